@@ -179,11 +179,6 @@ Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc) {
     return BulkRefusal(Format("--%s %s cannot be used with %s: the records are JSON Lines (-o json is allowed)",
                               settings::flag::kOutputFormat, f->StringValue(), b.given));
   }
-  if (desc.Paging != nullptr) {
-    if (const WalkFlags w = ReadWalkFlags(cmd); w.walk) {
-      return BulkRefusal(Format("%s cannot be used with %s: each line is one call", w.given, b.given));
-    }
-  }
   if (const cmdline::Flag* body = GivenFlag(cmd, flagutil::kBodyFlagName);
       body != nullptr && body->StringValue() == "@-") {
     return BulkRefusal(Format("--%s @- cannot be used with %s: nothing is read from standard input with it",

@@ -48,6 +48,9 @@ bool TakesBulk(const CommandDesc& desc);
 void AddBulkFlags(cmdline::Command& cmd);
 
 // A bulk run's flags as given; no bulk run without --bulk.
+// The items a line's walk stops at when --max-items is not given.
+inline constexpr int64_t kBulkWalkMaxItems = 1000;
+
 struct BulkFlags {
   bool bulk = false;
   std::string input;    // --bulk: the input's path, "-" for standard input
@@ -66,7 +69,7 @@ BulkFlags ReadBulkFlags(const cmdline::Command& cmd);
 // The refusals of a bulk run that depend only on the command line (exit 2, before anything is read or sent): a
 // companion flag without --bulk, --bulk-resend without --bulk-results or with a state it does not take, an empty
 // file name, a number out of its range, --bulk with --include-headers, --raw-output, an output
-// form other than json given by flag, a walk, --body @-, or an idempotency key every line would share (an
+// form other than json given by flag, --body @-, or an idempotency key every line would share (an
 // Idempotency-Key entry of --header in any letter case, or the command's own flag of that header given). None when
 // the command takes no bulk run or no bulk flag is given.
 Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc);

@@ -276,61 +276,74 @@ size_t BulkPlan::Count(BulkAction action) const {
   return n;
 }
 
-Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, std::string_view inputName) {
-  BulkPlan plan;
-  plan.lines.resize(index.lines().size());
-  std::string pending;        // the line under way, when it began in an earlier piece
-  uint64_t recordNumber = 0;  // of the results file's lines
-  uint64_t end = 0;           // just past the last newline
-  Error refused;
+// Takes the records of a results file one line at a time into the plan of a rerun.
+class ResumeTaker {
+ public:
+  ResumeTaker(const BulkResultsFile& file, const BulkLineIndex& index, std::string_view inputName, BulkPlan& plan)
+      : file_(file), index_(index), inputName_(inputName), plan_(plan) {}
 
-  auto notARecord = [&](std::string_view why) {
-    return NewError(Format("%s, line %d: not a record of a bulk run (%s)", file.path(), recordNumber, why));
-  };
-  auto take = [&](std::string_view text) {
-    ++recordNumber;
-    if (BlankText(text)) return;
+  // The file's next line; the refusal of one that is no record of this input's run.
+  Error Take(std::string_view text) {
+    ++recordNumber_;
+    if (BlankText(text)) return {};
     auto doc = json::Document::ParseView(text);
-    if (!doc) {
-      refused = notARecord("not JSON");
-      return;
-    }
+    if (!doc) return NotARecord("not JSON");
     if (const json::Node* run = RunOf(doc->root())) {
-      if (plan.run.empty()) plan.run = json::Canonical(*run, kAsGiven);
-      return;
+      if (plan_.run.empty()) plan_.run = json::Canonical(*run, kAsGiven);
+      return {};
     }
     auto rec = ParseRecord(doc->root());
-    if (!rec) {
-      refused = notARecord(rec.error().Text());
-      return;
+    if (!rec) return NotARecord(rec.error().Text());
+    if (rec->line > index_.count()) {
+      return NewError(Format("%s, line %d: line %d is past the end of %s, which has %d lines", file_.path(),
+                             recordNumber_, rec->line, inputName_, index_.count()));
     }
-    if (rec->line > index.count()) {
-      refused = NewError(Format("%s, line %d: line %d is past the end of %s, which has %d lines", file.path(),
-                                recordNumber, rec->line, inputName, index.count()));
-      return;
-    }
-    const BulkLine* now = index.Find(rec->line);
+    const BulkLine* now = index_.Find(rec->line);
     if (now == nullptr || now->key != rec->key) {
       const std::string keys =
           now == nullptr
               ? Format("key %s in the record; the input's line is blank now", KeyText(rec->key))
               : Format("key %s in the record, %s for the input's line now", KeyText(rec->key), KeyText(now->key));
-      refused = NewError(
+      return NewError(
           Format("line %d of the input %s is not the line that the record on line %d of the results file %s was "
                  "written for (%s): resume with the input as it was, or use a new results file",
-                 rec->line, inputName, recordNumber, file.path(), keys));
-      return;
+                 rec->line, inputName_, recordNumber_, file_.path(), keys));
     }
-    ++plan.records;
-    BulkPrior& prior = plan.lines[index.IndexOf(*now)];
+    ++plan_.records;
+    BulkPrior& prior = plan_.lines[index_.IndexOf(*now)];
     prior.last = rec->status;
     prior.retry = rec->retry.value_or(false);
     if (!rec->job.empty()) {
-      plan.jobs[rec->line] = std::move(rec->job);
+      plan_.jobs[rec->line] = std::move(rec->job);
     } else {
-      plan.jobs.erase(rec->line);
+      plan_.jobs.erase(rec->line);
     }
-  };
+    return {};
+  }
+
+  // The lines of the file taken so far.
+  uint64_t lines() const { return recordNumber_; }
+
+ private:
+  Error NotARecord(std::string_view why) const {
+    return NewError(Format("%s, line %d: not a record of a bulk run (%s)", file_.path(), recordNumber_, why));
+  }
+
+  const BulkResultsFile& file_;
+  const BulkLineIndex& index_;
+  std::string_view inputName_;
+  BulkPlan& plan_;
+  uint64_t recordNumber_ = 0;
+};
+
+Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, std::string_view inputName) {
+  BulkPlan plan;
+  plan.lines.resize(index.lines().size());
+  ResumeTaker taker(file, index, inputName, plan);
+  std::string pending;  // the line under way, when it began in an earlier piece
+  uint64_t end = 0;     // just past the last newline
+  Error refused;
+  auto take = [&](std::string_view text) { refused = taker.Take(text); };
 
   std::string buf(kResumePiece, '\0');
   uint64_t at = 0;
@@ -366,14 +379,14 @@ Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, s
     if (run || pending.starts_with(kLineRecordStart)) {
       plan.cut = BulkCut{.offset = end,
                          .bytes = at - end,
-                         .record = recordNumber + 1,
+                         .record = taker.lines() + 1,
                          .inputLine = CutLineNumber(pending),
                          .run = run};
     } else {
       take(pending);
       if (!refused.ok()) return Fail(refused);
-      return Fail(
-          NewError(Format("%s, line %d: not a record of a bulk run (no newline ends it)", file.path(), recordNumber)));
+      return Fail(NewError(
+          Format("%s, line %d: not a record of a bulk run (no newline ends it)", file.path(), taker.lines())));
     }
   }
   for (size_t i = 0; i < plan.lines.size(); ++i) {

@@ -1,6 +1,6 @@
-// Bulk runs: every line checked, then started in input order with at most N under way, each on a fiber of its own
-// whose transport waits give the thread back, so that one thread drives every transfer on the run's one multi
-// handle; what follows each send is the rules' (cli/bulk_policy.h), and each line's end is one record.
+// Bulk runs: every line checked, then each line a policy on the loop driver, handed out in input order while
+// admission allows (at most N under way, --bulk-rate, a gateway's pause); what follows each send is the rules'
+// (cli/bulk_policy.h), a line's wait goes on in its slot, and each line's end is one record.
 #include "cli/bulk_run.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <thread>
 #include <utility>
 
-#include "base/fiber.h"
 #include "base/gofmt.h"
 #include "base/shellquote.h"
 #include "base/streams.h"
@@ -24,7 +23,7 @@
 #include "cli/bulk_summary.h"
 #include "cli/loop.h"
 #include "cli/operation_facts.h"
-#include "cli/progress_line.h"
+#include "cli/paging.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
@@ -38,6 +37,7 @@
 #include "output/encode.h"
 #include "output/errors.h"
 #include "output/jq.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/facts.h"
@@ -77,27 +77,6 @@ class BulkFailure final : public ErrorNode, public output::MachineErrorFieldsCap
   std::string hint_;
 };
 
-// A line under way: started, and not yet ended.
-struct BulkSlot {
-  const BulkLine* line = nullptr;
-  BulkCall call;
-  BulkTries tries;
-  sdk::utils::Value request;
-  http::Clock::time_point started{};
-  int sends = 0;                                    // this send's requests, counted by the transport
-  bool calling = false;                             // a fiber is sending it
-  std::optional<LoopReply> reply;                   // the send's end, once its fiber is done
-  std::optional<http::Clock::time_point> resendAt;  // waiting to be sent again
-  // The last send's end, for a line that a stop ends while it waits to go again.
-  std::optional<int> lastHttp;
-  std::string lastError;
-  // With --wait, once the command's own call succeeded: the wait for its job, its next read or the end of its pause.
-  std::unique_ptr<LineWait> wait;
-  LoopStep poll;
-  bool pollCut = false;  // the read ended at its cut time
-  std::optional<http::Clock::time_point> pollAt;
-};
-
 // What one send ended with, as the rules and the record read it.
 struct SendEnd {
   BulkOutcome outcome;
@@ -106,58 +85,72 @@ struct SendEnd {
   std::string why;     // a failure with no answer, in the single call's words
 };
 
-class BulkRun {
+class BulkLineCall;
+
+class BulkRun final : public LoopSource, public BulkRunner {
  public:
   BulkRun(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-          const BulkFlags& bulk)
+          const LoopFlags& loop)
       : cmd_(cmd),
         desc_(desc),
         op_(*desc.Operation),
         flags_(flags),
-        bulk_(bulk),
+        bulk_(loop.bulk),
         target_(OutputTarget(cmd)),
         builder_(cmd, desc, flags),
-        inFlight_(bulk.inFlight),
-        rate_(bulk.rate) {
-    if (desc.Wait != nullptr) waitFlags_ = ReadWaitFlags(cmd);
-  }
+        waitFlags_(loop.wait),
+        walkFlags_(loop.walk),
+        inFlight_(loop.bulk.inFlight),
+        rate_(loop.bulk.rate) {}
 
-  Error Run();
+  Error Prepare();
+  std::ostream* Previews() override {
+    const bool jsonPreview = client::IsDryRun(flagutil::RunSettingsOf(cmd_)) && target_.show.form == settings::OutputForm::kJSON;
+    return jsonPreview ? &previews_ : nullptr;
+  }
+  Error Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
+            const sdk::utils::SecuritySource* own) override;
+
+  // The run as a source of line policies.
+  LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
+  void Ended(LoopPolicy& policy, http::Clock::time_point now) override;
+  void Turned(http::Clock::time_point now, size_t calling, size_t waiting) override;
+  std::optional<std::chrono::nanoseconds> TurnEvery() const override { return kBulkLongestWait; }
+  Error Finish() override;
 
  private:
-  Error Prepare();
+  friend class BulkLineCall;
+
   // What the results file says: the plan of a rerun (read only, for a dry run), checked against this run's inputs.
   Error ReadResults(bool dryRun);
   Error DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json);
   Error Send(LoopDriver& driver);
-  // Starts the lines that may start now.
-  void StartLines(LoopDriver& driver, FiberScheduler& fibers);
-  void Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
-  // A line a "created" record left: the reads of its job only.
-  void ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line, http::Clock::time_point now);
+  // What earlier runs left, counted, and the records this run owes before its first call.
+  void CountEarlier(http::Clock::time_point now);
   // A line under way, its request built (for a send, or for a check only), or none when it does not build: it then
   // ends failed, with retry.
-  BulkSlot* OpenSlot(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now);
-  // The wait of a line whose own call succeeded: its first step after the answer, or after a resumed record.
-  void StartWait(BulkSlot& slot, LoopReply reply, int http, http::Clock::time_point now);
-  // Goes on with the wait's step: a read of the job on a fiber, a pause, or the line's end.
-  void Continue(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot, const LoopStep& step);
-  void SpawnPoll(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
-  void EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_point now);
-  // What the send of a slot whose fiber is done means: its end, or its next send.
-  void Answered(BulkSlot& slot, http::Clock::time_point now);
-  SendEnd Judge(BulkSlot& slot);
-  std::string ErrorJSON(const Error& err) const;
+  BulkLineCall* Open(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now);
+  // The wait of a line whose own call succeeded: its first step after the answer.
+  LoopStep StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now);
+  void EndWait(BulkLineCall& slot, http::Clock::time_point now);
+  void EndWalk(BulkLineCall& slot, http::Clock::time_point now);
+  // The walk of a line whose request is a walk's first page; none when the run walks no pages.
+  Result<std::unique_ptr<PageWalk>> WalkOf(std::string_view text, sdk::utils::Value request) const;
+  // What a send's end means: the line's end, its next send after a pause, or its wait's first step.
+  LoopStep Answered(BulkLineCall& slot, LoopReply reply, http::Clock::time_point now);
+  SendEnd Judge(const BulkLineCall& slot, LoopReply& reply);
+  // A failure as a record's error; hint: the way on, when it has one.
+  std::string ErrorJSON(const Error& err, std::string_view hint = {}) const;
   // The answer as the record holds it (empty for an empty body), or why --jq could not run on it.
   Result<std::string> AnswerJSON(const LoopAnswer& answer) const;
-  void End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
+  void End(BulkLineCall& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
            std::string_view answer, std::string_view error, http::Clock::time_point now, std::string_view job = {});
   void Record(const BulkRecord& record, http::Clock::time_point now);
   // Ends a line that waits to go again when no send may start any more.
-  void Cut(BulkSlot& slot, http::Clock::time_point now);
-  bool MayStart(http::Clock::time_point now) const;
-  void ShowProgress(http::Clock::time_point now, bool force);
-  Error Finish(LoopDriver& driver);
+  void Cut(BulkLineCall& slot, http::Clock::time_point now);
+  void ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting);
+  // What the run did, for its end.
+  BulkSummary Summarize() const;
   // What the end says of records a rerun cannot read (the results file was removed or replaced during the run): what
   // a rerun would send again; empty when the records are where the file's name leads.
   std::string LostRecordsNote() const;
@@ -167,7 +160,7 @@ class BulkRun {
   const CommandDesc& desc_;
   const sdk::utils::OperationDesc& op_;
   std::span<const flagutil::FlagMeta> flags_;
-  const BulkFlags& bulk_;
+  const BulkFlags bulk_;
   const output::Target target_;
   BulkLineBuilder builder_;
 
@@ -176,17 +169,16 @@ class BulkRun {
   BulkPlan plan_;
   std::string runInputs_;  // what every line shares, as the results file's run record says it
   std::unique_ptr<BulkResultsWriter> writer_;
-  ProgressLine* progress_ = nullptr;
   const sdk::utils::SecuritySource* own_ = nullptr;
   WaitFlags waitFlags_;
+  WalkFlags walkFlags_;
   LoopDriver* driver_ = nullptr;
-  FiberScheduler* fibers_ = nullptr;
   uint64_t leftWaiting_ = 0;  // lines whose wait a signal stopped: their records stay "created"
-  std::optional<sdk::utils::SecuritySource> ownSecurity_;
+  std::ostringstream previews_;
 
   BulkInFlight inFlight_;
   BulkRate rate_;
-  std::list<BulkSlot> under_;
+  std::list<std::unique_ptr<BulkLineCall>> under_;
   size_t next_ = 0;  // the next entry of the index to start
   http::Clock::time_point startedAt_{};
   http::Clock::time_point pausedUntil_{};  // the gateway's pause: no line starts before
@@ -207,6 +199,104 @@ class BulkRun {
   uint64_t sentAgain_ = 0;  // lines sent again on request (--bulk-resend)
   bool authStopped_ = false;
   bool failuresStopped_ = false;  // --bulk-max-failures was reached
+};
+
+// One line under way, a policy on the driver: its sends (again after a pause where the rules allow), then, with
+// --wait, the wait for its job in the same slot; its end is one record.
+class BulkLineCall final : public LoopPolicy {
+ public:
+  BulkLineCall(BulkRun& run, const BulkLine& line, http::Clock::time_point now)
+      : line(&line),
+        started(now),
+        run_(run),
+        label_(Format("[line %d] ", line.number)),
+        ctx_(http::Context::Background()) {}
+
+  LoopStep Start() override {
+    if (resume_) {
+      then_ = wait.get();
+      return Going(wait->Resume(*resume_));
+    }
+    return Send();
+  }
+  LoopStep Answered(LoopReply reply, bool cut) override {
+    calling = false;
+    if (then_ != nullptr) return Going(then_->Answered(std::move(reply), cut));
+    return Going(run_.Answered(*this, std::move(reply), run_.driver_->Now()));
+  }
+  LoopStep Woken() override {
+    if (then_ != nullptr) return Going(then_->Woken());
+    // A pause before the line is sent again.
+    if (run_.driver_->caught() != 0 || run_.stopped_) {
+      run_.Cut(*this, run_.driver_->Now());
+      return LoopStep::End();
+    }
+    return Send();
+  }
+  // A run that stopped sends no line again: one that waits to be ends at once. A wait's reads and a walk's pages go
+  // on.
+  bool WakeNow() const override { return then_ == nullptr && run_.stopped_; }
+  const http::Context* CallContext() const override { return &ctx_; }
+  Error Finish() override { return {}; }
+
+  // A line a "created" record left: its first step reads the job the record names.
+  void ResumeWait(std::unique_ptr<JobWait> w, std::string job) {
+    wait = std::move(w);
+    resume_ = std::move(job);
+  }
+
+  const BulkLine* line;
+  BulkCall call;
+  BulkTries tries;
+  sdk::utils::Value request;
+  http::Clock::time_point started;
+  int sends = 0;         // this send's requests, counted by the transport
+  bool calling = false;  // a send or a read of the job is under way
+  bool resending = false;  // waiting to be sent again
+  // The last send's end, for a line that a stop ends while it waits to go again.
+  std::optional<int> lastHttp;
+  std::string lastError;
+  // With --wait, once the command's own call succeeded: the wait for its job.
+  std::unique_ptr<JobWait> wait;
+  // With --all-pages or --max-items: the walk whose first page the line's send is, from its second page on.
+  std::unique_ptr<PageWalk> walk;
+
+  // The wait or the walk goes on in the slot from the answer of the line's own call.
+  LoopStep Then(LoopPolicy& policy, LoopStep first) {
+    then_ = &policy;
+    return first;
+  }
+
+ private:
+  // The command's own call. The first signal lets a call under way end within its own time limit: it goes on the
+  // run's context, not the loop's, which the signal ends.
+  LoopStep Send() {
+    resending = false;
+    sends = 0;
+    calling = true;
+    ctx_ = run_.driver_->base().WithSendCount(&sends, BulkSendsLeft(tries)).WithLabel(label_);
+    return LoopStep::Call(run_.op_, request, run_.own_);
+  }
+  // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
+  // deadline.
+  LoopStep Going(LoopStep step) {
+    if (then_ != nullptr && step.kind == LoopStep::Kind::kCall) ctx_ = run_.driver_->context().WithLabel(label_);
+    if (then_ != nullptr && step.kind == LoopStep::Kind::kEnd) {
+      if (then_ == wait.get()) {
+        run_.EndWait(*this, run_.driver_->Now());
+      } else {
+        run_.EndWalk(*this, run_.driver_->Now());
+      }
+    }
+    calling = step.kind == LoopStep::Kind::kCall;
+    return step;
+  }
+
+  BulkRun& run_;
+  std::string label_;
+  http::Context ctx_;
+  std::optional<std::string> resume_;
+  LoopPolicy* then_ = nullptr;  // the wait or the walk, once it goes on
 };
 
 Error BulkRun::Prepare() {
@@ -247,30 +337,11 @@ Error BulkRun::ReadResults(bool dryRun) {
   return {};
 }
 
-Error BulkRun::Run() {
-  if (Error refused = Prepare()) return output::CLIError(target_, refused);
-
-  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd_);
-  const bool dryRun = client::IsDryRun(run);
-  const bool jsonPreview = dryRun && target_.show.form == settings::OutputForm::kJSON;
-  std::ostringstream previews;
-  const Variables& vars = flagutil::ProcessOf(cmd_).vars;
-  auto sdkRoot = client::NewClient(
-      run, flagutil::SourcesOf(cmd_), jsonPreview ? previews : cmd_.OutOrStdout(), cmd_.ErrOrStderr(),
-      op_.SecuritySchemes, [&vars] { return testclient::NewTestHTTPClient(vars); },
-      client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
-  if (!sdkRoot) return sdkRoot.error();
-  auto options = client::PrepareCallOpts(run);
-  if (!options) return options.error();
-  if (op_.Security == sdk::utils::SecurityKind::Own && op_.SecurityType != nullptr) {
-    ownSecurity_ = OwnSecurity(cmd_, op_);
-    own_ = &*ownSecurity_;
-  }
-  if (dryRun) {
-    options->push_back(sdk::WithSkipDeserialization());
-    return DryRun(*sdkRoot, *options, jsonPreview ? &previews : nullptr);
-  }
-  LoopDriver driver(cmd_, *sdkRoot, *options);
+Error BulkRun::Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
+                   const sdk::utils::SecuritySource* own) {
+  own_ = own;
+  driver_ = &driver;
+  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_))) return DryRun(sdk, options, Previews() != nullptr ? &previews_ : nullptr);
   if (Error refused = driver.Refusal()) return output::RenderError(target_, refused);
   return Send(driver);
 }
@@ -287,6 +358,12 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
     if (!text) return output::RenderError(target_, text.error());
     auto request = builder_.Build(*text, flagutil::BuildMode::kSend);
     if (!request) return output::RenderError(target_, Errorf("line %d: %w", line.number, request.error()));
+    // A walk's first page is what goes out first.
+    if (walkFlags_.walk) {
+      auto walk = WalkOf(*text, std::move(*request));
+      if (!walk) return output::RenderError(target_, Errorf("line %d: %w", line.number, walk.error()));
+      *request = (*walk)->FirstPage();
+    }
     const http::Context ctx = base.WithLabel(Format("[line %d] ", line.number));
     auto response = sdk::utils::Call(sdk, op_, ctx, *request, options, own_);
     if (!response && !client::Previewed(response)) return output::RenderError(target_, response.error());
@@ -326,8 +403,6 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
   return {};
 }
 
-bool BulkRun::MayStart(http::Clock::time_point now) const { return !stopped_ && now >= pausedUntil_; }
-
 void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
   if (writeFailed_) return;
   if (auto wrote = writer_->Append(record, now); !wrote) {
@@ -336,99 +411,105 @@ void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
   }
 }
 
-void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
+LoopPolicy* BulkRun::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
+  *at = http::Clock::time_point::max();
   const auto lines = input_->index().lines();
   while (next_ < lines.size()) {
-    const http::Clock::time_point now = driver.Now();
-    if (driver.caught() != 0 || !MayStart(now)) return;
+    if (driver_->caught() != 0 || stopped_) return nullptr;
+    if (now < pausedUntil_) {
+      *at = pausedUntil_;
+      return nullptr;
+    }
     const BulkPrior& prior = plan_.lines[next_];
     const bool resumesWait = prior.action == BulkAction::kPollOnly && waitFlags_.wait;
     if (prior.action != BulkAction::kSend && !resumesWait) {
       ++next_;
       continue;
     }
-    if (under_.size() >= static_cast<size_t>(inFlight_.limit())) return;
+    // A slot that frees is a turn of the driver's, which asks again.
+    if (underWay >= static_cast<size_t>(inFlight_.limit())) return nullptr;
+    const BulkLine& line = lines[next_];
     if (resumesWait) {
-      ResumeWait(driver, fibers, lines[next_++], now);
-      continue;
+      ++next_;
+      // Its job was made: a rerun does not make it again.
+      BulkLineCall* slot = Open(line, flagutil::BuildMode::kCheck, false, now);
+      if (slot == nullptr) continue;
+      const auto job = plan_.jobs.find(line.number);
+      slot->ResumeWait(JobWait::Make(*driver_, cmd_, desc_, waitFlags_, slot->request, own_, true),
+                       job != plan_.jobs.end() ? job->second : std::string("{}"));
+      return slot;
     }
-    if (rate_.NextStart(now) > now) return;
-    const BulkLine& line = lines[next_++];
+    if (const http::Clock::time_point start = rate_.NextStart(now); start > now) {
+      *at = start;
+      return nullptr;
+    }
+    ++next_;
     // Nothing goes out for a line that no longer builds: a rerun may send it.
-    BulkSlot* opened = OpenSlot(line, flagutil::BuildMode::kSend, true, now);
-    if (opened == nullptr) continue;
-    BulkSlot& slot = *opened;
-    slot.call = BulkCall{BulkMethodOf(op_.HTTPMethod), builder_.OwnIdempotencyKey()};
+    BulkLineCall* slot = Open(line, flagutil::BuildMode::kSend, true, now);
+    if (slot == nullptr) continue;
+    slot->call = BulkCall{BulkMethodOf(op_.HTTPMethod), builder_.OwnIdempotencyKey()};
     rate_.Started(now);
-    if (NeedsSentRecord(slot.call)) {
+    if (NeedsSentRecord(slot->call)) {
       Record(BulkRecord{.line = line.number, .key = line.key, .status = BulkStatus::kSent}, now);
       if (writeFailed_) {
         // Never sent: the line counts as not sent.
         under_.pop_back();
         ++notSent_;
-        return;
+        return nullptr;
       }
     }
-    Spawn(driver, fibers, slot);
+    return slot;
   }
+  return nullptr;
 }
 
-void BulkRun::ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line,
-                         http::Clock::time_point now) {
-  // Its job was made: a rerun does not make it again.
-  BulkSlot* opened = OpenSlot(line, flagutil::BuildMode::kCheck, false, now);
-  if (opened == nullptr) return;
-  BulkSlot& slot = *opened;
-  slot.wait = std::make_unique<LineWait>(driver, cmd_, desc_, waitFlags_, slot.request, own_);
-  const auto job = plan_.jobs.find(line.number);
-  Continue(driver, fibers, slot, slot.wait->Resume(job != plan_.jobs.end() ? job->second : std::string("{}")));
+void BulkRun::Ended(LoopPolicy& policy, http::Clock::time_point) {
+  under_.remove_if([&](const std::unique_ptr<BulkLineCall>& p) { return p.get() == &policy; });
 }
 
-BulkSlot* BulkRun::OpenSlot(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now) {
-  BulkSlot& slot = under_.emplace_back();
-  slot.line = &line;
-  slot.started = now;
+void BulkRun::Turned(http::Clock::time_point now, size_t calling, size_t waiting) {
+  ShowProgress(now, calling, waiting);
+}
+
+BulkLineCall* BulkRun::Open(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now) {
+  auto slot = std::make_unique<BulkLineCall>(*this, line, now);
   auto text = input_->Text(line);
   Result<sdk::utils::Value> request =
       text ? builder_.Build(*text, mode) : Result<sdk::utils::Value>(Fail(text.error()));
   if (!request) {
     // A file the line names that can no longer be read, an input changed under the run.
-    End(slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(request.error()), now);
-    under_.pop_back();
+    End(*slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(request.error()), now);
     return nullptr;
   }
-  slot.request = std::move(*request);
-  return &slot;
-}
-
-void BulkRun::Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
-  slot.calling = true;
-  slot.resendAt.reset();
-  slot.reply.reset();
-  slot.sends = 0;
-  BulkSlot* s = &slot;
-  fibers.Spawn([this, &driver, s] {
-    // The first signal lets a call under way end within its own time limit: the calls go on the run's context,
-    // not the loop's, which the signal ends.
-    const http::Context ctx = flagutil::RequestContext(cmd_)
-                                  .WithSendCount(&s->sends, BulkSendsLeft(s->tries))
-                                  .WithLabel(Format("[line %d] ", s->line->number));
-    LoopReply reply = driver.CallIn(ctx, LoopStep::Call(op_, s->request, own_));
-    // The body of an answer that is no success is read here too, so that judging it never waits on the network.
-    if (reply && *reply && !(*reply)->declared && (*reply)->response.HTTPMeta.Response != nullptr) {
-      auto& res = (*reply)->response.HTTPMeta.Response;
-      auto body = output::tryReadRawBody(res);
-      if (body) {
-        (*reply)->text = std::make_shared<const std::string>(std::move(*body));
-        res->body = http::MemoryBody((*reply)->text);
-      }
+  slot->request = std::move(*request);
+  if (walkFlags_.walk && mode == flagutil::BuildMode::kSend) {
+    auto walk = WalkOf(*text, std::move(slot->request));
+    if (!walk) {
+      End(*slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(walk.error()), now);
+      return nullptr;
     }
-    s->reply = std::move(reply);
-    s->calling = false;
-  });
+    slot->walk = std::move(*walk);
+    slot->request = slot->walk->FirstPage();
+  }
+  under_.push_back(std::move(slot));
+  return under_.back().get();
 }
 
-std::string BulkRun::ErrorJSON(const Error& err) const {
+Result<std::unique_ptr<PageWalk>> BulkRun::WalkOf(std::string_view text, sdk::utils::Value request) const {
+  // A page size the line gives is the walk's, as one given on the command line is.
+  std::vector<std::string> keys;
+  if (auto doc = json::Document::ParseView(text); doc && doc->root().type == json::Type::Object) {
+    for (const json::Member& m : doc->root().members()) keys.emplace_back(m.key);
+  }
+  const cmdline::Command& cmd = cmd_;
+  return PageWalk::ForLine(*driver_, desc_, flags_, walkFlags_, std::move(request), own_,
+                           [&cmd, keys = std::move(keys)](std::string_view flag) {
+                             return GivenFlag(cmd, flag) != nullptr ||
+                                    std::find(keys.begin(), keys.end(), flag) != keys.end();
+                           });
+}
+
+std::string BulkRun::ErrorJSON(const Error& err, std::string_view hint) const {
   const output::Classification c = output::Classify(target_.hints, err);
   std::vector<std::pair<std::string, std::string>> members{{"type", json::QuoteString(c.Type)},
                                                            {"message", json::QuoteString(c.Message)}};
@@ -437,6 +518,7 @@ std::string BulkRun::ErrorJSON(const Error& err) const {
     std::string body;
     if (json::AppendCompactAsRead(body, c.Body->view())) members.emplace_back("body", std::move(body));
   }
+  if (!hint.empty()) members.emplace_back("hint", json::QuoteString(hint));
   auto text = json::WriteObject(std::move(members));
   return text ? *text : std::string("{}");
 }
@@ -461,7 +543,7 @@ Result<std::string> BulkRun::AnswerJSON(const LoopAnswer& answer) const {
   return json::QuoteString(*answer.text);
 }
 
-SendEnd BulkRun::Judge(BulkSlot& slot) {
+SendEnd BulkRun::Judge(const BulkLineCall& slot, LoopReply& reply) {
   SendEnd end;
   end.outcome.sends = slot.sends;
   const std::time_t unixNow = flagutil::ProcessOf(cmd_).UnixNow();
@@ -471,7 +553,6 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
     if (!pause) return std::nullopt;
     return std::chrono::ceil<std::chrono::seconds>(*pause);
   };
-  LoopReply& reply = *slot.reply;
   if (!reply) {
     const Error& err = reply.error();
     end.error = ErrorJSON(err);
@@ -513,7 +594,7 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
   return end;
 }
 
-void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
+void BulkRun::End(BulkLineCall& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
                   std::string_view answer, std::string_view error, http::Clock::time_point now, std::string_view job) {
   BulkRecord record{.line = slot.line->number, .key = slot.line->key, .status = status};
   record.http = http;
@@ -548,8 +629,8 @@ void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, 
   }
 }
 
-void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
-  SendEnd end = Judge(slot);
+LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::time_point now) {
+  SendEnd end = Judge(slot, reply);
   const BulkNext next = NextAfter(slot.call, slot.tries, end.outcome);
   slot.tries = next.tries;
   if (reach_.Ended(end.outcome)) {
@@ -563,14 +644,15 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
   const std::optional<int> http =
       end.outcome.kind == BulkOutcome::Kind::kAnswered ? std::optional<int>(end.outcome.http) : std::nullopt;
   if (next.kind == BulkNext::Kind::kSendAfter) {
-    slot.resendAt = SaturatingAdd(now, next.pause);
+    const http::Clock::time_point resendAt = SaturatingAdd(now, next.pause);
+    slot.resending = true;
     slot.lastHttp = http;
     slot.lastError = std::move(end.error);
     if (next.gatewayPause) {
-      pausedUntil_ = std::max(pausedUntil_, *slot.resendAt);
+      pausedUntil_ = std::max(pausedUntil_, resendAt);
       inFlight_.Paused();
     }
-    return;
+    return LoopStep::Pause(resendAt);
   }
   if (next.stop != BulkStop::kNone && stop_ == BulkStop::kNone) {
     stop_ = next.stop;
@@ -579,64 +661,36 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
     stopped_ = true;
     if (next.stop == BulkStop::kAuth) authStopped_ = true;
   }
-  if (next.status == BulkStatus::kOk && waitFlags_.wait) {
-    StartWait(slot, std::move(*slot.reply), end.outcome.http, now);
-    return;
+  if (next.status == BulkStatus::kOk && slot.walk != nullptr) {
+    slot.lastHttp = http;
+    return slot.Then(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
   }
+  if (next.status == BulkStatus::kOk && waitFlags_.wait) return StartWait(slot, std::move(reply), end.outcome.http, now);
   End(slot, next.status, next.retry, http, end.answer, end.error, now);
+  return LoopStep::End();
 }
 
-void BulkRun::StartWait(BulkSlot& slot, LoopReply reply, int http, http::Clock::time_point now) {
-  slot.wait = std::make_unique<LineWait>(*driver_, cmd_, desc_, waitFlags_, slot.request, own_);
-  const LoopStep step = slot.wait->AfterOwnCall(std::move(reply));
+LoopStep BulkRun::StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now) {
+  slot.wait = JobWait::Make(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
+  const LoopStep step = slot.Then(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
   // The job is there: a rerun reads it again instead of making another.
   if (slot.wait->Named()) {
-    const std::string job = slot.wait->Job();
     Record(BulkRecord{.line = slot.line->number,
                       .key = slot.line->key,
                       .status = BulkStatus::kCreated,
                       .http = http,
                       .attempts = slot.tries.attempts,
                       .ms = std::chrono::duration_cast<milliseconds>(now - slot.started),
-                      .job = job},
+                      .job = slot.wait->JobRecord()},
            now);
   }
-  Continue(*driver_, *fibers_, slot, step);
+  return step;
 }
 
-void BulkRun::Continue(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot, const LoopStep& step) {
-  switch (step.kind) {
-    case LoopStep::Kind::kEnd:
-      EndWait(driver, slot, driver.Now());
-      return;
-    case LoopStep::Kind::kPause:
-      slot.pollAt = step.until;
-      return;
-    case LoopStep::Kind::kCall:
-      slot.poll = step;
-      SpawnPoll(driver, fibers, slot);
-      return;
-  }
-}
-
-void BulkRun::SpawnPoll(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
-  slot.calling = true;
-  slot.pollAt.reset();
-  slot.reply.reset();
-  BulkSlot* s = &slot;
-  fibers.Spawn([&driver, s] {
-    // A read of the job ends at the first signal, and at the wait's deadline.
-    const http::Context ctx = driver.context().WithLabel(Format("[line %d] ", s->line->number));
-    s->reply = driver.CallIn(ctx, s->poll, &s->pollCut);
-    s->calling = false;
-  });
-}
-
-void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_point now) {
+void BulkRun::EndWait(BulkLineCall& slot, http::Clock::time_point now) {
   // A signal stops the polls at once: the record stays "created", and a rerun reads the job again.
-  if (driver.caught() != 0) {
+  if (driver_->caught() != 0) {
     ++leftWaiting_;
-    slot.wait.reset();
     return;
   }
   const Error err = slot.wait->EndError();
@@ -657,35 +711,54 @@ void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_poin
     // reads it again, as it reads a created line's.
     const bool readAgain = output::Classify(target_.hints, err).Type == output::kAsyncTimeout && slot.wait->Named();
     End(slot, BulkStatus::kFailed, readAgain, std::nullopt, {}, ErrorJSON(err), now,
-        readAgain ? slot.wait->Job() : std::string());
+        readAgain ? slot.wait->JobRecord() : std::string());
   }
-  slot.wait.reset();
 }
 
-void BulkRun::Cut(BulkSlot& slot, http::Clock::time_point now) {
+void BulkRun::EndWalk(BulkLineCall& slot, http::Clock::time_point now) {
+  // The document's end; what arrived is the record's answer whether or not the walk went to its end.
+  (void)slot.walk->Finish();
+  LoopAnswer whole;
+  whole.text = std::make_shared<const std::string>(slot.walk->Document());
+  std::string answer, error;
+  if (auto shown = AnswerJSON(whole)) {
+    answer = std::move(*shown);
+  } else {
+    error = ErrorJSON(shown.error());
+  }
+  const Error& stopped = slot.walk->Stopped();
+  // The status of a whole walk's record is its first page's, the line's own call; a later page's failure is the
+  // record's error.
+  if (!stopped) {
+    End(slot, BulkStatus::kOk, std::nullopt, slot.lastHttp, answer, error, now);
+    return;
+  }
+  // Stopped part-way: a rerun walks the line again; the hint says where this walk would go on.
+  End(slot, BulkStatus::kFailed, true, std::nullopt, answer, ErrorJSON(stopped, output::LoopFailureHint(stopped)),
+      now);
+}
+
+void BulkRun::Cut(BulkLineCall& slot, http::Clock::time_point now) {
   // It may go again on a rerun unless a send may have been applied.
   const bool retry = IsRead(slot.call) || IsIdempotent(slot.call) || !slot.tries.mayHaveActed;
   // It waits no more: its one record is its last send's end.
-  slot.resendAt.reset();
+  slot.resending = false;
   End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError, now);
 }
 
-void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
-  ProgressLine* line = progress_;
-  if (line == nullptr || !line->on()) return;
-  if (!force && now - shownAt_ < kBulkProgressEvery) return;
+void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting) {
+  LoopSink& line = driver_->progress();
+  if (!line.on()) return;
+  if (now - shownAt_ < kBulkProgressEvery) return;
   shownAt_ = now;
   const uint64_t total = input_->index().lines().size();
   const uint64_t done = doneBefore_ + endedNow_;
   const double seconds = std::chrono::duration<double>(now - startedAt_).count();
   const uint64_t perSecond = seconds > 0.5 ? static_cast<uint64_t>(static_cast<double>(endedNow_) / seconds) : 0;
-  std::string text = "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(ok_) + " ok · " +
-                     GroupThousands(failed_.count()) + " failed";
+  std::string text = "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(ok_) +
+                     " ok · " + GroupThousands(failed_.count()) + " failed";
   if (unknown_.count() > 0) text += " · " + GroupThousands(unknown_.count()) + " unknown";
-  size_t calling = 0;
-  for (const BulkSlot& s : under_) calling += s.calling ? 1 : 0;
   // A line between its sends, or between the reads of its job, waits: a run of them all is no hung run.
-  const size_t waiting = under_.size() - calling;
   if (calling > 0 || waiting == 0) text += " · " + std::to_string(calling) + " in flight";
   if (waiting > 0) text += " · " + std::to_string(waiting) + " waiting";
   text += " · " + GroupThousands(perSecond) + "/s";
@@ -694,17 +767,12 @@ void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
     text += " · paused " + std::to_string(left) + "s (rate limited)";
   }
   // A narrow window keeps the count and the failures.
-  line->Show(text, {}, "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(failed_.count()) + " failed");
+  const std::string shorter =
+      "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(failed_.count()) + " failed";
+  line.Show(text, {}, shorter);
 }
 
-Error BulkRun::Send(LoopDriver& driver) {
-  progress_ = &driver.progress();
-  startedAt_ = driver.Now();
-  if (results_) {
-    writer_ = std::make_unique<BulkResultsWriter>(*results_, startedAt_);
-  } else {
-    writer_ = std::make_unique<BulkResultsWriter>(target_.Out());
-  }
+void BulkRun::CountEarlier(http::Clock::time_point now) {
   // What an earlier run left. A line it left at "sent" is its too: this run only records it unknown.
   for (size_t i = 0; i < plan_.lines.size(); ++i) {
     const BulkPrior& prior = plan_.lines[i];
@@ -728,88 +796,32 @@ Error BulkRun::Send(LoopDriver& driver) {
   }
   // A file that has no record of what its lines share gains one, before the records of this run.
   if (results_ && plan_.run.empty()) {
-    if (auto wrote = writer_->AppendRun(runInputs_, driver.Now()); !wrote) writeFailed_ = wrote.error();
+    if (auto wrote = writer_->AppendRun(runInputs_, now); !wrote) writeFailed_ = wrote.error();
   }
   if (!writeFailed_ && plan_.Count(BulkAction::kMarkUnknown) > 0) {
     if (auto marked = AppendUnknownAfterSent(
             *writer_, plan_, input_->index(),
             R"({"type":"runtime_error","message":"an earlier run sent this line and saw no answer: it may have been applied"})",
-            driver.Now());
+            now);
         !marked) {
       writeFailed_ = marked.error();
       stopped_ = true;
     }
   }
+}
 
-  FiberScheduler fibers;
+Error BulkRun::Send(LoopDriver& driver) {
   driver_ = &driver;
-  fibers_ = &fibers;
+  startedAt_ = driver.Now();
+  if (results_) {
+    writer_ = std::make_unique<BulkResultsWriter>(*results_, startedAt_);
+  } else {
+    writer_ = std::make_unique<BulkResultsWriter>(target_.Out());
+  }
+  CountEarlier(driver.Now());
   // A failed write of the records stops the run as a stop of its own does: the lines under way end, unrecorded, and
   // are counted.
-  while (true) {
-    StartLines(driver, fibers);
-    fibers.RunReady();
-    http::Clock::time_point now = driver.Now();
-    for (auto it = under_.begin(); it != under_.end();) {
-      BulkSlot& slot = *it;
-      if (!slot.calling && slot.reply && slot.wait) {
-        LoopReply reply = std::move(*slot.reply);
-        slot.reply.reset();
-        Continue(driver, fibers, slot, slot.wait->Answered(std::move(reply), slot.pollCut));
-      } else if (!slot.calling && slot.reply) {
-        Answered(slot, now);
-        slot.reply.reset();
-      }
-      if (!slot.calling && slot.wait && slot.pollAt && (driver.caught() != 0 || now >= *slot.pollAt)) {
-        slot.pollAt.reset();
-        Continue(driver, fibers, slot, slot.wait->Woken());
-      }
-      if (slot.calling || slot.wait) {
-        ++it;
-        continue;
-      }
-      if (!slot.calling && slot.resendAt) {
-        if (driver.caught() != 0 || stopped_) {
-          Cut(slot, now);
-        } else if (now >= *slot.resendAt) {
-          Spawn(driver, fibers, slot);
-          ++it;
-          continue;
-        } else {
-          ++it;
-          continue;
-        }
-      }
-      if (!slot.calling && !slot.resendAt) {
-        it = under_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    ShowProgress(now, false);
-    const bool more = next_ < plan_.lines.size() && driver.caught() == 0 && !stopped_;
-    if (under_.empty() && !more) break;
-    // Wait for the network, the next resend, the end of a pause or the next start the rate allows.
-    http::Clock::time_point wake = now + kBulkLongestWait;
-    for (const BulkSlot& s : under_) {
-      if (s.resendAt) wake = std::min(wake, *s.resendAt);
-      if (s.pollAt) wake = std::min(wake, *s.pollAt);
-    }
-    if (more && under_.size() < static_cast<size_t>(inFlight_.limit())) {
-      wake = std::min(wake, std::max(pausedUntil_, rate_.NextStart(now)));
-    }
-    const auto wait = std::max<nanoseconds>(wake - now, nanoseconds(0));
-    if (fibers.live() > 0) {
-      fibers.Wait(std::chrono::ceil<milliseconds>(wait));
-    } else if (wait > nanoseconds(0)) {
-      std::this_thread::sleep_for(std::min<nanoseconds>(wait, milliseconds(20)));
-    }
-  }
-  while (fibers.live() > 0) {
-    fibers.RunReady();
-    fibers.Wait(kBulkLongestWait);
-  }
-  return Finish(driver);
+  return driver.Run(*this, static_cast<size_t>(inFlight_.most()));
 }
 
 std::string BulkRun::LostRecordsNote() const {
@@ -840,14 +852,9 @@ std::string BulkRun::RerunCommand() const {
   return line;
 }
 
-Error BulkRun::Finish(LoopDriver& driver) {
-  if (progress_ != nullptr) progress_->Clear();
-  if (auto synced = writer_->Finish(); !synced && !writeFailed_) writeFailed_ = synced.error();
+BulkSummary BulkRun::Summarize() const {
+  const LoopDriver& driver = *driver_;
   const auto lines = input_->index().lines();
-  // Lines never started: the run stopped first.
-  for (size_t i = next_; i < lines.size(); ++i) {
-    if (plan_.lines[i].action == BulkAction::kSend) ++notSent_;
-  }
   BulkSummary summary;
   summary.lines = lines.size();
   summary.elapsed = driver.Now() - startedAt_;
@@ -886,6 +893,19 @@ Error BulkRun::Finish(LoopDriver& driver) {
     summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
                             " left waiting (a rerun with --wait reads them again)");
   }
+  return summary;
+}
+
+Error BulkRun::Finish() {
+  LoopDriver& driver = *driver_;
+  driver.progress().Clear();
+  if (auto synced = writer_->Finish(); !synced && !writeFailed_) writeFailed_ = synced.error();
+  const auto lines = input_->index().lines();
+  // Lines never started: the run stopped first.
+  for (size_t i = next_; i < lines.size(); ++i) {
+    if (plan_.lines[i].action == BulkAction::kSend) ++notSent_;
+  }
+  const BulkSummary summary = Summarize();
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
@@ -924,10 +944,12 @@ Error BulkRun::Finish(LoopDriver& driver) {
 
 }  // namespace
 
-Error RunBulk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-              const BulkFlags& bulk) {
-  BulkRun run(cmd, desc, flags, bulk);
-  return run.Run();
+Result<std::unique_ptr<BulkRunner>> BulkRunner::Prepare(cmdline::Command& cmd, const CommandDesc& desc,
+                                                         std::span<const flagutil::FlagMeta> flags,
+                                                         const LoopFlags& loop) {
+  auto run = std::make_unique<BulkRun>(cmd, desc, flags, loop);
+  if (Error refused = run->Prepare()) return Fail(output::CLIError(OutputTarget(cmd), refused));
+  return std::unique_ptr<BulkRunner>(std::move(run));
 }
 
 }  // namespace vorn::cli

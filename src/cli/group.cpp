@@ -62,13 +62,20 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
 
 namespace {
 
-// The loop a run asks for, read once: a walk before a wait; the one call when neither flag is given.
+// The loop a run asks for, read once: a bulk run (whose lines may wait), else a walk before a wait; the one call when
+// no such flag is given.
 LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
   LoopFlags flags;
+  flags.bulk = ReadBulkFlags(cmd);
   if (desc.Paging != nullptr) flags.walk = ReadWalkFlags(cmd);
-  if (flags.walk.walk) {
+  if (desc.Wait != nullptr) flags.wait = ReadWaitFlags(cmd);
+  if (flags.bulk.bulk) {
+    flags.kind = LoopKind::kBulk;
+    // Each line's walk is bounded: a run of lines is no way to fetch every item of every list.
+    if (flags.walk.walk && flags.walk.maxText.empty()) flags.walk.maxItems = kBulkWalkMaxItems;
+  } else if (flags.walk.walk) {
     flags.kind = LoopKind::kWalk;
-  } else if (desc.Wait != nullptr && (flags.wait = ReadWaitFlags(cmd)).wait) {
+  } else if (flags.wait.wait) {
     flags.kind = LoopKind::kWait;
   }
   return flags;
@@ -166,10 +173,16 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (Error err = CheckBeforePrompts(cmd, desc, flags)) return err;
 
   // A bulk run builds a request from each line of its input instead of one from the command line.
-  if (const BulkFlags bulk = ReadBulkFlags(cmd); bulk.bulk) return RunBulk(cmd, desc, flags, bulk);
+  const LoopFlags loop = ReadLoopFlags(cmd, desc);
+  std::unique_ptr<BulkRunner> bulk;
+  if (loop.kind == LoopKind::kBulk) {
+    auto prepared = BulkRunner::Prepare(cmd, desc, flags, loop);
+    if (!prepared) return prepared.error();
+    bulk = std::move(*prepared);
+  }
 
   sdk::utils::Value request;
-  if (op.RequestType != nullptr) {
+  if (op.RequestType != nullptr && !bulk) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
     flagutil::BuildOptions options;
     options.promptingWillRun = interactive::Resolve(&cmd).PromptRequiredInputs();
@@ -180,10 +193,11 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
 
   // A test run's client stands in for the transport. The calls of a loop go one after another over one connection.
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
-  const LoopFlags loop = ReadLoopFlags(cmd, desc);
   const Variables& vars = flagutil::ProcessOf(cmd).vars;
+  std::ostream* previews = bulk ? bulk->Previews() : nullptr;
   auto sdkRoot = client::NewClient(
-      run, flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+      run, flagutil::SourcesOf(cmd), previews != nullptr ? *previews : cmd.OutOrStdout(), cmd.ErrOrStderr(),
+      op.SecuritySchemes,
       [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = loop.keepConnections(),
                             .network = http::NetworkSettings::FromProcess(vars)});
@@ -202,6 +216,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   const sdk::utils::SecuritySource* own = ownSecurity ? &*ownSecurity : nullptr;
   if (loop.kind != LoopKind::kNone) {
     LoopDriver driver(cmd, *sdkRoot, *options);
+    if (bulk) return bulk->Run(driver, *sdkRoot, *options, own);
     if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
     return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
   }

@@ -89,6 +89,33 @@ struct CredentialRun {
   bool titled;                      // the credential group is titled "Authentication"
 };
 
+// The form's field for the credential, refused there as the flag refuses it, so that the form asks again.
+std::shared_ptr<tui::Input> CredentialInput(std::string placeholder, interactive::RefusalAwareLineIO& prompts) {
+  auto credential = std::make_shared<tui::Input>();
+  credential->SetTitle(std::string(kBearerAuthHelp));
+  credential->SetDescription("--bearer-auth");
+  credential->SetEchoMode(tui::EchoMode::kPassword);
+  credential->SetPlaceholder(std::move(placeholder));
+  credential->AddValidator([&prompts](const std::string& value) {
+    Error verdict = client::CheckCredential(value);
+    prompts.Checked(verdict);
+    return verdict;
+  });
+  return credential;
+}
+
+// The form's choice of the default output form.
+std::shared_ptr<tui::Select> DefaultFormSelect() {
+  auto format = std::make_shared<tui::Select>();
+  format->SetTitle("Default output format");
+  format->SetDescription("Choose the default response rendering format for this CLI");
+  std::vector<tui::Option> options = {{"Keep current", ""},
+                                      {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
+  for (std::string_view f : settings::kOutputFormats) options.push_back({std::string(f), std::string(f)});
+  format->SetOptions(std::move(options));
+  return format;
+}
+
 Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   // A credential given on the command line is stored as given in every mode, so a form asks only what is left.
   const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
@@ -127,29 +154,13 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   tui::FdLineIO lines(0, 2, flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb);
   interactive::RefusalAwareLineIO prompts(lines);
   if (mode != 0 && !given) {
-    credential = std::make_shared<tui::Input>();
-    credential->SetTitle(std::string(kBearerAuthHelp));
-    credential->SetDescription("--bearer-auth");
-    credential->SetEchoMode(tui::EchoMode::kPassword);
-    credential->SetPlaceholder(StoredPlaceholder(env, cfg.Security.BearerAuth));
-    // The answer is refused in the field as the flag refuses it, so the form asks again.
-    credential->AddValidator([&prompts](const std::string& value) {
-      Error verdict = client::CheckCredential(value);
-      prompts.Checked(verdict);
-      return verdict;
-    });
+    credential = CredentialInput(StoredPlaceholder(env, cfg.Security.BearerAuth), prompts);
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
   }
   std::shared_ptr<tui::Select> format;
   if (run.preferences && mode == 1) {
-    format = std::make_shared<tui::Select>();
-    format->SetTitle("Default output format");
-    format->SetDescription("Choose the default response rendering format for this CLI");
-    std::vector<tui::Option> options = {{"Keep current", ""},
-                                        {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
-    for (std::string_view f : settings::kOutputFormats) options.push_back({std::string(f), std::string(f)});
-    format->SetOptions(std::move(options));
+    format = DefaultFormSelect();
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{format});
     groups.back().SetTitle("Preferences");
   }

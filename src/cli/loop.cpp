@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/render.h"
+#include "base/fiber.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
 #include "output/loops.h"
@@ -18,10 +19,161 @@ namespace vorn::cli {
 
 namespace {
 
-// The longest a pause sleeps before it looks for a signal again.
+// The longest a wait with no call under way sleeps before it looks for a signal again.
 constexpr std::chrono::milliseconds kLoopSleepSlice{20};
+// How often a clock on the progress line goes on.
+constexpr std::chrono::seconds kLoopClockEvery{1};
+
+// Sleeps until the time or the stop, in slices.
+void SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop) {
+  while (!stop.load()) {
+    const http::Clock::time_point now = clock.Now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(until - now, kLoopSleepSlice));
+  }
+}
+
+// A call's answer read whole (the body of one that is no success too, so that judging it never waits on the
+// network; one that cannot be read is left for the judge to find); none for a dry run's preview.
+LoopReply ReadWhole(Result<sdk::utils::OperationResponse> response, const sdk::utils::OperationDesc& op) {
+  if (client::Previewed(response)) return std::optional<LoopAnswer>();
+  if (!response) return Fail(response.error());
+  LoopAnswer answer{std::move(*response)};
+  answer.declared = sdk::utils::DeclaredSuccess(op, answer.response);
+  auto& res = answer.response.HTTPMeta.Response;
+  if (res != nullptr) {
+    auto body = output::tryReadRawBody(res);
+    if (!body && answer.declared) return Fail(body.error());
+    if (body) {
+      auto text = std::make_shared<const std::string>(std::move(*body));
+      res->body = http::MemoryBody(text);
+      if (answer.declared) answer.text = std::move(text);
+    }
+  }
+  return std::optional<LoopAnswer>(std::move(answer));
+}
+
+// One call through the client: the request sent as every call of the command is, cut at the step's time if it has
+// one, its answer read whole as the gateway sent it.
+LoopCallEnd CallThrough(const sdk::Vorn& sdk, std::span<const sdk::Option> options, size_t slot,
+                        const http::Context& base, const LoopStep& step) {
+  http::Context ctx = base;
+  std::function<void()> endCut;
+  if (step.cutAt) {
+    const http::Clock::time_point now = base.Now();
+    std::tie(ctx, endCut) = base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
+  }
+  LoopCallEnd end{slot, ReadWhole(sdk::utils::Call(sdk, *step.op, ctx, *step.request, options, step.security), *step.op)};
+  // Cut at its time, not by the signal or a limit of the caller's context.
+  end.cut = step.cutAt.has_value() && ctx.Done() && !base.Done();
+  if (endCut) endCut();
+  return end;
+}
+
+// The calls of a loop made through the command's client, on the loop's clock.
+class ClientCaller : public LoopCaller {
+ public:
+  ClientCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
+      : clock_(clock), sdk_(sdk), options_(options) {}
+  http::Clock::time_point Now() const override { return clock_.Now(); }
+
+ protected:
+  void Call(size_t slot, const http::Context& ctx, const LoopStep& step) {
+    ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step));
+  }
+  std::vector<LoopCallEnd> Ended() { return std::exchange(ended_, {}); }
+  bool NoneEnded() const { return ended_.empty(); }
+  const http::Context& clock_;
+
+ private:
+  const sdk::Vorn& sdk_;
+  std::span<const sdk::Option> options_;
+  std::vector<LoopCallEnd> ended_;
+};
+
+// The calls of a loop of one: each made on this thread when it starts.
+class InlineCaller final : public ClientCaller {
+ public:
+  using ClientCaller::ClientCaller;
+  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override { Call(slot, ctx, step); }
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+    if (NoneEnded()) SleepUntil(clock_, until, stop);
+    return Ended();
+  }
+};
+
+// The calls of a loop of many, under way at once on fibers of this thread.
+class FiberCaller final : public ClientCaller {
+ public:
+  using ClientCaller::ClientCaller;
+  ~FiberCaller() override {
+    while (fibers_.live() > 0) {
+      fibers_.RunReady();
+      fibers_.Wait(kLoopSleepSlice);
+    }
+  }
+  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
+    fibers_.Spawn([this, slot, ctx, step] { Call(slot, ctx, step); });
+  }
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+    fibers_.RunReady();
+    if (NoneEnded()) {
+      const auto wait = std::max<std::chrono::nanoseconds>(until - clock_.Now(), std::chrono::nanoseconds(0));
+      if (fibers_.live() > 0) {
+        fibers_.Wait(std::chrono::ceil<std::chrono::milliseconds>(wait));
+        fibers_.RunReady();
+      } else {
+        SleepUntil(clock_, until, stop);
+      }
+    }
+    return Ended();
+  }
+
+ private:
+  FiberScheduler fibers_;
+};
+
+// The terminal's progress line as a receiver of a run's events.
+class ProgressSink final : public LoopSink {
+ public:
+  ProgressSink(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out)
+      : line_(process, err, wanted, out) {}
+  void Show(const LoopEvent& e) override {
+    if (e.kind == LoopEvent::Kind::kShown) line_.Show(e.text, e.id, e.shorter);
+  }
+  void Clear() override { line_.Clear(); }
+  bool on() const override { return line_.on(); }
+
+ private:
+  ProgressLine line_;
+};
+
+// A walk or a wait: a source of one policy.
+class OnePolicy final : public LoopSource {
+ public:
+  explicit OnePolicy(LoopPolicy& policy) : policy_(policy) {}
+  LoopPolicy* Next(http::Clock::time_point, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    return std::exchange(started_, true) ? nullptr : &policy_;
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override {}
+  Error Finish() override { return policy_.Finish(); }
+
+ private:
+  LoopPolicy& policy_;
+  bool started_ = false;
+};
 
 }  // namespace
+
+// A policy under way, and where it stands.
+struct LoopDriver::Slot {
+  enum class State : uint8_t { kFree, kCalling, kPaused };
+  LoopPolicy* policy = nullptr;
+  State state = State::kFree;
+  http::Clock::time_point wakeAt{};
+  http::Clock::time_point shownAt{};  // when its clock went on last
+};
 
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
@@ -34,92 +186,170 @@ LoopDriver::LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<co
 LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base,
                        const sdk::Vorn& sdk, std::span<const sdk::Option> options)
     : target_(std::move(target)),
-      sdk_(sdk),
+      sdk_(&sdk),
       options_(options.begin(), options.end()),
       dryRun_(client::IsDryRun(target_.run)),
       nested_(!dryRun_ && LoopSignals::Held()),
       signals_(!dryRun_ && !nested_),
-      ctx_(base.WithInterrupt(signals_.interrupt())),
-      calls_(ctx_),
-      progress_(process, target_.Err(), !dryRun_ && !nested_ && !output::IsAgentMode(target_.run), &target_.Out()) {
+      interrupt_(!dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
+      base_(base),
+      ctx_(base.WithInterrupt(interrupt_)),
+      sink_(std::make_unique<ProgressSink>(process, target_.Err(),
+                                           !dryRun_ && !nested_ && !output::IsAgentMode(target_.run), &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.
   options_.push_back(sdk::WithSkipDeserialization());
 }
+
+LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,
+                       std::unique_ptr<LoopSink> sink)
+    : target_(std::move(target)),
+      dryRun_(client::IsDryRun(target_.run)),
+      nested_(false),
+      signals_(false),
+      interrupt_(&stop_),
+      base_(http::Context::Background().WithClock([c = caller.get()] { return c->Now(); })),
+      ctx_(base_.WithInterrupt(interrupt_)),
+      sink_(sink != nullptr ? std::move(sink)
+                            : std::make_unique<ProgressSink>(process, target_.Err(), false, &target_.Out())),
+      caller_(std::move(caller)) {}
+
+LoopDriver::~LoopDriver() = default;
 
 Error LoopDriver::Refusal() const {
   if (!nested_) return {};
   return NewError("a loop of calls cannot start inside another: the signals that stop it are the other loop's");
 }
 
-LoopReply LoopDriver::Call(const LoopStep& step) { return CallIn(calls_, step, &lastCut_); }
-
-LoopReply LoopDriver::CallIn(const http::Context& base, const LoopStep& step, bool* cut) {
-  http::Context ctx = base;
-  std::function<void()> endCut;
-  if (step.cutAt) {
-    const http::Clock::time_point now = Now();
-    std::tie(ctx, endCut) = base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
-  }
-  LoopReply reply = CallWith(ctx, step);
-  // Cut at its time, not by the signal or a limit of the caller's context.
-  if (cut != nullptr) *cut = step.cutAt.has_value() && ctx.Done() && !base.Done();
-  if (endCut) endCut();
-  return reply;
+int LoopDriver::caught() const {
+  const int sig = signals_.caught();
+  return sig != 0 ? sig : stopSignal_;
 }
 
-LoopReply LoopDriver::CallWith(const http::Context& ctx, const LoopStep& step) {
-  auto response = sdk::utils::Call(sdk_, *step.op, ctx, *step.request, options_, step.security);
-  if (client::Previewed(response)) return std::optional<LoopAnswer>();
-  ++callsSent_;
-  if (!response) return Fail(response.error());
-  LoopAnswer answer{std::move(*response)};
-  answer.declared = sdk::utils::DeclaredSuccess(*step.op, answer.response);
-  if (answer.declared) {
-    auto body = output::tryReadRawBody(answer.response);
-    if (!body) return Fail(body.error());
-    answer.text = std::make_shared<const std::string>(std::move(*body));
-    if (answer.response.HTTPMeta.Response != nullptr)
-      answer.response.HTTPMeta.Response->body = http::MemoryBody(answer.text);
-  }
-  return std::optional<LoopAnswer>(std::move(answer));
+std::string_view LoopDriver::SignalName() const { return LoopSignals::Name(caught()); }
+
+void LoopDriver::Stop(int sig) {
+  stopSignal_ = sig;
+  stop_.store(true);
 }
 
-void LoopDriver::Sleep(http::Clock::time_point until, LoopPolicy& policy) {
-  http::Clock::time_point shown = Now();
-  while (caught() == 0) {
-    const http::Clock::time_point now = Now();
-    if (now >= until) break;
-    if (now - shown >= std::chrono::seconds(1)) {
-      policy.Waiting();
-      shown = now;
+http::Clock::time_point LoopDriver::Now() const { return ctx_.Now(); }
+
+LoopCaller& LoopDriver::CallerFor(size_t most) {
+  if (caller_ != nullptr) return *caller_;
+  if (most <= 1) {
+    own_ = std::make_unique<InlineCaller>(*sdk_, options_, ctx_);
+    clockWhileCalling_ = true;
+  } else {
+    own_ = std::make_unique<FiberCaller>(*sdk_, options_, ctx_);
+  }
+  return *own_;
+}
+
+void LoopDriver::Apply(size_t index, LoopStep step) {
+  Slot& slot = slots_[index];
+  switch (step.kind) {
+    case LoopStep::Kind::kCall: {
+      slot.state = Slot::State::kCalling;
+      const http::Context* own = slot.policy->CallContext();
+      const http::Context& ctx = own != nullptr ? *own : ctx_;
+      LoopCaller& caller = caller_ != nullptr ? *caller_ : *own_;
+      // A clock on the progress line goes on while a call of a loop of one waits for its answer, on this thread.
+      if (sink_->on() && clockWhileCalling_) {
+        LoopPolicy* policy = slot.policy;
+        caller.Start(index, ctx.WithIdle([policy] {
+          if (policy->ShowsClock()) policy->Waiting();
+        }),
+                     step);
+      } else {
+        caller.Start(index, ctx, step);
+      }
+      return;
     }
-    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(until - now, kLoopSleepSlice));
+    case LoopStep::Kind::kPause:
+      slot.state = Slot::State::kPaused;
+      slot.wakeAt = step.until;
+      slot.shownAt = Now();
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kPaused, .slot = index, .until = step.until});
+      return;
+    case LoopStep::Kind::kEnd: {
+      LoopPolicy* policy = slot.policy;
+      slot = Slot{};
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kEnded, .slot = index});
+      source_->Ended(*policy, Now());
+      return;
+    }
   }
+}
+
+Error LoopDriver::Run(LoopSource& source, size_t most) {
+  if (Error refused = Refusal()) return refused;
+  source_ = &source;
+  LoopCaller& caller = CallerFor(most);
+  const std::atomic<bool>& stop = *interrupt_;
+  slots_.clear();
+  auto live = [&] {
+    return static_cast<size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state != Slot::State::kFree; }));
+  };
+  while (true) {
+    http::Clock::time_point now = Now();
+    http::Clock::time_point startAt = http::Clock::time_point::max();
+    while (caught() == 0 && live() < most) {
+      LoopPolicy* policy = source.Next(now, live(), &startAt);
+      if (policy == nullptr) break;
+      auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == Slot::State::kFree; });
+      const size_t index = free != slots_.end() ? static_cast<size_t>(free - slots_.begin()) : slots_.size();
+      if (index == slots_.size()) slots_.emplace_back();
+      slots_[index].policy = policy;
+      slots_[index].state = Slot::State::kPaused;  // until its first step says otherwise
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kStarted, .slot = index});
+      Apply(index, policy->Start());
+      now = Now();
+    }
+    if (caught() != 0) startAt = http::Clock::time_point::max();
+    // The pauses that are over, and the clocks of those that go on.
+    http::Clock::time_point wake = live() < most ? startAt : http::Clock::time_point::max();
+    size_t calling = 0, waiting = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].state == Slot::State::kPaused) {
+        Slot& s = slots_[i];
+        if (caught() != 0 || now >= s.wakeAt || s.policy->WakeNow()) {
+          Apply(i, s.policy->Woken());
+          now = Now();
+        } else if (now - s.shownAt >= kLoopClockEvery) {
+          sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kWaiting, .slot = i});
+          s.policy->Waiting();
+          s.shownAt = now;
+        }
+      }
+      if (slots_[i].state == Slot::State::kPaused) {
+        ++waiting;
+        wake = std::min({wake, slots_[i].wakeAt, slots_[i].shownAt + kLoopClockEvery});
+      }
+      if (slots_[i].state == Slot::State::kCalling) ++calling;
+    }
+    source.Turned(now, calling, waiting);
+    if (calling + waiting == 0 && startAt == http::Clock::time_point::max()) break;
+    if (calling + waiting == 0 && caught() != 0) break;
+    if (auto every = source.TurnEvery()) wake = std::min(wake, now + *every);
+    for (LoopCallEnd& end : caller.Wait(wake, stop)) {
+      if (!(end.reply && !*end.reply)) ++callsSent_;
+      Slot& s = slots_[end.slot];
+      s.state = Slot::State::kPaused;
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kAnswered, .slot = end.slot});
+      Apply(end.slot, s.policy->Answered(std::move(end.reply), end.cut));
+    }
+  }
+  Error shown = source.Finish();
+  sink_->Clear();
+  Reraise();
+  return shown;
 }
 
 Error LoopDriver::Run(LoopPolicy& policy) {
-  if (Error refused = Refusal()) return refused;
-  // A clock on the progress line goes on while a call waits for its answer, on this thread.
-  if (progress_.on()) {
-    calls_ = ctx_.WithIdle([&policy] {
-      if (policy.ShowsClock()) policy.Waiting();
-    });
-  }
-  LoopStep step = policy.Start();
-  while (step.kind != LoopStep::Kind::kEnd) {
-    if (step.kind == LoopStep::Kind::kCall) {
-      step = policy.Answered(Call(step));
-    } else {
-      Sleep(step.until, policy);
-      step = policy.Woken();
-    }
-  }
-  calls_ = ctx_;
-  Error shown = policy.Finish();
-  progress_.Clear();
-  Reraise();
-  return shown;
+  OnePolicy one(policy);
+  return Run(one, 1);
 }
 
 Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const {
@@ -127,7 +357,7 @@ Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const 
 }
 
 void LoopDriver::Reraise() {
-  progress_.Clear();
+  sink_->Clear();
   signals_.Reraise(target_.Out(), target_.Err());
 }
 

@@ -4,6 +4,7 @@
 // the last call returned, say what comes next (a call now, a pause until a time, or the end) and block on nothing.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/bulk_flags.h"
 #include "cli/loop_signals.h"
 #include "cli/progress_line.h"
 #include "cmdline/command.h"
@@ -31,8 +33,9 @@ namespace vorn::cli {
 // A flag given on the command line; none when it was left at its default.
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name);
 
-// The loop a command runs, read once from its flags: none (the one call it always made), a walk or a wait.
-enum class LoopKind : uint8_t { kNone, kWalk, kWait };
+// The loop a command runs, read once from its flags: none (the one call it always made), a walk, a wait or a bulk
+// run (whose lines may each wait).
+enum class LoopKind : uint8_t { kNone, kWalk, kWait, kBulk };
 
 // A walk's flags: --all-pages given false is no walk.
 struct WalkFlags {
@@ -58,6 +61,7 @@ struct LoopFlags {
   LoopKind kind = LoopKind::kNone;
   WalkFlags walk;
   WaitFlags wait;
+  BulkFlags bulk;
   // Whether the calls go over kept connections: every loop's do.
   bool keepConnections() const { return kind != LoopKind::kNone; }
 };
@@ -94,20 +98,87 @@ struct LoopStep {
 // What the last call returned: its answer, none for a dry run's preview, or its failure.
 using LoopReply = Result<std::optional<LoopAnswer>>;
 
-// A loop's own decisions.
+// A loop's own decisions: given what the last call returned, what comes next. Blocks on nothing.
 class LoopPolicy {
  public:
   virtual ~LoopPolicy() = default;
   virtual LoopStep Start() = 0;
-  virtual LoopStep Answered(LoopReply reply) = 0;
-  // The pause asked for ended, at its time or by a signal.
+  // cut: the step's cut time ended the call (not a signal, nor a limit of the context it ran on).
+  virtual LoopStep Answered(LoopReply reply, bool cut) = 0;
+  // The pause asked for ended, at its time, by a signal, or because WakeNow() said so.
   virtual LoopStep Woken() { return LoopStep::End(); }
+  // Whether a pause under way ends now, before its time (a run that stopped sends nothing more).
+  virtual bool WakeNow() const { return false; }
   // About once a second while a pause lasts, and while a call is under way when ShowsClock(): a clock on the progress
   // line goes on.
   virtual void Waiting() {}
   virtual bool ShowsClock() const { return false; }
+  // The context of the step's calls, when it is not the loop's (which the first signal ends); none: the loop's.
+  virtual const http::Context* CallContext() const { return nullptr; }
   // Writes what the loop has to show; the error the command ends with.
   virtual Error Finish() = 0;
+};
+
+// Hands out the policies of a run while admission allows: a walk or a wait is a source of one policy, a bulk run one
+// of a policy a line.
+class LoopSource {
+ public:
+  virtual ~LoopSource() = default;
+  // The next policy to start now, none when none may (yet). *at is when one may start at the earliest: max when no
+  // more will. underWay: the policies started and not yet ended. The policy lives until Ended.
+  virtual LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) = 0;
+  // A policy's steps ended.
+  virtual void Ended(LoopPolicy& policy, http::Clock::time_point now) = 0;
+  // Once every turn of the driver's, with the slots' states: the run's own view (its progress line).
+  virtual void Turned(http::Clock::time_point /*now*/, size_t /*calling*/, size_t /*waiting*/) {}
+  // The latest the driver waits before its next turn, from now; none: until a call ends or a pause is over.
+  virtual std::optional<std::chrono::nanoseconds> TurnEvery() const { return std::nullopt; }
+  // Writes what the run has to show, once every policy ended; the error the command ends with.
+  virtual Error Finish() = 0;
+};
+
+// A call's end, as the seam hands it back.
+struct LoopCallEnd {
+  size_t slot = 0;
+  LoopReply reply;
+  bool cut = false;  // the step's cut time ended it
+};
+
+// The seam every call of a loop goes through: a request in; its answer, or its failure and whether it was cut, out.
+// The one wait of a run is the caller's too: until a call ends, the time given comes, or the stop is set.
+class LoopCaller {
+ public:
+  virtual ~LoopCaller() = default;
+  // Starts the step's call for a slot on ctx; its end comes back from Wait, the answer read whole.
+  virtual void Start(size_t slot, const http::Context& ctx, const LoopStep& step) = 0;
+  // Waits until a call ends, until the time comes or until *stop is set, whichever is first; the ends that came.
+  virtual std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) = 0;
+  // The clock the loop's times are on.
+  virtual http::Clock::time_point Now() const = 0;
+};
+
+// What a run shows, as a stream of events; the terminal's progress line is one receiver of it. The driver tells
+// where each slot stands (a policy started, a call answered, a pause begun or under way, a policy ended); a
+// policy's own view of where it stands is a line of text (kShown).
+struct LoopEvent {
+  enum class Kind : uint8_t { kShown, kStarted, kAnswered, kPaused, kWaiting, kEnded };
+  Kind kind = Kind::kShown;
+  std::string_view text;     // kShown's: what the run stands at, in one line
+  std::string_view id;       // a part of text that gives way first in a narrow window
+  std::string_view shorter;  // the same with less said, for a window too narrow even so
+  size_t slot = 0;           // the slot of the others
+  http::Clock::time_point until{};  // kPaused's: when the pause ends
+};
+class LoopSink {
+ public:
+  virtual ~LoopSink() = default;
+  virtual void Show(const LoopEvent& event) = 0;
+  void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {}) {
+    Show(LoopEvent{LoopEvent::Kind::kShown, text, id, shorter});
+  }
+  // The run's view goes from the screen: something else is written, or the run ends.
+  virtual void Clear() = 0;
+  virtual bool on() const = 0;
 };
 
 class LoopDriver {
@@ -117,6 +188,11 @@ class LoopDriver {
   // client and its options.
   LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base, const sdk::Vorn& sdk,
              std::span<const sdk::Option> options);
+  // A driver whose calls go to caller (a scripted one), on the caller's clock, whose events go to sink (none: a
+  // progress line that shows nothing); it holds no signals.
+  LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,
+             std::unique_ptr<LoopSink> sink = nullptr);
+  ~LoopDriver();
   LoopDriver(const LoopDriver&) = delete;
   LoopDriver& operator=(const LoopDriver&) = delete;
 
@@ -126,24 +202,23 @@ class LoopDriver {
 
   const output::Target& target() const { return target_; }
   bool dryRun() const { return dryRun_; }
-  // The signal caught, 0 while none has come; its name.
-  int caught() const { return signals_.caught(); }
-  std::string_view SignalName() const { return signals_.Name(); }
-  http::Clock::time_point Now() const { return ctx_.Now(); }
+  // The signal caught (or the stop asked for), 0 while none has come; its name.
+  int caught() const;
+  std::string_view SignalName() const;
+  // Stops the run as a signal would (a test's, a tool server's cancel).
+  void Stop(int sig);
+  http::Clock::time_point Now() const;
   // The context of the loop's calls: the first signal ends it.
   const http::Context& context() const { return ctx_; }
-  ProgressLine& progress() { return progress_; }
+  // The context a run's calls start from when the first signal must not end them (a bulk run's lines end within
+  // their own time limits).
+  const http::Context& base() const { return base_; }
+  LoopSink& progress() { return *sink_; }
 
-  // The one call: the request sent as every call of the command is, cut at the step's time if it has one, its
-  // answer read as the gateway sent it.
-  LoopReply Call(const LoopStep& step);
-  // The same call on a context of the caller's: one that the first signal does not end (a bulk run's lines end
-  // within their own time limits), with the caller's own counters and labels; *cut, when asked for, says whether
-  // the step's cut time ended it (many calls under way at once each have their own).
-  LoopReply CallIn(const http::Context& ctx, const LoopStep& step, bool* cut = nullptr);
-  // Whether the last call ended because its step's cut time came.
-  bool LastCallCut() const { return lastCut_; }
-  // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.
+  // Runs the source's policies until every one ended and no more will start, then the source's Finish; a signal
+  // that came ends the process once the text is out. At most `most` calls are under way at once.
+  Error Run(LoopSource& source, size_t most);
+  // A source of one policy.
   Error Run(LoopPolicy& policy);
   // A loop's failure, with the process's real exit code after a signal; once a call followed the command's own, no
   // answer makes it a usage error: the command line was taken.
@@ -152,21 +227,28 @@ class LoopDriver {
   void Reraise();
 
  private:
-  // Sleeps until the time, cut short by a signal.
-  void Sleep(http::Clock::time_point until, LoopPolicy& policy);
-  LoopReply CallWith(const http::Context& ctx, const LoopStep& step);
+  struct Slot;
+  void Apply(size_t slot, LoopStep step);
+  LoopCaller& CallerFor(size_t most);
 
   const output::Target target_;
-  const sdk::Vorn& sdk_;
+  const sdk::Vorn* sdk_ = nullptr;
   std::vector<sdk::Option> options_;
   const bool dryRun_;
   const bool nested_;
   LoopSignals signals_;
+  std::atomic<bool> stop_{false};  // set by the first signal, or by Stop
+  int stopSignal_ = 0;
+  const std::atomic<bool>* interrupt_;  // what the first signal (or Stop) sets
+  http::Context base_;
   http::Context ctx_;
-  http::Context calls_;  // ctx_, or a child that gives the policy's clock its turn while a call waits
-  bool lastCut_ = false;
   int64_t callsSent_ = 0;  // calls that went out (a dry run's preview is none)
-  ProgressLine progress_;
+  std::unique_ptr<LoopSink> sink_;
+  std::unique_ptr<LoopCaller> caller_;
+  std::unique_ptr<LoopCaller> own_;  // the caller made for the run's width, when none was given
+  bool clockWhileCalling_ = false;   // calls are made on this thread: the progress line's clock goes on in them
+  std::vector<Slot> slots_;
+  LoopSource* source_ = nullptr;
 };
 
 }  // namespace vorn::cli

@@ -79,18 +79,19 @@ bool NumericCursor(const Walkable& w) { return w.nextKind == Kind::Int64 || w.ne
 // The request between pages: every input as built, the cursor and the page size set for each page.
 class PageRequest {
  public:
-  PageRequest(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, const cmdline::Command& cmd,
-              Value request)
+  // given: whether a flag was given (on the command line, or by a bulk line).
+  PageRequest(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+              const std::function<bool(std::string_view)>& given, Value request)
       : op_(*desc.Operation), paging_(*desc.Paging), request_(std::move(request)) {
     if (paging_.PageSize.empty() || Slot(paging_.PageSize) == nullptr) return;
     bool userSize = false;
     for (const flagutil::FlagMeta& f : flags) {
-      if (f.FieldPath == paging_.PageSize && GivenFlag(cmd, f.FlagName) != nullptr) userSize = true;
+      if (f.FieldPath == paging_.PageSize && given(f.FlagName)) userSize = true;
     }
-    const Value& given = *Slot(paging_.PageSize);
+    const Value& asked = *Slot(paging_.PageSize);
     sized_ = true;
-    if (userSize && given.state() == Value::State::Int) {
-      size_ = given.asInt();
+    if (userSize && asked.state() == Value::State::Int) {
+      size_ = asked.asInt();
     } else if (paging_.MaxPageSize > 0) {
       size_ = paging_.MaxPageSize;
       Set(paging_.PageSize, Value::Int(paging_.MaxPageSize));
@@ -227,23 +228,38 @@ struct Ending {
   bool pageFailed = false;  // the page's own failure, not a stop of the walk's
 };
 
+// Where a walk writes: the command's own target, or, for a bulk line, a text of its own in the form -o json writes.
+output::Target WalkTarget(const output::Target& run, std::ostream* doc, std::ostream* notes) {
+  output::Target t = run;
+  if (doc == nullptr) return t;
+  t.out = doc;
+  t.err = notes;
+  t.show.form = settings::OutputForm::kJSON;
+  t.show.jq.clear();
+  t.show.color = false;
+  t.show.headers = false;
+  return t;
+}
+
 // One walk: the policy over the pages, what it has seen of them, and where it stands.
-class Walk final : public LoopPolicy {
+class Walk final : public PageWalk {
  public:
-  Walk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
-       std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, const Walkable& w, Value request,
-       const sdk::utils::SecuritySource* ownSecurity)
+  // forLine: a bulk line's walk, which writes its document into a text of its own and draws nothing.
+  Walk(LoopDriver& driver, const std::function<bool(std::string_view)>& given, const CommandDesc& desc,
+       std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, Walkable w, Value request,
+       const sdk::utils::SecuritySource* ownSecurity, bool forLine = false)
       : driver_(driver),
-        target_(driver.target()),
+        forLine_(forLine),
+        target_(WalkTarget(driver.target(), forLine ? &doc_ : nullptr, &notes_)),
         desc_(desc),
         flags_(flags),
-        w_(w),
+        w_(std::move(w)),
         ownSecurity_(ownSecurity),
         maxItems_(walk.maxItems),
-        next_(desc, flags, cmd, std::move(request)),
+        next_(desc, flags, given, std::move(request)),
         memory_(next_.Cursor()),
         resumeAt_(next_.Cursor()),
-        writer_(target_, w.list) {}
+        writer_(target_, w_.list) {}
 
   LoopStep Start() override {
     if (!next_.HasCursorField()) {
@@ -253,7 +269,22 @@ class Walk final : public LoopPolicy {
     return NextPage();
   }
 
-  LoopStep Answered(LoopReply reply) override {
+  const Value& FirstPage() override {
+    ++page_;
+    if (maxItems_ > 0) next_.Want(maxItems_);
+    return next_.value();
+  }
+  LoopStep AfterFirstPage(LoopReply reply) override {
+    if (!next_.HasCursorField()) {
+      fatal_ = NewError("the list's paging row names a cursor its request does not have");
+      return LoopStep::End();
+    }
+    return Answered(std::move(reply), false);
+  }
+  std::string Document() const override { return doc_.str(); }
+  const Error& Stopped() const override { return stopped_; }
+
+  LoopStep Answered(LoopReply reply, bool /*cut*/) override {
     auto read = Read(std::move(reply));
     if (!read) {
       fatal_ = read.error();
@@ -267,8 +298,9 @@ class Walk final : public LoopPolicy {
 
   // The document's end and the failure that ended the walk early, or the error that ended it at once.
   Error Finish() override {
-    if (fatal_) return fatal_;
-    driver_.progress().Clear();
+    if (fatal_ && forLine_) stopped_ = fatal_;
+    if (fatal_) return forLine_ ? Error() : fatal_;
+    Clear();
     if (leftOut_ > 0) {
       const std::string what = leftOut_ == 1
                                    ? "item was left out: its id was on the page before, which wrote it"
@@ -282,7 +314,10 @@ class Walk final : public LoopPolicy {
     }
     Error failure;
     if (end_.failure) failure = driver_.Failure(end_.failure, hint, end_.pageFailed);
-    return writer_.Finish(failure);
+    if (!forLine_) return writer_.Finish(failure);
+    // A line's record holds what arrived, and why the walk stopped with the way on.
+    stopped_ = failure;
+    return writer_.Finish(Error());
   }
 
  private:
@@ -328,10 +363,10 @@ class Walk final : public LoopPolicy {
     driver_.progress().Clear();
     if (driver_.caught() != 0) {
       // A walk stopped on its first page ends as one page's call does.
-      if (page_ == 1) driver_.Reraise();
+      if (page_ == 1 && !forLine_) driver_.Reraise();
       err = NewError(Format("the walk was interrupted on page %d by %s", page_, driver_.SignalName()));
     }
-    if (page_ == 1) return Fail(output::RenderError(target_, err));
+    if (page_ == 1 && !forLine_) return Fail(output::RenderError(target_, err));
     end_ = {err, true, true};
     return std::nullopt;
   }
@@ -357,8 +392,10 @@ class Walk final : public LoopPolicy {
       end_ = stop;
       return false;
     }
-    driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
-                                   writer_.items() == 1 ? "item" : "items"));
+    if (!forLine_) {
+      driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
+                                     writer_.items() == 1 ? "item" : "items"));
+    }
     if (*cut) {
       if (Error err = CutShort()) return Fail(err);
       return false;
@@ -382,7 +419,7 @@ class Walk final : public LoopPolicy {
       made.emplace(std::move(*k));
     }
     const output::Page& shown = made ? *made : read;
-    driver_.progress().Clear();
+    Clear();
     if (Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
     if (cut) resumeAt_ = cutRepeats_ ? next_.Cursor() : ReadOnward(w_, shown, KeysOfPage(shown))->next;
     cutKept_ = wanted;
@@ -409,11 +446,18 @@ class Walk final : public LoopPolicy {
     return output::WriteNow(target_.Err(), note + "\n");
   }
 
+  // The progress line is the command's, not a bulk line's.
+  void Clear() {
+    if (!forLine_) driver_.progress().Clear();
+  }
+
   LoopDriver& driver_;
-  const output::Target& target_;
+  const bool forLine_;
+  std::ostringstream doc_, notes_;  // a bulk line's document, and the notes nobody reads
+  const output::Target target_;
   const CommandDesc& desc_;
   std::span<const flagutil::FlagMeta> flags_;
-  const Walkable& w_;
+  const Walkable w_;
   const sdk::utils::SecuritySource* ownSecurity_;
   const int64_t maxItems_;
   PageRequest next_;
@@ -426,6 +470,7 @@ class Walk final : public LoopPolicy {
   size_t cutKept_ = 0;       // the items it kept of it
   Ending end_;
   Error fatal_;  // the command ends at once, with nothing more written
+  Error stopped_;  // a bulk line's: why the walk ended early
 };
 
 }  // namespace
@@ -541,8 +586,19 @@ Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc
               const sdk::utils::SecuritySource* ownSecurity) {
   auto walkable = Resolve(desc);
   if (!walkable) return walkable.error();
-  Walk policy(driver, cmd, desc, flags, walk, *walkable, std::move(request), ownSecurity);
+  Walk policy(driver, [&cmd](std::string_view flag) { return GivenFlag(cmd, flag) != nullptr; }, desc, flags, walk,
+              *walkable, std::move(request), ownSecurity);
   return driver.Run(policy);
+}
+
+Result<std::unique_ptr<PageWalk>> PageWalk::ForLine(LoopDriver& driver, const CommandDesc& desc,
+                                                    std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk,
+                                                    Value request, const sdk::utils::SecuritySource* ownSecurity,
+                                                    const std::function<bool(std::string_view)>& given) {
+  auto w = Resolve(desc);
+  if (!w) return Fail(w.error());
+  return std::unique_ptr<PageWalk>(
+      std::make_unique<Walk>(driver, given, desc, flags, walk, std::move(*w), std::move(request), ownSecurity, true));
 }
 
 }  // namespace vorn::cli

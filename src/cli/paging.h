@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +45,26 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc);
 Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
               std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, sdk::utils::Value request,
               const sdk::utils::SecuritySource* ownSecurity);
+
+// A walk as a policy of its own: the one --all-pages runs, and the one a bulk line goes on with in its slot once its
+// first page came, which writes its document as -o json does into a text of its own, draws nothing, and whose end
+// the run records.
+class PageWalk : public LoopPolicy {
+ public:
+  // given: whether a flag was given, on the command line or by the line.
+  static Result<std::unique_ptr<PageWalk>> ForLine(LoopDriver& driver, const CommandDesc& desc,
+                                                   std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk,
+                                                   sdk::utils::Value request,
+                                                   const sdk::utils::SecuritySource* ownSecurity,
+                                                   const std::function<bool(std::string_view)>& given);
+  // The first page's request, as the walk sends it (the largest page the list allows, unless a size was given).
+  virtual const sdk::utils::Value& FirstPage() = 0;
+  // The first step after the first page came, a success the operation declares.
+  virtual LoopStep AfterFirstPage(LoopReply reply) = 0;
+  // Once Finish ended it: the document, and why the walk ended early (its hint resumes it); none when it did not.
+  virtual std::string Document() const = 0;
+  virtual const Error& Stopped() const = 0;
+};
 
 // ---- The walk's stops, as functions of what the pages said ----------------------------------------------------
 

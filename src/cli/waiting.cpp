@@ -252,20 +252,21 @@ std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
 }
 
 // One wait: the command's call, the polls after it, and where the job stands; a policy on the loop driver.
-class Wait final : public LoopPolicy {
+class Wait final : public JobWait {
  public:
   // quiet: a line's wait in a bulk run, which shows nothing of its own (the run's progress line and records say
   // where each line stands).
-  Wait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags, Value request,
-       const sdk::utils::SecuritySource* ownSecurity, bool quiet = false)
+  // hintFlags: the run's flags that a wait again repeats.
+  Wait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
+       const WaitFlags& flags, Value request, const sdk::utils::SecuritySource* ownSecurity, bool quiet = false)
       : driver_(driver),
         quiet_(quiet),
-        process_(flagutil::ProcessOf(cmd)),
+        process_(process),
         desc_(desc),
         use_(*desc.Wait),
         row_(*desc.Wait->Wait),
         flags_(flags),
-        hintFlags_(RunFlagsForHint(cmd)),
+        hintFlags_(std::move(hintFlags)),
         request_(std::move(request)),
         ownSecurity_(ownSecurity),
         pause_(flags_.interval) {
@@ -303,10 +304,7 @@ class Wait final : public LoopPolicy {
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
 
-  LoopStep Answered(LoopReply reply) override { return AnsweredCut(std::move(reply), driver_.LastCallCut()); }
-
-  // The same, for a call whose cut the caller tells: a bulk line's reads run beside other lines' calls.
-  LoopStep AnsweredCut(LoopReply reply, bool cut) {
+  LoopStep Answered(LoopReply reply, bool cut) override {
     switch (phase_) {
       case Phase::kPreview:
         return EndNow(reply && !*reply ? DryRun() : Error());
@@ -332,13 +330,47 @@ class Wait final : public LoopPolicy {
   void Waiting() override { Redraw(); }
   bool ShowsClock() const override { return !progressText_.empty() || !note_.empty(); }
 
-  // A bulk line's wait, whose command's own call the run made: the answer the run got, then the steps as Answered.
-  LoopStep AfterOwnCall(LoopReply reply) {
+  LoopStep AfterOwnCall(LoopReply reply) override {
     LoopStep first = Start();
     if (first.kind == LoopStep::Kind::kEnd) return first;
-    return Answered(std::move(reply));
+    return Answered(std::move(reply), false);
   }
-  // A bulk line's wait resumed by a later run: the polls of the job ids names, in the row's order.
+
+  LoopStep Resume(std::string_view job) override {
+    std::vector<std::string> ids;
+    auto doc = json::Document::ParseView(job);
+    for (const WaitKey& key : row_.Keys) {
+      const json::Node* id = nullptr;
+      if (doc && doc->root().type == json::Type::Object) {
+        for (const json::Member& m : doc->root().members()) {
+          if (m.key == key.Flag) id = m.value;
+        }
+      }
+      ids.emplace_back(id != nullptr && id->type == json::Type::String ? std::string(id->str()) : std::string());
+    }
+    return PollsOf(std::move(ids));
+  }
+
+  std::string JobRecord() const override {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (size_t i = 0; i < row_.Keys.size() && i < ids_.size(); ++i) {
+      members.emplace_back(std::string(row_.Keys[i].Flag), json::QuoteString(ids_[i]));
+    }
+    auto text = json::WriteObject(std::move(members));
+    return text ? *text : std::string("{}");
+  }
+
+  bool Named() const override {
+    return !ids_.empty() && std::all_of(ids_.begin(), ids_.end(), [](const std::string& id) { return !id.empty(); });
+  }
+  Error EndError() const override { return ended_ ? *ended_ : end_.error; }
+  bool Gone() const override { return gone_; }
+  const std::shared_ptr<const std::string>& LastText() const override { return lastText_; }
+
+ private:
+  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
+
+  // The polls of the job ids names, in the row's order, as a later run resumes them.
   LoopStep PollsOf(std::vector<std::string> ids) {
     if (Error err = Resolve()) return EndNow(err);
     started_ = driver_.Now();
@@ -349,16 +381,6 @@ class Wait final : public LoopPolicy {
     sawNotFinal_ = true;
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
-  // Where a bulk line's wait ended: reached (none), or the error it ended with; the last answer seen.
-  Error EndError() const { return ended_ ? *ended_ : end_.error; }
-  bool Gone() const { return gone_; }
-  const std::shared_ptr<const std::string>& LastText() const { return lastText_; }
-  const std::vector<std::string>& IDs() const { return ids_; }
-  const WaitDesc& Row() const { return row_; }
-
- private:
-  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
-
   const output::Target& target() const { return driver_.target(); }
 
   // The command ends at once with err (none: with nothing more to show).
@@ -928,60 +950,23 @@ std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags) 
                 PollWordsOf(row, {}), GoalWords(row, goal));
 }
 
-struct LineWait::Policy {
-  Wait wait;
-};
-
-LineWait::LineWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
-                   Value request, const sdk::utils::SecuritySource* ownSecurity)
-    : policy_(std::make_unique<Policy>(Policy{Wait(driver, cmd, desc, flags, std::move(request), ownSecurity, true)})) {
+std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
+                                       const WaitFlags& flags, Value request,
+                                       const sdk::utils::SecuritySource* ownSecurity, bool quiet) {
+  return std::make_unique<Wait>(driver, flagutil::ProcessOf(cmd), RunFlagsForHint(cmd), desc, flags, std::move(request),
+                                ownSecurity, quiet);
 }
 
-LineWait::~LineWait() = default;
-
-LoopStep LineWait::AfterOwnCall(LoopReply reply) { return policy_->wait.AfterOwnCall(std::move(reply)); }
-
-LoopStep LineWait::Resume(std::string_view job) {
-  std::vector<std::string> ids;
-  auto doc = json::Document::ParseView(job);
-  for (const WaitKey& key : policy_->wait.Row().Keys) {
-    const json::Node* id = nullptr;
-    if (doc && doc->root().type == json::Type::Object) {
-      for (const json::Member& m : doc->root().members()) {
-        if (m.key == key.Flag) id = m.value;
-      }
-    }
-    ids.emplace_back(id != nullptr && id->type == json::Type::String ? std::string(id->str()) : std::string());
-  }
-  return policy_->wait.PollsOf(std::move(ids));
+std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const ProcessEnv& process, const CommandDesc& desc,
+                                       const WaitFlags& flags, Value request,
+                                       const sdk::utils::SecuritySource* ownSecurity) {
+  return std::make_unique<Wait>(driver, process, std::vector<HintFlag>{}, desc, flags, std::move(request), ownSecurity,
+                                true);
 }
-
-LoopStep LineWait::Answered(LoopReply reply, bool cut) { return policy_->wait.AnsweredCut(std::move(reply), cut); }
-LoopStep LineWait::Woken() { return policy_->wait.Woken(); }
-
-std::string LineWait::Job() const {
-  std::vector<std::pair<std::string, std::string>> members;
-  const auto& ids = policy_->wait.IDs();
-  const auto keys = policy_->wait.Row().Keys;
-  for (size_t i = 0; i < keys.size() && i < ids.size(); ++i) {
-    members.emplace_back(std::string(keys[i].Flag), json::QuoteString(ids[i]));
-  }
-  auto text = json::WriteObject(std::move(members));
-  return text ? *text : std::string("{}");
-}
-
-bool LineWait::Named() const {
-  const auto& ids = policy_->wait.IDs();
-  return !ids.empty() && std::all_of(ids.begin(), ids.end(), [](const std::string& id) { return !id.empty(); });
-}
-
-Error LineWait::EndError() const { return policy_->wait.EndError(); }
-bool LineWait::Gone() const { return policy_->wait.Gone(); }
-const std::shared_ptr<const std::string>& LineWait::LastText() const { return policy_->wait.LastText(); }
 
 Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
               Value request, const sdk::utils::SecuritySource* ownSecurity) {
-  Wait policy(driver, cmd, desc, flags, std::move(request), ownSecurity);
+  Wait policy(driver, flagutil::ProcessOf(cmd), RunFlagsForHint(cmd), desc, flags, std::move(request), ownSecurity);
   return driver.Run(policy);
 }
 

@@ -45,39 +45,33 @@ Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc
 // read vorn llm batches get --batch-id <batch-id> until the state is completed, sending nothing now\n".
 std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags);
 
-// One line's wait in a bulk run: the wait's policy for a command whose own call the run made and recorded, whose
-// polls and pauses the run makes beside its other lines, and whose end the run records instead of showing. The
-// steps are the wait's (LoopPolicy): a call (a read of the job, to be cut at its cutAt), a pause, or the end.
-class LineWait {
+// A wait for a job as a policy of its own: the one --wait runs, and the one a bulk line goes on with in its slot
+// once its own call succeeded, whose end the run records instead of showing (quiet: it draws nothing either).
+class JobWait : public LoopPolicy {
  public:
-  LineWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
-           sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
-  ~LineWait();
-  LineWait(const LineWait&) = delete;
-  LineWait& operator=(const LineWait&) = delete;
+  static std::unique_ptr<JobWait> Make(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
+                                       const WaitFlags& flags, sdk::utils::Value request,
+                                       const sdk::utils::SecuritySource* ownSecurity, bool quiet);
+  // The same with no command: a quiet wait in the process given, whose hints repeat no flag of a run.
+  static std::unique_ptr<JobWait> Make(LoopDriver& driver, const ProcessEnv& process, const CommandDesc& desc,
+                                       const WaitFlags& flags, sdk::utils::Value request,
+                                       const sdk::utils::SecuritySource* ownSecurity);
 
-  // The first step after the command's own answer (a success the operation declares).
-  LoopStep AfterOwnCall(LoopReply reply);
-  // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as Job()
-  // wrote it).
-  LoopStep Resume(std::string_view job);
-  // A read's end; cut: its cutAt ended it (LoopDriver::CallIn).
-  LoopStep Answered(LoopReply reply, bool cut);
-  LoopStep Woken();
+  // The first step after the command's own answer (a success the operation declares), that another made.
+  virtual LoopStep AfterOwnCall(LoopReply reply) = 0;
+  // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as
+  // JobRecord() wrote it).
+  virtual LoopStep Resume(std::string_view job) = 0;
 
   // The job as a record names it: the get's flags and their ids, {"batch-id":"batch_1"}.
-  std::string Job() const;
+  virtual std::string JobRecord() const = 0;
   // Whether the answer named the job, so that a record can name it.
-  bool Named() const;
+  virtual bool Named() const = 0;
   // Once the steps ended: none when the job reached its goal (or is gone where that is the goal), else why not.
-  Error EndError() const;
-  bool Gone() const;
+  virtual Error EndError() const = 0;
+  virtual bool Gone() const = 0;
   // The last answer seen, as the gateway sent it; none when no answer of the job came.
-  const std::shared_ptr<const std::string>& LastText() const;
-
- private:
-  struct Policy;
-  std::unique_ptr<Policy> policy_;
+  virtual const std::shared_ptr<const std::string>& LastText() const = 0;
 };
 
 }  // namespace vorn::cli

@@ -49,6 +49,11 @@ Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal, bo
   return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed, afterOwnCall), signal);
 }
 
+std::string LoopFailureHint(const Error& failure) {
+  const auto* loop = FindAs<LoopFailureNode>(failure);
+  return loop != nullptr ? loop->hint() : std::string();
+}
+
 Error ShowLoopFailure(const Target& target, const Error& failure) {
   if (!failure) return {};
   const auto* loop = FindAs<LoopFailureNode>(failure);

@@ -17,6 +17,9 @@ namespace vorn::output {
 // never ends as a usage error.
 Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0, bool afterOwnCall = false);
 
+// The way on that a loop's failure holds (LoopFailure's hint); empty when it holds none.
+std::string LoopFailureHint(const Error& failure);
+
 // Shows a failure after what the loop wrote: a LoopFailure's call failure as a failed call is, the loop's own stop
 // in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds
 // the hint inside the error's object; any other error as a failed call. Returns the error, marked as shown when it

@@ -932,7 +932,13 @@ if "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; th
       --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 4 --server-url "$url/later" </dev/null \
       >"$dir/out" 2>"$dir/err" &
     pid=$!
-    sleep 1
+    # The signal comes once the four 429s were answered, so that every line waits out its pause, however slow the
+    # machine is to start the run.
+    for _ in $(seq 100); do
+      [ "$(lines walk/later.log)" -ge "$((before + 4))" ] && break
+      sleep 0.1
+    done
+    sleep 0.2
     kill -TERM "$pid"
     { wait "$pid"; } 2>/dev/null
     code=$?

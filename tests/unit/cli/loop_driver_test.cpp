@@ -20,7 +20,7 @@ class Pauses final : public LoopPolicy {
   Pauses(LoopDriver& driver, int pauses, std::chrono::nanoseconds each, int raiseAt = -1)
       : driver_(driver), left_(pauses), each_(each), raiseAt_(raiseAt) {}
   LoopStep Start() override { return Next("start"); }
-  LoopStep Answered(LoopReply) override { return Next("answered"); }
+  LoopStep Answered(LoopReply, bool) override { return Next("answered"); }
   LoopStep Woken() override {
     if (driver_.caught() == 0) return Next("woken");
     driver_.target().Err() << "woken by a signal\n" << std::flush;

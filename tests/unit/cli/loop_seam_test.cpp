@@ -1,0 +1,405 @@
+// The loop driver against a scripted caller, on the caller's clock and with no network: how many calls are under
+// way at once, what a pause costs in time, what a stop ends and what it leaves unstarted.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/loop.h"
+#include "cli/waiting.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/utils/facts.h"
+
+namespace vorn::cli {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// What a scripted call answers, and after how long.
+struct Scripted {
+  milliseconds after{0};
+  LoopReply reply = std::optional<LoopAnswer>(LoopAnswer{});
+};
+
+// Answers every call after `latency` (or as the script says) on a clock of its own, which moves only when the
+// driver waits.
+class ScriptedCaller final : public LoopCaller {
+ public:
+  explicit ScriptedCaller(milliseconds latency) : latency_(latency) {}
+
+  void Start(size_t slot, const http::Context&, const LoopStep& step) override {
+    ++started;
+    mostAtOnce = std::max(mostAtOnce, static_cast<int>(pending_.size()) + 1);
+    Scripted next{latency_};
+    if (script) next = script(started);
+    pending_.push_back({slot, now_ + next.after, step.cutAt, std::move(next.reply)});
+  }
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+    ++waits;
+    if (onWait) onWait();
+    if (stop.load() && pending_.empty()) return {};
+    http::Clock::time_point due = until;
+    for (const Pending& p : pending_) due = std::min(due, std::min(p.at, p.cutAt.value_or(p.at)));
+    // A driver that waits for nothing with nothing under way would wait for ever.
+    EXPECT_NE(due, http::Clock::time_point::max()) << "an endless wait";
+    if (due == http::Clock::time_point::max()) return {};
+    now_ = std::max(now_, due);
+    std::vector<LoopCallEnd> ended;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      const bool cut = it->cutAt && *it->cutAt <= now_ && *it->cutAt < it->at;
+      if (it->at <= now_ || cut) {
+        LoopCallEnd end{it->slot, std::move(it->reply)};
+        if (cut) end.reply = Fail(NewError("context deadline exceeded"));
+        end.cut = cut;
+        ended.push_back(std::move(end));
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return ended;
+  }
+  http::Clock::time_point Now() const override { return now_; }
+
+  int started = 0;
+  int mostAtOnce = 0;
+  int waits = 0;
+  std::function<void()> onWait;
+  // The answer of call number n (from 1); none: an empty answer after the latency.
+  std::function<Scripted(int n)> script;
+
+ private:
+  struct Pending {
+    size_t slot;
+    http::Clock::time_point at;
+    std::optional<http::Clock::time_point> cutAt;
+    LoopReply reply;
+  };
+  milliseconds latency_;
+  http::Clock::time_point now_{seconds(1000)};
+  std::deque<Pending> pending_;
+};
+
+const sdk::utils::OperationDesc kOp{};
+const sdk::utils::Value kRequest{};
+
+// A policy of the test's: `calls` calls with a pause of `pause` after each but the last, its steps written down.
+class Steps final : public LoopPolicy {
+ public:
+  Steps(LoopDriver& driver, std::string name, int calls, milliseconds pause, std::vector<std::string>& log)
+      : driver_(driver), name_(std::move(name)), left_(calls), pause_(pause), log_(log) {}
+  LoopStep Start() override {
+    log_.push_back(name_ + " start");
+    return Call();
+  }
+  LoopStep Answered(LoopReply reply, bool cut) override {
+    log_.push_back(name_ + (cut ? " cut" : reply ? " answered" : " failed"));
+    if (--left_ <= 0 || cut) return LoopStep::End();
+    return LoopStep::Pause(driver_.Now() + pause_);
+  }
+  LoopStep Woken() override {
+    if (driver_.caught() != 0) {
+      log_.push_back(name_ + " stopped");
+      return LoopStep::End();
+    }
+    return Call();
+  }
+  bool WakeNow() const override { return wakeNow; }
+  void Waiting() override { ++clocks; }
+  Error Finish() override { return {}; }
+
+  std::optional<http::Clock::time_point> cutAt;
+  bool wakeNow = false;
+  int clocks = 0;
+
+ private:
+  LoopStep Call() { return LoopStep::Call(kOp, kRequest, nullptr, cutAt); }
+
+  LoopDriver& driver_;
+  std::string name_;
+  int left_;
+  milliseconds pause_;
+  std::vector<std::string>& log_;
+};
+
+// A source of policies handed out in order, at most one every `spacing`.
+class Many final : public LoopSource {
+ public:
+  explicit Many(milliseconds spacing = milliseconds(0)) : spacing_(spacing) {}
+  LoopPolicy* Next(http::Clock::time_point now, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    if (next_ >= policies.size()) return nullptr;
+    if (now < nextAt_) {
+      *at = nextAt_;
+      return nullptr;
+    }
+    nextAt_ = now + spacing_;
+    return policies[next_++].get();
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override { ++ended; }
+  Error Finish() override {
+    ++finished;
+    return {};
+  }
+
+  std::vector<std::unique_ptr<Steps>> policies;
+  size_t next_ = 0;
+  int ended = 0;
+  int finished = 0;
+
+ private:
+  milliseconds spacing_;
+  http::Clock::time_point nextAt_{};
+};
+
+// The run's events, one word each with the slot.
+class Events final : public LoopSink {
+ public:
+  explicit Events(std::vector<std::string>& into) : into_(into) {}
+  void Show(const LoopEvent& e) override {
+    static constexpr const char* kWords[] = {"shown", "started", "answered", "paused", "waiting", "ended"};
+    into_.push_back(std::string(kWords[static_cast<int>(e.kind)]) + " " + std::to_string(e.slot));
+  }
+  void Clear() override {}
+  bool on() const override { return true; }
+
+ private:
+  std::vector<std::string>& into_;
+};
+
+struct Harness {
+  std::ostringstream out, err;
+  ScriptedCaller* caller = nullptr;
+  std::unique_ptr<LoopDriver> driver;
+  std::vector<std::string> log, events;
+
+  explicit Harness(milliseconds latency) {
+    auto c = std::make_unique<ScriptedCaller>(latency);
+    caller = c.get();
+    output::Target t;
+    t.out = &out;
+    t.err = &err;
+    driver = std::make_unique<LoopDriver>(DetachedProcess(), t, std::move(c), std::make_unique<Events>(events));
+  }
+};
+
+TEST(LoopSeam, NoMoreCallsThanTheRunAllowsAreUnderWayAndEveryPolicyEnds) {
+  struct Case {
+    size_t most;
+    int policies;
+    int callsEach;
+    int expectMostAtOnce;
+  };
+  for (const Case& c : std::vector<Case>{{1, 3, 2, 1}, {2, 5, 1, 2}, {8, 5, 3, 5}, {64, 100, 2, 64}}) {
+    Harness run(milliseconds(30));
+    Many source;
+    for (int i = 0; i < c.policies; ++i) {
+      source.policies.push_back(
+          std::make_unique<Steps>(*run.driver, std::to_string(i), c.callsEach, milliseconds(5), run.log));
+    }
+    EXPECT_FALSE(run.driver->Run(source, c.most));
+    EXPECT_EQ(run.caller->mostAtOnce, c.expectMostAtOnce) << "most " << c.most;
+    EXPECT_EQ(run.caller->started, c.policies * c.callsEach);
+    EXPECT_EQ(source.ended, c.policies);
+    EXPECT_EQ(source.finished, 1);
+  }
+}
+
+TEST(LoopSeam, APauseTakesItsTimeOnTheCallersClockWithTheClockShownEachSecond) {
+  Harness run(milliseconds(0));
+  Steps policy(*run.driver, "w", 2, milliseconds(3000), run.log);
+  const http::Clock::time_point start = run.driver->Now();
+  EXPECT_FALSE(run.driver->Run(policy));
+  EXPECT_EQ(run.driver->Now() - start, milliseconds(3000));
+  EXPECT_EQ(policy.clocks, 2) << "at 1 s and 2 s; the third second ends the pause";
+  // One wait for the first answer, one a second of the pause, one for the second answer.
+  EXPECT_LE(run.caller->waits, 5);
+  EXPECT_EQ(run.log, (std::vector<std::string>{"w start", "w answered", "w answered"}));
+}
+
+TEST(LoopSeam, TheRunsEventsSayWhereEachSlotStands) {
+  Harness run(milliseconds(10));
+  Many source;
+  source.policies.push_back(std::make_unique<Steps>(*run.driver, "a", 2, milliseconds(1500), run.log));
+  source.policies.push_back(std::make_unique<Steps>(*run.driver, "b", 1, milliseconds(0), run.log));
+  EXPECT_FALSE(run.driver->Run(source, 2));
+  EXPECT_EQ(run.events, (std::vector<std::string>{"started 0", "started 1", "answered 0", "paused 0", "answered 1",
+                                                  "ended 1", "waiting 0", "answered 0", "ended 0"}));
+}
+
+TEST(LoopSeam, ACutAtTheStepsTimeIsToldApartFromAnAnswer) {
+  Harness run(milliseconds(5000));
+  Steps policy(*run.driver, "w", 3, milliseconds(1), run.log);
+  policy.cutAt = run.driver->Now() + milliseconds(200);
+  EXPECT_FALSE(run.driver->Run(policy));
+  EXPECT_EQ(run.log, (std::vector<std::string>{"w start", "w cut"}));
+}
+
+TEST(LoopSeam, AStopWakesEveryPauseAndStartsNothingMore) {
+  Harness run(milliseconds(10));
+  Many source;
+  for (int i = 0; i < 4; ++i) {
+    source.policies.push_back(std::make_unique<Steps>(*run.driver, std::to_string(i), 5, milliseconds(3600 * 1000), run.log));
+  }
+  // The stop comes once both slots pause for an hour.
+  run.caller->onWait = [&] {
+    if (run.log.size() == 4) run.driver->Stop(15);
+  };
+  EXPECT_FALSE(run.driver->Run(source, 2));
+  EXPECT_EQ(run.log, (std::vector<std::string>{"0 start", "1 start", "0 answered", "1 answered", "0 stopped",
+                                               "1 stopped"}));
+  EXPECT_EQ(source.next_, 2u) << "a policy started after the stop";
+  EXPECT_EQ(source.finished, 1);
+  EXPECT_EQ(run.driver->SignalName(), "SIGTERM");
+}
+
+TEST(LoopSeam, APolicyThatSaysSoIsWokenBeforeItsTime) {
+  Harness run(milliseconds(10));
+  Steps policy(*run.driver, "r", 2, milliseconds(3600 * 1000), run.log);
+  policy.wakeNow = true;
+  const http::Clock::time_point start = run.driver->Now();
+  EXPECT_FALSE(run.driver->Run(policy));
+  EXPECT_LT(run.driver->Now() - start, seconds(1));
+  EXPECT_EQ(run.log, (std::vector<std::string>{"r start", "r answered", "r answered"}));
+}
+
+TEST(LoopSeam, TheSourcesAdmissionSpacesTheStarts) {
+  Harness run(milliseconds(1));
+  Many source(milliseconds(250));
+  for (int i = 0; i < 5; ++i) {
+    source.policies.push_back(std::make_unique<Steps>(*run.driver, std::to_string(i), 1, milliseconds(0), run.log));
+  }
+  const http::Clock::time_point start = run.driver->Now();
+  EXPECT_FALSE(run.driver->Run(source, 8));
+  // Five starts 250 ms apart, the last answered 1 ms after its start.
+  EXPECT_EQ(run.driver->Now() - start, milliseconds(1001));
+  EXPECT_EQ(run.caller->mostAtOnce, 1);
+}
+
+// ---- The wait's policy against the scripted caller ----------------------------------------------------------
+
+const CommandDesc& CommandNamed(std::string_view group, std::string_view name) {
+  for (const GroupRegistration& r : GroupRegistrations()) {
+    if (r.Group->Name != group) continue;
+    for (const CommandDesc& c : r.Group->Commands) {
+      if (c.Name == name) return c;
+    }
+  }
+  ADD_FAILURE() << "no command " << group << " " << name;
+  std::abort();
+}
+
+// One read of a batch in the given state.
+Scripted Batch(std::string_view status, milliseconds after = milliseconds(5)) {
+  LoopAnswer a;
+  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
+  a.response.HTTPMeta.Response->statusCode = 200;
+  a.declared = true;
+  a.text = std::make_shared<const std::string>(
+      R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+      R"("completion_window":"24h","created_at":1,"status":")" +
+      std::string(status) + R"("})");
+  return {after, std::optional<LoopAnswer>(std::move(a))};
+}
+
+// A read the gateway turned away with status, asking for a pause of retryAfter.
+Scripted TurnedAway(int status, std::string retryAfter) {
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = status;
+  res->header.Set("Retry-After", std::move(retryAfter));
+  return {milliseconds(5),
+          Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
+}
+
+// A source of one policy whose end the test reads, as a bulk run reads a line's wait, with nothing written.
+class Alone final : public LoopSource {
+ public:
+  explicit Alone(LoopPolicy& policy) : policy_(&policy) {}
+  LoopPolicy* Next(http::Clock::time_point, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    return std::exchange(policy_, nullptr);
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override {}
+  Error Finish() override { return {}; }
+
+ private:
+  LoopPolicy* policy_;
+};
+
+struct WaitRun {
+  Harness run{milliseconds(5)};
+  std::unique_ptr<JobWait> wait;
+
+  WaitRun(std::optional<std::chrono::nanoseconds> deadline, std::function<Scripted(int)> script) {
+    run.caller->script = std::move(script);
+    const CommandDesc& get = CommandNamed("batches", "get");
+    sdk::utils::Value request = sdk::utils::Value::MakeRecord(*get.Operation->RequestType);
+    const WaitDesc& row = *get.Wait->Wait;
+    *sdk::utils::RequestSlot(request, get.Operation->RequestType, row.Keys[0].Field).first =
+        sdk::utils::Value::Text("batch_1");
+    WaitFlags flags;
+    flags.wait = true;
+    flags.given = "--wait";
+    flags.deadline = deadline;
+    flags.interval = seconds(1);
+    wait = JobWait::Make(*run.driver, DetachedProcess(), get, flags, std::move(request), nullptr);
+  }
+  // Runs the wait; the time it took on the caller's clock.
+  std::chrono::nanoseconds Run() {
+    const http::Clock::time_point start = run.driver->Now();
+    Alone one(*wait);
+    EXPECT_FALSE(run.driver->Run(one, 1));
+    return run.driver->Now() - start;
+  }
+};
+
+TEST(WaitPolicy, ReadsTheJobUntilItsGoalWithPausesThatGrowWhileNothingChanges) {
+  WaitRun w(std::nullopt, [](int n) { return Batch(n < 4 ? "in_progress" : "completed"); });
+  const auto took = w.Run();
+  EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 4);
+  EXPECT_GE(took, seconds(3));
+  EXPECT_EQ(w.wait->JobRecord(), R"({"batch-id":"batch_1"})");
+}
+
+TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
+  WaitRun w(seconds(5), [](int n) { return Batch("in_progress", n == 1 ? milliseconds(5) : milliseconds(60000)); });
+  const auto took = w.Run();
+  ASSERT_TRUE(w.wait->EndError());
+  EXPECT_NE(w.wait->EndError().Text().find("did not reach completed, failed, expired or cancelled within 5s: it was in_progress after 2 polls"), std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_NE(w.wait->EndError().Text().find("the last poll was cut at the deadline"), std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_EQ(took, seconds(5));
+}
+
+TEST(WaitPolicy, AGatewaysPauseIsWaitedOutBeforeTheNextRead) {
+  WaitRun w(std::nullopt, [](int n) { return n == 2 ? TurnedAway(429, "30") : Batch(n < 3 ? "in_progress" : "completed"); });
+  const auto took = w.Run();
+  EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 3);
+  EXPECT_GE(took, seconds(31));
+  EXPECT_LT(took, seconds(35));
+}
+
+TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
+  WaitRun w(std::nullopt, [](int) { return Batch("in_progress"); });
+  w.run.caller->onWait = [&] {
+    if (w.run.caller->started == 2) w.run.driver->Stop(2);
+  };
+  w.Run();
+  ASSERT_TRUE(w.wait->EndError());
+  EXPECT_NE(w.wait->EndError().Text().find("the wait was interrupted by SIGINT: batch batch_1 was in_progress after 2 polls and was not cancelled"),
+            std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 2);
+}
+
+}  // namespace
+}  // namespace vorn::cli
