@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/error.h"
-#include "cli/loop.h"
+#include "cli/loop_flags.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 #include "tables/rows.h"

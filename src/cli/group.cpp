@@ -11,6 +11,7 @@
 #include "cli/bulk_run.h"
 #include "cli/cli.h"
 #include "cli/loop.h"
+#include "cli/loop_flags.h"
 #include "cli/paging.h"
 #include "cli/render.h"
 #include "cli/waiting.h"

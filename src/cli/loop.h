@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cli/bulk_flags.h"
 #include "cli/loop_signals.h"
 #include "cli/progress_line.h"
 #include "cmdline/command.h"
@@ -32,10 +31,6 @@ namespace vorn::cli {
 
 // A flag given on the command line; none when it was left at its default.
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name);
-
-// The loop a command runs, read once from its flags: none (the one call it always made), a walk, a wait or a bulk
-// run (whose lines may each wait).
-enum class LoopKind : uint8_t { kNone, kWalk, kWait, kBulk };
 
 // A walk's flags: --all-pages given false is no walk.
 struct WalkFlags {
@@ -56,15 +51,6 @@ struct WaitFlags {
   Error refused;  // a value that does not parse
 };
 
-// The loop flags of a run, read once, where the command runs.
-struct LoopFlags {
-  LoopKind kind = LoopKind::kNone;
-  WalkFlags walk;
-  WaitFlags wait;
-  BulkFlags bulk;
-  // Whether the calls go over kept connections: every loop's do.
-  bool keepConnections() const { return kind != LoopKind::kNone; }
-};
 
 // One call's answer as a loop reads it.
 struct LoopAnswer {

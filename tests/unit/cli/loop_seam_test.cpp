@@ -296,7 +296,7 @@ const CommandDesc& CommandNamed(std::string_view group, std::string_view name) {
 }
 
 // One read of a batch in the given state.
-Scripted Batch(std::string_view status, milliseconds after = milliseconds(5)) {
+Scripted BatchRead(std::string_view status, milliseconds after = milliseconds(5)) {
   LoopAnswer a;
   a.response.HTTPMeta.Response = std::make_shared<http::Response>();
   a.response.HTTPMeta.Response->statusCode = 200;
@@ -360,7 +360,7 @@ struct WaitRun {
 };
 
 TEST(WaitPolicy, ReadsTheJobUntilItsGoalWithPausesThatGrowWhileNothingChanges) {
-  WaitRun w(std::nullopt, [](int n) { return Batch(n < 4 ? "in_progress" : "completed"); });
+  WaitRun w(std::nullopt, [](int n) { return BatchRead(n < 4 ? "in_progress" : "completed"); });
   const auto took = w.Run();
   EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
   EXPECT_EQ(w.run.caller->started, 4);
@@ -369,7 +369,7 @@ TEST(WaitPolicy, ReadsTheJobUntilItsGoalWithPausesThatGrowWhileNothingChanges) {
 }
 
 TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
-  WaitRun w(seconds(5), [](int n) { return Batch("in_progress", n == 1 ? milliseconds(5) : milliseconds(60000)); });
+  WaitRun w(seconds(5), [](int n) { return BatchRead("in_progress", n == 1 ? milliseconds(5) : milliseconds(60000)); });
   const auto took = w.Run();
   ASSERT_TRUE(w.wait->EndError());
   EXPECT_NE(w.wait->EndError().Text().find("did not reach completed, failed, expired or cancelled within 5s: it was in_progress after 2 polls"), std::string::npos)
@@ -380,7 +380,7 @@ TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
 }
 
 TEST(WaitPolicy, AGatewaysPauseIsWaitedOutBeforeTheNextRead) {
-  WaitRun w(std::nullopt, [](int n) { return n == 2 ? TurnedAway(429, "30") : Batch(n < 3 ? "in_progress" : "completed"); });
+  WaitRun w(std::nullopt, [](int n) { return n == 2 ? TurnedAway(429, "30") : BatchRead(n < 3 ? "in_progress" : "completed"); });
   const auto took = w.Run();
   EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
   EXPECT_EQ(w.run.caller->started, 3);
@@ -389,7 +389,7 @@ TEST(WaitPolicy, AGatewaysPauseIsWaitedOutBeforeTheNextRead) {
 }
 
 TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
-  WaitRun w(std::nullopt, [](int) { return Batch("in_progress"); });
+  WaitRun w(std::nullopt, [](int) { return BatchRead("in_progress"); });
   w.run.caller->onWait = [&] {
     if (w.run.caller->started == 2) w.run.driver->Stop(2);
   };
