@@ -52,7 +52,8 @@ class JobWait : public LoopPolicy {
   static std::unique_ptr<JobWait> Make(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
                                        const WaitFlags& flags, sdk::utils::Value request,
                                        const sdk::utils::SecuritySource* ownSecurity, bool quiet);
-  // The same with no command: a quiet wait in the process given, whose hints repeat no flag of a run.
+  // The same with no command: a quiet wait in the process given (which outlives it), whose hints repeat no flag of a
+  // run.
   static std::unique_ptr<JobWait> Make(LoopDriver& driver, const ProcessEnv& process, const CommandDesc& desc,
                                        const WaitFlags& flags, sdk::utils::Value request,
                                        const sdk::utils::SecuritySource* ownSecurity);

@@ -333,6 +333,7 @@ class Alone final : public LoopSource {
 };
 
 struct WaitRun {
+  const ProcessEnv process = DetachedProcess();  // the wait's, for as long as it lives
   Harness run{milliseconds(5)};
   std::unique_ptr<JobWait> wait;
 
@@ -348,7 +349,7 @@ struct WaitRun {
     flags.given = "--wait";
     flags.deadline = deadline;
     flags.interval = seconds(1);
-    wait = JobWait::Make(*run.driver, DetachedProcess(), get, flags, std::move(request), nullptr);
+    wait = JobWait::Make(*run.driver, process, get, flags, std::move(request), nullptr);
   }
   // Runs the wait; the time it took on the caller's clock.
   std::chrono::nanoseconds Run() {
