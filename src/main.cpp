@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ namespace vorn::usage {
 // Written by the build from this program's own command tree.
 extern const std::string_view kBuiltRootDocument;
 }  // namespace vorn::usage
+namespace vorn::cli {
+// Listed by the build from the same tree.
+extern const std::span<const std::string_view> kBuiltCredentialEverywhere;
+extern const std::span<const std::string_view> kBuiltCredentialSomewhere;
+}  // namespace vorn::cli
 
 namespace {
 
@@ -141,6 +147,7 @@ int main(int argc, char** argv) {
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
+  vorn::cli::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
   const std::vector<std::string> args(argv + 1, argv + argc);
   // What the run takes from this process: its standard input, its environment variables, its terminals, its clock.
   const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(vorn::flagutil::kStdinBodyTimeout.nanos));

@@ -41,14 +41,20 @@ struct TreeCredentialFlags {
   std::vector<std::string> everywhere;
   std::vector<std::string> somewhere;
 };
-// Walks a new tree built whole; ListTreeCredentialFlags builds it on every call, TreeCredentials once a process.
-TreeCredentialFlags ListTreeCredentialFlags();
+// Walks a new tree built whole, each flag marked as its table declares it.
+Result<TreeCredentialFlags> ListTreeCredentialFlags();
+// The same two lists as the build wrote them from this same tree (the build's write_credential_flags helper): the
+// program hands them in before its run, so that no run derives them. Without them, the tree is walked once a
+// process, when a word first names a flag its command does not hold.
+struct BuiltCredentialFlags {
+  std::span<const std::string_view> everywhere;
+  std::span<const std::string_view> somewhere;
+};
+void SetBuiltCredentialFlags(BuiltCredentialFlags flags);
 const TreeCredentialFlags& TreeCredentials();
-// The same names read from the tables alone, without building a command, in name order: every flag that holds a
-// credential on some command (everywhere and somewhere together).
+// Every flag that holds a credential on some command (everywhere and somewhere together), in name order.
 const std::vector<std::string>& TableCredentialNames();
-// Whether name is a credential word on every command (TreeCredentials().everywhere). The tables are read once a
-// process when a word names a flag its command does not hold, and the tree is built only for a declared name.
+// Whether name is a credential word on every command (TreeCredentials().everywhere).
 bool IsTreeCredentialFlag(std::string_view name);
 
 // The groups registered in parent, in registration order: the registration rows naming it, after the nested

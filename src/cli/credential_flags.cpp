@@ -2,13 +2,10 @@
 // operation's own security fields, the fields the model marks secret): what the parser judges a word by.
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "cli/cli.h"
-#include "cli/group.h"
-#include "flagutil/build.h"
-#include "flagutil/derive.h"
 #include "sdk/utils/tags.h"
-#include "settings/globalflags.h"
 
 namespace vorn::cli {
 
@@ -23,36 +20,9 @@ std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils:
 
 namespace {
 
-void AddCredentialRows(std::span<const flagutil::FlagMeta> rows, std::vector<std::string>& out) {
-  for (const flagutil::FlagMeta& row : rows) {
-    if (row.Credential) out.emplace_back(row.FlagName);
-    if (row.Union == nullptr) continue;
-    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) AddCredentialRows(v.Fields, out);
-  }
-}
-
-void AddGroupCredentials(const GroupDesc& group, std::vector<std::string>& out) {
-  for (const GroupDesc* sub : Subgroups(group)) AddGroupCredentials(*sub, out);
-  for (const CommandDesc& desc : group.Commands) {
-    for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) out.push_back(GeneratedName(f->name));
-    AddCredentialRows(flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags, desc.Operation)->rows(), out);
-  }
-}
-
-// Every flag name that holds a credential on some command, from the tables alone, without building a command: the
-// names a word must name before the whole tree is asked.
-const std::vector<std::string>& DeclaredCredentialNames() {
-  static const std::vector<std::string>* names = [] {
-    auto* out = new std::vector<std::string>();
-    for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
-      if (g.Credential()) out->emplace_back(g.name);
-    }
-    for (const GroupDesc* g : CommandGroups()) AddGroupCredentials(*g, *out);
-    std::sort(out->begin(), out->end());
-    out->erase(std::unique(out->begin(), out->end()), out->end());
-    return out;
-  }();
-  return *names;
+std::optional<BuiltCredentialFlags>& BuiltCredentialLists() {
+  static std::optional<BuiltCredentialFlags> built;
+  return built;
 }
 
 void CollectFlagNames(cmdline::Command& cmd, std::map<std::string, std::pair<bool, bool>>& seen) {
@@ -64,14 +34,17 @@ void CollectFlagNames(cmdline::Command& cmd, std::map<std::string, std::pair<boo
   for (cmdline::Command* child : cmd.Commands()) CollectFlagNames(*child, seen);
 }
 
+std::vector<std::string> CopiedNames(std::span<const std::string_view> names) { return {names.begin(), names.end()}; }
+
 }  // namespace
 
-TreeCredentialFlags ListTreeCredentialFlags() {
-  TreeCredentialFlags out;
+Result<TreeCredentialFlags> ListTreeCredentialFlags() {
   auto root = NewRootCommand();
-  if (!root) return out;
+  if (!root) return Fail(root.error());
   std::map<std::string, std::pair<bool, bool>> seen;
   CollectFlagNames(**root, seen);
+  if (Error err = (*root)->BuildError()) return Fail(err);
+  TreeCredentialFlags out;
   for (const auto& [name, marks] : seen) {
     if (!marks.first) continue;
     (marks.second ? out.somewhere : out.everywhere).push_back(name);
@@ -79,19 +52,36 @@ TreeCredentialFlags ListTreeCredentialFlags() {
   return out;
 }
 
-const std::vector<std::string>& TableCredentialNames() { return DeclaredCredentialNames(); }
+void SetBuiltCredentialFlags(BuiltCredentialFlags flags) { BuiltCredentialLists() = flags; }
 
 const TreeCredentialFlags& TreeCredentials() {
-  static const TreeCredentialFlags* flags = new TreeCredentialFlags(ListTreeCredentialFlags());
+  static const TreeCredentialFlags* flags = [] {
+    if (const std::optional<BuiltCredentialFlags>& built = BuiltCredentialLists()) {
+      return new TreeCredentialFlags{CopiedNames(built->everywhere), CopiedNames(built->somewhere)};
+    }
+    Result<TreeCredentialFlags> listed = ListTreeCredentialFlags();
+    return new TreeCredentialFlags(listed ? std::move(*listed) : TreeCredentialFlags{});
+  }();
   return *flags;
+}
+
+const std::vector<std::string>& TableCredentialNames() {
+  static const std::vector<std::string>* names = [] {
+    const TreeCredentialFlags& tree = TreeCredentials();
+    auto* out = new std::vector<std::string>(tree.everywhere);
+    out->insert(out->end(), tree.somewhere.begin(), tree.somewhere.end());
+    std::sort(out->begin(), out->end());
+    return out;
+  }();
+  return *names;
 }
 
 bool IsTreeCredentialFlag(std::string_view name) {
   // A name of one letter is a shorthand bundle's ("-o"), which no credential flag of the tree has.
   if (name.size() < 2) return false;
-  const std::vector<std::string>& declared = DeclaredCredentialNames();
-  if (!std::binary_search(declared.begin(), declared.end(), name)) return false;
-  // Only a name declared a credential somewhere needs the whole tree: is it an ordinary flag of another command?
+  if (const std::optional<BuiltCredentialFlags>& built = BuiltCredentialLists()) {
+    return std::binary_search(built->everywhere.begin(), built->everywhere.end(), name);
+  }
   const std::vector<std::string>& everywhere = TreeCredentials().everywhere;
   return std::binary_search(everywhere.begin(), everywhere.end(), name);
 }
