@@ -926,9 +926,11 @@ if "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; th
     url=${rest#*|}
     case="one SIGTERM while 4 lines wait out a pause, $proto"
     before=$(lines walk/later.log)
-    # A run that does not end is killed after 20 s, and fails; timeout hands vorn the signal and ends as it ended.
+    # A run that does not end is killed after 20 s, and fails; timeout hands vorn the signal and ends as it ended. In
+    # the foreground, timeout hands the signal on once: in a group of its own it would send it to the group too, and a
+    # second signal ends a run at once.
     # shellcheck disable=SC2086 # the assignments are words of their own
-    timeout -s KILL 20 env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs "$vorn" llm embeddings embed \
+    timeout --foreground -s KILL 20 env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs "$vorn" llm embeddings embed \
       --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 4 --server-url "$url/later" </dev/null \
       >"$dir/out" 2>"$dir/err" &
     pid=$!
