@@ -7,6 +7,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "cli/cli.h"
 #include "cli/loop.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
@@ -16,6 +17,7 @@
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
 #include "settings/globalflags.h"
+#include "usage/usage.h"
 
 namespace vorn::cli {
 
@@ -73,6 +75,12 @@ void AddBulkFlags(cmdline::Command& cmd) {
     if (cmdline::Flag* f = flags.String(kBulkResendFlag, "", "", kBulkResendUsage)) {
       f->SetAnnotation(cmdline::kFlagValuesAnnotation, kBulkResendStates);
       f->SetAnnotation(cmdline::kFlagValueListAnnotation, {"true"});
+    }
+  }
+  // Their own help section, and one declaration in the root usage document for every command that has them.
+  for (std::string_view name : kBulkFlags) {
+    if (cmdline::Flag* f = InHelpSection(flags.Lookup(name), kBulkSection)) {
+      f->SetAnnotation(usage::kDeclaredOnceAnnotation, {"true"});
     }
   }
 }

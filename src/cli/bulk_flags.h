@@ -44,7 +44,8 @@ inline constexpr int kBulkInFlightMax = 64;
 // Whether a command runs in bulk: one whose answer is a document (not an event stream, not bytes).
 bool TakesBulk(const CommandDesc& desc);
 
-// Adds the six flags: the two files complete as file names, the numbers complete nothing, --bulk-resend its states.
+// Adds the six flags: the two files complete as file names, the numbers complete nothing, --bulk-resend its states;
+// the help lists them in a section of their own and the root usage document declares them once.
 void AddBulkFlags(cmdline::Command& cmd);
 
 // A bulk run's flags as given; no bulk run without --bulk.

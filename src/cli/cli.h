@@ -66,6 +66,15 @@ std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);
 
 // ---- help ----
+// The sections of the flags that make a loop of a command, which its help lists after the command's own flags.
+inline constexpr std::string_view kPagingSection = "Paging";
+inline constexpr std::string_view kWaitingSection = "Waiting";
+inline constexpr std::string_view kBulkSection = "Bulk runs";
+// Puts a flag (none: nothing) in one of those sections; returns it.
+cmdline::Flag* InHelpSection(cmdline::Flag* flag, std::string_view section);
+// The help topics beside the commands (`vorn help bulk`).
+void initHelpTopics(cmdline::Command& root);
+
 std::shared_ptr<const cmdline::UsageTemplate> groupedUsageTemplate();
 std::string groupedFlagUsages(const cmdline::FlagSet& flags);
 std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags);

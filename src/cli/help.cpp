@@ -1,5 +1,6 @@
-// The grouped help layout every command inherits from the root: required and optional flag sections,
-// the global flags under their help groups, the machine-interface line and the exit-code line.
+// The grouped help layout every command inherits from the root: required and optional flag sections, the
+// sections of the loop flags, the global flags under their help groups, the machine-interface line and the
+// exit-code line.
 #include <array>
 #include <string>
 #include <string_view>
@@ -18,6 +19,32 @@ constexpr std::array<std::string_view, 6> kGlobalGroups = {"Output", "Authentica
 constexpr std::string_view kGroupAnnotation = "mintforge:group";
 constexpr std::string_view kGroupOrderAnnotation = "mintforge:group-order";
 constexpr std::string_view kRequiredAnnotation = "mintforge:required";
+// The loop section a flag stands in (InHelpSection).
+constexpr std::string_view kHelpSectionAnnotation = "cli_help_section";
+
+// The flags shared by every command that walks pages, waits for a job or runs in bulk have sections of their own
+// after the command's flags, so that what the command itself takes stands apart; a section's lead is its first line.
+struct LoopSection {
+  std::string_view title;
+  std::string_view lead;
+};
+constexpr std::array<LoopSection, 3> kLoopSections = {{
+    {kPagingSection, ""},
+    {kWaitingSection, ""},
+    {kBulkSection,
+     "One call per line of a JSON Lines file; \"vorn help bulk\" tells what a line holds, the records, resuming and "
+     "resends"},
+}};
+
+// The loop section of a flag; kLoopSections.size() for a flag of the command's own.
+size_t LoopSectionOf(const cmdline::Flag& f) {
+  const std::vector<std::string>* section = f.Annotation(kHelpSectionAnnotation);
+  if (section == nullptr || section->empty()) return kLoopSections.size();
+  for (size_t i = 0; i < kLoopSections.size(); ++i) {
+    if (kLoopSections[i].title == section->front()) return i;
+  }
+  return kLoopSections.size();
+}
 
 bool IsGlobalGroup(std::string_view name) {
   for (std::string_view g : kGlobalGroups) {
@@ -146,8 +173,15 @@ std::string renderOperationGroups(const std::vector<cmdline::Flag*>& listed) {
   return out;
 }
 
-std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
-  const std::vector<cmdline::Flag*>& all = flags.Flags();
+cmdline::Flag* InHelpSection(cmdline::Flag* flag, std::string_view section) {
+  if (flag != nullptr) flag->SetAnnotation(kHelpSectionAnnotation, {section});
+  return flag;
+}
+
+namespace {
+
+// The sections of the command's own flags.
+std::string OwnFlagUsages(const std::vector<cmdline::Flag*>& all) {
   std::vector<cmdline::Flag*> required, optional;
   for (cmdline::Flag* f : all) {
     (interactive::annotationTrue(*f, kRequiredAnnotation) ? required : optional).push_back(f);
@@ -170,6 +204,26 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
     }
   }
   TrimTrailingNewlines(out);
+  return out;
+}
+
+}  // namespace
+
+std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
+  std::vector<cmdline::Flag*> own;
+  std::array<std::vector<cmdline::Flag*>, kLoopSections.size()> loops;
+  for (cmdline::Flag* f : flags.Flags()) {
+    const size_t section = LoopSectionOf(*f);
+    (section < loops.size() ? loops[section] : own).push_back(f);
+  }
+  std::string out = OwnFlagUsages(own);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (loops[i].empty()) continue;
+    out += "\n\n" + std::string(kLoopSections[i].title) + ":\n";
+    if (!kLoopSections[i].lead.empty()) out += "  " + std::string(kLoopSections[i].lead) + "\n";
+    out += Listing(loops[i]);
+    TrimTrailingNewlines(out);
+  }
   return out;
 }
 

@@ -1,6 +1,8 @@
 // What an operation's row implies for its command: names, the body's field and flag, the own credential's record.
 #include "cli/operation_facts.h"
 
+#include "sdk/utils/operation.h"
+
 namespace vorn::cli {
 
 std::string GeneratedName(std::string_view operationID) {

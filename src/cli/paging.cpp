@@ -13,6 +13,7 @@
 #include "base/gofmt.h"
 #include "base/streams.h"
 #include "base/utf8.h"
+#include "cli/cli.h"
 #include "cli/resume_hint.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
@@ -551,6 +552,7 @@ void AddPagingFlags(cmdline::Command& cmd) {
   cmdline::FlagSet& flags = cmd.Flags();
   if (flags.Lookup(kAllPagesFlag) == nullptr) flags.Bool(kAllPagesFlag, "", false, kAllPagesUsage);
   if (flags.Lookup(kMaxItemsFlag) == nullptr) flags.Int64(kMaxItemsFlag, "", 0, kMaxItemsUsage);
+  for (std::string_view name : {kAllPagesFlag, kMaxItemsFlag}) InHelpSection(flags.Lookup(name), kPagingSection);
 }
 
 WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {

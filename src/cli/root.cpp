@@ -66,6 +66,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   if (Error err = initVersionCmd(*root)) return Fail(Errorf("init version: %w", err));
   if (Error err = initAuthCmd(*root)) return Fail(Errorf("init auth: %w", err));
   initExploreCmd(*root);
+  initHelpTopics(*root);
 
   flagutil::DefineGlobalFlags(root->PersistentFlags());
   root->SetTreeCredentials(IsTreeCredentialFlag);

@@ -22,6 +22,7 @@
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
+#include "cli/cli.h"
 #include "cli/loop.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
@@ -912,6 +913,9 @@ void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
                  Format("The first pause between reads of the %s while waiting, which grows while nothing changes "
                         "(needs --wait, --wait-for or --wait-timeout; default 2s)",
                         row.Noun));
+  }
+  for (std::string_view name : {kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    InHelpSection(flags.Lookup(name), kWaitingSection);
   }
 }
 

@@ -375,7 +375,9 @@ size_t Command::CommandPathPadding() const {
   constexpr size_t kMin = 11;
   size_t longest = kMin;
   if (parent_) {
-    for (const auto& c : parent_->children_) longest = std::max(longest, c->CommandPath().size());
+    for (const auto& c : parent_->children_) {
+      if (c->IsAdditionalHelpTopicCommand()) longest = std::max(longest, c->CommandPath().size());
+    }
   }
   return longest;
 }

@@ -158,9 +158,10 @@ class Command {
   // has available children.
   bool IsAvailableCommand() const;
   bool HasAvailableSubCommands() const;
+  // A help topic: a text that help shows, neither runnable nor with children other than help topics.
   bool IsAdditionalHelpTopicCommand() const;
   bool HasHelpSubCommands() const;
-  // Padding of the command-path column among siblings (at least 11).
+  // Padding of the command-path column among the help topics beside it (at least 11).
   size_t CommandPathPadding() const;
   // Commands whose name is within the suggestion distance of typed, or begins with it (both ignoring
   // ASCII case); in listing order.

@@ -127,9 +127,10 @@ int AddPathsAfter(std::string_view lead, std::string_view before, std::string_vi
   return folders ? kCompNoFileComp | kCompNoSpace : kCompNoFileComp;
 }
 
-void AddSubcommands(const Command& cmd, std::string_view word, Answer& answer) {
+// topics: the help topics too, which only help takes.
+void AddSubcommands(const Command& cmd, std::string_view word, Answer& answer, bool topics = false) {
   for (const Command* c : cmd.Commands()) {
-    if (!c->IsAvailableCommand() && c != cmd.HelpCommand()) continue;
+    if (!c->IsAvailableCommand() && c != cmd.HelpCommand() && !(topics && c->IsAdditionalHelpTopicCommand())) continue;
     if (c->Name().starts_with(word)) answer.Add(c->Name(), c->Short());
   }
 }
@@ -199,7 +200,7 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   // "help" takes a command path.
   if (&cmd == root.HelpCommand()) {
     Command::Found target = root.Find(cmd.Flags().Args());
-    if (!target.error && target.command != nullptr) AddSubcommands(*target.command, word, answer);
+    if (!target.error && target.command != nullptr) AddSubcommands(*target.command, word, answer, true);
     return answer.Finish(kCompNoFileComp);
   }
   if (cmd.HasAvailableSubCommands()) {

@@ -46,8 +46,10 @@ std::string Command::HelpText() {
   MergePersistentFlags();
   std::string out;
   const std::string& text = long_.empty() ? short_ : long_;
-  if (!text.empty()) out += std::string(TrimRightSpace(text)) + "\n\n";
-  if (Runnable() || HasSubCommands()) out += UsageString();
+  const bool usage = Runnable() || HasSubCommands();
+  // A help topic is its text alone.
+  if (!text.empty()) out += std::string(TrimRightSpace(text)) + (usage ? "\n\n" : "\n");
+  if (usage) out += UsageString();
   return out;
 }
 
@@ -79,7 +81,8 @@ std::string Command::UsageText() {
   }
   if (HasHelpSubCommands()) {
     out += "\n\nAdditional help topics:";
-    for (const Command* c : Commands()) {
+    // Children still to be built are commands, never topics.
+    for (const Command* c : BuiltCommands()) {
       if (c->IsAdditionalHelpTopicCommand()) {
         out += "\n  " + utf8::PadRunes(c->CommandPath(), c->CommandPathPadding()) + " " + c->Short();
       }

@@ -57,7 +57,8 @@ CommandNode buildNode(cmdline::Command& cmd) {
   node.LongDesc = cmd.Long();
   node.Example = cmd.Example();
   for (cmdline::Command* sub : cmd.Commands()) {
-    if (sub->Hidden() || IsExcludedCommand(sub->Name())) continue;
+    // A help topic is a text to read with help, nothing to run.
+    if (sub->Hidden() || IsExcludedCommand(sub->Name()) || sub->IsAdditionalHelpTopicCommand()) continue;
     node.Children.push_back(buildNode(*sub));
   }
   if (node.Children.empty()) {

@@ -1,10 +1,13 @@
 // The KDL usage documents: the root document of the whole tool, the entry of one command (its block of the
-// root document), and the live document built from a command alone. Built when asked, never at start-up.
+// root document, with the flags the root declares once), and the live document built from a command alone. Built
+// when asked, never at start-up.
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cmdline/command.h"
@@ -167,10 +170,11 @@ std::vector<Flag*> OwnFlagsInOrder(const Command& cmd) {
   return out;
 }
 
+// The commands below cmd that the document describes: not hidden, and no help topic (a text, not a command).
 std::vector<Command*> VisibleChildren(const Command& cmd) {
   std::vector<Command*> out;
   for (Command* c : cmd.Commands()) {
-    if (!c->Hidden()) out.push_back(c);
+    if (!c->Hidden() && !c->IsAdditionalHelpTopicCommand()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
   return out;
@@ -192,23 +196,94 @@ void AppendFlagLine(std::string& out, const Flag& f, int level) {
   out += '\n';
 }
 
-void AppendNode(std::string& out, Command& cmd, int level);
+// The flags the root document declares once (kDeclaredOnceAnnotation): each as the first command that has it writes
+// it, and for every command whether its node leaves it out. A node leaves out a flag whose line is the declaration's;
+// one written otherwise stays in its node. A command that lacks a declaration is named under it, so the document
+// says exactly which commands take each flag: one seen before a flag was first declared does not have it.
+class DeclaredOnce {
+ public:
+  // The command's flags that its node leaves out, among its own flags.
+  std::vector<const Flag*> LeftOut(const Command& cmd, const std::vector<Flag*>& flags) {
+    std::vector<const Flag*> out;
+    uint64_t has = 0;
+    for (const Flag* f : flags) {
+      if (!AnnotatedWith(*f, kDeclaredOnceAnnotation, "true")) continue;
+      std::string line;
+      AppendFlagLine(line, *f, 0);
+      size_t i = 0;
+      while (i < names_.size() && names_[i] != f->name) ++i;
+      if (i == names_.size()) {
+        if (names_.size() == kMost) continue;
+        names_.push_back(f->name);
+        lines_.push_back(std::move(line));
+      } else if (lines_[i] != line) {
+        continue;
+      }
+      has |= uint64_t{1} << i;
+      out.push_back(f);
+    }
+    commands_.emplace_back(cmd.CommandPath(), has);
+    return out;
+  }
+
+  // The declarations, each a flag line as the global flags' are, then one node per set of them that some commands
+  // lack, naming those commands by their paths.
+  void Append(std::string& out) const {
+    if (names_.empty()) return;
+    for (const std::string& line : lines_) {
+      out.append(line, 0, line.size() - 1);
+      out += " global=#true\n";
+    }
+    const uint64_t all = names_.size() == kMost ? ~uint64_t{0} : (uint64_t{1} << names_.size()) - 1;
+    std::vector<std::pair<uint64_t, std::vector<std::string_view>>> lacking;
+    for (const auto& [path, has] : commands_) {
+      const uint64_t missing = all & ~has;
+      if (missing == 0) continue;
+      auto it = std::find_if(lacking.begin(), lacking.end(), [&](const auto& l) { return l.first == missing; });
+      if (it == lacking.end()) it = lacking.insert(lacking.end(), {missing, {}});
+      it->second.push_back(path);
+    }
+    for (const auto& [missing, paths] : lacking) {
+      out += "not-on";
+      for (size_t i = 0; i < names_.size(); ++i) {
+        if (((missing >> i) & 1) != 0) out += " " + kdlQuote("--" + names_[i]);
+      }
+      out += " {\n";
+      for (std::string_view path : paths) out += "  path " + kdlQuote(path) + "\n";
+      out += "}\n";
+    }
+  }
+
+ private:
+  static constexpr size_t kMost = 64;  // the bits of a command's mask; any more are written in every node
+  std::vector<std::string> names_;
+  std::vector<std::string> lines_;                          // level 0, with the newline
+  std::vector<std::pair<std::string, uint64_t>> commands_;  // path and the declarations its node leaves out
+};
+
+void AppendNode(std::string& out, Command& cmd, int level, DeclaredOnce* once);
 
 // One group's commands at a time, at every level: those built only for this document are dropped once written,
 // so no more than one group of the tree is held at once.
-void AppendChildNode(std::string& out, Command& child, int level) {
+void AppendChildNode(std::string& out, Command& child, int level, DeclaredOnce* once) {
   const bool unbuilt = child.HasSubCommands() && child.BuiltCommands().empty();
-  AppendNode(out, child, level);
+  AppendNode(out, child, level, once);
   if (unbuilt) child.DropBuiltCommands();
 }
 
-void AppendNode(std::string& out, Command& cmd, int level) {
+// once: the root document's declarations, whose flags the node leaves out; none for a command's own entry.
+void AppendNode(std::string& out, Command& cmd, int level, DeclaredOnce* once) {
   out += Indent(level);
   out += "cmd ";
   out += kdlQuote(cmd.Name());
   out += " help=";
   out += kdlQuoteAt(cmd.Short(), Indent(level + 1));
-  const std::vector<Flag*> flags = OwnFlagsInOrder(cmd);
+  std::vector<Flag*> flags = OwnFlagsInOrder(cmd);
+  if (once != nullptr) {
+    const std::vector<const Flag*> declared = once->LeftOut(cmd, flags);
+    std::erase_if(flags,
+                  [&](const Flag* f) { return std::find(declared.begin(), declared.end(), f) != declared.end(); });
+  }
   const std::vector<Command*> children = VisibleChildren(cmd);
   if (cmd.Aliases().empty() && flags.empty() && children.empty()) {
     out += '\n';
@@ -222,7 +297,7 @@ void AppendNode(std::string& out, Command& cmd, int level) {
     out += '\n';
   }
   for (const Flag* f : flags) AppendFlagLine(out, *f, level + 1);
-  for (Command* child : children) AppendChildNode(out, *child, level + 1);
+  for (Command* child : children) AppendChildNode(out, *child, level + 1, once);
   out += Indent(level);
   out += "}\n";
 }
@@ -324,7 +399,6 @@ bool UsageRequested(Command* cmd) {
 
 std::string RootDocument(Command& root) {
   std::string out;
-  out.reserve(256 * 1024);
   const std::string name(root.Name());
   out += "name " + kdlQuote(name) + "\n";
   out += "bin " + kdlQuote(name) + "\n";
@@ -355,14 +429,21 @@ std::string RootDocument(Command& root) {
     out += GlobalFlagAttributes(*g);
     out += '\n';
   }
-  for (Command* child : VisibleChildren(root)) AppendChildNode(out, *child, 0);
+  // The nodes come after the declarations, which only the whole tree settles.
+  DeclaredOnce once;
+  (void)once.LeftOut(root, {});
+  std::string nodes;
+  nodes.reserve(256 * 1024);
+  for (Command* child : VisibleChildren(root)) AppendChildNode(nodes, *child, 0, &once);
+  once.Append(out);
+  out += nodes;
   return out;
 }
 
 std::string CommandEntry(Command& cmd) {
   if (!cmd.HasParent()) return RootDocument(cmd);
   std::string out;
-  AppendNode(out, cmd, 0);
+  AppendNode(out, cmd, 0, nullptr);
   return out;
 }
 

@@ -60,6 +60,8 @@ bool GroupMadeRunnable(const Command& cmd) {
 void Intercept(Command& cmd) {
   const std::vector<Command*> children = cmd.BuiltCommands();
   for (Command* child : children) Intercept(*child);
+  // A help topic is a text that help shows, no command to run or to describe.
+  if (cmd.IsAdditionalHelpTopicCommand()) return;
 
   if (!cmd.Runnable() && !cmd.ArgsCheck() && cmd.HasSubCommands()) {
     cmd.SetAnnotation(kSynthesizedGroupAnnotation, "true");

@@ -21,6 +21,11 @@ inline constexpr std::string_view kPromptArgsAnnotation = "mintforge_prompt_args
 inline constexpr std::string_view kArgsHelpAnnotation = "mintforge_args_help";
 inline constexpr std::string_view kSynthesizedGroupAnnotation = "mintforge_usage_synthesized_group";
 
+// A flag annotation, "true": a flag many commands share, which the root document declares once at its head (beside
+// the global flags, naming the commands without it) instead of in the node of every command that has it. Each
+// command's own entry still lists it.
+inline constexpr std::string_view kDeclaredOnceAnnotation = "usage_declared_once";
+
 // The global boolean flag that asks for the usage document, and its help text.
 inline constexpr std::string_view kUsageFlagName = settings::flag::kUsage;
 inline constexpr std::string_view kUsageFlagHelp = "Print the CLI Usage schema in KDL format";
@@ -44,7 +49,8 @@ void SetBuiltRootDocument(std::string_view doc);
 Error EmitSchema(cmdline::Command& cmd, std::ostream& out);
 
 // The documented texts, built from the tree when asked. The root document describes the whole tool; the
-// entry of any other command is its block of the root document moved to the left margin.
+// entry of any other command is its block of the root document moved to the left margin, with the flags the root
+// declares once (kDeclaredOnceAnnotation) among its own.
 std::string RootDocument(cmdline::Command& root);
 std::string CommandEntry(cmdline::Command& cmd);
 
@@ -63,11 +69,11 @@ std::string KDLEscapeMultilineLine(std::string_view line);
 
 // ---- interception ----
 
-// Installs the usage handling on the command and all its descendants (children first): every lifecycle hook
-// is skipped under --usage, and the run function prints the usage document under --usage, else runs what the
-// command ran before, else shows the help. Existing hooks and run functions are kept and called. Call once on
-// the finished tree (the help and completion commands included); children a lazy builder adds later are not
-// walked: apply it to them from the root's build hook.
+// Installs the usage handling on the command and all its descendants (children first), help topics left as they
+// are: every lifecycle hook is skipped under --usage, and the run function prints the usage document under --usage,
+// else runs what the command ran before, else shows the help. Existing hooks and run functions are kept and called.
+// Call once on the finished tree (the help and completion commands included); children a lazy builder adds later are
+// not walked: apply it to them from the root's build hook.
 void Intercept(cmdline::Command& cmd);
 // A group Intercept made runnable so that --usage works on it (a group with no run function, no argument rule
 // and children).

@@ -236,5 +236,28 @@ TEST(PendingCommandsTest, AskingForTheChildrenBuildsEveryOneOnce) {
   EXPECT_EQ(t.hooked.size(), 3u);
 }
 
+// A help topic beside groups still to be built: the root's help lists it without building a group, its path padded
+// among the topics alone, and the topic's help is its text with nothing after it.
+TEST(PendingCommandsTest, AHelpTopicIsListedWithoutBuildingAGroupAndShowsItsTextAlone) {
+  PendingTree t;
+  auto topic = std::make_unique<Command>("lines", "How lines are read");
+  topic->SetLong("Lines are read one by one.\n\n");
+  t.root->AddCommand(std::move(topic));
+  t.root->InitDefaultHelpCmd();
+  ASSERT_NE(t.root->FindChild("a-very-long-group-name"), nullptr);
+  ASSERT_FALSE(t.Run({"--help"}));
+  EXPECT_EQ(t.groups.built, (std::vector<size_t>{2}));
+  const std::string help = t.out.str();
+  EXPECT_NE(help.find("\n\nAdditional help topics:\n  vorn lines  How lines are read\n\nUse \"vorn [command] --help\""),
+            std::string::npos)
+      << help;
+  EXPECT_EQ(help.find("  lines "), std::string::npos) << "a topic is no command to run";
+  for (const Args& args : {Args{"help", "lines"}, Args{"lines"}, Args{"lines", "--help"}}) {
+    t.out.str({});
+    ASSERT_FALSE(t.Run(args));
+    EXPECT_EQ(t.out.str(), "Lines are read one by one.\n") << args.back();
+  }
+}
+
 }  // namespace
 }  // namespace vorn::cmdline

@@ -2,6 +2,7 @@
 // document, the choice between them, and their validity as KDL 2.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,60 @@ TEST(RootDocument, HeadGlobalFlagsAndEveryEntryCutFromIt) {
     top.push_back(root.substr(pos + 6, root.find('"', pos + 6) - pos - 6));
   }
   EXPECT_EQ(top, (std::vector<std::string>{"agent-connectors", "agents", "completion", "help", "version"}));
+}
+
+// Flags many commands share are declared once by the root document, which names the commands without them; each
+// command's own entry keeps them. A flag registered with a text of its own stays in its node, and its command is
+// named as one without the declaration. A help topic is no command of the document.
+TEST(RootDocument, DeclaresSharedFlagsOnceAndNamesTheCommandsWithoutThem) {
+  auto t = BuildTree();
+  SetProgramVersion("1.2.3");
+  auto share = [](cmdline::Command& cmd, std::string_view help) {
+    cmdline::Flag* bulk = cmd.Flags().String("bulk", "", "", "Run once per line");
+    bulk->SetAnnotation(kDeclaredOnceAnnotation, {"true"});
+    cmdline::Flag* rate = cmd.Flags().Int64("bulk-rate", "", 0, help);
+    rate->SetAnnotation(kDeclaredOnceAnnotation, {"true"});
+  };
+  share(*t->connectorList, "Starts a second");
+  share(*t->agentList, "Starts a second");
+  share(*t->agentGet, "Starts a second, of its own");
+  t->root->AddCommand(std::make_unique<cmdline::Command>("topic", "A text to read"));
+  const std::string connectorEntry = Emit(*t->connectorList);
+  EXPECT_EQ(connectorEntry, std::string(kConnectorListEntry.substr(0, kConnectorListEntry.size() - 2)) +
+                                "  flag \"--bulk <bulk>\" help=\"Run once per line\"\n"
+                                "  flag \"--bulk-rate <bulk_rate>\" help=\"Starts a second\"\n"
+                                "}\n");
+
+  const std::string root = Emit(*t->root);
+  EXPECT_NE(root.find("config=\"security.bearer_auth\"\n"
+                      "flag \"--bulk <bulk>\" help=\"Run once per line\" global=#true\n"
+                      "flag \"--bulk-rate <bulk_rate>\" help=\"Starts a second\" global=#true\n"
+                      "not-on \"--bulk\" \"--bulk-rate\" {\n"
+                      "  path \"vorn\"\n"
+                      "  path \"vorn agent-connectors\"\n"
+                      "  path \"vorn agents\"\n"
+                      "  path \"vorn completion\"\n"
+                      "  path \"vorn completion bash\"\n"
+                      "  path \"vorn completion fish\"\n"
+                      "  path \"vorn completion powershell\"\n"
+                      "  path \"vorn completion zsh\"\n"
+                      "  path \"vorn help\"\n"
+                      "  path \"vorn version\"\n"
+                      "}\n"
+                      "not-on \"--bulk-rate\" {\n"
+                      "  path \"vorn agents get\"\n"
+                      "}\n"
+                      "cmd \"agent-connectors\""),
+            std::string::npos)
+      << root;
+  EXPECT_NE(root.find(Shift(kConnectorListEntry, 2)), std::string::npos) << root;
+  EXPECT_NE(root.find("  cmd \"get\" help=\"Get an agent\" {\n"
+                      "    flag \"--bearer-auth <bearerAuth>\" help=\"Security credential\"\n"
+                      "    flag \"--bulk-rate <bulk_rate>\" help=\"Starts a second, of its own\"\n"
+                      "  }\n"),
+            std::string::npos)
+      << root;
+  EXPECT_EQ(root.find("topic"), std::string::npos);
 }
 
 TEST(LiveDocument, OwnFlagsInNameOrderWithShorthands) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,22 @@ TEST(Intercept, GroupsWithoutRunFunctionShowHelpAndAreMarked) {
   EXPECT_FALSE(r.err);
   EXPECT_NE(r.out.find("Manage agent connectors"), std::string::npos);
   EXPECT_NE(r.out.find("list"), std::string::npos);
+}
+
+TEST(Intercept, LeavesAHelpTopicATextToRead) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"lines"}, {"lines", "--usage"}, {"help", "lines"}}) {
+    auto t = BuildTree();
+    auto topic = std::make_unique<cmdline::Command>("lines", "How lines are read");
+    topic->SetLong("Lines are read one by one.");
+    cmdline::Command* added = t->root->AddCommand(std::move(topic));
+    Intercept(*t->root);
+    EXPECT_FALSE(added->Runnable());
+    EXPECT_TRUE(added->IsAdditionalHelpTopicCommand());
+    Outcome r = Execute(*t, args);
+    EXPECT_FALSE(r.err) << args.back();
+    EXPECT_EQ(r.out, "Lines are read one by one.\n") << args.back();
+  }
 }
 
 TEST(RequiredFlags, DisarmedWhileTheUsageDocumentIsPrintedAndRearmedAfter) {
