@@ -46,7 +46,10 @@ The records:
   sent), "ms", and the answer (compact, after --jq) or the error; a line that did not end ok says in "retry"
   whether a rerun sends it again. A "sent" record comes before the first send of a line that the send may
   apply (neither a GET, HEAD, PUT or DELETE, nor a line with its own Idempotency-Key); with --wait, a
-  "created" record names the line's job.
+  "created" record names the line's job. On a list, --all-pages or --max-items walks each line's pages: the
+  answer is the walk's whole document as -o json writes it, of at most 1,000 items unless --max-items says;
+  a walk stopped part-way ends "failed", "retry":true, with what arrived and, in its error's "hint", the
+  flag that goes on from there.
   {"run":{"command":"vorn llm embeddings embed","inputs":{"model":"m"}}}
   {"line":1,"key":"402397da9d5fb35c","status":"sent"}
   {"line":1,"key":"402397da9d5fb35c","status":"ok","http":200,"attempts":1,"ms":8,"answer":{"object":"list",...}}
