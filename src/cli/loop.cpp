@@ -184,18 +184,19 @@ LoopDriver::LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<co
     : LoopDriver(flagutil::ProcessOf(cmd), OutputTarget(cmd), flagutil::RequestContext(cmd), sdk, options) {}
 
 LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base,
-                       const sdk::Vorn& sdk, std::span<const sdk::Option> options)
+                       const sdk::Vorn& sdk, std::span<const sdk::Option> options, bool holdSignals)
     : target_(std::move(target)),
       sdk_(&sdk),
       options_(options.begin(), options.end()),
       dryRun_(client::IsDryRun(target_.run)),
-      nested_(!dryRun_ && LoopSignals::Held()),
-      signals_(!dryRun_ && !nested_),
-      interrupt_(!dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
+      nested_(holdSignals && !dryRun_ && LoopSignals::Held()),
+      signals_(holdSignals && !dryRun_ && !nested_),
+      interrupt_(holdSignals && !dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
       base_(base),
       ctx_(base.WithInterrupt(interrupt_)),
-      sink_(std::make_unique<ProgressSink>(process, target_.Err(),
-                                           !dryRun_ && !nested_ && !output::IsAgentMode(target_.run), &target_.Out())) {
+      sink_(std::make_unique<ProgressSink>(
+          process, target_.Err(), holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
+          &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.
   options_.push_back(sdk::WithSkipDeserialization());

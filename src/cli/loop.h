@@ -171,9 +171,10 @@ class LoopDriver {
  public:
   LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options);
   // The same from its parts: the process it runs in, where the loop writes, the context its calls start from, the
-  // client and its options.
+  // client and its options. holdSignals false: the process's signals are another's (a server's, whose runs end by
+  // Stop), so the run may start inside another's and shows no progress line of its own.
   LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base, const sdk::Vorn& sdk,
-             std::span<const sdk::Option> options);
+             std::span<const sdk::Option> options, bool holdSignals = true);
   // A driver whose calls go to caller (a scripted one), on the caller's clock, whose events go to sink (none: a
   // progress line that shows nothing); it holds no signals.
   LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,

@@ -111,5 +111,25 @@ TEST(LoopDriver, ALoopInsideALoopIsRefusedWithItsReason) {
   EXPECT_EQ(err.str(), "") << "the inner policy was started";
 }
 
+TEST(LoopDriver, ARunThatHoldsNoSignalsMayGoOnBesideAnotherAndEndsByItsOwnStop) {
+  const sdk::Vorn sdk = sdk::New();
+  std::ostringstream out, err;
+  LoopDriver outer(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {});
+  EXPECT_FALSE(outer.Refusal());
+  LoopDriver one(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {}, false);
+  LoopDriver two(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {}, false);
+  EXPECT_FALSE(one.Refusal());
+  EXPECT_FALSE(two.Refusal());
+  // A stop of one run is that run's alone: it starts nothing more, the other goes on to its end.
+  one.Stop(SIGTERM);
+  Pauses stopped(one, 5, std::chrono::hours(1));
+  EXPECT_EQ(one.Run(stopped).Text(), "the end");
+  Pauses going(two, 2, std::chrono::milliseconds(1));
+  EXPECT_EQ(two.Run(going).Text(), "the end");
+  EXPECT_EQ(err.str(), "finish\nstart\nwoken\nwoken\nfinish\n");
+  EXPECT_EQ(one.SignalName(), "SIGTERM");
+  EXPECT_EQ(two.caught(), 0);
+}
+
 }  // namespace
 }  // namespace vorn::cli
