@@ -1,5 +1,6 @@
-// The loop driver against a scripted caller, on the caller's clock and with no network: how many calls are under
-// way at once, what a pause costs in time, what a stop ends and what it leaves unstarted.
+// The loop driver and its policies (the wait, the walk) against a scripted caller, on the caller's clock and with no
+// network: how many calls are under way at once, what a pause costs in time, what a stop ends and what it leaves
+// unstarted, and where each policy's steps lead.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,7 +12,11 @@
 
 #include "cli/cli.h"
 #include "cli/loop.h"
+#include "cli/paging.h"
 #include "cli/waiting.h"
+#include "flagutil/derive.h"
+#include "json/json.h"
+#include "output/loops.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/facts.h"
 
@@ -38,6 +43,11 @@ class ScriptedCaller final : public LoopCaller {
     mostAtOnce = std::max(mostAtOnce, static_cast<int>(pending_.size()) + 1);
     Scripted next{latency_};
     if (script) next = script(started);
+    if (cursorField != nullptr && step.op != nullptr && step.op->RequestType != nullptr) {
+      sdk::utils::Value request = *step.request;
+      cursors.push_back(sdk::utils::RequestText(request, step.op->RequestType, cursorField).value_or("-") + "/" +
+                        sdk::utils::RequestText(request, step.op->RequestType, "Limit").value_or("-"));
+    }
     pending_.push_back({slot, now_ + next.after, step.cutAt, std::move(next.reply)});
   }
   std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
@@ -73,6 +83,9 @@ class ScriptedCaller final : public LoopCaller {
   std::function<void()> onWait;
   // The answer of call number n (from 1); none: an empty answer after the latency.
   std::function<Scripted(int n)> script;
+  // The request field whose value each call is recorded with (in cursors, with its Limit), when set.
+  const char* cursorField = nullptr;
+  std::vector<std::string> cursors;
 
  private:
   struct Pending {
@@ -400,6 +413,94 @@ TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
             std::string::npos)
       << w.wait->EndError().Text();
   EXPECT_EQ(w.run.caller->started, 2);
+}
+
+// ---- The walk's policy against the scripted caller ----------------------------------------------------------
+
+// One page of batches, more after it or not.
+Scripted BatchPage(std::vector<std::string> ids, bool more) {
+  std::string items;
+  for (const std::string& id : ids) items += std::string(items.empty() ? "" : ",") + R"({"id":")" + id + R"("})";
+  LoopAnswer a;
+  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
+  a.response.HTTPMeta.Response->statusCode = 200;
+  a.declared = true;
+  a.text = std::make_shared<const std::string>(R"({"object":"list","data":[)" + items + R"(],"first_id":")" +
+                                               ids.front() + R"(","last_id":")" + ids.back() + R"(","has_more":)" +
+                                               (more ? "true" : "false") + "}");
+  return {milliseconds(5), std::optional<LoopAnswer>(std::move(a))};
+}
+
+struct WalkRun {
+  Harness run{milliseconds(5)};
+  std::shared_ptr<const flagutil::DerivedTable> rows;
+  std::unique_ptr<PageWalk> walk;
+
+  WalkRun(int64_t maxItems, std::function<Scripted(int)> script) {
+    run.caller->script = std::move(script);
+    run.caller->cursorField = "After";
+    const CommandDesc& list = CommandNamed("batches", "list");
+    rows = flagutil::DeriveFlagTable(list.Operation->RequestType, list.Flags, list.Operation);
+    sdk::utils::Value request = sdk::utils::Value::MakeRecord(*list.Operation->RequestType);
+    WalkFlags flags;
+    flags.walk = true;
+    flags.given = "--all-pages";
+    flags.maxItems = maxItems;
+    auto made = PageWalk::ForLine(*run.driver, list, rows->rows(), flags, std::move(request), nullptr,
+                                  [](std::string_view) { return false; });
+    EXPECT_TRUE(made) << made.error().Text();
+    walk = std::move(*made);
+  }
+  // Walks until the end; the document written.
+  std::string Run() {
+    Alone one(*walk);
+    EXPECT_FALSE(run.driver->Run(one, 1));
+    EXPECT_FALSE(walk->Finish());
+    std::string compact;
+    EXPECT_TRUE(json::AppendCompactAsRead(compact, walk->Document())) << walk->Document();
+    return compact;
+  }
+};
+
+TEST(WalkPolicy, FollowsTheCursorsToTheLastPageAsOneDocument) {
+  WalkRun w(0, [](int n) {
+    return n == 1 ? BatchPage({"b_1", "b_2"}, true) : n == 2 ? BatchPage({"b_3"}, true) : BatchPage({"b_4"}, false);
+  });
+  EXPECT_EQ(w.Run(), R"({"object":"list","data":[{"id":"b_1"},{"id":"b_2"},{"id":"b_3"},{"id":"b_4"}],)"
+                     R"("last_id":"b_4","has_more":false,"first_id":"b_1"})");
+  EXPECT_FALSE(w.walk->Stopped()) << w.walk->Stopped().Text();
+  // The largest page the list allows, each next one after the last item seen.
+  EXPECT_EQ(w.run.caller->cursors, (std::vector<std::string>{"-/100", "b_2/100", "b_3/100"}));
+}
+
+TEST(WalkPolicy, AsksTheLastPageOnlyForWhatMaxItemsStillWants) {
+  WalkRun w(3, [](int n) { return n == 1 ? BatchPage({"b_1", "b_2"}, true) : BatchPage({"b_3"}, true); });
+  EXPECT_EQ(w.Run(), R"({"object":"list","data":[{"id":"b_1"},{"id":"b_2"},{"id":"b_3"}],)"
+                     R"("last_id":"b_3","has_more":true,"first_id":"b_1"})");
+  EXPECT_EQ(w.run.caller->cursors, (std::vector<std::string>{"-/3", "b_2/1"}));
+  EXPECT_FALSE(w.walk->Stopped());
+}
+
+TEST(WalkPolicy, APageThatLeadsBackToACursorSeenStopsTheWalkWithWhatArrived) {
+  WalkRun w(0, [](int n) { return n == 1 ? BatchPage({"b_1", "b_2"}, true) : BatchPage({"b_3", "b_2"}, true); });
+  const std::string doc = w.Run();
+  ASSERT_TRUE(w.walk->Stopped());
+  EXPECT_NE(w.walk->Stopped().Text().find("the walk stopped on page 2"), std::string::npos) << w.walk->Stopped().Text();
+  EXPECT_EQ(w.run.caller->started, 2) << "a walk never loops";
+  EXPECT_NE(doc.find(R"({"id":"b_1"},{"id":"b_2"})"), std::string::npos) << doc;
+}
+
+TEST(WalkPolicy, AStopBetweenPagesEndsTheWalkWithItsWayOn) {
+  WalkRun w(0, [](int n) { return BatchPage({"b_" + std::to_string(2 * n - 1), "b_" + std::to_string(2 * n)}, true); });
+  w.run.caller->onWait = [&] {
+    if (w.run.caller->started == 2) w.run.driver->Stop(15);
+  };
+  const std::string doc = w.Run();
+  ASSERT_TRUE(w.walk->Stopped());
+  EXPECT_NE(w.walk->Stopped().Text().find("the walk was interrupted before page 3 by SIGTERM"), std::string::npos)
+      << w.walk->Stopped().Text();
+  EXPECT_EQ(output::LoopFailureHint(w.walk->Stopped()), "resume the walk with --after b_4");
+  EXPECT_NE(doc.find(R"({"id":"b_4"}],)"), std::string::npos) << doc;
 }
 
 }  // namespace
