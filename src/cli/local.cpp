@@ -116,6 +116,40 @@ std::shared_ptr<tui::Select> DefaultFormSelect() {
   return format;
 }
 
+// Stores what the command or its form gave (a credential, a default output form) and says where it went.
+Error StoreChoices(cmdline::Command& cmd, config::Sources& env, config::Config& cfg,
+                   const std::optional<std::string>& secret, const std::optional<std::string>& format) {
+  bool inKeychain = false;
+  Error locked;
+  if (secret) {
+    Error err = env.StoreSecret(config::kBearerAuthKey, *secret, cfg.Security);
+    if (!err) {
+      inKeychain = true;
+    } else if (Is(err, config::ErrKeyringLocked())) {
+      locked = Errorf(
+          "the OS keychain is locked, so the credential was not stored: unlock the keychain and run %s "
+          "again",
+          cmd.CommandPath());
+    }
+  }
+  if (format) {
+    if (*format == kClearFormat) {
+      cfg.OutputFormat.clear();
+    } else if (!format->empty()) {
+      cfg.OutputFormat = *format;
+    }
+  }
+  if (Error err = env.SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
+  std::ostream& out = cmd.OutOrStdout();
+  if (inKeychain) out << "Secret credentials stored in OS keychain\n";
+  out << Format("Configuration saved to %s\n", env.GetConfigPath());
+  if (locked) {
+    out.flush();
+    return locked;
+  }
+  return {};
+}
+
 Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   // A credential given on the command line is stored as given in every mode, so a form asks only what is left.
   const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
@@ -129,21 +163,6 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   const int mode = FormMode(cmd);
-  bool inKeychain = false;
-  Error locked;
-
-  auto store = [&](const std::string& secret) {
-    Error err = env.StoreSecret(config::kBearerAuthKey, secret, cfg.Security);
-    if (!err) {
-      inKeychain = true;
-    } else if (Is(err, config::ErrKeyringLocked())) {
-      locked = Errorf(
-          "the OS keychain is locked, so the credential was not stored: unlock the keychain and run %s "
-          "again",
-          cmd.CommandPath());
-    }
-  };
-
   if (mode == 0 && !given) {
     return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, env.GetConfigPath()));
   }
@@ -176,28 +195,13 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     }
   }
   // Stored only once the form is through, so that a form given up changes nothing.
+  std::optional<std::string> secret;
   if (given) {
-    store(flag->StringValue());
-  } else if (credential) {
-    if (const std::string secret = credential->Value(); !secret.empty()) store(secret);
+    secret = flag->StringValue();
+  } else if (credential && !credential->Value().empty()) {
+    secret = credential->Value();
   }
-  if (format) {
-    const std::string choice = format->Value();
-    if (choice == kClearFormat) {
-      cfg.OutputFormat.clear();
-    } else if (!choice.empty()) {
-      cfg.OutputFormat = choice;
-    }
-  }
-  if (Error err = env.SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
-  std::ostream& out = cmd.OutOrStdout();
-  if (inKeychain) out << "Secret credentials stored in OS keychain\n";
-  out << Format("Configuration saved to %s\n", env.GetConfigPath());
-  if (locked) {
-    out.flush();
-    return locked;
-  }
-  return {};
+  return StoreChoices(cmd, env, cfg, secret, format ? std::optional<std::string>(format->Value()) : std::nullopt);
 }
 
 Error runConfigureCmd(cmdline::Command& cmd, const cmdline::Args&) {
