@@ -1,5 +1,6 @@
 // The local commands that change only local state: `configure`, `auth login` and `auth logout`, and how
 // `login`, `whoami` and `logout` join the `auth` group.
+#include <optional>
 #include <ostream>
 #include <string>
 
