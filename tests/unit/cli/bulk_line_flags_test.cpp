@@ -20,52 +20,12 @@
 #include "sdk/utils/codec.h"
 #include "tables/rows.h"
 #include "unit/cli/bulk_fixture.h"
+#include "unit/cli/commands.h"
 
 namespace vorn::cli {
 namespace {
 
 using Words = std::vector<std::string>;
-
-const CommandDesc* FindDesc(std::span<const GroupDesc* const> groups, const Words& words, size_t at = 0) {
-  for (const GroupDesc* g : groups) {
-    if (g->Name != words[at]) continue;
-    if (at + 2 == words.size()) {
-      for (const CommandDesc& c : g->Commands) {
-        if (c.Name == words[at + 1]) return &c;
-      }
-    }
-    const std::vector<const GroupDesc*> subs = Subgroups(*g);
-    if (const CommandDesc* found = FindDesc(subs, words, at + 1)) return found;
-  }
-  return nullptr;
-}
-
-// One command of a tree of its own, its flags parsed from a command line.
-struct Parsed {
-  std::unique_ptr<cmdline::Command> root;
-  cmdline::Command* cmd = nullptr;
-  const CommandDesc* desc = nullptr;
-  std::shared_ptr<const flagutil::DerivedTable> table;
-};
-
-Parsed Parse(const Words& words, const Words& args) {
-  Parsed p;
-  auto root = NewRootCommand();
-  EXPECT_TRUE(root);
-  if (!root) return p;
-  p.root = std::move(*root);
-  Words all = words;
-  all.insert(all.end(), args.begin(), args.end());
-  cmdline::Command::Found found = p.root->Find(all);
-  EXPECT_FALSE(found.error) << found.error.Text();
-  p.cmd = found.command;
-  p.cmd->InitDefaultHelpFlag();
-  EXPECT_FALSE(p.cmd->ParseFlags(found.args));
-  p.desc = FindDesc(CommandGroups(), words);
-  EXPECT_NE(p.desc, nullptr);
-  p.table = flagutil::DeriveFlagTable(p.desc->Operation->RequestType, p.desc->Flags, p.desc->Operation);
-  return p;
-}
 
 // The request as text, every field written, so that two requests compare by what they hold.
 std::string Written(const Parsed& p, const sdk::utils::Value& request) {
