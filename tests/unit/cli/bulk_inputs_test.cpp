@@ -13,25 +13,14 @@
 #include "cli/cli.h"
 #include "tables/rows.h"
 
+#include "unit/cli/commands.h"
+
 namespace vorn::cli {
 namespace {
 
 using Words = std::vector<std::string>;
 
 std::string Sha(std::string_view text) { return "sha256:" + HexDigest(Sha256Of(text)); }
-
-const CommandDesc* DescOf(std::span<const GroupDesc* const> groups, const Words& words, size_t at = 0) {
-  for (const GroupDesc* g : groups) {
-    if (g->Name != words[at]) continue;
-    if (at + 2 == words.size()) {
-      for (const CommandDesc& c : g->Commands) {
-        if (c.Name == words[at + 1]) return &c;
-      }
-    }
-    if (const CommandDesc* found = DescOf(Subgroups(*g), words, at + 1)) return found;
-  }
-  return nullptr;
-}
 
 // The run record's object of a command line.
 std::string InputsOf(const Words& words, const Words& args) {
@@ -44,7 +33,7 @@ std::string InputsOf(const Words& words, const Words& args) {
   EXPECT_FALSE(found.error) << found.error.Text();
   found.command->InitDefaultHelpFlag();
   EXPECT_FALSE(found.command->ParseFlags(found.args));
-  const CommandDesc* desc = DescOf(CommandGroups(), words);
+  const CommandDesc* desc = FindDesc(CommandGroups(), words);
   EXPECT_NE(desc, nullptr);
   return BulkRunInputs(*found.command, desc->Flags);
 }

@@ -12,7 +12,6 @@
 #include "cli/bulk_run.h"
 #include "cli/loop_flags.h"
 #include "cli/render.h"
-#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "unit/cli/bulk_fixture.h"
 #include "unit/cli/commands.h"
 #include "unit/cli/scripted_caller.h"
@@ -22,22 +21,7 @@ namespace {
 
 using namespace scripted;  // NOLINT: the harness is this file's vocabulary
 
-Scripted Embedded() {
-  LoopAnswer a;
-  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
-  a.response.HTTPMeta.Response->statusCode = 200;
-  a.declared = true;
-  a.text = std::make_shared<const std::string>(R"({"object":"list","data":[1]})");
-  return {milliseconds(20), std::optional<LoopAnswer>(std::move(a))};
-}
-
-Scripted Refused(int status, std::string retryAfter) {
-  auto res = std::make_shared<http::Response>();
-  res->statusCode = status;
-  res->header.Set("Retry-After", std::move(retryAfter));
-  return {milliseconds(20),
-          Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
-}
+Scripted Embedded() { return Answer(R"({"object":"list","data":[1]})", milliseconds(20)); }
 
 // A bulk run of llm embeddings embed over lines, its calls made by the scripted caller.
 struct BulkHarness {
@@ -92,7 +76,7 @@ struct BulkHarness {
 
 TEST(BulkLinePolicy, A429InEverySlotPausesEveryStartAndEachLineIsSentOnceMore) {
   // The first send of each of the four lines under way is turned away for 7 s; two lines wait their turn.
-  BulkHarness run(6, {"--bulk-in-flight", "4"}, [](int n) { return n <= 4 ? Refused(429, "7") : Embedded(); });
+  BulkHarness run(6, {"--bulk-in-flight", "4"}, [](int n) { return n <= 4 ? TurnedAway(429, "7") : Embedded(); });
   const http::Clock::time_point start = run.driver->Now();
   run.Run();
   EXPECT_FALSE(run.ended) << run.ended.Text() << run.err.str();
@@ -112,7 +96,7 @@ TEST(BulkLinePolicy, A429InEverySlotPausesEveryStartAndEachLineIsSentOnceMore) {
 
 TEST(BulkLinePolicy, ALineIsSentSixTimesAtMost) {
   // A 503 with Retry-After says the gateway did not act: the line may go again on a rerun.
-  BulkHarness run(1, {}, [](int) { return Refused(503, "1"); });
+  BulkHarness run(1, {}, [](int) { return TurnedAway(503, "1"); });
   run.Run();
   EXPECT_TRUE(run.ended);
   EXPECT_EQ(run.caller->started, 6);
@@ -120,7 +104,7 @@ TEST(BulkLinePolicy, ALineIsSentSixTimesAtMost) {
 }
 
 TEST(BulkLinePolicy, AStopWhileALineWaitsEndsItWithOneRecordAndStartsNoOther) {
-  BulkHarness run(3, {"--bulk-in-flight", "1"}, [](int) { return Refused(429, "30"); });
+  BulkHarness run(3, {"--bulk-in-flight", "1"}, [](int) { return TurnedAway(429, "30"); });
   run.caller->onWait = [&] {
     if (run.caller->started == 1 && run.Ends().size() == 1) run.driver->Stop(15);
   };

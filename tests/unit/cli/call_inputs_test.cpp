@@ -24,6 +24,7 @@
 #include "sdk/utils/call.h"
 #include "tables/rows.h"
 #include "unit/cli/bulk_fixture.h"
+#include "unit/cli/commands.h"
 
 namespace vorn::cli {
 namespace {
@@ -40,20 +41,6 @@ struct CallCommand {
   Error parseError;
 };
 
-const CommandDesc* CallDescAt(std::span<const GroupDesc* const> groups, const Words& words, size_t at = 0) {
-  for (const GroupDesc* g : groups) {
-    if (g->Name != words[at]) continue;
-    if (at + 2 == words.size()) {
-      for (const CommandDesc& c : g->Commands) {
-        if (c.Name == words[at + 1]) return &c;
-      }
-    }
-    const std::vector<const GroupDesc*> subs = Subgroups(*g);
-    if (const CommandDesc* found = CallDescAt(subs, words, at + 1)) return found;
-  }
-  return nullptr;
-}
-
 std::unique_ptr<CallCommand> ParseCall(const Words& words, const Words& args) {
   auto c = std::make_unique<CallCommand>();
   auto root = NewRootCommand();
@@ -68,7 +55,7 @@ std::unique_ptr<CallCommand> ParseCall(const Words& words, const Words& args) {
   c->cmd = found.command;
   c->cmd->InitDefaultHelpFlag();
   c->parseError = c->cmd->ParseFlags(found.args);
-  c->desc = CallDescAt(CommandGroups(), words);
+  c->desc = FindDesc(CommandGroups(), words);
   EXPECT_NE(c->desc, nullptr);
   c->table = flagutil::DeriveFlagTable(c->desc->Operation->RequestType, c->desc->Flags, c->desc->Operation);
   return c;

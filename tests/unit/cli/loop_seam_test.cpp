@@ -207,24 +207,10 @@ const CommandDesc& CommandNamed(std::string_view group, std::string_view name) {
 
 // One read of a batch in the given state.
 Scripted BatchRead(std::string_view status, milliseconds after = milliseconds(5)) {
-  LoopAnswer a;
-  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
-  a.response.HTTPMeta.Response->statusCode = 200;
-  a.declared = true;
-  a.text = std::make_shared<const std::string>(
-      R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
-      R"("completion_window":"24h","created_at":1,"status":")" +
-      std::string(status) + R"("})");
-  return {after, std::optional<LoopAnswer>(std::move(a))};
-}
-
-// A read the gateway turned away with status, asking for a pause of retryAfter.
-Scripted TurnedAway(int status, std::string retryAfter) {
-  auto res = std::make_shared<http::Response>();
-  res->statusCode = status;
-  res->header.Set("Retry-After", std::move(retryAfter));
-  return {milliseconds(5),
-          Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
+  return Answer(R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+                R"("completion_window":"24h","created_at":1,"status":")" +
+                    std::string(status) + R"("})",
+                after);
 }
 
 // A source of one policy whose end the test reads, as a bulk run reads a line's wait, with nothing written.
@@ -318,14 +304,8 @@ TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
 Scripted BatchPage(std::vector<std::string> ids, bool more) {
   std::string items;
   for (const std::string& id : ids) items += std::string(items.empty() ? "" : ",") + R"({"id":")" + id + R"("})";
-  LoopAnswer a;
-  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
-  a.response.HTTPMeta.Response->statusCode = 200;
-  a.declared = true;
-  a.text = std::make_shared<const std::string>(R"({"object":"list","data":[)" + items + R"(],"first_id":")" +
-                                               ids.front() + R"(","last_id":")" + ids.back() + R"(","has_more":)" +
-                                               (more ? "true" : "false") + "}");
-  return {milliseconds(5), std::optional<LoopAnswer>(std::move(a))};
+  return Answer(R"({"object":"list","data":[)" + items + R"(],"first_id":")" + ids.front() + R"(","last_id":")" +
+                ids.back() + R"(","has_more":)" + (more ? "true" : "false") + "}");
 }
 
 struct WalkRun {

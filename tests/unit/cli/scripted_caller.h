@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/loop.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/facts.h"
 
 namespace vorn::cli::scripted {
@@ -125,5 +126,24 @@ struct Harness {
     driver = std::make_unique<LoopDriver>(DetachedProcess(), t, std::move(c), std::make_unique<Events>(events));
   }
 };
+
+// A declared success whose body is text, after `after`.
+inline Scripted Answer(std::string text, milliseconds after = milliseconds(5)) {
+  LoopAnswer a;
+  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
+  a.response.HTTPMeta.Response->statusCode = 200;
+  a.declared = true;
+  a.text = std::make_shared<const std::string>(std::move(text));
+  return {after, std::optional<LoopAnswer>(std::move(a))};
+}
+
+// A call the gateway turned away with status, asking for a pause of retryAfter.
+inline Scripted TurnedAway(int status, std::string retryAfter) {
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = status;
+  res->header.Set("Retry-After", std::move(retryAfter));
+  return {milliseconds(5),
+          Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
+}
 
 }  // namespace vorn::cli::scripted
