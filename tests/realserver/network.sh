@@ -783,6 +783,31 @@ done <<EOF
 $(kept_ways)
 EOF
 
+# A bulk run on the list walks each line's pages over the same connections: two walks under way at once, each line's
+# record holding its whole document, every page asked for once.
+printf '%s\n' '{}' '{"after":"b_500"}' >walk/lines.jsonl
+seq 501 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want_after
+while IFS= read -r t; do
+  kept_way "$t"
+  case="a bulk run walking two lines' pages, $proto $how, the server ending each connection after five requests"
+  before=$(lines walk/access.log)
+  vorn_env "$envs" llm batches list --all-pages --bulk "$dir/walk/lines.jsonl" --bulk-in-flight 2 --server-url "$url"
+  [ "$code" -eq 0 ] || { fail "exit $code: $(cat "$dir/err")"; continue; }
+  for l in 1 2; do
+    printf '%s\n' "$out" | python3 -c '
+import json, sys
+for r in map(json.loads, sys.stdin):
+    if r["line"] == int(sys.argv[1]) and r["status"] == "ok":
+        [print(b["id"]) for b in r["answer"]["data"]]' "$l" >walk/got
+    [ "$l" -eq 1 ] && want=walk/want || want=walk/want_after
+    cmp -s "$want" walk/got || fail "line $l: $(wc -l <walk/got) items, not every one in order"
+  done
+  seen=$(tail -n +"$((before + 1))" walk/access.log | grep -c "^$proto ")
+  [ "$seen" -eq $((walk_pages + walk_pages - 250)) ] || fail "the gateway saw $seen $proto requests"
+done <<EOF
+$(kept_ways)
+EOF
+
 # ---- A wait over kept connections -------------------------------------------------------------------------------
 # A wait polls a batch through its ten states over the same nginx, which ends each connection after five requests:
 # the wait sees every state and ends at the last one, exit 0, having polled no more than the states take; straight,
