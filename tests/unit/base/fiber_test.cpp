@@ -123,7 +123,8 @@ TEST(FiberTest, SleepersWakeInTimeOrder) {
   FiberScheduler s;
   std::vector<int> woke;
   const auto start = FiberClock::now();
-  for (int ms : {30, 10, 20, 0}) {
+  // Far enough apart that a busy machine spawning them late does not make two of them due in one round.
+  for (int ms : {300, 100, 200, 0}) {
     s.Spawn([&woke, start, ms] {
       FiberSleepUntil(start + std::chrono::milliseconds(ms));
       EXPECT_GE(FiberClock::now(), start + std::chrono::milliseconds(ms));
@@ -131,7 +132,7 @@ TEST(FiberTest, SleepersWakeInTimeOrder) {
     });
   }
   RunToEnd(s);
-  EXPECT_EQ(woke, (std::vector<int>{0, 10, 20, 30}));
+  EXPECT_EQ(woke, (std::vector<int>{0, 100, 200, 300}));
 }
 
 // The wait calls a network waiter's poll with the time until the earliest sleeper, and no further than a
