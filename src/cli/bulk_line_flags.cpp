@@ -199,10 +199,9 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (key == flagutil::kSchemaFlagName) {
     return Fail(LineRefusal(Format("%q asks for the body's schema: a line is a call", key)));
   }
-  // A flag that makes a loop of the command: a line is one call of it.
+  // A flag that makes a loop of the command: the command line says for every line whether it waits or walks.
   if (IsLoopFlagName(key)) {
-    return Fail(LineRefusal(
-        Format("%q is a loop flag: a line is one call, and the command line's loop flags hold for every line", key)));
+    return Fail(LineRefusal(Format("%q is a loop flag: the command line's loop flags hold for every line", key)));
   }
   KeyFlag out{found.flag, TakesOfFlag(*found.flag), nullptr};
   if (key == flagutil::kBodyFlagName && HasBodyFlag(*desc_.Operation)) {
