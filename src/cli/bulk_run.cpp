@@ -105,7 +105,8 @@ class BulkRun final : public LoopSource, public BulkRunner {
 
   Error Prepare();
   std::ostream* Previews() override {
-    const bool jsonPreview = client::IsDryRun(flagutil::RunSettingsOf(cmd_)) && target_.show.form == settings::OutputForm::kJSON;
+    const bool jsonPreview =
+        client::IsDryRun(flagutil::RunSettingsOf(cmd_)) && target_.show.form == settings::OutputForm::kJSON;
     return jsonPreview ? &previews_ : nullptr;
   }
   Error Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
@@ -250,8 +251,8 @@ class BulkLineCall final : public LoopPolicy {
   BulkTries tries;
   sdk::utils::Value request;
   http::Clock::time_point started;
-  int sends = 0;         // this send's requests, counted by the transport
-  bool calling = false;  // a send or a read of the job is under way
+  int sends = 0;           // this send's requests, counted by the transport
+  bool calling = false;    // a send or a read of the job is under way
   bool resending = false;  // waiting to be sent again
   // The last send's end, for a line that a stop ends while it waits to go again.
   std::optional<int> lastHttp;
@@ -341,7 +342,8 @@ Error BulkRun::Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk
                    const sdk::utils::SecuritySource* own) {
   own_ = own;
   driver_ = &driver;
-  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_))) return DryRun(sdk, options, Previews() != nullptr ? &previews_ : nullptr);
+  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_)))
+    return DryRun(sdk, options, Previews() != nullptr ? &previews_ : nullptr);
   if (Error refused = driver.Refusal()) return output::RenderError(target_, refused);
   return Send(driver);
 }
@@ -665,7 +667,8 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
     slot.lastHttp = http;
     return slot.Then(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
   }
-  if (next.status == BulkStatus::kOk && waitFlags_.wait) return StartWait(slot, std::move(reply), end.outcome.http, now);
+  if (next.status == BulkStatus::kOk && waitFlags_.wait)
+    return StartWait(slot, std::move(reply), end.outcome.http, now);
   End(slot, next.status, next.retry, http, end.answer, end.error, now);
   return LoopStep::End();
 }
@@ -734,8 +737,7 @@ void BulkRun::EndWalk(BulkLineCall& slot, http::Clock::time_point now) {
     return;
   }
   // Stopped part-way: a rerun walks the line again; the hint says where this walk would go on.
-  End(slot, BulkStatus::kFailed, true, std::nullopt, answer, ErrorJSON(stopped, output::LoopFailureHint(stopped)),
-      now);
+  End(slot, BulkStatus::kFailed, true, std::nullopt, answer, ErrorJSON(stopped, output::LoopFailureHint(stopped)), now);
 }
 
 void BulkRun::Cut(BulkLineCall& slot, http::Clock::time_point now) {
@@ -767,8 +769,8 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
     text += " · paused " + std::to_string(left) + "s (rate limited)";
   }
   // A narrow window keeps the count and the failures.
-  const std::string shorter =
-      "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(failed_.count()) + " failed";
+  const std::string shorter = "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " +
+                              GroupThousands(failed_.count()) + " failed";
   line.Show(text, {}, shorter);
 }
 
@@ -890,7 +892,8 @@ BulkSummary BulkRun::Summarize() const {
     summary.notes.push_back("the lines were read once from a pipe; to resume, give them in a file");
   }
   if (leftWaiting_ > 0) {
-    summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
+    summary.notes.push_back(GroupThousands(leftWaiting_) +
+                            (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
                             " left waiting (a rerun with --wait reads them again)");
   }
   return summary;
@@ -945,8 +948,8 @@ Error BulkRun::Finish() {
 }  // namespace
 
 Result<std::unique_ptr<BulkRunner>> BulkRunner::Prepare(cmdline::Command& cmd, const CommandDesc& desc,
-                                                         std::span<const flagutil::FlagMeta> flags,
-                                                         const LoopFlags& loop) {
+                                                        std::span<const flagutil::FlagMeta> flags,
+                                                        const LoopFlags& loop) {
   auto run = std::make_unique<BulkRun>(cmd, desc, flags, loop);
   if (Error refused = run->Prepare()) return Fail(output::CLIError(OutputTarget(cmd), refused));
   return std::unique_ptr<BulkRunner>(std::move(run));

@@ -111,9 +111,9 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   const sdk::utils::Value none;
   // Only a header value is this check's to refuse; the call reports anything else in its own place.
-  Error refused = sdk::utils::RefusedHeaderValue(
-      op, request != nullptr ? *request : none, sdk::utils::AsSecuritySource(client::Security, std::move(*security)),
-      ownSecurity ? &*ownSecurity : nullptr);
+  Error refused = sdk::utils::RefusedHeaderValue(op, request != nullptr ? *request : none,
+                                                 sdk::utils::AsSecuritySource(client::Security, std::move(*security)),
+                                                 ownSecurity ? &*ownSecurity : nullptr);
   return refused ? output::RenderError(OutputTarget(cmd), refused) : Error();
 }
 
@@ -198,8 +198,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   std::ostream* previews = bulk ? bulk->Previews() : nullptr;
   auto sdkRoot = client::NewClient(
       run, flagutil::SourcesOf(cmd), previews != nullptr ? *previews : cmd.OutOrStdout(), cmd.ErrOrStderr(),
-      op.SecuritySchemes,
-      [&vars] { return testclient::NewTestHTTPClient(vars); },
+      op.SecuritySchemes, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = loop.keepConnections(),
                             .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "cli/render.h"
 #include "base/fiber.h"
+#include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
 #include "output/loops.h"
@@ -63,7 +63,8 @@ LoopCallEnd CallThrough(const sdk::Vorn& sdk, std::span<const sdk::Option> optio
     const http::Clock::time_point now = base.Now();
     std::tie(ctx, endCut) = base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
   }
-  LoopCallEnd end{slot, ReadWhole(sdk::utils::Call(sdk, *step.op, ctx, *step.request, options, step.security), *step.op)};
+  LoopCallEnd end{slot,
+                  ReadWhole(sdk::utils::Call(sdk, *step.op, ctx, *step.request, options, step.security), *step.op)};
   // Cut at its time, not by the signal or a limit of the caller's context.
   end.cut = step.cutAt.has_value() && ctx.Done() && !base.Done();
   if (endCut) endCut();
@@ -194,9 +195,9 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
       interrupt_(holdSignals && !dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
       base_(base),
       ctx_(base.WithInterrupt(interrupt_)),
-      sink_(std::make_unique<ProgressSink>(
-          process, target_.Err(), holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
-          &target_.Out())) {
+      sink_(std::make_unique<ProgressSink>(process, target_.Err(),
+                                           holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
+                                           &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.
   options_.push_back(sdk::WithSkipDeserialization());
@@ -299,7 +300,8 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
     while (caught() == 0 && live() < most) {
       LoopPolicy* policy = source.Next(now, live(), &startAt);
       if (policy == nullptr) break;
-      auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == Slot::State::kFree; });
+      auto free =
+          std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == Slot::State::kFree; });
       const size_t index = free != slots_.end() ? static_cast<size_t>(free - slots_.begin()) : slots_.size();
       if (index == slots_.size()) slots_.emplace_back();
       slots_[index].policy = policy;

@@ -51,7 +51,6 @@ struct WaitFlags {
   Error refused;  // a value that does not parse
 };
 
-
 // One call's answer as a loop reads it.
 struct LoopAnswer {
   sdk::utils::OperationResponse response;
@@ -149,10 +148,10 @@ class LoopCaller {
 struct LoopEvent {
   enum class Kind : uint8_t { kShown, kStarted, kAnswered, kPaused, kWaiting, kEnded };
   Kind kind = Kind::kShown;
-  std::string_view text;     // kShown's: what the run stands at, in one line
-  std::string_view id;       // a part of text that gives way first in a narrow window
-  std::string_view shorter;  // the same with less said, for a window too narrow even so
-  size_t slot = 0;           // the slot of the others
+  std::string_view text;            // kShown's: what the run stands at, in one line
+  std::string_view id;              // a part of text that gives way first in a narrow window
+  std::string_view shorter;         // the same with less said, for a window too narrow even so
+  size_t slot = 0;                  // the slot of the others
   http::Clock::time_point until{};  // kPaused's: when the pause ends
 };
 class LoopSink {

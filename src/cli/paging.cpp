@@ -470,7 +470,7 @@ class Walk final : public PageWalk {
   bool cutRepeats_ = false;  // --max-items cut a page that resuming fetches again
   size_t cutKept_ = 0;       // the items it kept of it
   Ending end_;
-  Error fatal_;  // the command ends at once, with nothing more written
+  Error fatal_;    // the command ends at once, with nothing more written
   Error stopped_;  // a bulk line's: why the walk ended early
 };
 
@@ -588,8 +588,9 @@ Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc
               const sdk::utils::SecuritySource* ownSecurity) {
   auto walkable = Resolve(desc);
   if (!walkable) return walkable.error();
-  Walk policy(driver, [&cmd](std::string_view flag) { return GivenFlag(cmd, flag) != nullptr; }, desc, flags, walk,
-              *walkable, std::move(request), ownSecurity);
+  Walk policy(
+      driver, [&cmd](std::string_view flag) { return GivenFlag(cmd, flag) != nullptr; }, desc, flags, walk, *walkable,
+      std::move(request), ownSecurity);
   return driver.Run(policy);
 }
 

@@ -83,7 +83,8 @@ TEST(BulkLinePolicy, A429InEverySlotPausesEveryStartAndEachLineIsSentOnceMore) {
   EXPECT_EQ(run.caller->started, 10);
   EXPECT_EQ(run.caller->mostAtOnce, 4);
   // Nothing starts, neither a line again nor a new one, before the gateway's pause is over.
-  for (size_t i = 4; i < run.caller->startedAt.size(); ++i) EXPECT_GE(run.caller->startedAt[i] - start, seconds(7)) << i;
+  for (size_t i = 4; i < run.caller->startedAt.size(); ++i)
+    EXPECT_GE(run.caller->startedAt[i] - start, seconds(7)) << i;
   EXPECT_LT(run.driver->Now() - start, seconds(8));
   const std::vector<std::string> ends = run.Ends();
   for (const char* line : {"1", "2", "3", "4"}) {

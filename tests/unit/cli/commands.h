@@ -23,7 +23,8 @@ inline void CollectCommands(const GroupDesc& g, std::vector<const CommandDesc*>&
 }
 
 // The command the words name (a group's, a subgroup's), found in the tables.
-inline const CommandDesc* FindDesc(std::span<const GroupDesc* const> groups, const std::vector<std::string>& words, size_t at = 0) {
+inline const CommandDesc* FindDesc(std::span<const GroupDesc* const> groups, const std::vector<std::string>& words,
+                                   size_t at = 0) {
   for (const GroupDesc* g : groups) {
     if (g->Name != words[at]) continue;
     if (at + 2 == words.size()) {

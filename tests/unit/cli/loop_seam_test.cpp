@@ -26,7 +26,6 @@ namespace {
 
 using namespace scripted;  // NOLINT: the harness is this file's vocabulary
 
-
 const sdk::utils::OperationDesc kOp{};
 const sdk::utils::Value kRequest{};
 
@@ -155,15 +154,16 @@ TEST(LoopSeam, AStopWakesEveryPauseAndStartsNothingMore) {
   Harness run(milliseconds(10));
   Many source;
   for (int i = 0; i < 4; ++i) {
-    source.policies.push_back(std::make_unique<Steps>(*run.driver, std::to_string(i), 5, milliseconds(3600 * 1000), run.log));
+    source.policies.push_back(
+        std::make_unique<Steps>(*run.driver, std::to_string(i), 5, milliseconds(3600 * 1000), run.log));
   }
   // The stop comes once both slots pause for an hour.
   run.caller->onWait = [&] {
     if (run.log.size() == 4) run.driver->Stop(15);
   };
   EXPECT_FALSE(run.driver->Run(source, 2));
-  EXPECT_EQ(run.log, (std::vector<std::string>{"0 start", "1 start", "0 answered", "1 answered", "0 stopped",
-                                               "1 stopped"}));
+  EXPECT_EQ(run.log,
+            (std::vector<std::string>{"0 start", "1 start", "0 answered", "1 answered", "0 stopped", "1 stopped"}));
   EXPECT_EQ(source.next_, 2u) << "a policy started after the stop";
   EXPECT_EQ(source.finished, 1);
   EXPECT_EQ(run.driver->SignalName(), "SIGTERM");
@@ -269,7 +269,9 @@ TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
   WaitRun w(seconds(5), [](int n) { return BatchRead("in_progress", n == 1 ? milliseconds(5) : milliseconds(60000)); });
   const auto took = w.Run();
   ASSERT_TRUE(w.wait->EndError());
-  EXPECT_NE(w.wait->EndError().Text().find("did not reach completed, failed, expired or cancelled within 5s: it was in_progress after 2 polls"), std::string::npos)
+  EXPECT_NE(w.wait->EndError().Text().find(
+                "did not reach completed, failed, expired or cancelled within 5s: it was in_progress after 2 polls"),
+            std::string::npos)
       << w.wait->EndError().Text();
   EXPECT_NE(w.wait->EndError().Text().find("the last poll was cut at the deadline"), std::string::npos)
       << w.wait->EndError().Text();
@@ -277,7 +279,8 @@ TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
 }
 
 TEST(WaitPolicy, AGatewaysPauseIsWaitedOutBeforeTheNextRead) {
-  WaitRun w(std::nullopt, [](int n) { return n == 2 ? TurnedAway(429, "30") : BatchRead(n < 3 ? "in_progress" : "completed"); });
+  WaitRun w(std::nullopt,
+            [](int n) { return n == 2 ? TurnedAway(429, "30") : BatchRead(n < 3 ? "in_progress" : "completed"); });
   const auto took = w.Run();
   EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
   EXPECT_EQ(w.run.caller->started, 3);
@@ -292,8 +295,10 @@ TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
   };
   w.Run();
   ASSERT_TRUE(w.wait->EndError());
-  EXPECT_NE(w.wait->EndError().Text().find("the wait was interrupted by SIGINT: batch batch_1 was in_progress after 2 polls and was not cancelled"),
-            std::string::npos)
+  EXPECT_NE(
+      w.wait->EndError().Text().find(
+          "the wait was interrupted by SIGINT: batch batch_1 was in_progress after 2 polls and was not cancelled"),
+      std::string::npos)
       << w.wait->EndError().Text();
   EXPECT_EQ(w.run.caller->started, 2);
 }
