@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -331,19 +332,23 @@ int ServePages(long pages, long items, const char* portFile, long pace) {
   return Listen(srv, portFile);
 }
 
-// What the bulk gateway counts: the calls it took and the most it held at once (taken, not yet answered).
+// What the bulk gateway counts: the calls it took, the most it held at once (taken, not yet answered), and the
+// stalls: spans of 20 ms or more in which it held no call, from its last answer to the next call.
 struct Held {
   std::mutex mu;
   long requests = 0;
   int now = 0;
   int most = 0;
+  std::optional<std::chrono::steady_clock::time_point> idleSince;
+  long stalls = 0;
+  std::chrono::steady_clock::duration stalled{};
 };
 
 // Answers POST /api/v1/llm/embeddings (`llm embeddings embed`) after holding each call delay milliseconds, as a
 // gateway does that spends a few milliseconds on a call; one server thread per call held, so that the client's
 // count of calls under way, not ours, sets how many are held at once. GET /bench/stats answers "requests N
-// most_at_once M" (?reset=1 starts both again); the first call's method, path, headers (Authorization only named)
-// and body go to sample, so that another client can send the same requests.
+// most_at_once M stalls S stalled_ms T" (?reset=1 starts them all again); the first call's method, path, headers
+// (Authorization only named) and body go to sample, so that another client can send the same requests.
 int ServeBulk(const char* portFile, long delay, const std::string& sample) {
   httplib::Server srv;
   srv.new_task_queue = [] { return new httplib::ThreadPool(80); };
@@ -357,6 +362,13 @@ int ServeBulk(const char* portFile, long delay, const std::string& sample) {
         {
           std::lock_guard<std::mutex> lock(held->mu);
           ++held->requests;
+          if (held->now == 0 && held->idleSince) {
+            const auto idle = std::chrono::steady_clock::now() - *held->idleSince;
+            if (idle >= std::chrono::milliseconds(20)) {
+              ++held->stalls;
+              held->stalled += idle;
+            }
+          }
           held->most = std::max(held->most, ++held->now);
           if (!*sampled) {
             *sampled = true;
@@ -375,15 +387,33 @@ int ServeBulk(const char* portFile, long delay, const std::string& sample) {
                         R"("model":"embed-small-v1","usage":{"prompt_tokens":6,"total_tokens":6}})",
                         "application/json");
         std::lock_guard<std::mutex> lock(held->mu);
-        --held->now;
+        if (--held->now == 0) held->idleSince = std::chrono::steady_clock::now();
       });
+  // A batch that never finishes, so that `llm batches get --wait` waits until its time limit: what a wait costs the
+  // process while nothing changes. Its reads are counted with the calls.
+  srv.Get(R"(/api/v1/llm/batches/([^/]+))", [held](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard<std::mutex> lock(held->mu);
+      ++held->requests;
+    }
+    std::string body = Batch(0);
+    body.replace(body.find("batch_00000000"), 14, req.matches[1].str());
+    const std::string done = R"("status":"completed")";
+    body.replace(body.find(done), done.size(), R"("status":"in_progress")");
+    res.set_content(body, "application/json");
+  });
   srv.Get("/bench/stats", [held](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(held->mu);
-    res.set_content("requests " + std::to_string(held->requests) + " most_at_once " + std::to_string(held->most) + "\n",
+    const long stalledMs = std::chrono::duration_cast<std::chrono::milliseconds>(held->stalled).count();
+    res.set_content("requests " + std::to_string(held->requests) + " most_at_once " + std::to_string(held->most) +
+                        " stalls " + std::to_string(held->stalls) + " stalled_ms " + std::to_string(stalledMs) + "\n",
                     "text/plain");
     if (req.has_param("reset")) {
       held->requests = 0;
       held->most = held->now;
+      held->idleSince.reset();
+      held->stalls = 0;
+      held->stalled = {};
     }
   });
   return Listen(srv, portFile);
@@ -423,8 +453,10 @@ int Usage() {
       "                                          PACE_MS milliseconds at most; the port goes to PORTFILE\n"
       "       bench_gateway bulk PORTFILE [DELAY_MS [SAMPLE]]\n"
       "                                          serve POST /api/v1/llm/embeddings on 127.0.0.1, each call\n"
-      "                                          held DELAY_MS milliseconds (default 5); GET /bench/stats\n"
-      "                                          tells the calls taken and the most held at once (?reset=1\n"
+      "                                          held DELAY_MS milliseconds (default 5), and GET\n"
+      "                                          /api/v1/llm/batches/ID as a batch in progress; GET /bench/stats\n"
+      "                                          tells the calls taken, the most held at once and the spans of\n"
+      "                                          20 ms or more with none held between two calls (?reset=1\n"
       "                                          starts again); the first call is written to SAMPLE; the port\n"
       "                                          goes to PORTFILE\n"
       "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
