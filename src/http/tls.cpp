@@ -230,6 +230,25 @@ Result<void> Load() {
   return {};
 }
 
+// The certificates of a set of roots, decoded once; freed with the last run that holds them.
+struct DecodedRoots {
+  DecodedRoots(const SslApi& api, const std::vector<std::string>& der) : free(api.x509Free) {
+    for (const std::string& one : der) {
+      const auto* p = reinterpret_cast<const unsigned char*>(one.data());
+      // A certificate libcrypto cannot read is passed over, as any other file of the folder that is none.
+      if (X509* cert = api.d2iX509(nullptr, &p, static_cast<long>(one.size()))) certs.push_back(cert);
+    }
+  }
+  ~DecodedRoots() {
+    for (X509* cert : certs) free(cert);
+  }
+  DecodedRoots(const DecodedRoots&) = delete;
+  DecodedRoots& operator=(const DecodedRoots&) = delete;
+
+  decltype(&::X509_free) free;
+  std::vector<X509*> certs;
+};
+
 void PrepareContext(void* sslCtx, const Roots& roots) {
   const SslApi& api = LoadedSsl().api;
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
@@ -244,15 +263,10 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
   // names; the run reads its environment from the process value alone, and no secret is written down in the clear.
   api.ctxSetKeylogCallback(ctx, nullptr);
   if (roots.der.empty()) return;
+  if (roots.decoded == nullptr) roots.decoded = std::make_shared<const DecodedRoots>(api, roots.der);
+  // The store takes a reference of its own to each certificate.
   X509_STORE* store = api.ctxGetCertStore(ctx);
-  for (const std::string& der : roots.der) {
-    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    // A certificate libcrypto cannot read is passed over, as any other file of the folder that is none.
-    if (X509* cert = api.d2iX509(nullptr, &p, static_cast<long>(der.size()))) {
-      api.storeAddCert(store, cert);
-      api.x509Free(cert);
-    }
-  }
+  for (X509* cert : roots.decoded->certs) api.storeAddCert(store, cert);
 }
 
 RefusalScope::RefusalScope(Refusal* refusal) : previous_(tRefusal) { tRefusal = refusal; }

@@ -3,6 +3,7 @@
 // the cause of any other failed handshake kept inside an HTTPS proxy's tunnel as it is without one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,13 @@ namespace vorn::http::tls {
 // colon-separated) in place of the system's folder; empty means not set. der holds them DER-encoded; system says
 // that the system store is trusted too, as it is unless both are set. A file or folder that cannot be read gives
 // nothing, and brings nothing of the system's back.
+struct DecodedRoots;
 struct Roots {
   bool system = true;
   std::vector<std::string> der;
+  // The certificates as libcrypto holds them, decoded by the first context that trusts them and shared by every later
+  // one: decoding a folder's worth is most of what a new connection's context costs.
+  mutable std::shared_ptr<const DecodedRoots> decoded;
 };
 Roots ReadRoots(std::string_view certFile, std::string_view certDirs);
 
