@@ -6,7 +6,6 @@
 #include <tuple>
 #include <utility>
 
-#include "base/fiber.h"
 #include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
@@ -53,85 +52,129 @@ LoopReply ReadWhole(Result<sdk::utils::OperationResponse> response, const sdk::u
   return std::optional<LoopAnswer>(std::move(answer));
 }
 
+// A call's context: the caller's, cut at the step's time if it has one; the function that ends the cut.
+std::pair<http::Context, std::function<void()>> CutContext(const http::Context& base, const LoopStep& step) {
+  if (!step.cutAt) return {base, nullptr};
+  const http::Clock::time_point now = base.Now();
+  return base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
+}
+
+// Whether the step's cut time ended the call: not the signal, nor a limit of the caller's context.
+bool CutAtItsTime(const LoopStep& step, const http::Context& ctx, const http::Context& base) {
+  return step.cutAt.has_value() && ctx.Done() && !base.Done();
+}
+
 // One call through the client: the request sent as every call of the command is, cut at the step's time if it has
 // one, its answer read whole as the gateway sent it.
 LoopCallEnd CallThrough(const sdk::Vorn& sdk, std::span<const sdk::Option> options, size_t slot,
                         const http::Context& base, const LoopStep& step) {
-  http::Context ctx = base;
-  std::function<void()> endCut;
-  if (step.cutAt) {
-    const http::Clock::time_point now = base.Now();
-    std::tie(ctx, endCut) = base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
-  }
+  auto [ctx, endCut] = CutContext(base, step);
   LoopCallEnd end{slot,
                   ReadWhole(sdk::utils::Call(sdk, *step.op, ctx, *step.request, options, step.security), *step.op)};
-  // Cut at its time, not by the signal or a limit of the caller's context.
-  end.cut = step.cutAt.has_value() && ctx.Done() && !base.Done();
+  end.cut = CutAtItsTime(step, ctx, base);
   if (endCut) endCut();
   return end;
 }
 
-// The calls of a loop made through the command's client, on the loop's clock.
-class ClientCaller : public LoopCaller {
+// The calls of a loop of one: each made on this thread when it starts, on the loop's clock.
+class InlineCaller final : public LoopCaller {
  public:
-  ClientCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
+  InlineCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
       : clock_(clock), sdk_(sdk), options_(options) {}
   http::Clock::time_point Now() const override { return clock_.Now(); }
-
- protected:
-  void Call(size_t slot, const http::Context& ctx, const LoopStep& step) {
+  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
     ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step));
   }
-  std::vector<LoopCallEnd> Ended() { return std::exchange(ended_, {}); }
-  bool NoneEnded() const { return ended_.empty(); }
-  const http::Context& clock_;
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+    if (ended_.empty()) SleepUntil(clock_, until, stop);
+    return std::exchange(ended_, {});
+  }
 
  private:
+  const http::Context& clock_;
   const sdk::Vorn& sdk_;
   std::span<const sdk::Option> options_;
   std::vector<LoopCallEnd> ended_;
 };
 
-// The calls of a loop of one: each made on this thread when it starts.
-class InlineCaller final : public ClientCaller {
+// The calls of a loop of many, under way at once on this thread: each an exchange of the client's start-and-finish
+// form (easy handles on the kept connections' multi handle), the one wait the multi handle's poll until the
+// earliest time any of them or the loop has.
+class MultiCaller final : public LoopCaller {
  public:
-  using ClientCaller::ClientCaller;
-  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override { Call(slot, ctx, step); }
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
-    if (NoneEnded()) SleepUntil(clock_, until, stop);
-    return Ended();
-  }
-};
+  MultiCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
+      : clock_(clock), sdk_(sdk), options_(options) {}
+  http::Clock::time_point Now() const override { return clock_.Now(); }
 
-// The calls of a loop of many, under way at once on fibers of this thread.
-class FiberCaller final : public ClientCaller {
- public:
-  using ClientCaller::ClientCaller;
-  ~FiberCaller() override {
-    while (fibers_.live() > 0) {
-      fibers_.RunReady();
-      fibers_.Wait(kLoopSleepSlice);
+  void Start(size_t slot, const http::Context& base, const LoopStep& step) override {
+    auto [ctx, endCut] = CutContext(base, step);
+    const sdk::SDKConfiguration& config = sdk_.sdkConfiguration();
+    Result<sdk::utils::MadeRequest> made =
+        sdk::utils::MakeRequest(config, sdk_.hooks(), &sdk_, *step.op, ctx, *step.request, options_, step.security);
+    Call call{slot, step, base, ctx, std::move(endCut), nullptr, std::nullopt};
+    if (!made) {
+      End(call, Fail(made.error()));
+      return;
     }
+    call.exchange = config.Client->Start(made->request);
+    call.made.emplace(std::move(*made));
+    calls_.push_back(std::move(call));
   }
-  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
-    fibers_.Spawn([this, slot, ctx, step] { Call(slot, ctx, step); });
-  }
+
   std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
-    fibers_.RunReady();
-    if (NoneEnded()) {
-      const auto wait = std::max<std::chrono::nanoseconds>(until - clock_.Now(), std::chrono::nanoseconds(0));
-      if (fibers_.live() > 0) {
-        fibers_.Wait(std::chrono::ceil<std::chrono::milliseconds>(wait));
-        fibers_.RunReady();
-      } else {
-        SleepUntil(clock_, until, stop);
+    // The network is looked at once in every wait, so that a wait whose time has come moves the calls on too.
+    bool polled = false;
+    for (;;) {
+      for (size_t i = 0; i < calls_.size();) {
+        if (!calls_[i].exchange->Advance()) {
+          ++i;
+          continue;
+        }
+        Call call = std::move(calls_[i]);
+        calls_.erase(calls_.begin() + static_cast<ptrdiff_t>(i));
+        Result<std::shared_ptr<http::Response>> sent = call.exchange->Finish();
+        call.exchange.reset();
+        End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)));
       }
+      if (!ended_.empty()) return std::exchange(ended_, {});
+      const bool due = clock_.Now() >= until || stop.load();
+      if (calls_.empty()) {
+        if (due) return {};
+        SleepUntil(clock_, until, stop);
+        continue;
+      }
+      if (polled && due) return {};
+      // The loop's time is on its own clock; the network's on the steady one.
+      http::Clock::time_point wake = http::Clock::now() + (until - clock_.Now());
+      for (const Call& call : calls_) {
+        if (auto at = call.exchange->WakeAt()) wake = std::min(wake, *at);
+      }
+      sdk_.sdkConfiguration().Client->Poll(wake);
+      polled = true;
     }
-    return Ended();
   }
 
  private:
-  FiberScheduler fibers_;
+  struct Call {
+    size_t slot;
+    LoopStep step;
+    http::Context base, ctx;
+    std::function<void()> endCut;
+    std::unique_ptr<http::Exchange> exchange;
+    std::optional<sdk::utils::MadeRequest> made;
+  };
+  void End(Call& call, Result<sdk::utils::OperationResponse> response) {
+    LoopCallEnd end{call.slot, ReadWhole(std::move(response), *call.step.op)};
+    end.cut = CutAtItsTime(call.step, call.ctx, call.base);
+    if (call.endCut) call.endCut();
+    ended_.push_back(std::move(end));
+  }
+
+  const http::Context& clock_;
+  const sdk::Vorn& sdk_;
+  std::span<const sdk::Option> options_;
+  std::vector<Call> calls_;
+  std::vector<LoopCallEnd> ended_;
 };
 
 // The terminal's progress line as a receiver of a run's events.
@@ -243,7 +286,7 @@ LoopCaller& LoopDriver::CallerFor(size_t most) {
     own_ = std::make_unique<InlineCaller>(*sdk_, options_, ctx_);
     clockWhileCalling_ = true;
   } else {
-    own_ = std::make_unique<FiberCaller>(*sdk_, options_, ctx_);
+    own_ = std::make_unique<MultiCaller>(*sdk_, options_, ctx_);
   }
   return *own_;
 }

@@ -284,7 +284,8 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
 
 // ---- the clients ----
 
-Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
+Error DebugClient::Sending(http::Request& r) {
+  http::Request* req = &r;
   const std::string label(req->context.Label());
   Write(Stderr, Labelled(label, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url))));
   Write(Stderr, Labelled(label, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header))));
@@ -302,12 +303,18 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
             Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
     }
   }
-  if (!Inner) return Fail(NewError("debug client has no inner client"));
+  if (!Inner) return NewError("debug client has no inner client");
   // The transport's own resends belong to this request's block.
   req->transportNote = [this, label](const std::string& line) {
     Write(Stderr, Labelled(label, "[DEBUG] " + line + "\n"));
   };
-  Result<std::shared_ptr<http::Response>> sent = Inner->Do(req);
+  return Error();
+}
+
+Result<std::shared_ptr<http::Response>> DebugClient::Sent(http::Request& r,
+                                                          Result<std::shared_ptr<http::Response>> sent) {
+  http::Request* req = &r;
+  const std::string label(req->context.Label());
   req->transportNote = nullptr;
   if (!sent) {
     Write(Stderr, Labelled(label, Format("[DEBUG] Transport Error: %v\n", sent.error())));
@@ -337,6 +344,43 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     }
   }
   return res;
+}
+
+Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
+  if (Error refused = Sending(*req)) return Fail(refused);
+  return Sent(*req, Inner->Do(req));
+}
+
+// An exchange logged when it starts and when it ended.
+class DebugExchange final : public http::Exchange {
+ public:
+  DebugExchange(DebugClient& client, std::shared_ptr<http::Request> req)
+      : client_(client), req_(std::move(req)), inner_(client_.Inner->Start(req_)) {}
+  bool Advance() override { return inner_->Advance(); }
+  Result<std::shared_ptr<http::Response>> Finish() override { return client_.Sent(*req_, inner_->Finish()); }
+  std::optional<http::Clock::time_point> WakeAt() const override { return inner_->WakeAt(); }
+
+ private:
+  DebugClient& client_;
+  std::shared_ptr<http::Request> req_;
+  std::unique_ptr<http::Exchange> inner_;
+};
+
+std::unique_ptr<http::Exchange> DebugClient::Start(std::shared_ptr<http::Request> req) {
+  if (Error refused = Sending(*req)) {
+    struct Refused final : http::Exchange {
+      explicit Refused(Error e) : e(std::move(e)) {}
+      bool Advance() override { return true; }
+      Result<std::shared_ptr<http::Response>> Finish() override { return Fail(e); }
+      Error e;
+    };
+    return std::make_unique<Refused>(std::move(refused));
+  }
+  return std::make_unique<DebugExchange>(*this, std::move(req));
+}
+
+void DebugClient::Poll(http::Clock::time_point until) {
+  if (Inner) Inner->Poll(until);
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {

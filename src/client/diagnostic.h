@@ -20,9 +20,19 @@ class DebugClient final : public http::Client {
   DebugClient(std::shared_ptr<http::Client> inner, std::ostream* stderrOut)
       : Inner(std::move(inner)), Stderr(stderrOut) {}
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+  // The request is logged when it starts, its answer when it ended.
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
+  void Poll(http::Clock::time_point until) override;
 
   std::shared_ptr<http::Client> Inner;
   std::ostream* Stderr = nullptr;  // none: discarded
+
+ private:
+  friend class DebugExchange;
+  // Logs the request and hands the transport's own lines to the log; the refusal when there is nothing to send on.
+  Error Sending(http::Request& req);
+  // Logs what the send brought.
+  Result<std::shared_ptr<http::Response>> Sent(http::Request& req, Result<std::shared_ptr<http::Response>> sent);
 };
 
 // Sends nothing: previews the request (JSON on Stdout, or "[DRY-RUN] " lines on Stderr) and answers with a

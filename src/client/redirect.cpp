@@ -133,25 +133,29 @@ std::shared_ptr<http::Request> WithUserInfoAsHeader(std::shared_ptr<http::Reques
   return sent;
 }
 
-}  // namespace
-
-Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http::Request> req) {
-  if (!Inner) return Fail(NewError("redirect client has no inner client"));
-  if (!req) return Inner->Do(std::move(req));
+// A chain of hops under way: each answer either ends it or names the next request.
+class RedirectChain {
+ public:
   // Every hop is made from the first request as it stands now: the clients below may change what they are given
   // (the debug log swaps a body it has read for a copy).
-  const std::shared_ptr<const http::Request> first = req;
-  const http::Header firstHeader = req->header;
-  const std::string firstMethod = req->method.empty() ? "GET" : req->method;
-  const BodyReplay replay = ReplayOf(first);
+  explicit RedirectChain(std::shared_ptr<http::Request> req)
+      : first_(req),
+        firstHeader_(req->header),
+        firstMethod_(req->method.empty() ? "GET" : req->method),
+        replay_(ReplayOf(first_)),
+        hasBody_(replay_.present),
+        req_(std::move(req)) {}
 
-  bool leftOrigin = false;
-  bool hasBody = replay.present;
-  for (int sent = 1;; ++sent) {
-    const std::string method = req->method.empty() ? "GET" : req->method;
+  // The request of the hop to send now, as it goes out.
+  std::shared_ptr<http::Request> Hop() {
+    method_ = req_->method.empty() ? "GET" : req_->method;
     // A relative Location keeps the user information of the URL it is read against, as the next hop's credential.
-    const std::string url = req->url;
-    Result<std::shared_ptr<http::Response>> got = Inner->Do(WithUserInfoAsHeader(std::move(req)));
+    url_ = req_->url;
+    return WithUserInfoAsHeader(std::move(req_));
+  }
+
+  // What the hop sent brought: the chain's end (the answer, or why it failed), or none when the next hop is ready.
+  std::optional<Result<std::shared_ptr<http::Response>>> Answered(Result<std::shared_ptr<http::Response>> got) {
     if (!got || !*got) return got;
     std::shared_ptr<http::Response> res = std::move(*got);
     if (!IsRedirect(res->statusCode)) return res;
@@ -161,48 +165,104 @@ Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http:
 
     auto fail = [&](std::string_view hopURL, const Error& cause) {
       Discard(*res);
-      return Fail(http::URLError(firstMethod, hopURL, cause));
+      return Fail(http::URLError(firstMethod_, hopURL, cause));
     };
-    Result<std::string> target = ResolveURLReference(url, location);
+    Result<std::string> target = ResolveURLReference(url_, location);
     if (!target) {
-      return fail(url, NewError("failed to parse Location header " + Quote(MaskURLSecrets(location)) + ": " +
-                                target.error().Text()));
+      return fail(url_, NewError("failed to parse Location header " + Quote(MaskURLSecrets(location)) + ": " +
+                                 target.error().Text()));
     }
-    const bool toGet = TurnsIntoGet(res->statusCode, method);
-    const std::string nextMethod = toGet ? "GET" : method;
-    const bool withBody = hasBody && !toGet && res->statusCode != 303;
-    if (withBody && !replay.fill) {
-      return fail(
-          url, http::CannotSendBodyAgain(
-                   Format("the %d redirect to %s", res->statusCode, Quote(MaskURLSecrets(*target))), replay.readOnce));
+    const bool toGet = TurnsIntoGet(res->statusCode, method_);
+    const std::string nextMethod = toGet ? "GET" : method_;
+    const bool withBody = hasBody_ && !toGet && res->statusCode != 303;
+    if (withBody && !replay_.fill) {
+      return fail(url_, http::CannotSendBodyAgain(
+                            Format("the %d redirect to %s", res->statusCode, Quote(MaskURLSecrets(*target))),
+                            replay_.readOnce));
     }
-    if (sent >= kMaxRedirectRequests) return fail(location, NewError("stopped after 10 redirects"));
+    if (sent_ >= kMaxRedirectRequests) return fail(location, NewError("stopped after 10 redirects"));
     // Only the web's own schemes are followed, and only to a named host.
     const std::string scheme = ParseURL(*target).map([](const URLParts& u) { return u.scheme; }).value_or("");
     if (scheme != "http" && scheme != "https") {
-      return fail(url, NewError("redirect to " + Quote(MaskURLSecrets(*target)) + ": unsupported protocol scheme " +
-                                Quote(scheme)));
+      return fail(url_, NewError("redirect to " + Quote(MaskURLSecrets(*target)) + ": unsupported protocol scheme " +
+                                 Quote(scheme)));
     }
     if (!URLHasHost(*target)) {
-      return fail(url, NewError("redirect to " + Quote(MaskURLSecrets(*target)) + ": http: no Host in request URL"));
+      return fail(url_, NewError("redirect to " + Quote(MaskURLSecrets(*target)) + ": http: no Host in request URL"));
     }
     Discard(*res);
 
-    leftOrigin = leftOrigin || !SameOrigin(first->url, *target);
+    leftOrigin_ = leftOrigin_ || !SameOrigin(first_->url, *target);
     auto next = std::make_shared<http::Request>();
     next->method = nextMethod;
     next->url = std::move(*target);
-    for (const auto& [name, values] : firstHeader.Fields()) {
-      if (leftOrigin && StaysAtOrigin(name)) continue;
-      if (replay.present && !withBody && DescribesBody(name)) continue;
+    for (const auto& [name, values] : firstHeader_.Fields()) {
+      if (leftOrigin_ && StaysAtOrigin(name)) continue;
+      if (replay_.present && !withBody && DescribesBody(name)) continue;
       for (const std::string& v : values) next->header.Add(name, v);
     }
-    if (withBody) replay.fill(*next);
-    next->context = first->context;
-    next->operation = first->operation;
-    hasBody = withBody;
-    req = std::move(next);
+    if (withBody) replay_.fill(*next);
+    next->context = first_->context;
+    next->operation = first_->operation;
+    hasBody_ = withBody;
+    req_ = std::move(next);
+    ++sent_;
+    return std::nullopt;
   }
+
+ private:
+  const std::shared_ptr<const http::Request> first_;
+  const http::Header firstHeader_;
+  const std::string firstMethod_;
+  const BodyReplay replay_;
+  bool leftOrigin_ = false;
+  bool hasBody_;
+  int sent_ = 1;
+  std::shared_ptr<http::Request> req_;
+  std::string method_, url_;
+};
+
+// A chain of hops in the start-and-finish form: each hop's exchange is started when the one before it ended.
+class RedirectExchange final : public http::Exchange {
+ public:
+  RedirectExchange(http::Client& inner, std::shared_ptr<http::Request> req)
+      : inner_(inner), chain_(std::move(req)), hop_(inner_.Start(chain_.Hop())) {}
+  bool Advance() override {
+    while (!end_) {
+      if (!hop_->Advance()) return false;
+      end_ = chain_.Answered(hop_->Finish());
+      if (!end_) hop_ = inner_.Start(chain_.Hop());
+    }
+    return true;
+  }
+  Result<std::shared_ptr<http::Response>> Finish() override { return std::move(*end_); }
+  std::optional<http::Clock::time_point> WakeAt() const override { return end_ ? std::nullopt : hop_->WakeAt(); }
+
+ private:
+  http::Client& inner_;
+  RedirectChain chain_;
+  std::unique_ptr<http::Exchange> hop_;
+  std::optional<Result<std::shared_ptr<http::Response>>> end_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http::Request> req) {
+  if (!Inner) return Fail(NewError("redirect client has no inner client"));
+  if (!req) return Inner->Do(std::move(req));
+  RedirectChain chain(std::move(req));
+  for (;;) {
+    if (auto end = chain.Answered(Inner->Do(chain.Hop()))) return std::move(*end);
+  }
+}
+
+std::unique_ptr<http::Exchange> RedirectClient::Start(std::shared_ptr<http::Request> req) {
+  if (!Inner || !req) return http::Client::Start(std::move(req));
+  return std::make_unique<RedirectExchange>(*Inner, std::move(req));
+}
+
+void RedirectClient::Poll(http::Clock::time_point until) {
+  if (Inner) Inner->Poll(until);
 }
 
 }  // namespace vorn::client

@@ -26,6 +26,9 @@ class RedirectClient final : public http::Client {
  public:
   explicit RedirectClient(std::shared_ptr<http::Client> inner) : Inner(std::move(inner)) {}
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+  // Each hop's exchange starts when the one before it ended.
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
+  void Poll(http::Clock::time_point until) override;
 
   std::shared_ptr<http::Client> Inner;
 };

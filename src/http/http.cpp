@@ -448,4 +448,23 @@ Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
   return out;
 }
 
+namespace {
+
+// An exchange sent whole when it was started.
+class SentExchange final : public Exchange {
+ public:
+  explicit SentExchange(Result<std::shared_ptr<Response>> sent) : sent_(std::move(sent)) {}
+  bool Advance() override { return true; }
+  Result<std::shared_ptr<Response>> Finish() override { return std::move(sent_); }
+
+ private:
+  Result<std::shared_ptr<Response>> sent_;
+};
+
+}  // namespace
+
+std::unique_ptr<Exchange> Client::Start(std::shared_ptr<Request> req) {
+  return std::make_unique<SentExchange>(Do(std::move(req)));
+}
+
 }  // namespace vorn::http

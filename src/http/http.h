@@ -278,12 +278,30 @@ struct Response {
   bool previewed = false;
 };
 
+// An exchange in the start-and-finish form: begun by Client::Start, moved on by what the client's Poll waited for,
+// and handed over once it ended, its body read whole when the exchange reads it, so that reading it waits for nothing.
+class Exchange {
+ public:
+  virtual ~Exchange() = default;
+  // Moves it on by what the network brought, waiting for nothing; true once it ended (Finish then hands it over).
+  virtual bool Advance() = 0;
+  // Its answer or its failure, once, after Advance said it ended.
+  virtual Result<std::shared_ptr<Response>> Finish() = 0;
+  // The latest it must be looked at again without a network event (a time limit of its own); none: no time.
+  virtual std::optional<Clock::time_point> WakeAt() const { return std::nullopt; }
+};
+
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.
 // A transport error is returned as an error; any status is a response.
 class Client {
  public:
   virtual ~Client() = default;
   virtual Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) = 0;
+  // Starts req in the start-and-finish form, so that many may be under way on one thread. By default it is sent
+  // here, whole, and has ended when it comes back.
+  virtual std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req);
+  // Waits until an exchange started here may move on, or until the time; with none on the network, returns at once.
+  virtual void Poll(Clock::time_point /*until*/) {}
 };
 
 }  // namespace vorn::http

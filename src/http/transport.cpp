@@ -23,7 +23,6 @@
 #include <shared_mutex>
 #include <tuple>
 
-#include "base/fiber.h"
 #include "base/gofmt.h"
 #include "base/library.h"
 #include "base/secrets.h"
@@ -286,6 +285,23 @@ class Connections {
   bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
   void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
 
+  // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
+  // by what came: what ended is kept for its exchange.
+  void Poll(Clock::time_point until) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (multi_ == nullptr) return;
+    const CurlApi& api = LoadedCurl().api;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
+    api.multi_poll(multi_, nullptr, 0, wait, nullptr);
+    int running = 0;
+    api.multi_perform(multi_, &running);
+    int queued = 0;
+    while (CURLMsg* msg = api.multi_info_read(multi_, &queued)) {
+      if (msg->msg == CURLMSG_DONE) finished_[msg->easy_handle] = msg->data.result;
+    }
+  }
+
   // An exchange's result, kept for it when another exchange's pump read it off the multi.
   void Finished(CURL* easy, CURLcode result) { finished_[easy] = result; }
   std::optional<CURLcode> TakeFinished(CURL* easy) {
@@ -360,6 +376,17 @@ class Transfer {
   ~Transfer() { Cleanup(); }
 
   Result<std::shared_ptr<Response>> Start();
+  // The start-and-finish form, on the kept connections' multi handle, which their Poll drives: Begin sends the
+  // request (or ends at once with why it cannot), Advance says once it ended (its answer read whole), Answer hands
+  // it over. The sends again of a request the server did not process are made as Start makes them.
+  void Begin();
+  bool Advance();
+  Result<std::shared_ptr<Response>> Answer() {
+    std::unique_lock<std::mutex> lock(mu_);
+    return Answer(cut_);
+  }
+  std::optional<Clock::time_point> WakeAt() const;
+  const std::shared_ptr<Request>& request() const { return req_; }
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
   bool Gzipped() const { return gzipped_; }
   // The length of a gzipped body as it comes, -1 when unknown.
@@ -462,12 +489,18 @@ class Transfer {
   void ResumeUpload();
 
   Error Setup();
-  // Drives the transfer until ready() holds or it ends; the error is why it was cut short. own holds mu_; on a fiber
-  // it is let go, as the kept connections' lock is, while the fiber waits.
+  // The context's end or Setup's refusal, before anything is sent.
+  Error Prepare();
+  // Adds the handle to the multi: the request goes out on the next turn of it.
+  void Launch();
+  // Whether the send that ended goes again: the server went away without processing it, and sends are left.
+  bool SendsAgain() const;
+  Error ReadyToSendAgain();
+  // The answer once the sends ended, or why there is none; cut: why they were cut short.
+  Result<std::shared_ptr<Response>> Answer(const Error& cut);
+  // Drives the transfer until ready() holds or it ends, mu_ held; the error is why it was cut short.
   template <typename Ready>
-  Error Pump(std::unique_lock<std::mutex>& own, Ready ready);
-  // The scheduler's wait for this transfer's network, off every fiber, for at most most and at most wait.
-  void PollFromScheduler(std::chrono::milliseconds most, std::chrono::milliseconds wait);
+  Error Pump(Ready ready);
   Error CheckLimits();
   Error Failure(CURLcode code, bool inBody) const;
   // Whether the exchange is still in the TLS handshake with an HTTPS proxy, so that a TLS failure is the proxy's.
@@ -541,6 +574,10 @@ class Transfer {
   size_t directCap_ = 0;
   size_t directLen_ = 0;
   bool paused_ = false;
+  // The answer is read whole as it comes (the start-and-finish form): no window, no pause.
+  bool whole_ = false;
+  bool ended_ = false;  // the start-and-finish form's end, with cut_ why it was cut short
+  Error cut_;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
   Error failed_;
@@ -598,7 +635,7 @@ size_t Transfer::Write(const char* data, size_t n) {
     malformed_ = true;
     return 0;
   }
-  if (pending_.size() - pendingPos_ >= kWindow) {
+  if (!whole_ && pending_.size() - pendingPos_ >= kWindow) {
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -871,11 +908,11 @@ Error Transfer::Setup() {
     set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     set(easy_, CURLOPT_SSL_CTX_DATA, this);
   }
-  // Exchanges under way at once on the kept connections (fibers of one thread) to a server known to answer over
+  // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer over
   // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
   // one of its own. Not before the server is known: libcurl then waits alike for a connection that turns out to be
   // HTTP/1.1, and runs the exchanges one after another on it.
-  if (kept_ && InFiber()) {
+  if (kept_ && whole_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
     if (kept_->Multiplexes(Origin())) set(easy_, CURLOPT_PIPEWAIT, 1L);
   }
@@ -984,7 +1021,7 @@ Error Transfer::CheckLimits() {
 }
 
 template <typename Ready>
-Error Transfer::Pump(std::unique_lock<std::mutex>& own, Ready ready) {
+Error Transfer::Pump(Ready ready) {
   std::unique_lock<std::mutex> shared;
   if (kept_) {
     shared = std::unique_lock<std::mutex>(kept_->Lock());
@@ -994,7 +1031,6 @@ Error Transfer::Pump(std::unique_lock<std::mutex>& own, Ready ready) {
       result_ = *code;
     }
   }
-  const bool onFiber = InFiber();
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
@@ -1022,45 +1058,11 @@ Error Transfer::Pump(std::unique_lock<std::mutex>& own, Ready ready) {
       wait = std::clamp(until, 1ms, wait);
     }
     req_->context.Idle();
-    if (onFiber) {
-      // The thread goes to the other fibers while this one waits: no lock is held across the wait, since another
-      // fiber on this thread would wait on it for ever. The scheduler's poll of any exchange on the kept connections
-      // wakes for all of them; an exchange on a multi of its own wakes at least at the end of its short wait.
-      if (shared.owns_lock()) shared.unlock();
-      own.unlock();
-      FiberSuspend([this, wait](std::chrono::milliseconds most) { PollFromScheduler(most, wait); },
-                   FiberClock::now() + wait);
-      own.lock();
-      if (closed_) return NewError("http: read on closed response body");
-      if (kept_) {
-        shared.lock();
-        // Another fiber's pump may have read this exchange's end off the shared multi, or run its callbacks.
-        if (auto code = kept_->TakeFinished(easy_)) {
-          done_ = true;
-          result_ = *code;
-        }
-      }
-      if (outOfMemory_) throw std::bad_alloc();
-      ResumeUpload();
-      continue;
-    }
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
     const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
     api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
     ResumeUpload();
   }
-}
-
-void Transfer::PollFromScheduler(std::chrono::milliseconds most, std::chrono::milliseconds wait) {
-  std::lock_guard<std::mutex> own(mu_);
-  // Closed while its fiber waited: the multi of its own is gone, and the fiber ends at its next turn.
-  if (closed_ || multi_ == nullptr) return;
-  std::unique_lock<std::mutex> shared;
-  if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
-  curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
-  const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
-  const auto limit = std::clamp(std::min(most, wait), 0ms, wait);
-  api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(limit.count()), nullptr);
 }
 
 bool Transfer::InProxyTls() const {
@@ -1175,49 +1177,68 @@ void Transfer::Cleanup() {
   CloseRequestBody();
 }
 
+Error Transfer::Prepare() {
+  if (Error e = req_->context.Err()) return e;
+  return Setup();
+}
+
+void Transfer::Launch() {
+  start_ = Clock::now();
+  std::unique_lock<std::mutex> shared;
+  if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+  api_.multi_add_handle(multi_, easy_);
+}
+
+bool Transfer::SendsAgain() const { return !headersDone_ && sends_ < most_ && WentAwayUnprocessed(); }
+
+Error Transfer::ReadyToSendAgain() {
+  // The same handle added again sends the request again as it was set up, on a new connection: the one that went
+  // away takes no more requests.
+  {
+    std::unique_lock<std::mutex> shared;
+    if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+    api_.multi_remove_handle(multi_, easy_);
+    if (kept_) (void)kept_->TakeFinished(easy_);
+  }
+  if (Error e = RewindBody()) return e;
+  if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+  done_ = false;
+  result_ = CURLE_OK;
+  errbuf_[0] = '\0';
+  connectedAt_.reset();
+  sending_ = false;
+  resendWhy_ = "the server went away without processing the request";
+  return Error();
+}
+
 Result<std::shared_ptr<Response>> Transfer::Start() {
   std::unique_lock<std::mutex> lock(mu_);
-  if (Error e = req_->context.Err()) {
-    Cleanup();
-    return Fail(URLError(req_->method, req_->url, e));
-  }
-  if (Error e = Setup()) {
+  if (Error e = Prepare()) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }
   Error cut;
   for (;;) {
-    start_ = Clock::now();
-    {
-      std::unique_lock<std::mutex> shared;
-      if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
-      api_.multi_add_handle(multi_, easy_);
-    }
-    cut = Pump(lock, [this] { return headersDone_; });
-    if (cut || headersDone_ || sends_ >= most_ || !WentAwayUnprocessed()) break;
-    // The same handle added again sends the request again as it was set up, on a new connection: the one that went
-    // away takes no more requests.
-    {
-      std::unique_lock<std::mutex> shared;
-      if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
-      api_.multi_remove_handle(multi_, easy_);
-      if (kept_) (void)kept_->TakeFinished(easy_);
-    }
-    if (Error e = RewindBody()) {
+    Launch();
+    cut = Pump([this] { return headersDone_; });
+    if (cut || !SendsAgain()) break;
+    if (Error e = ReadyToSendAgain()) {
       Cleanup();
       return Fail(URLError(req_->method, req_->url, e));
     }
-    if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
-    done_ = false;
-    result_ = CURLE_OK;
-    errbuf_[0] = '\0';
-    connectedAt_.reset();
-    sending_ = false;
-    resendWhy_ = "the server went away without processing the request";
   }
-  if (cut) {
+  return Answer(cut);
+}
+
+Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
+  if (cut && !headersDone_) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, cut));
+  }
+  if (cut) {
+    // Cut in the body: what came is read, then the cut.
+    failed_ = cut;
+    done_ = true;
   }
   if (!headersDone_) {
     Error e;
@@ -1233,7 +1254,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }
-  if (kept_ && resp_->proto == "HTTP/2.0" && InFiber()) {
+  if (kept_ && resp_->proto == "HTTP/2.0" && whole_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
     kept_->SawMultiplexing(Origin());
   }
@@ -1262,6 +1283,62 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
   return std::move(resp_);
 }
 
+void Transfer::Begin() {
+  std::lock_guard<std::mutex> lock(mu_);
+  whole_ = true;
+  if (Error e = Prepare()) {
+    // Nothing went out: the exchange has ended with the refusal.
+    cut_ = e;
+    ended_ = true;
+    return;
+  }
+  Launch();
+}
+
+bool Transfer::Advance() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (ended_) return true;
+  if (kept_) {
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    if (auto code = kept_->TakeFinished(easy_)) {
+      done_ = true;
+      result_ = *code;
+    }
+  }
+  if (outOfMemory_) throw std::bad_alloc();
+  if (!done_) {
+    ResumeUpload();
+    cut_ = CheckLimits();
+    ended_ = static_cast<bool>(cut_);
+    return ended_;
+  }
+  if (SendsAgain()) {
+    if (Error e = ReadyToSendAgain()) {
+      cut_ = e;
+      ended_ = true;
+      return true;
+    }
+    Launch();
+    return false;
+  }
+  ended_ = true;
+  return true;
+}
+
+std::optional<Clock::time_point> Transfer::WakeAt() const {
+  std::optional<Clock::time_point> at;
+  auto sooner = [&at](Clock::time_point t) { at = at ? std::min(*at, t) : t; };
+  if (auto deadline = req_->context.Deadline()) sooner(Clock::now() + (*deadline - req_->context.Now()));
+  if (uploadWaitFd_ >= 0) sooner(Clock::now() + 50ms);  // a writer the network poll does not watch
+  if (!connectedAt_) {
+    if (opts_.dialTimeout > 0ns) sooner(start_ + opts_.dialTimeout);
+  } else if (!headersDone_) {
+    if (opts_.tlsHandshakeTimeout > 0ns && !writtenAt_) sooner(*connectedAt_ + opts_.tlsHandshakeTimeout);
+    if (opts_.responseHeaderTimeout > 0ns && writtenAt_) sooner(*writtenAt_ + opts_.responseHeaderTimeout);
+  }
+  return at;
+}
+
 Result<size_t> Transfer::Read(char* buf, size_t n) {
   std::unique_lock<std::mutex> lock(mu_);
   if (closed_ || closing_) return Fail(NewError("http: read on closed response body"));
@@ -1287,7 +1364,7 @@ Result<size_t> Transfer::Read(char* buf, size_t n) {
     direct_ = buf;
     directCap_ = n;
     directLen_ = 0;
-    Error cut = Pump(lock, [this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
+    Error cut = Pump([this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
     direct_ = nullptr;
     // Pump returns as soon as bytes arrived, before it checks the limits, so a cut comes with no bytes in buf.
     if (directLen_ > 0) return directLen_;
@@ -1321,6 +1398,25 @@ class ResponseBody : public Body {
     t_->Close();
     return {};
   }
+
+ private:
+  std::shared_ptr<Transfer> t_;
+};
+
+// An exchange of the start-and-finish form on a transfer of its own.
+class TransferExchange final : public Exchange {
+ public:
+  explicit TransferExchange(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
+  bool Advance() override { return t_->Advance(); }
+  Result<std::shared_ptr<Response>> Finish() override {
+    auto resp = t_->Answer();
+    if (!resp) return resp;
+    (*resp)->request = t_->request();
+    std::shared_ptr<Body> body = std::make_shared<ResponseBody>(t_);
+    (*resp)->body = t_->Gzipped() ? GunzipBody(std::move(body), t_->CompressedLength()) : std::move(body);
+    return resp;
+  }
+  std::optional<Clock::time_point> WakeAt() const override { return t_->WakeAt(); }
 
  private:
   std::shared_ptr<Transfer> t_;
@@ -1362,6 +1458,19 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
   std::shared_ptr<Body> body = std::make_shared<ResponseBody>(transfer);
   (*resp)->body = transfer->Gzipped() ? GunzipBody(std::move(body), transfer->CompressedLength()) : std::move(body);
   return resp;
+}
+
+std::unique_ptr<Exchange> CurlTransport::Start(std::shared_ptr<Request> req) {
+  // Many under way at once share the kept connections' multi handle; an exchange on a connection of its own is
+  // sent whole.
+  if (!req || connections_ == nullptr || LoadedCurl().err) return Client::Start(std::move(req));
+  auto transfer = std::make_shared<Transfer>(LoadedCurl().api, req, options_, connections_);
+  transfer->Begin();
+  return std::make_unique<TransferExchange>(std::move(transfer));
+}
+
+void CurlTransport::Poll(Clock::time_point until) {
+  if (connections_ != nullptr) connections_->Poll(until);
 }
 
 std::shared_ptr<Client> TransportFor(const TransportOptions& options) {

@@ -1,6 +1,7 @@
-// The transport on fibers of one thread against a loopback HTTP/1.1 server that answers only once a batch of
-// requests is under way at once, so that exchanges run one after another never finish; and the sends a context
-// counts: none for a connect refused, one for an answer, two for a kept connection found closed.
+// The transport's exchanges under way at once on one thread, in the start-and-finish form over the kept connections'
+// multi handle, against a loopback HTTP/1.1 server that answers only once a batch of requests is under way at once,
+// so that exchanges run one after another never finish; and the sends a context counts: none for a connect refused,
+// one for an answer, two for a kept connection found closed.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -17,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/fiber.h"
 #include "http/transport.h"
 #include "support/loopback.h"
 
@@ -136,116 +136,104 @@ std::string GetWhole(Client& transport, const std::string& url, const Context& c
   return *body;
 }
 
-// Drives the scheduler until its fibers ended; each exchange is bounded by its context, so this ends.
-void DriveToEnd(FiberScheduler& s, const std::function<void()>& between = {}) {
-  while (s.live() > 0) {
-    s.Wait(100ms);
-    s.RunReady();
-    if (between) between();
+// An exchange started on the transport, its answer once it ended: the body, or the error's text.
+struct Started {
+  std::unique_ptr<Exchange> exchange;
+  std::string got;
+  bool ended = false;
+};
+
+Started StartGet(Client& transport, const std::string& url, const Context& ctx) {
+  auto req = std::make_shared<Request>();
+  req->url = url;
+  req->context = ctx;
+  return Started{transport.Start(req)};
+}
+
+// Reads what an exchange that ended brought.
+std::string Brought(Exchange& exchange) {
+  auto resp = exchange.Finish();
+  if (!resp) return "error: " + resp.error().Text();
+  std::string got;
+  char buf[64];
+  for (;;) {
+    auto n = (*resp)->body->Read(buf, sizeof buf);
+    if (!n) return got + "|" + n.error().Text();
+    if (*n == 0) return got;
+    got.append(buf, *n);
   }
 }
 
-// Eight exchanges on fibers are under way at once: the server answers none before the eighth arrived. Run one
-// after another, each would wait out the deadline instead.
-TEST(FiberTransportTest, EightExchangesOnFibersAreUnderWayAtOnce) {
-  struct Case {
-    const char* name;
-    bool kept;
-  };
-  const Case kCases[] = {
-      {"kept connections", true},
-      {"a multi each", false},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    BatchServer server({.batch = 8});
-    CurlTransport transport(DefaultTransportOptions(), c.kept ? NewConnections() : nullptr);
-    auto [ctx, cancel] = Context::Background().WithTimeout(10s);
-    FiberScheduler s;
-    std::vector<std::string> got(8);
-    for (int i = 0; i < 8; ++i) {
-      s.Spawn([&, i] { got[i] = GetWhole(transport, server.Url("/line/" + std::to_string(i)), ctx); });
+bool AllEnded(const std::vector<Started>& all) {
+  return std::all_of(all.begin(), all.end(), [](const Started& s) { return s.ended; });
+}
+
+// One turn: every exchange moved on, what ended read, then the wait on the network until the earliest time any has
+// (a second at most), unless every one ended.
+void Turn(Client& transport, std::vector<Started>& all) {
+  Clock::time_point wake = Clock::now() + 1s;
+  for (Started& s : all) {
+    if (s.ended) continue;
+    if (s.exchange->Advance()) {
+      s.ended = true;
+      s.got = Brought(*s.exchange);
+      continue;
     }
-    EXPECT_FALSE(InFiber());
-    DriveToEnd(s);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], "ok /line/" + std::to_string(i));
-    EXPECT_EQ(server.mostHeld(), 8);
+    if (auto at = s.exchange->WakeAt()) wake = std::min(wake, *at);
   }
+  if (AllEnded(all)) return;
+  transport.Poll(wake);
 }
 
-// Forty exchanges, a new fiber started whenever one ended, eight at a time: the server never holds more than
-// eight, and every answer reaches its own exchange.
-TEST(FiberTransportTest, FortyExchangesEightAtATime) {
+// Eight exchanges are under way at once: the server answers none before the eighth arrived. Run one after another,
+// each would wait out the deadline instead.
+TEST(MultiTransportTest, EightExchangesAreUnderWayAtOnce) {
+  BatchServer server({.batch = 8});
+  CurlTransport transport(DefaultTransportOptions(), NewConnections());
+  auto [ctx, cancel] = Context::Background().WithTimeout(10s);
+  std::vector<Started> all;
+  for (int i = 0; i < 8; ++i) all.push_back(StartGet(transport, server.Url("/line/" + std::to_string(i)), ctx));
+  while (!AllEnded(all)) Turn(transport, all);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(all[i].got, "ok /line/" + std::to_string(i));
+  EXPECT_EQ(server.mostHeld(), 8);
+  EXPECT_FALSE(ctx.Done());
+}
+
+// Forty exchanges, a new one started whenever one ended, eight at a time: the server never holds more than eight,
+// and every answer reaches its own exchange.
+TEST(MultiTransportTest, FortyExchangesEightAtATime) {
   BatchServer server({.batch = 8});
   CurlTransport transport(DefaultTransportOptions(), NewConnections());
   auto [ctx, cancel] = Context::Background().WithTimeout(60s);
-  FiberScheduler s;
-  std::vector<std::string> got(40);
-  int next = 0, underWay = 0, mostUnderWay = 0;
-  auto fill = [&] {
-    while (s.live() < 8 && next < 40) {
-      const int i = next++;
-      s.Spawn([&, i] {
-        mostUnderWay = std::max(mostUnderWay, ++underWay);
-        got[i] = GetWhole(transport, server.Url("/line/" + std::to_string(i)), ctx);
-        --underWay;
-      });
+  std::vector<Started> all;
+  all.reserve(40);
+  int underWay = 0;
+  for (int turns = 0; turns < 2000 && !(all.size() == 40 && AllEnded(all)); ++turns) {
+    underWay = static_cast<int>(std::count_if(all.begin(), all.end(), [](const Started& s) { return !s.ended; }));
+    while (underWay < 8 && all.size() < 40) {
+      all.push_back(StartGet(transport, server.Url("/line/" + std::to_string(all.size())), ctx));
+      ++underWay;
     }
-  };
-  fill();
-  DriveToEnd(s, fill);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(got[i], "ok /line/" + std::to_string(i));
+    Turn(transport, all);
+  }
+  ASSERT_EQ(all.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(all[i].got, "ok /line/" + std::to_string(i));
   EXPECT_EQ(server.requests(), 40);
   EXPECT_EQ(server.mostHeld(), 8);
-  EXPECT_EQ(mostUnderWay, 8);
 }
 
-// An answer's body closed while its fiber waits for the rest of it: the fiber's read ends at its next turn, with no
-// lock of the exchange's held in between. The first is closed off every fiber, the second from the first's fiber.
-TEST(FiberTransportTest, ABodyClosedWhileItsFiberWaitsEndsTheRead) {
-  BatchServer server({.batch = 2, .bodyCutShort = true});
+// An answer whose body never comes whole ends at its context's deadline: what came, then the deadline; the poll
+// wakes for it with no network event.
+TEST(MultiTransportTest, ABodyCutShortEndsAtTheDeadline) {
+  BatchServer server({.batch = 1, .bodyCutShort = true});
   CurlTransport transport(DefaultTransportOptions(), NewConnections());
-  auto [ctx, cancel] = Context::Background().WithTimeout(10s);
-  FiberScheduler s;
-  std::vector<std::shared_ptr<Body>> bodies(2);
-  std::vector<std::string> got(2);
-  for (int i = 0; i < 2; ++i) {
-    s.Spawn([&, i] {
-      auto req = std::make_shared<Request>();
-      req->url = server.Url("/line/" + std::to_string(i));
-      req->context = ctx;
-      auto resp = transport.Do(req);
-      if (!resp) {
-        got[i] = "error: " + resp.error().Text();
-        return;
-      }
-      bodies[i] = (*resp)->body;
-      char buf[64];
-      for (;;) {
-        auto n = bodies[i]->Read(buf, sizeof buf);
-        if (!n) {
-          got[i] += "|" + n.error().Text();
-          break;
-        }
-        if (*n == 0) break;
-        got[i].append(buf, *n);
-      }
-      if (i == 0) {
-        EXPECT_TRUE(bodies[1]->Close());
-      }
-    });
-  }
-  // Both bodies' first bytes are in, and both fibers wait for the rest.
-  while (s.live() > 0 && (got[0].empty() || got[1].empty())) {
-    s.Wait(100ms);
-    s.RunReady();
-  }
-  ASSERT_TRUE(bodies[0] && bodies[1]);
-  EXPECT_TRUE(bodies[0]->Close());
-  DriveToEnd(s);
-  EXPECT_EQ(got[0], "ok /line/0|http: read on closed response body");
-  EXPECT_EQ(got[1], "ok /line/1|http: read on closed response body");
-  EXPECT_FALSE(ctx.Done());
+  auto [ctx, cancel] = Context::Background().WithTimeout(300ms);
+  std::vector<Started> all;
+  all.push_back(StartGet(transport, server.Url("/line/0"), ctx));
+  const auto started = Clock::now();
+  for (int turns = 0; turns < 100 && !AllEnded(all); ++turns) Turn(transport, all);
+  EXPECT_EQ(all[0].got, "ok /line/0|context deadline exceeded");
+  EXPECT_LT(Clock::now() - started, 900ms);
 }
 
 // A port nobody listens on: bound, then let go.
@@ -261,7 +249,7 @@ int UnusedPort() {
   return ntohs(addr.sin_port);
 }
 
-TEST(FiberTransportTest, TheContextCountsEverySend) {
+TEST(MultiTransportTest, TheContextCountsEverySend) {
   // A connect refused: the request never left.
   {
     CurlTransport transport(DefaultTransportOptions(), NewConnections());
