@@ -1,8 +1,9 @@
 // The loop driver: the loop flags read once, the one call of every loop, its pauses and its ending.
 #include "cli/loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -18,17 +19,21 @@ namespace vorn::cli {
 
 namespace {
 
-// The longest a wait with no call under way sleeps before it looks for a signal again.
-constexpr std::chrono::milliseconds kLoopSleepSlice{20};
 // How often a clock on the progress line goes on.
 constexpr std::chrono::seconds kLoopClockEvery{1};
+// The longest one sleep of a wait with no call under way lasts: a signal ends it at once, and one that came just
+// before it began is seen by then.
+constexpr std::chrono::seconds kLoopLongestSleep{1};
 
-// Sleeps until the time or the stop, in slices.
+// Sleeps until the time or the stop. A signal's handler ends the sleep under way (a poll of nothing is never taken up
+// again after a handler), so nothing wakes the process before its time otherwise.
 void SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop) {
   while (!stop.load()) {
     const http::Clock::time_point now = clock.Now();
     if (now >= until) return;
-    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(until - now, kLoopSleepSlice));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        std::min<std::chrono::nanoseconds>(until - now, kLoopLongestSleep));
+    ::poll(nullptr, 0, static_cast<int>(left.count()));
   }
 }
 

@@ -1,6 +1,7 @@
 // The libcurl transport: a multi handle per exchange, or one for the exchanges of a run that keeps its connections,
 // driven from Do until the headers are in and from the body's Read afterwards, so that nothing is buffered beyond a
-// small window.
+// small window; or, for many exchanges under way at once on the kept connections, added to their multi handle by
+// Start and driven by its Poll, each answer read whole.
 #define CURL_DISABLE_TYPECHECK 1
 #include "http/transport.h"
 
@@ -294,12 +295,30 @@ class Connections {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
     api.multi_poll(multi_, nullptr, 0, wait, nullptr);
+    // A handshake that refused a certificate ends its exchange in the same turn: the refusal is that exchange's.
+    tls::Refusal refusal;
     int running = 0;
-    api.multi_perform(multi_, &running);
+    {
+      tls::RefusalScope scope(&refusal);
+      api.multi_perform(multi_, &running);
+    }
     int queued = 0;
     while (CURLMsg* msg = api.multi_info_read(multi_, &queued)) {
-      if (msg->msg == CURLMSG_DONE) finished_[msg->easy_handle] = msg->data.result;
+      if (msg->msg != CURLMSG_DONE) continue;
+      finished_[msg->easy_handle] = msg->data.result;
+      const CURLcode code = msg->data.result;
+      if (refusal.error != 0 && (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR)) {
+        refused_[msg->easy_handle] = refusal.error;
+      }
     }
+  }
+  // The certificate refusal of an exchange that Poll saw end, once; 0 for none.
+  long TakeRefusal(CURL* easy) {
+    auto it = refused_.find(easy);
+    if (it == refused_.end()) return 0;
+    const long error = it->second;
+    refused_.erase(it);
+    return error;
   }
 
   // An exchange's result, kept for it when another exchange's pump read it off the multi.
@@ -346,6 +365,7 @@ class Connections {
   std::atomic<uint64_t> exchanges_{0};
   std::map<int, uint64_t> sockets_;
   std::map<CURL*, CURLcode> finished_;
+  std::map<CURL*, long> refused_;
   std::set<std::string> multiplexing_;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
@@ -1155,6 +1175,7 @@ void Transfer::Cleanup() {
     if (easy_ != nullptr) {
       if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
       (void)kept_->TakeFinished(easy_);
+      (void)kept_->TakeRefusal(easy_);
       api_.easy_cleanup(easy_);
       easy_ = nullptr;
     }
@@ -1236,8 +1257,9 @@ Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
     return Fail(URLError(req_->method, req_->url, cut));
   }
   if (cut) {
-    // Cut in the body: what came is read, then the cut.
+    // Cut in the body: what came is read, then the cut, as a read the cut came in.
     failed_ = cut;
+    Cleanup();
     done_ = true;
   }
   if (!headersDone_) {
@@ -1303,6 +1325,9 @@ bool Transfer::Advance() {
     if (auto code = kept_->TakeFinished(easy_)) {
       done_ = true;
       result_ = *code;
+      if (const long refused = kept_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) {
+        refusal_.error = refused;
+      }
     }
   }
   if (outOfMemory_) throw std::bad_alloc();
