@@ -845,7 +845,10 @@ EOF
 # over HTTP/2 and HTTP/1.1, straight and through squid: exit 0, every line's record ok exactly once, and the gateway's
 # log holds each line's call exactly once. A call the server turned away unprocessed (a GOAWAY below its stream, a
 # connection ended before the request went) never reaches the log, so a line the log shows twice was sent again
-# after the gateway took it: a fault. A vorn without bulk runs reports the part as skipped.
+# after the gateway took it: a fault. Through squid's tunnel over HTTP/2, squid ends its side at once when nginx ends
+# a connection, and a stream libcurl wrote just before that meets a reset connection (a send failure): nothing tells
+# whether the server read it, so the line is unknown and not sent again. There alone a few lines may end so; each
+# must then be absent from the gateway's log. A vorn without bulk runs reports the part as skipped.
 bulk_lines=200
 seq 1 "$bulk_lines" | awk '{ printf "{\"input\":\"bulk line %d over kept connections\"}\n", $1 }' >walk/bulk.jsonl
 touch walk/bulk.log
@@ -856,16 +859,18 @@ else
     kept_way "${t#*|}"
     flight=${t%%|*}
     case="a bulk run of $bulk_lines lines, $flight at once, $proto $how, the server ending each connection after five requests"
+    may_reset=0
+    [ "$proto $how" = "HTTP/2.0 through squid's tunnel" ] && [ "$flight" -gt 1 ] && may_reset=$flight
     before=$(lines walk/bulk.log)
     squid_before=$(lines squid/access.log)
     vorn_env "$envs" llm embeddings embed --model m --bulk "$dir/walk/bulk.jsonl" --bulk-in-flight "$flight" \
       --server-url "$url"
-    [ "$code" -eq 0 ] || fail "exit $code"
-    # Each line's records: one ok among them, and no line failed or unknown.
+    # Each line's records: one ok among them, and no line failed or unknown but those a reset connection ended.
     printf '%s\n' "$out" | python3 -c '
 import json, sys
-n = int(sys.argv[1])
+n, may_reset = int(sys.argv[1]), int(sys.argv[2])
 ok = {}
+reset = []
 bad = []
 for text in sys.stdin:
     if not text.strip():
@@ -873,24 +878,37 @@ for text in sys.stdin:
     r = json.loads(text)
     if r["status"] == "ok":
         ok[r["line"]] = ok.get(r["line"], 0) + 1
+    elif r["status"] == "unknown" and (r.get("error") or {}).get("type") == "connection_error" and may_reset:
+        reset.append(r["line"])
     elif r["status"] != "sent":
-        bad.append("line %d %s" % (r["line"], r["status"]))
+        bad.append("line %d %s %s" % (r["line"], r["status"], json.dumps(r.get("error"))))
 twice = sorted(k for k, v in ok.items() if v > 1)
-missing = [k for k in range(1, n + 1) if k not in ok]
-if bad or twice or missing or len(ok) != n:
-    print("records: %s; ok twice: %s; no ok: %s" % (bad[:5], twice[:5], missing[:5]))
+missing = [k for k in range(1, n + 1) if k not in ok and k not in reset]
+if bad or twice or missing or len(reset) > may_reset or len(ok) + len(reset) != n:
+    print("records: %s; ok twice: %s; no ok: %s; reset: %s" % (bad[:5], twice[:5], missing[:5], reset[:10]))
     sys.exit(1)
-' "$bulk_lines" >walk/bulk.check 2>&1 || fail "$(cat walk/bulk.check)"
-    grep -q "^bulk: $bulk_lines lines in .*: $bulk_lines ok" "$dir/err" || fail "no summary of $bulk_lines ok lines"
+print(" ".join(map(str, reset)))
+' "$bulk_lines" "$may_reset" >walk/bulk.check 2>&1 || { fail "$(cat walk/bulk.check)"; continue; }
+    reset=$(cat walk/bulk.check)
+    took=$((bulk_lines - $(printf '%s' "$reset" | wc -w)))
+    if [ -z "$reset" ]; then
+      [ "$code" -eq 0 ] || fail "exit $code"
+      grep -q "^bulk: $bulk_lines lines in .*: $bulk_lines ok" "$dir/err" || fail "no summary of $bulk_lines ok lines"
+    else
+      [ "$code" -eq 1 ] || fail "exit $code with unknown lines"
+      echo "note ($case): lines a reset connection ended, unknown: $reset"
+    fi
     calls=$(tail -n +"$((before + 1))" walk/bulk.log)
     seen=$(printf '%s\n' "$calls" | grep -c "^$proto [0-9]* POST 200 ")
-    [ "$seen" -eq "$bulk_lines" ] || fail "the gateway logged $seen $proto calls answered 200, not $bulk_lines"
+    [ "$seen" -eq "$took" ] || fail "the gateway logged $seen $proto calls answered 200, not $took"
     printf '%s\n' "$calls" | sed -n 's/.*"input": *"bulk line \([0-9]*\) over kept connections".*/\1/p' | sort -n |
-      uniq -c | awk -v n="$bulk_lines" '
+      uniq -c | awk -v n="$took" -v reset=" $reset " '
         $1 != 1 { twice = twice " " $2 }
+        index(reset, " " $2 " ") { unknown = unknown " " $2 }
         { seen++ }
         END {
           if (twice != "") print "lines the gateway took more than once:" twice
+          else if (unknown != "") print "lines recorded unknown that the gateway took:" unknown
           else if (seen != n) print seen " lines reached the gateway, not " n
         }' >walk/bulk.lines
     [ -s walk/bulk.lines ] && fail "$(cat walk/bulk.lines)"
