@@ -23,6 +23,7 @@
 #include <set>
 #include <shared_mutex>
 #include <tuple>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/library.h"
@@ -53,6 +54,8 @@ struct CurlApi {
   CURLMcode (*multi_perform)(CURLM*, int*);
   CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
   CURLMsg* (*multi_info_read)(CURLM*, int*);
+  CURLMcode (*multi_setopt)(CURLM*, CURLMoption, ...);
+  CURLMcode (*multi_socket_action)(CURLM*, curl_socket_t, int, int*);
   CURLMcode (*multi_cleanup)(CURLM*);
   curl_slist* (*slist_append)(curl_slist*, const char*);
   void (*slist_free_all)(curl_slist*);
@@ -86,6 +89,8 @@ const CurlLoaded& LoadedCurl() {
     bind(l.api.multi_perform, "curl_multi_perform");
     bind(l.api.multi_poll, "curl_multi_poll");
     bind(l.api.multi_info_read, "curl_multi_info_read");
+    bind(l.api.multi_setopt, "curl_multi_setopt");
+    bind(l.api.multi_socket_action, "curl_multi_socket_action");
     bind(l.api.multi_cleanup, "curl_multi_cleanup");
     bind(l.api.slist_append, "curl_slist_append");
     bind(l.api.slist_free_all, "curl_slist_free_all");
@@ -259,9 +264,19 @@ class Connections {
   Connections(const Connections&) = delete;
   Connections& operator=(const Connections&) = delete;
 
-  // The shared multi handle, made on first use; none when libcurl cannot make one.
+  // The shared multi handle, made on first use; none when libcurl cannot make one. libcurl names the sockets to
+  // watch and the time it next needs a turn through its callbacks, and is told what came on each: it looks at no
+  // socket of its own, and a turn moves only what the poll saw move.
   CURLM* Multi() {
-    if (multi_ == nullptr) multi_ = LoadedCurl().api.multi_init();
+    if (multi_ != nullptr) return multi_;
+    const CurlApi& api = LoadedCurl().api;
+    multi_ = api.multi_init();
+    if (multi_ != nullptr) {
+      api.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Connections::OnSocket);
+      api.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+      api.multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Connections::OnTimer);
+      api.multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
     return multi_;
   }
   // Held while the multi handle is driven or changed: an exchange may be closed on another thread than the one that
@@ -290,17 +305,43 @@ class Connections {
   // by what came: what ended is kept for its exchange.
   void Poll(Clock::time_point until) {
     std::lock_guard<std::mutex> lock(mu_);
+    Drive(until, -1);
+  }
+  // Poll with the lock held by the caller; also, the wait ends when fd (>= 0) can be read.
+  void Drive(Clock::time_point until, int fd) {
     if (multi_ == nullptr) return;
     const CurlApi& api = LoadedCurl().api;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    Clock::time_point wake = timer_ ? std::min(until, *timer_) : until;
+    std::vector<pollfd> fds;
+    fds.reserve(watched_.size() + 1);
+    for (const auto& [sock, what] : watched_) {
+      short events = 0;
+      if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+      if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+      fds.push_back(pollfd{sock, events, 0});
+    }
+    if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
     const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
-    api.multi_poll(multi_, nullptr, 0, wait, nullptr);
+    // A signal ends the wait early (EINTR), which is what a stop wants.
+    const int ready = fds.empty() && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
     // A handshake that refused a certificate ends its exchange in the same turn: the refusal is that exchange's.
     tls::Refusal refusal;
     int running = 0;
     {
       tls::RefusalScope scope(&refusal);
-      api.multi_perform(multi_, &running);
+      for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
+        if (fds[i].revents == 0 || fds[i].fd == fd) continue;
+        int mask = 0;
+        if (fds[i].revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
+        if (fds[i].revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+        if (fds[i].revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+        api.multi_socket_action(multi_, fds[i].fd, mask, &running);
+      }
+      if (timer_ && Clock::now() >= *timer_) {
+        timer_.reset();
+        api.multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+      }
     }
     int queued = 0;
     while (CURLMsg* msg = api.multi_info_read(multi_, &queued)) {
@@ -321,8 +362,7 @@ class Connections {
     return error;
   }
 
-  // An exchange's result, kept for it when another exchange's pump read it off the multi.
-  void Finished(CURL* easy, CURLcode result) { finished_[easy] = result; }
+  // An exchange's result, kept for it by the turn of the multi that saw it end.
   std::optional<CURLcode> TakeFinished(CURL* easy) {
     auto it = finished_.find(easy);
     if (it == finished_.end()) return std::nullopt;
@@ -361,7 +401,29 @@ class Connections {
   }
 
  private:
+  static int OnSocket(CURL*, curl_socket_t fd, int what, void* self, void*) {
+    auto& watched = static_cast<Connections*>(self)->watched_;
+    if (what == CURL_POLL_REMOVE) {
+      watched.erase(fd);
+    } else {
+      watched[fd] = what;
+    }
+    return 0;
+  }
+  static int OnTimer(CURLM*, long ms, void* self) {
+    auto& timer = static_cast<Connections*>(self)->timer_;
+    if (ms < 0) {
+      timer.reset();
+    } else {
+      timer = Clock::now() + std::chrono::milliseconds(ms);
+    }
+    return 0;
+  }
+
   std::mutex mu_;
+  // The sockets libcurl asked to be watched, each for CURL_POLL_IN, _OUT or _INOUT, and when it next wants a turn.
+  std::map<int, int> watched_;
+  std::optional<Clock::time_point> timer_;
   std::atomic<uint64_t> exchanges_{0};
   std::map<int, uint64_t> sockets_;
   std::map<CURL*, CURLcode> finished_;
@@ -1051,9 +1113,33 @@ Error Transfer::Pump(Ready ready) {
       result_ = *code;
     }
   }
+  bool first = true;
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
+    // Short waits keep cancellation and the phase limits prompt without a wake-up channel.
+    auto wait = 50ms;
+    if (auto deadline = req_->context.Deadline()) {
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req_->context.Now()) + 1ms;
+      wait = std::clamp(until, 1ms, wait);
+    }
+    if (kept_) {
+      // The kept connections' multi handle is driven by what its poll saw: this exchange's turn is one of it. The
+      // first turn looks without waiting, for what the handle was just given.
+      if (!first) req_->context.Idle();
+      kept_->Drive(first ? Clock::now() : Clock::now() + wait, uploadWaitFd_);
+      first = false;
+      if (outOfMemory_) throw std::bad_alloc();
+      if (auto code = kept_->TakeFinished(easy_)) {
+        done_ = true;
+        result_ = *code;
+        if (const long refused = kept_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) {
+          refusal_.error = refused;
+        }
+      }
+      ResumeUpload();
+      continue;
+    }
     int running = 0;
     {
       tls::RefusalScope scope(&refusal_);
@@ -1066,17 +1152,9 @@ Error Transfer::Pump(Ready ready) {
       if (msg->easy_handle == easy_) {
         done_ = true;
         result_ = msg->data.result;
-      } else if (kept_) {
-        kept_->Finished(msg->easy_handle, msg->data.result);
       }
     }
     if (ready() || done_) return Error();
-    // Short waits keep cancellation and the phase limits prompt without a wake-up channel.
-    auto wait = 50ms;
-    if (auto deadline = req_->context.Deadline()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req_->context.Now()) + 1ms;
-      wait = std::clamp(until, 1ms, wait);
-    }
     req_->context.Idle();
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
     const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
