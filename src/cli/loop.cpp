@@ -25,15 +25,26 @@ constexpr std::chrono::seconds kLoopClockEvery{1};
 // before it began is seen by then.
 constexpr std::chrono::seconds kLoopLongestSleep{1};
 
-// Sleeps until the time or the stop. A signal's handler ends the sleep under way (a poll of nothing is never taken up
-// again after a handler), so nothing wakes the process before its time otherwise.
-void SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop) {
+// Whether one of fds can be read now.
+bool AnyInputReady(std::span<const int> fds) {
+  if (fds.empty()) return false;
+  std::vector<pollfd> watched;
+  for (int fd : fds) watched.push_back(pollfd{fd, POLLIN, 0});
+  return ::poll(watched.data(), watched.size(), 0) > 0;
+}
+
+// Sleeps until the time, the stop, or input on one of fds. A signal's handler ends the sleep under way (a poll is
+// never taken up again after a handler), so nothing wakes the process before its time otherwise.
+void SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop,
+                std::span<const int> fds) {
+  std::vector<pollfd> watched;
+  for (int fd : fds) watched.push_back(pollfd{fd, POLLIN, 0});
   while (!stop.load()) {
     const http::Clock::time_point now = clock.Now();
     if (now >= until) return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         std::min<std::chrono::nanoseconds>(until - now, kLoopLongestSleep));
-    ::poll(nullptr, 0, static_cast<int>(left.count()));
+    if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) > 0) return;
   }
 }
 
@@ -90,8 +101,9 @@ class InlineCaller final : public LoopCaller {
   void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
     ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step));
   }
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
-    if (ended_.empty()) SleepUntil(clock_, until, stop);
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
+                                std::span<const int> wakeFds) override {
+    if (ended_.empty()) SleepUntil(clock_, until, stop, wakeFds);
     return std::exchange(ended_, {});
   }
 
@@ -126,7 +138,8 @@ class MultiCaller final : public LoopCaller {
     calls_.push_back(std::move(call));
   }
 
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
+                                std::span<const int> wakeFds) override {
     // The network is looked at once in every wait, so that a wait whose time has come moves the calls on too.
     bool polled = false;
     for (;;) {
@@ -142,10 +155,11 @@ class MultiCaller final : public LoopCaller {
         End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)));
       }
       if (!ended_.empty()) return std::exchange(ended_, {});
-      const bool due = clock_.Now() >= until || stop.load();
+      const bool due = clock_.Now() >= until || stop.load() || (polled && AnyInputReady(wakeFds));
       if (calls_.empty()) {
         if (due) return {};
-        SleepUntil(clock_, until, stop);
+        SleepUntil(clock_, until, stop, wakeFds);
+        polled = true;
         continue;
       }
       if (polled && due) return {};
@@ -154,7 +168,7 @@ class MultiCaller final : public LoopCaller {
       for (const Call& call : calls_) {
         if (auto at = call.exchange->WakeAt()) wake = std::min(wake, *at);
       }
-      sdk_.sdkConfiguration().Client->Poll(wake);
+      sdk_.sdkConfiguration().Client->Poll(wake, wakeFds);
       polled = true;
     }
   }
@@ -381,10 +395,17 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       if (slots_[i].state == Slot::State::kCalling) ++calling;
     }
     source.Turned(now, calling, waiting);
-    if (calling + waiting == 0 && startAt == http::Clock::time_point::max()) break;
+    const int input = caught() == 0 ? source.Descriptor() : -1;
+    if (calling + waiting == 0 && startAt == http::Clock::time_point::max() && input < 0) break;
     if (calling + waiting == 0 && caught() != 0) break;
     if (auto every = source.TurnEvery()) wake = std::min(wake, now + *every);
-    for (LoopCallEnd& end : caller.Wait(wake, stop)) {
+    int wakeFds[2];
+    size_t watched = 0;
+    // The first signal wakes the wait from any thread; once it came, the stop is set and the pipe is no longer looked
+    // at.
+    if (const int fd = signals_.WakeFd(); fd >= 0 && caught() == 0) wakeFds[watched++] = fd;
+    if (input >= 0) wakeFds[watched++] = input;
+    for (LoopCallEnd& end : caller.Wait(wake, stop, std::span<const int>(wakeFds, watched))) {
       if (!(end.reply && !*end.reply)) ++callsSent_;
       Slot& s = slots_[end.slot];
       s.state = Slot::State::kPaused;

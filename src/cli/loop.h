@@ -118,6 +118,9 @@ class LoopSource {
   virtual void Turned(http::Clock::time_point /*now*/, size_t /*calling*/, size_t /*waiting*/) {}
   // The latest the driver waits before its next turn, from now; none: until a call ends or a pause is over.
   virtual std::optional<std::chrono::nanoseconds> TurnEvery() const { return std::nullopt; }
+  // A descriptor whose input the source reads in Next (a server's standard input): the driver's wait ends as soon as
+  // it can be read, and the run does not end for want of policies while the source names one. -1: none.
+  virtual int Descriptor() const { return -1; }
   // Writes what the run has to show, once every policy ended; the error the command ends with.
   virtual Error Finish() = 0;
 };
@@ -136,8 +139,10 @@ class LoopCaller {
   virtual ~LoopCaller() = default;
   // Starts the step's call for a slot on ctx; its end comes back from Wait, the answer read whole.
   virtual void Start(size_t slot, const http::Context& ctx, const LoopStep& step) = 0;
-  // Waits until a call ends, until the time comes or until *stop is set, whichever is first; the ends that came.
-  virtual std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) = 0;
+  // Waits until a call ends, until the time comes, until *stop is set or until one of wakeFds can be read, whichever
+  // is first; the ends that came.
+  virtual std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
+                                        std::span<const int> wakeFds) = 0;
   // The clock the loop's times are on.
   virtual http::Clock::time_point Now() const = 0;
 };

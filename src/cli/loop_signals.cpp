@@ -3,6 +3,7 @@
 // sigaction, raise).
 #include "cli/loop_signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ volatile sig_atomic_t gLoopInstalled[kLoopSignalCount];
 bool gLoopActive = false;
 // The terminal a progress line is shown on, -1 for none.
 volatile sig_atomic_t gLoopLineFd = -1;
+// The pipe the first signal writes a byte to. Made once and kept for the process's life, so that the handler never
+// writes to a descriptor closed under it.
+int gLoopWake[2] = {-1, -1};
 
 void SayOnSignal(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -43,6 +47,7 @@ extern "C" void OnLoopSignal(int sig) {
   gLoopInterrupt.store(true, std::memory_order_relaxed);
   if (gLoopCaught == 0) {
     gLoopCaught = sig;
+    if (gLoopWake[1] >= 0) (void)!::write(gLoopWake[1], "", 1);
     errno = saved;
     return;
   }
@@ -79,6 +84,10 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
   ::pthread_sigmask(SIG_BLOCK, &held, &before);
   gLoopCaught = 0;
   gLoopInterrupt.store(false);
+  if (gLoopWake[0] < 0 && ::pipe2(gLoopWake, O_NONBLOCK | O_CLOEXEC) != 0) gLoopWake[0] = gLoopWake[1] = -1;
+  // What an earlier scope's signal left is not this one's.
+  for (char drain[64]; gLoopWake[0] >= 0 && ::read(gLoopWake[0], drain, sizeof drain) > 0;) {
+  }
   struct sigaction act {};
   act.sa_handler = OnLoopSignal;
   act.sa_mask = held;
@@ -98,6 +107,8 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
 LoopSignals::~LoopSignals() { Restore(); }
 
 bool LoopSignals::Held() { return gLoopActive; }
+
+int LoopSignals::WakeFd() const { return live_ ? gLoopWake[0] : -1; }
 
 void LoopSignals::LineShownOn(int fd) { gLoopLineFd = fd; }
 

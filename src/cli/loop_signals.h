@@ -43,6 +43,9 @@ class LoopSignals {
 
   // Whether a scope of this process holds the signals now.
   static bool Held();
+  // A descriptor that can be read once the scope caught its first signal, for a wait on descriptors to end at once
+  // whichever thread the signal came to; -1 when the scope holds no signal.
+  int WakeFd() const;
   // The descriptor of the terminal whose last row holds a progress line now; -1 when none does.
   static void LineShownOn(int fd);
 

@@ -300,8 +300,9 @@ class Client {
   // Starts req in the start-and-finish form, so that many may be under way on one thread. By default it is sent
   // here, whole, and has ended when it comes back.
   virtual std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req);
-  // Waits until an exchange started here may move on, or until the time; with none on the network, returns at once.
-  virtual void Poll(Clock::time_point /*until*/) {}
+  // Waits until an exchange started here may move on, until the time, or until one of wakeFds can be read; with none
+  // on the network, returns at once.
+  virtual void Poll(Clock::time_point /*until*/, std::span<const int> /*wakeFds*/) {}
 };
 
 }  // namespace vorn::http

@@ -303,24 +303,25 @@ class Connections {
 
   // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
   // by what came: what ended is kept for its exchange.
-  void Poll(Clock::time_point until) {
+  void Poll(Clock::time_point until, std::span<const int> wakeFds) {
     std::lock_guard<std::mutex> lock(mu_);
-    Drive(until, -1);
+    Drive(until, wakeFds);
   }
-  // Poll with the lock held by the caller; also, the wait ends when fd (>= 0) can be read.
-  void Drive(Clock::time_point until, int fd) {
+  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read.
+  void Drive(Clock::time_point until, std::span<const int> wakeFds) {
     if (multi_ == nullptr) return;
     const CurlApi& api = LoadedCurl().api;
     Clock::time_point wake = timer_ ? std::min(until, *timer_) : until;
     std::vector<pollfd> fds;
-    fds.reserve(watched_.size() + 1);
+    fds.reserve(watched_.size() + wakeFds.size());
     for (const auto& [sock, what] : watched_) {
       short events = 0;
       if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
       if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
       fds.push_back(pollfd{sock, events, 0});
     }
-    if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    const size_t socks = fds.size();
+    for (int fd : wakeFds) fds.push_back(pollfd{fd, POLLIN, 0});
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
     const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
     // A signal ends the wait early (EINTR), which is what a stop wants.
@@ -330,8 +331,8 @@ class Connections {
     int running = 0;
     {
       tls::RefusalScope scope(&refusal);
-      for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
-        if (fds[i].revents == 0 || fds[i].fd == fd) continue;
+      for (size_t i = 0; ready > 0 && i < socks; ++i) {
+        if (fds[i].revents == 0) continue;
         int mask = 0;
         if (fds[i].revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
         if (fds[i].revents & POLLOUT) mask |= CURL_CSELECT_OUT;
@@ -1127,7 +1128,8 @@ Error Transfer::Pump(Ready ready) {
       // The kept connections' multi handle is driven by what its poll saw: this exchange's turn is one of it. The
       // first turn looks without waiting, for what the handle was just given.
       if (!first) req_->context.Idle();
-      kept_->Drive(first ? Clock::now() : Clock::now() + wait, uploadWaitFd_);
+      kept_->Drive(first ? Clock::now() : Clock::now() + wait,
+                   uploadWaitFd_ >= 0 ? std::span<const int>(&uploadWaitFd_, 1) : std::span<const int>());
       first = false;
       if (outOfMemory_) throw std::bad_alloc();
       if (auto code = kept_->TakeFinished(easy_)) {
@@ -1572,8 +1574,8 @@ std::unique_ptr<Exchange> CurlTransport::Start(std::shared_ptr<Request> req) {
   return std::make_unique<TransferExchange>(std::move(transfer));
 }
 
-void CurlTransport::Poll(Clock::time_point until) {
-  if (connections_ != nullptr) connections_->Poll(until);
+void CurlTransport::Poll(Clock::time_point until, std::span<const int> wakeFds) {
+  if (connections_ != nullptr) connections_->Poll(until, wakeFds);
 }
 
 std::shared_ptr<Client> TransportFor(const TransportOptions& options) {

@@ -1,11 +1,17 @@
 // The loop driver with policies of the test's own: it steps a policy until it ends, cuts a pause short at a signal
-// and then ends the process by it once the policy has written its end, and refuses a loop inside a loop.
+// and then ends the process by it once the policy has written its end, refuses a loop inside a loop, and wakes when
+// input comes on the descriptor its source names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/loop.h"
@@ -43,6 +49,35 @@ class Pauses final : public LoopPolicy {
   int left_;
   std::chrono::nanoseconds each_;
   int raiseAt_;
+};
+
+// A source that starts a policy for each byte "p" that comes on a pipe and names the pipe until a "q" came.
+class Listens final : public LoopSource {
+ public:
+  Listens(LoopDriver& driver, int fd) : driver_(driver), fd_(fd) {}
+  LoopPolicy* Next(http::Clock::time_point, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    char c = 0;
+    while (fd_ >= 0 && ::read(fd_, &c, 1) == 1) {
+      heard_ += c;
+      if (c == 'q') fd_ = -1;
+      if (c == 'p') {
+        policies_.push_back(std::make_unique<Pauses>(driver_, 0, std::chrono::nanoseconds(0)));
+        return policies_.back().get();
+      }
+    }
+    return nullptr;
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override {}
+  Error Finish() override { return Error(); }
+  int Descriptor() const override { return fd_; }
+  const std::string& heard() const { return heard_; }
+
+ private:
+  LoopDriver& driver_;
+  int fd_;
+  std::string heard_;
+  std::vector<std::unique_ptr<Pauses>> policies_;
 };
 
 // Standard error as the death test reads it: each piece written at once.
@@ -129,6 +164,33 @@ TEST(LoopDriver, ARunThatHoldsNoSignalsMayGoOnBesideAnotherAndEndsByItsOwnStop) 
   EXPECT_EQ(err.str(), "finish\nstart\nwoken\nwoken\nfinish\n");
   EXPECT_EQ(one.SignalName(), "SIGTERM");
   EXPECT_EQ(two.caught(), 0);
+}
+
+TEST(LoopDriver, ARunGoesOnWhileItsSourceNamesADescriptorAndWakesAtOnceWhenInputComes) {
+  const sdk::Vorn sdk = sdk::New();
+  for (size_t most : {1, 4}) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC), 0);
+    std::ostringstream out, err;
+    LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {}, false);
+    Listens source(driver, pipeFds[0]);
+    const auto began = std::chrono::steady_clock::now();
+    std::thread writer([fd = pipeFds[1]] {
+      for (const char* piece : {"p", "pp", "q"}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(::write(fd, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
+      }
+    });
+    EXPECT_FALSE(driver.Run(source, most));
+    writer.join();
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(source.heard(), "pppq") << "in flight " << most;
+    EXPECT_EQ(err.str(), "start\nstart\nstart\n") << "in flight " << most;
+    // Each piece is seen when it comes, not at the end of a sleep of a second.
+    EXPECT_LT(took, std::chrono::milliseconds(900)) << "in flight " << most;
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+  }
 }
 
 }  // namespace

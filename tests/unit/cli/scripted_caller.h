@@ -46,7 +46,8 @@ class ScriptedCaller final : public LoopCaller {
     }
     pending_.push_back({slot, now_ + next.after, step.cutAt, std::move(next.reply)});
   }
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
+                                std::span<const int>) override {
     ++waits;
     if (onWait) onWait();
     if (stop.load() && pending_.empty()) return {};

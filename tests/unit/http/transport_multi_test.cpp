@@ -182,7 +182,7 @@ void Turn(Client& transport, std::vector<Started>& all) {
     if (auto at = s.exchange->WakeAt()) wake = std::min(wake, *at);
   }
   if (AllEnded(all)) return;
-  transport.Poll(wake);
+  transport.Poll(wake, {});
 }
 
 // Eight exchanges are under way at once: the server answers none before the eighth arrived. Run one after another,
