@@ -382,7 +382,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
         if (caught() != 0 || now >= s.wakeAt || s.policy->WakeNow()) {
           Apply(i, s.policy->Woken());
           now = Now();
-        } else if (now - s.shownAt >= kLoopClockEvery) {
+        } else if (sink_->on() && now - s.shownAt >= kLoopClockEvery) {
           sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kWaiting, .slot = i});
           s.policy->Waiting();
           s.shownAt = now;
@@ -390,7 +390,9 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       }
       if (slots_[i].state == Slot::State::kPaused) {
         ++waiting;
-        wake = std::min({wake, slots_[i].wakeAt, slots_[i].shownAt + kLoopClockEvery});
+        wake = std::min(wake, slots_[i].wakeAt);
+        // A clock shown goes on once a second; with nothing shown a pause wakes only at its end.
+        if (sink_->on()) wake = std::min(wake, slots_[i].shownAt + kLoopClockEvery);
       }
       if (slots_[i].state == Slot::State::kCalling) ++calling;
     }
