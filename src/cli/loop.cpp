@@ -114,6 +114,15 @@ class InlineCaller final : public LoopCaller {
   std::vector<LoopCallEnd> ended_;
 };
 
+// The time on the steady clock that is as far from now as `until` is from `now` on the loop's clock; a time too far
+// off to add (no time at all: max) stays as far off as the steady clock goes.
+http::Clock::time_point OnSteadyClock(http::Clock::time_point until, http::Clock::time_point now) {
+  const http::Clock::time_point steady = http::Clock::now();
+  if (until <= now) return steady;
+  if (until - now >= http::Clock::time_point::max() - steady) return http::Clock::time_point::max();
+  return steady + (until - now);
+}
+
 // The calls of a loop of many, under way at once on this thread: each an exchange of the client's start-and-finish
 // form (easy handles on the kept connections' multi handle), the one wait the multi handle's poll until the
 // earliest time any of them or the loop has.
@@ -164,7 +173,7 @@ class MultiCaller final : public LoopCaller {
       }
       if (polled && due) return {};
       // The loop's time is on its own clock; the network's on the steady one.
-      http::Clock::time_point wake = http::Clock::now() + (until - clock_.Now());
+      http::Clock::time_point wake = OnSteadyClock(until, clock_.Now());
       for (const Call& call : calls_) {
         if (auto at = call.exchange->WakeAt()) wake = std::min(wake, *at);
       }

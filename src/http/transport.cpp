@@ -322,7 +322,9 @@ class Connections {
     }
     const size_t socks = fds.size();
     for (int fd : wakeFds) fds.push_back(pollfd{fd, POLLIN, 0});
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+    const Clock::time_point now = Clock::now();
+    const auto left =
+        wake <= now ? std::chrono::milliseconds(0) : std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
     // A signal ends the wait early (EINTR), which is what a stop wants.
     const int ready = fds.empty() && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
