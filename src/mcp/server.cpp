@@ -46,8 +46,6 @@ constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
 constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
                                         "error", "critical", "alert",  "emergency"};
 constexpr size_t kWarningLevel = 3;
-constexpr size_t kSearchMost = 50;
-constexpr size_t kSearchDefault = 10;
 
 // The longest line taken: a longer one is answered as a parse error and passed over to its end.
 constexpr size_t kLongestLine = size_t{64} << 20;
@@ -55,7 +53,7 @@ constexpr size_t kLongestLine = size_t{64} << 20;
 constexpr size_t kReadPerTurn = size_t{4} << 20;
 // After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
 // second of its input.
-constexpr milliseconds kGraceAtEnd{500};
+constexpr milliseconds kGraceAtEnd{750};
 
 // A stream that keeps nothing: where the loop's own writes go, which the server makes none of.
 class Discard final : public std::streambuf {
@@ -162,6 +160,8 @@ void Server::Write(const std::string& message) {
 
 void Server::Warn(std::string_view text) {
   if (level_ > kWarningLevel) return;
+  // The level says what the text's own lead said.
+  if (text.starts_with("Warning: ")) text.remove_prefix(9);
   std::string params = "{\"level\":\"warning\",\"logger\":\"vorn\",\"data\":";
   params += JSONString(MaskURLsInText(text));
   params += '}';
@@ -487,7 +487,7 @@ Error MetaRefusal(std::string text) { return clierrors::WithCLIValidation(NewErr
 
 std::string Server::Search(const json::Node& arguments) const {
   std::string_view query, group;
-  size_t limit = kSearchDefault;
+  size_t limit = kSearchLimitDefault;
   bool hasQuery = false;
   for (const json::Member& m : arguments.members()) {
     const json::Node& v = *m.value;
@@ -499,8 +499,8 @@ std::string Server::Search(const json::Node& arguments) const {
     } else if (m.key == "limit" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
       const auto n = json::AsNativeNumber(v.raw());
       if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
-          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchMost)) {
-        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchMost)));
+          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchLimitMax)) {
+        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchLimitMax)));
       }
       limit = static_cast<size_t>(std::get<int64_t>(*n));
     } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
@@ -510,22 +510,7 @@ std::string Server::Search(const json::Node& arguments) const {
     }
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
-  std::string list = "{\"operations\":[";
-  bool first = true;
-  for (const Tool* tool : SearchTools(reachable_, query, group, limit)) {
-    if (!first) list += ',';
-    first = false;
-    list += "{\"name\":";
-    list += JSONString(tool->name);
-    list += ",\"method\":";
-    list += JSONString(tool->command->Operation->HTTPMethod);
-    list += ",\"summary\":";
-    list += JSONString(tool->command->Short);
-    list += ",\"kind\":";
-    list += JSONString(KindName(tool->kind));
-    list += '}';
-  }
-  list += "]}";
+  const std::string list = SearchResult(SearchTools(reachable_, query, group, limit));
   return TextResult(list, false, list);
 }
 
