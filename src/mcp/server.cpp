@@ -49,6 +49,8 @@ constexpr size_t kWarningLevel = 3;
 
 // The longest line taken: a longer one is answered as a parse error and passed over to its end.
 constexpr size_t kLongestLine = size_t{64} << 20;
+// What one read of standard input takes at most.
+constexpr size_t kChunk = 64 * 1024;
 // The most standard input read in one turn, so that calls under way move on between long runs of input.
 constexpr size_t kReadPerTurn = size_t{4} << 20;
 // After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
@@ -106,7 +108,8 @@ class Server final : public cli::LoopSource {
 
   void Read(http::Clock::time_point now);
   void EndOfInput(http::Clock::time_point now);
-  void Lines();
+  // A run of bytes read: each line it ends handled, the rest kept for the next.
+  void Take(std::string_view chunk);
   void Handle(std::string_view line);
   void Request(const Incoming& in);
   void Notification(const Incoming& in);
@@ -245,7 +248,7 @@ void Server::Read(http::Clock::time_point now) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
     if (ready <= 0) return;
-    char chunk[64 * 1024];
+    char chunk[kChunk];
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
@@ -253,8 +256,7 @@ void Server::Read(http::Clock::time_point now) {
       return;
     }
     readThisTurn_ += static_cast<size_t>(n);
-    buffer_.append(chunk, static_cast<size_t>(n));
-    Lines();
+    Take(std::string_view(chunk, static_cast<size_t>(n)));
   }
 }
 
@@ -272,24 +274,35 @@ void Server::EndOfInput(http::Clock::time_point now) {
   cutAt_ = now + kGraceAtEnd;
 }
 
-void Server::Lines() {
-  size_t start = 0;
-  while (reading_) {
-    const size_t end = buffer_.find('\n', start);
-    if (end == std::string::npos) break;
+void Server::Take(std::string_view chunk) {
+  while (!chunk.empty() && reading_) {
+    const size_t end = chunk.find('\n');
+    if (end == std::string_view::npos) {
+      if (passingOver_) return;
+      buffer_.append(chunk);
+      if (buffer_.size() > kLongestLine) {
+        Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
+        passingOver_ = true;
+        std::string().swap(buffer_);
+      }
+      return;
+    }
     if (passingOver_) {
       passingOver_ = false;
+    } else if (buffer_.empty()) {
+      Handle(chunk.substr(0, end));
     } else {
-      Handle(std::string_view(buffer_).substr(start, end - start));
+      buffer_.append(chunk.substr(0, end));
+      Handle(buffer_);
+      // A long line's room is given back: the memory of a session does not keep its longest message.
+      if (buffer_.capacity() > kChunk) {
+        std::string().swap(buffer_);
+      } else {
+        buffer_.clear();
+      }
     }
-    start = end + 1;
+    chunk.remove_prefix(end + 1);
   }
-  buffer_.erase(0, start);
-  if (!passingOver_ && buffer_.size() > kLongestLine) {
-    Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
-    passingOver_ = true;
-  }
-  if (passingOver_) buffer_.clear();
 }
 
 void Server::Handle(std::string_view line) {
