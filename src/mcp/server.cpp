@@ -127,7 +127,7 @@ class Server final : public cli::LoopSource {
   std::string Instructions() const;
 
   void Write(const std::string& message);
-  void Answer(const Incoming& in, std::string_view result) { Write(ResultMessage(in.id, result)); }
+  void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
   void Fail(std::string_view id, int code, std::string_view message) { Write(ErrorMessage(id, code, message)); }
   void Warn(std::string_view text);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
@@ -204,9 +204,8 @@ cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     if (!writer_.failed()) {
-      Answer(Incoming{.id = q.call->id()},
-             calls_.Refused(
-                 NewError(Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+      Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
+                                                          cutWhy_.empty() ? "the server stopped" : cutWhy_))));
     }
   }
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
@@ -236,7 +235,7 @@ Error Server::Finish() {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
-    Answer(Incoming{.id = q.call->id()}, calls_.Refused(NewError(Format("the call was not started: %s", why))));
+    Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
   if (writer_.failed()) return writer_.failed();
   return {};
@@ -343,7 +342,7 @@ void Server::Notification(const Incoming& in) {
 }
 
 void Server::Request(const Incoming& in) {
-  if (in.method == "ping") return Answer(in, "{}");
+  if (in.method == "ping") return Answer(in.id, "{}");
   if (in.method == "initialize") return Initialize(in);
   if (!initialized_) {
     return Fail(in.id, kInvalidRequest, Format("%s before initialize: the session starts with initialize", in.method));
@@ -404,7 +403,7 @@ void Server::Initialize(const Incoming& in) {
   result += JSONString(Instructions());
   result += '}';
   initialized_ = true;
-  Answer(in, result);
+  Answer(in.id, result);
 }
 
 void Server::ListTools(const Incoming& in) {
@@ -437,7 +436,7 @@ void Server::ListTools(const Incoming& in) {
     result += JSONString("p" + std::to_string(end));
   }
   result += '}';
-  Answer(in, result);
+  Answer(in.id, result);
 }
 
 void Server::SetLevel(const Incoming& in) {
@@ -446,7 +445,7 @@ void Server::SetLevel(const Incoming& in) {
     for (size_t i = 0; i < std::size(kLevels); ++i) {
       if (level->str() == kLevels[i]) {
         level_ = i;
-        return Answer(in, "{}");
+        return Answer(in.id, "{}");
       }
     }
   }
@@ -486,8 +485,8 @@ void Server::CallTool(const Incoming& in) {
     progress = token != nullptr && (token->type == json::Type::String || token->type == json::Type::Number);
   }
   const std::string_view tool = name->str();
-  if (tool == kSearchTool) return Answer(in, Search(*arguments));
-  if (tool == kDescribeTool) return Answer(in, Describe(*arguments));
+  if (tool == kSearchTool) return Answer(in.id, Search(*arguments));
+  if (tool == kDescribeTool) return Answer(in.id, Describe(*arguments));
   if (tool == kCallTool) return CallOperation(in, *arguments, progress);
   const Tool* found = Listed(tool);
   if (found == nullptr) return Fail(in.id, kInvalidParams, Format("unknown tool %q", tool));
@@ -499,7 +498,7 @@ void Server::Call(const Incoming& in, const Tool& tool, const json::Node& argume
   ToolCalls::Made made = calls_.Make(in.id, tool, arguments, warnings);
   // Every message of a call comes before its result.
   for (const std::string& warning : warnings) Warn(warning);
-  if (!made.call) return Answer(in, made.result);
+  if (!made.call) return Answer(in.id, made.result);
   queued_.push_back(Queued{std::move(made.call), progress});
 }
 
@@ -561,21 +560,21 @@ void Server::CallOperation(const Incoming& in, const json::Node& arguments, bool
     } else if (m.key == "arguments") {
       given = m.value;
     } else if (m.key == "operation") {
-      return Answer(in, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
+      return Answer(in.id, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
     } else {
-      return Answer(in, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
+      return Answer(in.id, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
     }
   }
-  if (operation.empty()) return Answer(in, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
+  if (operation.empty()) return Answer(in.id, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
   const Tool* tool = Reachable(operation);
   if (tool == nullptr) {
-    return Answer(in, calls_.Refused(MetaRefusal(
-                          Format("unknown operation %q: search_operations finds the operations offered", operation))));
+    return Answer(in.id, calls_.Refused(MetaRefusal(Format(
+                             "unknown operation %q: search_operations finds the operations offered", operation))));
   }
   static const json::Document kEmpty = *json::Document::Parse("{}");
   if (given == nullptr || given->IsNull()) given = &kEmpty.root();
   if (given->type != json::Type::Object) {
-    return Answer(in, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
+    return Answer(in.id, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
   }
   Call(in, *tool, *given, progress);
 }
