@@ -53,7 +53,7 @@ namespace {
 // run of a command row, and have their own cases.
 constexpr std::string_view kLocalCommands[] = {
     "vorn configure", "vorn auth login", "vorn auth logout", "vorn auth whoami",
-    "vorn whoami",    "vorn version",    "vorn explore",
+    "vorn whoami",    "vorn version",    "vorn explore",     "vorn mcp",
 };
 // Commands the command layer adds below the root with their own children.
 constexpr std::string_view kLocalTrees[] = {"vorn help", "vorn completion"};
@@ -1238,10 +1238,11 @@ struct PathFolder {
 };
 
 // Whether the value of f names a file by what the tree says of it apart from completion: a file field's prompt, a
-// list of files (it joins its repeats), the file a download is written to, or a bulk run's input and results.
+// list of files (it joins its repeats), the file a download is written to, a bulk run's input and results, or the
+// folder a tool server reads and writes files under.
 bool NamesAFile(const cmdline::Flag& f) {
   return FirstAnnotation(f, flagutil::kAnnotationPromptKind) == "file" || f.joinsRepeats || f.name == "output-file" ||
-         f.name == cli::kBulkFlag || f.name == cli::kBulkResultsFlag;
+         f.name == cli::kBulkFlag || f.name == cli::kBulkResultsFlag || f.name == "files-root";
 }
 
 // The lead before a path that f's help advertises ("@path reads a file", "file:<path>"), or none.

@@ -1,0 +1,315 @@
+// The gateway's operations as tools: the list built once from the command tables, the tool names, kinds and
+// definitions, the selection a server offers, the meta-tools and the search over the tools offered.
+#include "mcp/catalogue.h"
+
+#include <unordered_map>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "cli/cli.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "mcp/input_schema.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+ToolKind KindOf(const cli::CommandDesc& command) {
+  switch (command.Kind) {
+    case cli::OperationKind::kRead:
+      return ToolKind::kRead;
+    case cli::OperationKind::kWrite:
+      return ToolKind::kWrite;
+    case cli::OperationKind::kIdempotentWrite:
+      return ToolKind::kIdempotentWrite;
+    case cli::OperationKind::kDestructive:
+      return ToolKind::kDestructive;
+    case cli::OperationKind::kByMethod:
+      break;
+  }
+  const std::string_view method = command.Operation->HTTPMethod;
+  if (method == "GET" || method == "HEAD") return ToolKind::kRead;
+  if (method == "DELETE") return ToolKind::kDestructive;
+  if (method == "PUT") return ToolKind::kIdempotentWrite;
+  return ToolKind::kWrite;
+}
+
+std::string Joined(std::span<const std::string> parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+// A generated command word ends in its operation's path and method after "-api-vN-"
+// ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
+// the tool name keeps the word before it.
+std::string NameWord(std::string_view word) {
+  constexpr std::string_view kTail = "-api-v";
+  for (size_t at = word.find(kTail); at != std::string_view::npos; at = word.find(kTail, at + 1)) {
+    size_t end = at + kTail.size();
+    while (end < word.size() && IsDigit(word[end])) ++end;
+    if (end > at + kTail.size() && end < word.size() && word[end] == '-' && at > 0) {
+      return std::string(word.substr(0, at));
+    }
+  }
+  return std::string(word);
+}
+
+// Every command of the group and of its nested groups, depth first as the tree registers them: the nested groups
+// before the group's own commands.
+void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<Tool>& out) {
+  words.emplace_back(group.Name);
+  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, out);
+  for (const cli::CommandDesc& command : group.Commands) {
+    Tool tool;
+    tool.words = words;
+    tool.words.emplace_back(command.Name);
+    tool.group = Joined(words, ".");
+    tool.command = &command;
+    tool.kind = KindOf(command);
+    std::vector<std::string> nameWords;
+    for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
+    tool.name = Joined(nameWords, "_");
+    out.push_back(std::move(tool));
+  }
+  words.pop_back();
+}
+
+struct Catalogue {
+  std::vector<Tool> tools;
+  std::unordered_map<std::string_view, const Tool*> byName;
+  std::vector<std::string> groups;  // every toolset: each group path and each of its parents', in table order
+};
+
+const Catalogue& TheCatalogue() {
+  static const Catalogue* catalogue = [] {
+    auto* c = new Catalogue();
+    std::vector<std::string> words;
+    for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, c->tools);
+    for (const Tool& tool : c->tools) {
+      c->byName.emplace(tool.name, &tool);
+      for (size_t dot = 0; dot != std::string::npos;) {
+        dot = tool.group.find('.', dot == 0 ? 0 : dot + 1);
+        const std::string path = tool.group.substr(0, dot);
+        if (std::find(c->groups.begin(), c->groups.end(), path) == c->groups.end()) c->groups.push_back(path);
+      }
+    }
+    return c;
+  }();
+  return *catalogue;
+}
+
+bool InToolset(const Tool& tool, std::string_view toolset) {
+  return tool.group == toolset ||
+         (tool.group.size() > toolset.size() && tool.group.starts_with(toolset) && tool.group[toolset.size()] == '.');
+}
+
+// The words of a list given as repeated values, each of which may hold several, comma-separated.
+std::vector<std::string_view> ListWords(std::span<const std::string> values) {
+  std::vector<std::string_view> out;
+  for (const std::string& value : values) {
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      const std::string_view word = TrimSpace(rest.substr(0, comma));
+      if (!word.empty()) out.push_back(word);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+  return out;
+}
+
+void AppendBool(std::string& out, std::string_view key, bool value) {
+  json::AppendString(out, key);
+  out += value ? ":true" : ":false";
+}
+
+std::string Description(const Tool& tool) {
+  const cli::CommandDesc& command = *tool.command;
+  std::string out(command.Short);
+  if (!command.Long.empty() && command.Long != command.Short) {
+    if (!out.empty()) out += "\n\n";
+    out += command.Long;
+  }
+  if (!out.empty()) out += "\n\n";
+  out += "(vorn " + Joined(tool.words, " ") + "; ";
+  out += command.Operation->HTTPMethod;
+  out += ' ';
+  out += command.Operation->PathTemplate;
+  out += ')';
+  return out;
+}
+
+// The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
+constexpr std::string_view kSearchOperations =
+    R"({"name":"search_operations","description":"Find operations: every word of query (any case) in a name, )"
+    R"(path or summary. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
+    R"({"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
+    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":)"
+    R"({"type":"integer","minimum":1,"maximum":50,"default":10}},"required":["query"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
+    R"("idempotentHint":true,"openWorldHint":false}})";
+constexpr std::string_view kDescribeOperation =
+    R"({"name":"describe_operation","description":"One operation's whole tool definition: description, )"
+    R"(arguments' JSON Schema, annotations.","inputSchema":{"type":"object","properties":{"operation":)"
+    R"({"type":"string","description":"A name search_operations gave"}},"required":["operation"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
+    R"("idempotentHint":true,"openWorldHint":false}})";
+constexpr std::string_view kCallOperation =
+    R"({"name":"call_operation","description":"Call an operation with its arguments as describe_operation lists )"
+    R"(them: the same guards and result as its own tool.","inputSchema":{"type":"object","properties":)"
+    R"({"operation":{"type":"string","description":"A name search_operations gave"},"arguments":)"
+    R"({"type":"object","description":"Its arguments"}},"required":["operation"],"additionalProperties":false},)"
+    R"("annotations":{"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true}})";
+
+}  // namespace
+
+std::string_view KindName(ToolKind kind) {
+  switch (kind) {
+    case ToolKind::kRead:
+      return "read";
+    case ToolKind::kWrite:
+      return "write";
+    case ToolKind::kIdempotentWrite:
+      return "idempotent write";
+    case ToolKind::kDestructive:
+      return "destructive";
+  }
+  return "write";
+}
+
+std::span<const Tool> AllTools() { return TheCatalogue().tools; }
+
+const Tool* FindTool(std::string_view name) {
+  const auto& byName = TheCatalogue().byName;
+  const auto found = byName.find(name);
+  return found != byName.end() ? found->second : nullptr;
+}
+
+std::span<const std::string> Toolsets() { return TheCatalogue().groups; }
+
+bool GlobMatches(std::string_view glob, std::string_view name) {
+  // The classic two-pointer match, where `*` is the only special character: on a mismatch the last star takes one
+  // character more.
+  size_t g = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (g < glob.size() && glob[g] == '*') {
+      star = g++;
+      mark = n;
+    } else if (g < glob.size() && glob[g] == name[n]) {
+      ++g;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      g = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (g < glob.size() && glob[g] == '*') ++g;
+  return g == glob.size();
+}
+
+Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
+                                             bool all) {
+  const Catalogue& c = TheCatalogue();
+  const std::vector<std::string_view> sets = ListWords(toolsets);
+  for (std::string_view set : sets) {
+    if (std::find(c.groups.begin(), c.groups.end(), set) != c.groups.end()) continue;
+    std::vector<std::string_view> known(c.groups.begin(), c.groups.end());
+    std::string text = Format("unknown toolset %q", set);
+    if (const std::string suggestion = flagutil::closestMatch(set, known); !suggestion.empty()) {
+      text += Format(" (did you mean %q?)", suggestion);
+    }
+    return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
+  }
+  std::vector<const Tool*> out;
+  for (const Tool& tool : c.tools) {
+    bool offered = all;
+    for (size_t i = 0; !offered && i < sets.size(); ++i) offered = InToolset(tool, sets[i]);
+    for (size_t i = 0; !offered && i < globs.size(); ++i) offered = GlobMatches(globs[i], tool.name);
+    if (offered) out.push_back(&tool);
+  }
+  return out;
+}
+
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden) {
+  std::string out = "{\"name\":";
+  json::AppendString(out, tool.name);
+  out += ",\"description\":";
+  json::AppendString(out, Description(tool));
+  out += ",\"inputSchema\":";
+  out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
+  out += ",\"annotations\":{";
+  AppendBool(out, "readOnlyHint", tool.kind == ToolKind::kRead);
+  out += ',';
+  AppendBool(out, "destructiveHint", tool.kind == ToolKind::kDestructive);
+  out += ',';
+  AppendBool(out, "idempotentHint", tool.kind == ToolKind::kRead || tool.kind == ToolKind::kIdempotentWrite);
+  out += ',';
+  AppendBool(out, "openWorldHint", true);
+  out += "}}";
+  return out;
+}
+
+std::vector<std::string> MetaToolDefinitions() {
+  return {std::string(kSearchOperations), std::string(kDescribeOperation), std::string(kCallOperation)};
+}
+
+std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
+                                     std::string_view group, size_t limit) {
+  std::vector<std::string> words;
+  for (std::string_view rest = query; !rest.empty();) {
+    size_t start = 0;
+    while (start < rest.size() && IsSpaceASCII(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !IsSpaceASCII(rest[end])) ++end;
+    if (end > start) words.push_back(ToLowerASCII(rest.substr(start, end - start)));
+    rest.remove_prefix(end);
+  }
+  std::vector<const Tool*> out;
+  for (const Tool* tool : offered) {
+    if (out.size() >= limit) break;
+    if (!group.empty() && !InToolset(*tool, group)) continue;
+    const std::string text =
+        ToLowerASCII(tool->name + "\n" + Joined(tool->words, " ") + "\n" +
+                     std::string(tool->command->Operation->PathTemplate) + "\n" + std::string(tool->command->Short));
+    bool all = true;
+    for (size_t i = 0; all && i < words.size(); ++i) all = text.find(words[i]) != std::string::npos;
+    if (all) out.push_back(tool);
+  }
+  return out;
+}
+
+std::string SearchResult(std::span<const Tool* const> found) {
+  std::string out = "{\"operations\":[";
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Tool& tool = *found[i];
+    if (i > 0) out += ',';
+    out += "{\"name\":";
+    json::AppendString(out, tool.name);
+    out += ",\"method\":";
+    json::AppendString(out, tool.command->Operation->HTTPMethod);
+    out += ",\"summary\":";
+    json::AppendString(out, tool.command->Short);
+    out += ",\"kind\":";
+    json::AppendString(out, KindName(tool.kind));
+    out += '}';
+  }
+  out += "]}";
+  return out;
+}
+
+bool TakesArgument(const Tool& tool, std::string_view name) {
+  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) {
+    if (a.name == name) return true;
+  }
+  return false;
+}
+
+}  // namespace vorn::mcp
