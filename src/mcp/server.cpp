@@ -56,8 +56,6 @@ constexpr size_t kReadPerTurn = size_t{4} << 20;
 // After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
 // second of its input.
 constexpr milliseconds kGraceAtEnd{600};
-// The longest the driver waits on the network before it looks at the calls under way again.
-constexpr milliseconds kCallTurnEvery{20};
 
 // A stream that keeps nothing: where the loop's own writes go, which the server makes none of.
 class Discard final : public std::streambuf {
@@ -184,15 +182,9 @@ void Server::CutWhenDue(http::Clock::time_point now) {
 }
 
 std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
-  std::optional<std::chrono::nanoseconds> every;
-  // A call under way is looked at again within this whatever the network says: a connection being made may name no
-  // socket to wait on yet.
-  if (!under_.empty()) every = kCallTurnEvery;
-  if (!cutAt_ || cut_.load() || driver_ == nullptr) return every;
+  if (!cutAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
   const http::Clock::time_point now = driver_->Now();
-  const std::chrono::nanoseconds left =
-      *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
-  return every ? std::min(*every, left) : left;
+  return *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
 }
 
 cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
