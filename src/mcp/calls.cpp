@@ -355,6 +355,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   const cli::CommandDesc& desc = *tool.command;
+  if (Error refused = RefuseStream(desc, arguments)) {
+    made.result = Refused(refused);
+    return made;
+  }
   if (!Offerable(tool, !settings_.filesRootReal.empty())) {
     made.result = Refused(Refusal(Format(
         "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));

@@ -20,6 +20,7 @@
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "mcp/streams.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 
@@ -475,6 +476,7 @@ std::string ArgumentHelp(std::string_view help, bool listsValues) {
 constexpr std::string_view kBodyHelp = "The whole request body, in place of the arguments that fill its members";
 constexpr std::string_view kRawBodyHelp = "The request body: a text sent as it is, or \"@PATH\" to send a file's bytes";
 constexpr std::string_view kRequiredUnlessBody = "Required unless body is given.";
+constexpr std::string_view kStreamRefused = "A tool call returns the whole answer, never its event stream: only false.";
 
 struct Facts {
   const sdk::utils::OperationDesc* op = nullptr;
@@ -770,6 +772,13 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       takes = TakesOfRow(*row);
     }
     Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false};
+    // A tool call answers whole: the switch that asks for an event stream takes only false.
+    if (f->name == StreamArgument(desc)) {
+      std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();
+      if (!help.empty() && help.back() != '.') help += '.';
+      argument.schema = WithDescription(R"({"type":"boolean","const":false})",
+                                        (help.empty() ? "" : help + " ") + std::string(kStreamRefused));
+    }
     // A body given whole stands in for the rows of its members, so that only the others are always required.
     if (row != nullptr && row->Required) {
       if (bodyArgument && flagutil::isBodyFieldPath(row->FieldPath, facts.bodyField)) {
