@@ -514,6 +514,13 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     // A CSV export is text, held as it came; any other bytes go to a file.
     return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, !IsCSV(mediaType));
   }
+  // A command that answers with a stream alone: its events, each as -o json prints it, are the result.
+  if (StreamsOnly(*tool.command)) {
+    std::ostringstream out, err;
+    const StreamEvents got = ReadStreamEvents(*tool.command, answer.response, answer.text, TargetOf(*entry, out, err));
+    if (got.err) return got.FailureResult();
+    return Answer(*entry, tool, got.Lines(), mediaType, false);
+  }
   if (res != nullptr && answer.text != nullptr) res->body = http::MemoryBody(answer.text);
   std::ostringstream out, err;
   std::string raw = answer.text != nullptr ? *answer.text : std::string();

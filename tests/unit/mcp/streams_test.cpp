@@ -74,6 +74,23 @@ TEST(Streams, AStreamAskedOfACommandThatAnswersWholeIsRefused) {
   }
 }
 
+// The commands that answer with a stream alone, whose events are a call's result.
+TEST(Streams, StreamOnlyCommandsAreThoseWithNoWholeForm) {
+  std::set<std::string> only;
+  for (const Tool& tool : AllTools()) {
+    if (StreamsOnly(*tool.command)) only.insert(tool.name);
+  }
+  EXPECT_EQ(only, std::set<std::string>{"llm_chat_stream"});
+}
+
+TEST(Streams, AnEventIsAProgressNotification) {
+  EXPECT_EQ(EventProgressParams(R"("t1")", 3, R"({"event":"done","data":"[DONE]"})"),
+            R"({"progressToken":"t1","progress":3,"message":"{\"event\":\"done\",\"data\":\"[DONE]\"}"})");
+  EXPECT_EQ(EventProgressParams("7", 1, "x"), R"({"progressToken":7,"progress":1,"message":"x"})");
+  StreamEvents got{.events = {"{\"a\":1}", "{\"b\":2}"}};
+  EXPECT_EQ(got.Lines(), "{\"a\":1}\n{\"b\":2}\n");
+}
+
 TEST(Streams, CSVIsText) {
   EXPECT_TRUE(IsCSV("text/csv"));
   EXPECT_TRUE(IsCSV("text/csv; charset=utf-8"));
