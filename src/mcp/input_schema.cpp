@@ -21,6 +21,7 @@
 #include "flagutil/register.h"
 #include "json/json.h"
 #include "mcp/streams.h"
+#include "output/files.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 
@@ -722,13 +723,17 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
   return WithDescription(std::move(out), help);
 }
 
-// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, a flag that makes
+// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, where an answer's
+// bytes go, a flag that makes
 // a loop of the command (but a walk's where the command's pages can be walked, a wait's where it can wait), and the
 // flags of a union's variants and their fields (the union's own flag takes its JSON).
 bool NeverAnArgument(const cli::CommandDesc& desc, const cmdline::Command& cmd, const cmdline::Flag& flag,
                      const flagutil::FlagMeta* row) {
   if (desc.Paging != nullptr && IsWalkArgument(flag.name)) return false;
   if (desc.Wait != nullptr && IsWaitArgument(flag.name)) return false;
+  // Where an answer's bytes go is the server's to say (a file under --files-root, a CSV export's text), never a
+  // call's: the command line's output-file and output-b64 are no arguments.
+  if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return true;
   return cmd.FindFlag(flag.name).inherited || flag.credential || (row != nullptr && row->Credential) ||
          flag.name == "help" || flag.name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(flag.name) ||
          flag.name.find('.') != std::string::npos;

@@ -100,7 +100,9 @@ TEST(InputSchema, TakesTheKeysAndTypesTheLineBuilderTakes) {
     cmd.MergePersistentFlags();
     for (const cmdline::Flag* f : cmd.Flags().Flags()) {
       if (f->name.find('.') != std::string::npos) continue;
-      if (!RefusedByKey(refusal(f->name, R"("x")"))) keys.insert(f->name);
+      // Where an answer's bytes go is the server's to say.
+      const bool output = f->name == "output-file" || f->name == "output-b64";
+      if (!output && !RefusedByKey(refusal(f->name, R"("x")"))) keys.insert(f->name);
       // A walk's and a wait's flags are a call's arguments where the command can walk or wait, never a line's.
       if ((tool.command->Paging != nullptr && IsWalkArgument(f->name)) ||
           (tool.command->Wait != nullptr && IsWaitArgument(f->name))) {
@@ -241,8 +243,6 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
        R"j(upload (must include SKILL.md)"})j",
        false},
       {"auth_cluster_update-invite", "expires-at", R"({"format":"date-time","type":"string"})", false},
-      {"sandbox_download-archive", "output-b64",
-       R"({"description":"Encode binary response as base64 and print to stdout","type":"boolean"})", false},
   };
   for (const Case& c : cases) {
     const Tool* tool = FindTool(c.tool);
@@ -255,6 +255,10 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
     ASSERT_NE(argument, nullptr) << c.tool << " " << c.argument;
     EXPECT_EQ(json::Canonical(ParsedText(argument->schema).root()), c.schema) << c.tool << " " << c.argument;
     EXPECT_EQ(argument->required, c.required) << c.tool << " " << c.argument;
+  }
+  for (std::string_view name : {"output-file", "output-b64"}) {
+    EXPECT_FALSE(TakesArgument(*FindTool("sandbox_download-archive"), name)) << name;
+    EXPECT_FALSE(TakesArgument(*FindTool("llm_feedback_export-completion-feedback"), name)) << name;
   }
   EXPECT_EQ(SchemaOf(*FindTool("agents_get")),
             R"({"type":"object","properties":{"agent-id":{"type":"string"},"x-on-behalf-of":{"type":"string",)"
