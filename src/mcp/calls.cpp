@@ -22,6 +22,7 @@
 #include "flagutil/register.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/streams.h"
 #include "output/classify.h"
 #include "output/errors.h"
 #include "output/mode.h"
@@ -354,7 +355,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   const cli::CommandDesc& desc = *tool.command;
-  if (desc.Render == cli::RenderKind::kBinary && settings_.filesRootReal.empty()) {
+  if (Error refused = RefuseStream(desc, arguments)) {
+    made.result = Refused(refused);
+    return made;
+  }
+  if (!Offerable(tool, !settings_.filesRootReal.empty())) {
     made.result = Refused(Refusal(Format(
         "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));
     return made;
@@ -506,7 +511,15 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   const auto& res = answer.response.HTTPMeta.Response;
   const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
   if (tool.command->Render == cli::RenderKind::kBinary) {
-    return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, true);
+    // A CSV export is text, held as it came; any other bytes go to a file.
+    return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, !IsCSV(mediaType));
+  }
+  // A command that answers with a stream alone: its events, each as -o json prints it, are the result.
+  if (StreamsOnly(*tool.command)) {
+    std::ostringstream out, err;
+    const StreamEvents got = ReadStreamEvents(*tool.command, answer.response, answer.text, TargetOf(*entry, out, err));
+    if (got.err) return got.FailureResult();
+    return Answer(*entry, tool, got.Lines(), mediaType, false);
   }
   if (res != nullptr && answer.text != nullptr) res->body = http::MemoryBody(answer.text);
   std::ostringstream out, err;
