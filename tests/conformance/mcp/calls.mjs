@@ -8,7 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import test from 'node:test';
 
-import {comparable, credential, environment, runCli, sdk, startGateway, startServer, textOf} from './support.mjs';
+import {comparable, credential, eachCase, environment, runCli, sdk, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -114,7 +114,7 @@ test('a call sends the command line\'s request, byte for byte, and returns what 
     body: `{"object":"agent","id":"agt_1","name":"n","model":"m","max_tool_calls":123456789012345678901234567890,` +
         `"metadata":{"z":1,"a":"\u00e9\\u0000"},"path":${JSON.stringify(r.target)}}`,
   });
-  for (const c of kSame) {
+  await eachCase(kSame, (c) => c.what, async (c) => {
     gw.take();
     const cli = await runCli([...c.cli, '-o', 'json', '--server-url', gw.url], env);
     assert.equal(cli.code, 0, `${c.what}: ${cli.stderr}`);
@@ -128,7 +128,7 @@ test('a call sends the command line\'s request, byte for byte, and returns what 
     assert.equal(textOf(result).replace(/\n$/, ''), cli.stdout.replace(/\n$/, ''), `${c.what}: the text of -o json`);
     assert.equal(result.content.length, 1, 'one text block');
     assert.deepEqual(result.structuredContent, JSON.parse(cli.stdout), `${c.what}: structuredContent`);
-  }
+  });
 });
 
 test('a failure is agent mode\'s error object, as text and as structure', async () => {
@@ -137,7 +137,7 @@ test('a failure is agent mode\'s error object, as text and as structure', async 
     {status: 401, body: {error: {message: 'bad key', type: 'unauthorized'}}, exit: 3},
     {status: 500, body: 'upstream fell over', exit: 1},
   ];
-  for (const c of cases) {
+  await eachCase(cases, (c) => `answered ${c.status}`, async (c) => {
     gw.answer = () => ({status: c.status, body: c.body});
     const cli = await runCli(
         ['agents', 'get', '--agent-id', 'agt_1', '-o', 'json', '--agent-mode', '--server-url', gw.url], env);
@@ -152,7 +152,7 @@ test('a failure is agent mode\'s error object, as text and as structure', async 
     assert.equal(got.status_code, c.status);
     assert.deepEqual(got, want, `${c.status}: the command line's agent-mode object`);
     assert.deepEqual(result.structuredContent, got);
-  }
+  });
 });
 
 // Refused before anything is sent: [server flags, tool, arguments, what the refusal names].
@@ -233,15 +233,16 @@ test('a tool left out, an unknown tool and arguments that are no object are -326
     [['--all'], 'agents_get', ['agt_1']],
     [['--all'], 'agents_get', 'agt_1'],
   ];
-  for (const [flags, tool, args] of cases) {
+  await eachCase(cases, ([flags, tool, args]) => `${flags.join(' ')} ${tool} ${JSON.stringify(args)}`, async (c) => {
+    const [flags, tool, args] = c;
     gw.take();
     const s = await server(flags);
     // The client's own request, whatever arguments it is given.
     const answer =
         s.client.request({method: 'tools/call', params: {name: tool, arguments: args}}, sdk.CallToolResultSchema);
-    await assert.rejects(answer, (e) => e.code === -32602, `${flags.join(' ')} ${tool} ${JSON.stringify(args)}`);
+    await assert.rejects(answer, (e) => e.code === -32602);
     assert.deepEqual(gw.take(), []);
-  }
+  });
 });
 
 test('under --dry-run a call returns its preview and sends nothing', async () => {

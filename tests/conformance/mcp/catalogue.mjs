@@ -9,7 +9,7 @@ import {join} from 'node:path';
 import test from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {environment, listAll, modules, sdk, startServer, textOf, vorn} from './support.mjs';
+import {eachCase, environment, listAll, modules, sdk, startServer, textOf, vorn} from './support.mjs';
 
 const {parse} = await import(pathToFileURL(join(modules, '@bgotink', 'kdl', 'index.js')).href);
 
@@ -170,12 +170,12 @@ test('a toolset offers its group and subgroups, a glob the names it matches', as
       want: (c) => toolName(c.words).endsWith('_delete') || toolName(c.words) === 'agents_get'
     },
   ];
-  for (const c of cases) {
+  await eachCase(cases, (c) => c.args.join(' '), async (c) => {
     const {tools: list} = await tools(c.args);
     const want = commands.filter(c.want).map((x) => toolName(x.words));
     assert.ok(want.length > 0);
-    assert.deepEqual(operations(list).map((t) => t.name), want, c.args.join(' '));
-  }
+    assert.deepEqual(operations(list).map((t) => t.name), want);
+  });
 });
 
 test('describe_operation gives a tool\'s whole definition; search_operations finds by every word', async () => {

@@ -193,3 +193,17 @@ export function header(r, name) {
 export function textOf(result) {
   return result.content?.filter((c) => c.type === 'text').map((c) => c.text).join('') ?? '';
 }
+
+// Runs check on every case, each failure kept rather than ending the run, so that one report names every case that
+// fails; name(case) names it.
+export async function eachCase(cases, name, check) {
+  const failures = [];
+  for (const c of cases) {
+    try {
+      await check(c);
+    } catch (e) {
+      failures.push(`${name(c)}: ${e.message}`);
+    }
+  }
+  if (failures.length) throw new Error(`${failures.length} of ${cases.length} failed:\n${failures.join('\n')}`);
+}
