@@ -6,6 +6,7 @@
 #include "base/gofmt.h"
 #include "cli/cli.h"
 #include "cli/group.h"
+#include "cli/mcp.h"
 #include "cli/render.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
@@ -62,6 +63,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
 
   root->SetPendingCommands(&kRootGroups);
   initConfigureCmd(*root);
+  initMcpCmd(*root);
   initWhoamiCmd(*root);
   if (Error err = initVersionCmd(*root)) return Fail(Errorf("init version: %w", err));
   if (Error err = initAuthCmd(*root)) return Fail(Errorf("init auth: %w", err));

@@ -23,6 +23,7 @@ ORDER = [
     ["usage", "explorer"],
     ["interactive", "api"],
     ["cli"],
+    ["mcp"],
 ]
 
 # Layers that must not include these, whatever their DEPS say: what lies below the command tree reads the run's
@@ -45,15 +46,19 @@ KNOWN_FILE_CIRCLES = [
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+/[^"]+)"')
 CALL = re.compile(r"\bvorn_(module|headers)\(\s*([a-z_]+)(.*?)\)", re.S)
-KEYWORDS = {"DIRS", "DEPS", "HEADERS"}
+KEYWORDS = {"DIRS", "DEPS", "HEADERS", "SOURCES"}
 
 
-def read_libraries(cmake_file):
-    """name -> {"dirs": [...], "headers": [...], "deps": [...]} from the vorn_module and vorn_headers calls."""
-    text = re.sub(r"#[^\n]*", "", open(cmake_file, encoding="utf-8").read())
+def read_libraries(src):
+    """name -> {"dirs": [...], "headers": [...], "deps": [...]} from the vorn_module and vorn_headers calls of
+    src/CMakeLists.txt and of the layers' folders that list their files themselves (src/<dir>/CMakeLists.txt)."""
+    files = [os.path.join(src, "CMakeLists.txt")]
+    files += sorted(os.path.join(src, d, "CMakeLists.txt") for d in os.listdir(src)
+                    if os.path.isfile(os.path.join(src, d, "CMakeLists.txt")))
+    text = "\n".join(re.sub(r"#[^\n]*", "", open(f, encoding="utf-8").read()) for f in files)
     libraries = {}
     for _, name, args in CALL.findall(text):
-        lib = {"dirs": [], "headers": [], "deps": []}
+        lib = {"dirs": [], "headers": [], "deps": [], "sources": []}
         key = None
         for word in args.split():
             if word in KEYWORDS:
@@ -129,7 +134,7 @@ def circles(edges):
 
 
 def main(src):
-    libraries = read_libraries(os.path.join(src, "CMakeLists.txt"))
+    libraries = read_libraries(src)
     owner = owner_finder(libraries)
     tier = {name: i for i, line in enumerate(ORDER) for name in line}
     problems = []

@@ -1,0 +1,227 @@
+// `vorn mcp`: a local command whose flags are read and refused here, before standard input is read; the server itself
+// is the program's, handed in through SetToolServer.
+#include "cli/mcp.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "base/secrets.h"
+#include "base/strings.h"
+#include "cli/cli.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/runsettings.h"
+#include "http/http.h"
+#include "settings/globalflags.h"
+#include "usage/usage.h"
+
+namespace vorn::cli {
+
+namespace {
+
+constexpr std::string_view kMcpShort =
+    "Serve the gateway's operations as tools to an AI agent over standard input and output (Model Context "
+    "Protocol)";
+constexpr std::string_view kMcpLong =
+    "Serve the gateway's operations as tools to an AI agent over standard input and output (Model Context "
+    "Protocol).\n\nAn agent host starts the server (command vorn, arguments [\"mcp\"]) and speaks JSON-RPC with it, "
+    "one message a line. By default it offers three tools: search_operations, describe_operation and "
+    "call_operation, which find, describe and call any operation; --toolsets, --tools or --all offer operations as "
+    "tools of their own. A tool's arguments are the command's flags, and its answer is exactly what -o json prints.\n\n"
+    "Tools that create or change things send only with --allow-writes, and tools that delete, cancel, terminate, "
+    "revoke or roll back only with --allow-destructive as well. The credential comes from --bearer-auth, "
+    "VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is ever prompted for.";
+
+constexpr std::string_view kToolsetsFlag = "toolsets";
+constexpr std::string_view kToolsFlag = "tools";
+constexpr std::string_view kAllFlag = "all";
+constexpr std::string_view kAllowWritesFlag = "allow-writes";
+constexpr std::string_view kAllowDestructiveFlag = "allow-destructive";
+constexpr std::string_view kOnBehalfOfFlag = "on-behalf-of";
+constexpr std::string_view kFilesRootFlag = "files-root";
+constexpr std::string_view kInFlightFlag = "in-flight";
+constexpr std::string_view kMaxAnswerFlag = "max-answer";
+constexpr std::string_view kPageSizeFlag = "page-size";
+
+constexpr int kInFlightMost = 64;
+constexpr int kPageSizeMost = 1000;
+constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
+
+// The global flags that shape what a command prints: the server's answers are protocol messages, each holding what
+// -o json prints.
+constexpr std::string_view kRenderingFlags[] = {settings::flag::kOutputFormat, settings::flag::kJq,
+                                                settings::flag::kRawOutput, settings::flag::kIncludeHeaders,
+                                                settings::flag::kColor};
+
+ToolServer& InstalledServer() {
+  static ToolServer server;
+  return server;
+}
+
+Error Refusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+const cmdline::Flag* Given(const cmdline::Command& cmd, std::string_view name) {
+  const cmdline::Flag* f = cmd.LookupFlag(name);
+  return f != nullptr && f->changed ? f : nullptr;
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> out;
+  for (;;) {
+    const size_t comma = text.find(',');
+    const std::string_view item = TrimSpace(text.substr(0, comma));
+    if (!item.empty()) out.emplace_back(item);
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// An integer flag given within [least, most]; its refusal names the range in what it counts.
+Error IntInRange(const cmdline::Command& cmd, std::string_view name, int64_t least, int64_t most,
+                 std::string_view counts, int64_t& out) {
+  const cmdline::Flag* f = Given(cmd, name);
+  if (f == nullptr) return {};
+  const int64_t v = f->Int64Value();
+  if (v < least || v > most) {
+    return Refusal(most == INT64_MAX
+                       ? Format("invalid argument %s for --%s: at least %d %s", Quote(f->ValueString()), name, least,
+                                counts)
+                       : Format("invalid argument %s for --%s: %d to %d %s", Quote(f->ValueString()), name, least,
+                                most, counts));
+  }
+  out = v;
+  return {};
+}
+
+Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
+  const std::string path = cmd.CommandPath();
+  for (std::string_view name : kRenderingFlags) {
+    if (Given(cmd, name) != nullptr) {
+      return Refusal(Format("--%s cannot be used with %s: each answer is a protocol message holding what -o json "
+                            "prints",
+                            name, path));
+    }
+  }
+  if (const cmdline::Flag* f = Given(cmd, settings::flag::kInteractive); f != nullptr && f->BoolValue()) {
+    return Refusal(Format("--%s cannot be used with %s: the server never prompts", settings::flag::kInteractive, path));
+  }
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  if (!run.headers) return run.headers.error();
+  bool onBehalfOfHeader = false;
+  if (*run.headers) {
+    for (const auto& [name, value] : **run.headers) {
+      // An agent host keeps the server's command line in a file of its settings, and shows it.
+      if (IsSecretHeaderName(name)) {
+        return Refusal(Format("-H %s cannot be used with %s: a header that holds a credential does not go on the "
+                              "server's command line; store the credential with vorn configure",
+                              Quote(MaskHeaderName(name)), path));
+      }
+      if (EqualFoldASCII(name, kOnBehalfOfHeader)) onBehalfOfHeader = true;
+    }
+  }
+  if (const cmdline::Flag* f = Given(cmd, kToolsetsFlag)) {
+    flags.toolsets = SplitList(f->StringValue());
+    if (flags.toolsets.empty()) {
+      return Refusal(Format("invalid value for --%s: empty; give group paths such as agents,llm.batches",
+                            kToolsetsFlag));
+    }
+  }
+  if (const cmdline::Flag* f = Given(cmd, kToolsFlag)) {
+    for (const std::string& glob : f->StringArrayValue()) {
+      if (TrimSpace(glob).empty()) return Refusal(Format("invalid value for --%s: empty; give a glob", kToolsFlag));
+      flags.tools.emplace_back(TrimSpace(glob));
+    }
+  }
+  flags.all = Given(cmd, kAllFlag) != nullptr && cmd.LookupFlag(kAllFlag)->BoolValue();
+  flags.allowWrites = Given(cmd, kAllowWritesFlag) != nullptr && cmd.LookupFlag(kAllowWritesFlag)->BoolValue();
+  flags.allowDestructive =
+      Given(cmd, kAllowDestructiveFlag) != nullptr && cmd.LookupFlag(kAllowDestructiveFlag)->BoolValue();
+  if (flags.allowDestructive && !flags.allowWrites) {
+    return Refusal(Format("--%s needs --%s", kAllowDestructiveFlag, kAllowWritesFlag));
+  }
+  if (const cmdline::Flag* f = Given(cmd, kOnBehalfOfFlag)) {
+    const std::string& id = f->StringValue();
+    if (id.empty()) return Refusal(Format("invalid value for --%s: empty; give the end user's id", kOnBehalfOfFlag));
+    if (!http::ValidHeaderValue(id)) {
+      return Refusal(Format("invalid value for --%s: a header value cannot hold CR, LF or NUL", kOnBehalfOfFlag));
+    }
+    if (onBehalfOfHeader) {
+      return Refusal(Format("-H %s cannot be used with --%s: both set the same header", Quote(kOnBehalfOfHeader),
+                            kOnBehalfOfFlag));
+    }
+    flags.onBehalfOf = id;
+  }
+  if (const cmdline::Flag* f = Given(cmd, kFilesRootFlag)) {
+    const std::string& dir = f->StringValue();
+    if (dir.empty()) return Refusal(Format("invalid value for --%s: empty; give a directory", kFilesRootFlag));
+    char resolved[PATH_MAX];
+    if (::realpath(dir.c_str(), resolved) == nullptr) {
+      return Refusal(Format("invalid value for --%s: %s: %s", kFilesRootFlag, Quote(dir), SystemReason(errno)));
+    }
+    struct stat st {};
+    if (::stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return Refusal(Format("invalid value for --%s: %s is not a directory", kFilesRootFlag, Quote(dir)));
+    }
+    flags.filesRoot = dir;
+    flags.filesRootReal = resolved;
+  }
+  int64_t n = flags.inFlight;
+  if (Error err = IntInRange(cmd, kInFlightFlag, 1, kInFlightMost, "calls under way at once", n)) return err;
+  flags.inFlight = static_cast<int>(n);
+  n = static_cast<int64_t>(flags.maxAnswer);
+  if (Error err = IntInRange(cmd, kMaxAnswerFlag, 1, INT64_MAX, "byte", n)) return err;
+  flags.maxAnswer = static_cast<uint64_t>(n);
+  n = flags.pageSize;
+  if (Error err = IntInRange(cmd, kPageSizeFlag, 1, kPageSizeMost, "tools a page", n)) return err;
+  flags.pageSize = static_cast<int>(n);
+  // Last: a person who typed the command learns what it is for only once the flags hold.
+  const ProcessEnv& process = flagutil::ProcessOf(cmd);
+  if (process.isTerminal && process.isTerminal(0)) {
+    return Refusal(Format("%s speaks JSON-RPC on standard input: start it from an agent host", path));
+  }
+  return {};
+}
+
+Error runMcpCmd(cmdline::Command& cmd, const cmdline::Args&) {
+  if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
+  ToolServerFlags flags;
+  if (Error err = ReadFlags(cmd, flags)) return err;
+  const ToolServer& server = InstalledServer();
+  if (!server) return NewError(Format("%s is not part of this build", cmd.CommandPath()));
+  return server(cmd, flags);
+}
+
+}  // namespace
+
+void SetToolServer(ToolServer server) { InstalledServer() = std::move(server); }
+
+void initMcpCmd(cmdline::Command& root) {
+  auto cmd = std::make_unique<cmdline::Command>(kMcpCommand, kMcpShort);
+  cmd->SetLong(kMcpLong);
+  cmd->SetArgsCheck(cmdline::NoArgs);
+  cmd->SetRunE(runMcpCmd);
+  cmdline::FlagSet& flags = cmd->Flags();
+  // The defaults stay zero, so that the listing shows only what the help texts say of them.
+  flags.String(kToolsetsFlag, "", "", "Offer these groups' operations as tools (e.g. agents,llm.batches)");
+  flags.StringArray(kToolsFlag, "", {}, "Offer the operations whose tool names match GLOB (repeatable)");
+  flags.Bool(kAllFlag, "", false, "Offer every operation as a tool (about 165k tokens of definitions)");
+  flags.Bool(kAllowWritesFlag, "", false, "Let tools that create or change things send");
+  flags.Bool(kAllowDestructiveFlag, "", false,
+             "Let tools that delete, cancel, terminate, revoke or roll back send (needs --allow-writes)");
+  flags.String(kOnBehalfOfFlag, "", "", "Send X-On-Behalf-Of: ID on every call; the tools lose that argument");
+  if (cmdline::Flag* f =
+          flags.String(kFilesRootFlag, "", "", "File arguments are read, and binary answers written, only under DIR")) {
+    f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+  }
+  flags.Int64(kInFlightFlag, "", 0, "Calls under way at once, 1-64 (default 8)");
+  flags.Int64(kMaxAnswerFlag, "", 0, "Cut answers longer than this, with a note (default 1 MiB)");
+  flags.Int64(kPageSizeFlag, "", 0, "Tools per tools/list page, 1-1000 (default: all in one page)");
+  root.AddCommand(std::move(cmd));
+}
+
+}  // namespace vorn::cli

@@ -1,0 +1,55 @@
+// The gateway's operations as tools of the tool server: every operation command in table order with its tool name,
+// kind, description and input schema, the selection a server offers (toolsets, globs, all), the three meta-tools'
+// definitions and the search over the tools offered.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "tables/rows.h"
+
+namespace vorn::mcp {
+
+enum class ToolKind : uint8_t { kRead, kWrite, kIdempotentWrite, kDestructive };
+std::string_view KindName(ToolKind);  // "read", "write", "idempotent write", "destructive"
+
+struct Tool {
+  std::string name;                // "agents_get", "llm_vector-stores_create-file"
+  std::vector<std::string> words;  // the command path below the program: {"agents", "get"}
+  std::string group;               // dotted group path: "agents", "llm.batches"
+  const cli::CommandDesc* command = nullptr;
+  ToolKind kind = ToolKind::kRead;
+};
+
+// Every operation command that may be a tool, in table order (registration order, depth first), never the local
+// commands. Built once, on first use.
+std::span<const Tool> AllTools();
+const Tool* FindTool(std::string_view name);
+
+// The tools a server offers: --toolsets (comma-separated dotted group paths, subgroups included), --tools (globs,
+// `*` any run of characters), --all. Unknown toolset: an error naming it.
+Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
+                                             bool all);
+
+// One tool's definition as the tools/list array holds it, compact JSON text:
+// {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.
+// hidden: argument names the server takes away (e.g. "x-on-behalf-of" under --on-behalf-of).
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden = {});
+
+// The three meta-tools' definitions (search_operations, describe_operation, call_operation), compact JSON each.
+std::vector<std::string> MetaToolDefinitions();
+
+// search_operations: every word of query (any case) in the name, path or summary; group: a toolset path; table
+// order; at most limit. Over the tools offered (offered), so that what is not offered is not found.
+std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
+                                     std::string_view group, size_t limit);
+
+// The argument names a tool takes (its inputSchema's properties), for the server's refusals.
+bool TakesArgument(const Tool& tool, std::string_view name);
+
+}  // namespace vorn::mcp

@@ -1,0 +1,34 @@
+// The input schema of a tool: the JSON Schema (2020-12) of the object a call's arguments make, its properties the
+// keys a bulk line of the command takes, each typed as the line builder reads it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/rows.h"
+
+namespace vorn::mcp {
+
+// One argument of a tool: a key of the command's bulk line.
+struct Argument {
+  std::string name;    // the long flag name ("agent-id", "body")
+  std::string schema;  // its schema, compact JSON
+  bool required = false;
+};
+
+// A tool's arguments in the order the command's flags are listed, and the definitions the schemas name ("$defs", a
+// compact JSON object; empty when there are none).
+struct InputSchema {
+  std::vector<Argument> arguments;
+  std::string defs;
+};
+
+// The input schema of the command at words (the command path below the program), made once on first use and kept.
+const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words);
+
+// The schema as a tool definition holds it, compact JSON: an object of the arguments, hidden ones left out.
+std::string InputSchemaText(const InputSchema& schema, std::span<const std::string_view> hidden = {});
+
+}  // namespace vorn::mcp
