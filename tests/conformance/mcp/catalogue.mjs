@@ -1,5 +1,5 @@
 // The tools `vorn mcp` lists, read through the protocol's reference client: every operation of the command tree
-// (the root's --usage document) once under --all, in its order, over every page; the meta-tools by default; a
+// (the root's --usage document, which sorts them) once under --all, over every page; the meta-tools by default; a
 // toolset's and a glob's operations alone; every inputSchema accepted by the client and compiled by Ajv's 2020 class
 // in strict mode with its formats.
 // Usage: node catalogue.mjs <vorn> <tools node_modules>
@@ -18,7 +18,8 @@ const kMeta = ['search_operations', 'describe_operation', 'call_operation'];
 const kLocal = ['configure', 'explore', 'help', 'version', 'whoami', 'auth login', 'auth logout', 'auth whoami', 'mcp'];
 const kLocalTrees = ['completion', 'help'];
 
-// The operation commands of the tree in its order, each with its long flag names, and the global flags.
+// The operation commands of the tree (sorted, as the usage document sorts them), each with its long flag names, and
+// the global flags.
 function tree() {
   const doc = parse(execFileSync(vorn, ['--usage'], {env: environment(), encoding: 'utf8', maxBuffer: 64 << 20}));
   const longName = (spec) => /--([A-Za-z0-9][A-Za-z0-9._-]*)/.exec(spec)?.[1];
@@ -74,7 +75,7 @@ async function tools(args) {
 }
 const operations = (list) => list.filter((t) => !kMeta.includes(t.name));
 
-test('--all lists every operation once, in the tree order, over pages of --page-size', async () => {
+test('--all lists every operation once, over pages of --page-size', async () => {
   assert.equal(commands.length, 415, 'the command tree as --usage tells it');
   const paged = await tools(['--all', '--page-size', '50']);
   const ops = operations(paged.tools);
@@ -84,14 +85,16 @@ test('--all lists every operation once, in the tree order, over pages of --page-
   const names = paged.tools.map((t) => t.name);
   assert.equal(new Set(names).size, names.length, 'names unique');
   for (const n of names) assert.match(n, /^[A-Za-z0-9_-]{1,64}$/);
-  // Each tool names its command and operation; the commands are the tree's, in its order.
+  // Each tool names its command and operation; the commands are the tree's (the list keeps the tables' order, the
+  // usage document sorts).
   const lines = ops.map((t) => {
     const m = origin(t.description);
     assert.ok(m, `${t.name}: the description ends with "(vorn …; METHOD /path)": ${t.description}`);
     return m[1];
   });
-  assert.deepEqual(lines, commands.map((c) => c.line));
-  assert.deepEqual(ops.map((t) => t.name), commands.map((c) => toolName(c.words)));
+  assert.deepEqual([...lines].sort(), commands.map((c) => c.line).sort());
+  const byLine = new Map(commands.map((c) => [c.line, c]));
+  assert.deepEqual(ops.map((t) => t.name), lines.map((l) => toolName(byLine.get(l).words)));
 
   const whole = await tools(['--all']);
   assert.equal(whole.pages, 1, 'without --page-size one page');
@@ -157,6 +160,7 @@ test('by default the three meta-tools, under 1.5 KB together', async () => {
 });
 
 test('a toolset offers its group and subgroups, a glob the names it matches', async () => {
+  const allNames = operations((await tools(['--all'])).tools).map((t) => t.name);
   const cases = [
     {args: ['--toolsets', 'llm.batches'], want: (c) => c.line.startsWith('llm batches ')},
     {
@@ -172,7 +176,9 @@ test('a toolset offers its group and subgroups, a glob the names it matches', as
   ];
   await eachCase(cases, (c) => c.args.join(' '), async (c) => {
     const {tools: list} = await tools(c.args);
-    const want = commands.filter(c.want).map((x) => toolName(x.words));
+    // In the order of --all.
+    const wanted = new Set(commands.filter(c.want).map((x) => toolName(x.words)));
+    const want = allNames.filter((n) => wanted.has(n));
     assert.ok(want.length > 0);
     assert.deepEqual(operations(list).map((t) => t.name), want);
   });
