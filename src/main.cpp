@@ -24,6 +24,7 @@
 #include "clierrors/clierrors.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "mcp/server.h"
 #include "usage/usage.h"
 
 namespace vorn::usage {
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   vorn::cli::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
+  vorn::cli::SetToolServer(vorn::mcp::Serve);
   const std::vector<std::string> args(argv + 1, argv + argc);
   // What the run takes from this process: its standard input, its environment variables, its terminals, its clock.
   const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(vorn::flagutil::kStdinBodyTimeout.nanos));

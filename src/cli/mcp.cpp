@@ -88,11 +88,10 @@ Error IntInRange(const cmdline::Command& cmd, std::string_view name, int64_t lea
   if (f == nullptr) return {};
   const int64_t v = f->Int64Value();
   if (v < least || v > most) {
-    return Refusal(most == INT64_MAX
-                       ? Format("invalid argument %s for --%s: at least %d %s", Quote(f->ValueString()), name, least,
-                                counts)
-                       : Format("invalid argument %s for --%s: %d to %d %s", Quote(f->ValueString()), name, least,
-                                most, counts));
+    return Refusal(
+        most == INT64_MAX
+            ? Format("invalid argument %s for --%s: at least %d %s", Quote(f->ValueString()), name, least, counts)
+            : Format("invalid argument %s for --%s: %d to %d %s", Quote(f->ValueString()), name, least, most, counts));
   }
   out = v;
   return {};
@@ -102,9 +101,10 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   const std::string path = cmd.CommandPath();
   for (std::string_view name : kRenderingFlags) {
     if (Given(cmd, name) != nullptr) {
-      return Refusal(Format("--%s cannot be used with %s: each answer is a protocol message holding what -o json "
-                            "prints",
-                            name, path));
+      return Refusal(
+          Format("--%s cannot be used with %s: each answer is a protocol message holding what -o json "
+                 "prints",
+                 name, path));
     }
   }
   if (const cmdline::Flag* f = Given(cmd, settings::flag::kInteractive); f != nullptr && f->BoolValue()) {
@@ -117,9 +117,10 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
     for (const auto& [name, value] : **run.headers) {
       // An agent host keeps the server's command line in a file of its settings, and shows it.
       if (IsSecretHeaderName(name)) {
-        return Refusal(Format("-H %s cannot be used with %s: a header that holds a credential does not go on the "
-                              "server's command line; store the credential with vorn configure",
-                              Quote(MaskHeaderName(name)), path));
+        return Refusal(
+            Format("-H %s cannot be used with %s: a header that holds a credential does not go on the "
+                   "server's command line; store the credential with vorn configure",
+                   Quote(MaskHeaderName(name)), path));
       }
       if (EqualFoldASCII(name, kOnBehalfOfHeader)) onBehalfOfHeader = true;
     }
@@ -127,8 +128,8 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   if (const cmdline::Flag* f = Given(cmd, kToolsetsFlag)) {
     flags.toolsets = SplitList(f->StringValue());
     if (flags.toolsets.empty()) {
-      return Refusal(Format("invalid value for --%s: empty; give group paths such as agents,llm.batches",
-                            kToolsetsFlag));
+      return Refusal(
+          Format("invalid value for --%s: empty; give group paths such as agents,llm.batches", kToolsetsFlag));
     }
   }
   if (const cmdline::Flag* f = Given(cmd, kToolsFlag)) {

@@ -11,7 +11,8 @@ namespace vorn::explorer {
 
 namespace {
 
-constexpr std::string_view kExcludedCommands[] = {"configure", "whoami", "version", "explore", "help", "completion", "mcp"};
+constexpr std::string_view kExcludedCommands[] = {"configure", "whoami",     "version", "explore",
+                                                  "help",      "completion", "mcp"};
 constexpr std::string_view kRequiredAnnotation = "mintforge:required";
 
 bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '.' || c == '_'; }

@@ -2,12 +2,13 @@
 // definitions, the selection a server offers, the meta-tools and the search over the tools offered.
 #include "mcp/catalogue.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/cli.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/flags.h"
 #include "json/json.h"
 #include "mcp/input_schema.h"
 
@@ -15,14 +16,27 @@ namespace vorn::mcp {
 
 namespace {
 
-ToolKind KindByMethod(std::string_view method) {
+ToolKind KindOf(const cli::CommandDesc& command) {
+  switch (command.Kind) {
+    case cli::OperationKind::kRead:
+      return ToolKind::kRead;
+    case cli::OperationKind::kWrite:
+      return ToolKind::kWrite;
+    case cli::OperationKind::kIdempotentWrite:
+      return ToolKind::kIdempotentWrite;
+    case cli::OperationKind::kDestructive:
+      return ToolKind::kDestructive;
+    case cli::OperationKind::kByMethod:
+      break;
+  }
+  const std::string_view method = command.Operation->HTTPMethod;
   if (method == "GET" || method == "HEAD") return ToolKind::kRead;
   if (method == "DELETE") return ToolKind::kDestructive;
   if (method == "PUT") return ToolKind::kIdempotentWrite;
   return ToolKind::kWrite;
 }
 
-std::string Joined(const std::vector<std::string>& parts, std::string_view sep) {
+std::string Joined(std::span<const std::string> parts, std::string_view sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += sep;
@@ -31,53 +45,128 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view sep) 
   return out;
 }
 
-// A generated command word keeps its operation's path and method after "-api-vN-"
-// ("delete-environment-api-v1-sandbox-environments-environment-id-delete"): the tool name keeps the word before it.
+// A generated command word ends in its operation's path and method after "-api-vN-"
+// ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
+// the tool name keeps the word before it.
 std::string NameWord(std::string_view word) {
-  for (size_t at = word.find("-api-v"); at != std::string_view::npos; at = word.find("-api-v", at + 1)) {
-    size_t end = at + 6;
+  constexpr std::string_view kTail = "-api-v";
+  for (size_t at = word.find(kTail); at != std::string_view::npos; at = word.find(kTail, at + 1)) {
+    size_t end = at + kTail.size();
     while (end < word.size() && IsDigit(word[end])) ++end;
-    if (end > at + 6 && end < word.size() && word[end] == '-') return std::string(word.substr(0, at));
+    if (end > at + kTail.size() && end < word.size() && word[end] == '-' && at > 0) {
+      return std::string(word.substr(0, at));
+    }
   }
   return std::string(word);
 }
 
-void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<std::string>& groups,
-                  std::vector<Tool>& out) {
+// Every command of the group and of its nested groups, depth first as the tree registers them: the nested groups
+// before the group's own commands.
+void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<Tool>& out) {
   words.emplace_back(group.Name);
-  groups.emplace_back(group.Name);
-  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, groups, out);
+  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, out);
   for (const cli::CommandDesc& command : group.Commands) {
     Tool tool;
     tool.words = words;
     tool.words.emplace_back(command.Name);
-    tool.group = Joined(groups, ".");
+    tool.group = Joined(words, ".");
     tool.command = &command;
-    tool.kind = KindByMethod(command.Operation->HTTPMethod);
+    tool.kind = KindOf(command);
     std::vector<std::string> nameWords;
     for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
     tool.name = Joined(nameWords, "_");
     out.push_back(std::move(tool));
   }
   words.pop_back();
-  groups.pop_back();
 }
 
-const std::vector<Tool>& Tools() {
-  static const std::vector<Tool>* tools = [] {
-    auto* out = new std::vector<Tool>();
+struct Catalogue {
+  std::vector<Tool> tools;
+  std::unordered_map<std::string_view, const Tool*> byName;
+  std::vector<std::string> groups;  // every toolset: each group path and each of its parents', in table order
+};
+
+const Catalogue& TheCatalogue() {
+  static const Catalogue* catalogue = [] {
+    auto* c = new Catalogue();
     std::vector<std::string> words;
-    std::vector<std::string> groups;
-    for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, groups, *out);
-    return out;
+    for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, c->tools);
+    for (const Tool& tool : c->tools) {
+      c->byName.emplace(tool.name, &tool);
+      for (size_t dot = 0; dot != std::string::npos;) {
+        dot = tool.group.find('.', dot == 0 ? 0 : dot + 1);
+        const std::string path = tool.group.substr(0, dot);
+        if (std::find(c->groups.begin(), c->groups.end(), path) == c->groups.end()) c->groups.push_back(path);
+      }
+    }
+    return c;
   }();
-  return *tools;
+  return *catalogue;
+}
+
+bool InToolset(const Tool& tool, std::string_view toolset) {
+  return tool.group == toolset ||
+         (tool.group.size() > toolset.size() && tool.group.starts_with(toolset) && tool.group[toolset.size()] == '.');
+}
+
+// The words of a list given as repeated values, each of which may hold several, comma-separated.
+std::vector<std::string_view> ListWords(std::span<const std::string> values) {
+  std::vector<std::string_view> out;
+  for (const std::string& value : values) {
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      const std::string_view word = TrimSpace(rest.substr(0, comma));
+      if (!word.empty()) out.push_back(word);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+  return out;
 }
 
 void AppendBool(std::string& out, std::string_view key, bool value) {
   json::AppendString(out, key);
   out += value ? ":true" : ":false";
 }
+
+std::string Description(const Tool& tool) {
+  const cli::CommandDesc& command = *tool.command;
+  std::string out(command.Short);
+  if (!command.Long.empty() && command.Long != command.Short) {
+    if (!out.empty()) out += "\n\n";
+    out += command.Long;
+  }
+  if (!out.empty()) out += "\n\n";
+  out += "(vorn " + Joined(tool.words, " ") + "; ";
+  out += command.Operation->HTTPMethod;
+  out += ' ';
+  out += command.Operation->PathTemplate;
+  out += ')';
+  return out;
+}
+
+// The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
+constexpr std::string_view kSearchOperations =
+    R"({"name":"search_operations","description":"Find the gateway's operations: each word of query (any case) )"
+    R"(in an operation's name, path or summary. Then describe_operation shows one's arguments and call_operation )"
+    R"(calls it.","inputSchema":{"type":"object","properties":{"query":{"type":"string","description":"Words )"
+    R"(to look for, e.g. \"batch cancel\""},"group":{"type":"string","description":"Only this group and its )"
+    R"(subgroups, e.g. llm.batches"},"limit":{"type":"integer","minimum":1,"maximum":50,"default":10}},)"
+    R"("required":["query"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
+    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
+constexpr std::string_view kDescribeOperation =
+    R"({"name":"describe_operation","description":"Show one operation's whole tool definition: its description, )"
+    R"(its arguments' JSON Schema and whether it reads, writes or destroys.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"The name search_operations gave"}},)"
+    R"("required":["operation"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
+    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
+constexpr std::string_view kCallOperation =
+    R"({"name":"call_operation","description":"Call an operation with its arguments, as describe_operation )"
+    R"(lists them; the same guards and result as calling its own tool.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"The name search_operations gave"},)"
+    R"("arguments":{"type":"object","description":"The operation's arguments"}},"required":["operation"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":false,"destructiveHint":true,)"
+    R"("idempotentHint":false,"openWorldHint":true}})";
 
 }  // namespace
 
@@ -95,23 +184,58 @@ std::string_view KindName(ToolKind kind) {
   return "write";
 }
 
-std::span<const Tool> AllTools() { return Tools(); }
+std::span<const Tool> AllTools() { return TheCatalogue().tools; }
 
 const Tool* FindTool(std::string_view name) {
-  for (const Tool& tool : Tools()) {
-    if (tool.name == name) return &tool;
+  const auto& byName = TheCatalogue().byName;
+  const auto found = byName.find(name);
+  return found != byName.end() ? found->second : nullptr;
+}
+
+std::span<const std::string> Toolsets() { return TheCatalogue().groups; }
+
+bool GlobMatches(std::string_view glob, std::string_view name) {
+  // The classic two-pointer match, where `*` is the only special character: on a mismatch the last star takes one
+  // character more.
+  size_t g = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (g < glob.size() && glob[g] == '*') {
+      star = g++;
+      mark = n;
+    } else if (g < glob.size() && glob[g] == name[n]) {
+      ++g;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      g = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
   }
-  return nullptr;
+  while (g < glob.size() && glob[g] == '*') ++g;
+  return g == glob.size();
 }
 
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
                                              bool all) {
-  std::vector<const Tool*> out;
-  for (const Tool& tool : Tools()) {
-    if (all) out.push_back(&tool);
+  const Catalogue& c = TheCatalogue();
+  const std::vector<std::string_view> sets = ListWords(toolsets);
+  for (std::string_view set : sets) {
+    if (std::find(c.groups.begin(), c.groups.end(), set) != c.groups.end()) continue;
+    std::vector<std::string_view> known(c.groups.begin(), c.groups.end());
+    std::string text = Format("unknown toolset %q", set);
+    if (const std::string suggestion = flagutil::closestMatch(set, known); !suggestion.empty()) {
+      text += Format(" (did you mean %q?)", suggestion);
+    }
+    return Fail(clierrors::WithCLIValidation(NewError(std::move(text))));
   }
-  (void)toolsets;
-  (void)globs;
+  std::vector<const Tool*> out;
+  for (const Tool& tool : c.tools) {
+    bool offered = all;
+    for (size_t i = 0; !offered && i < sets.size(); ++i) offered = InToolset(tool, sets[i]);
+    for (size_t i = 0; !offered && i < globs.size(); ++i) offered = GlobMatches(globs[i], tool.name);
+    if (offered) out.push_back(&tool);
+  }
   return out;
 }
 
@@ -119,7 +243,7 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   std::string out = "{\"name\":";
   json::AppendString(out, tool.name);
   out += ",\"description\":";
-  json::AppendString(out, tool.command->Short);
+  json::AppendString(out, Description(tool));
   out += ",\"inputSchema\":";
   out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
   out += ",\"annotations\":{";
@@ -127,24 +251,58 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   out += ',';
   AppendBool(out, "destructiveHint", tool.kind == ToolKind::kDestructive);
   out += ',';
-  AppendBool(out, "idempotentHint", tool.kind != ToolKind::kWrite);
+  AppendBool(out, "idempotentHint", tool.kind == ToolKind::kRead || tool.kind == ToolKind::kIdempotentWrite);
   out += ',';
   AppendBool(out, "openWorldHint", true);
   out += "}}";
   return out;
 }
 
-std::vector<std::string> MetaToolDefinitions() { return {}; }
+std::vector<std::string> MetaToolDefinitions() {
+  return {std::string(kSearchOperations), std::string(kDescribeOperation), std::string(kCallOperation)};
+}
 
 std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
                                      std::string_view group, size_t limit) {
+  std::vector<std::string> words;
+  for (std::string_view rest = query; !rest.empty();) {
+    size_t start = 0;
+    while (start < rest.size() && IsSpaceASCII(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !IsSpaceASCII(rest[end])) ++end;
+    if (end > start) words.push_back(ToLowerASCII(rest.substr(start, end - start)));
+    rest.remove_prefix(end);
+  }
   std::vector<const Tool*> out;
-  (void)query;
-  (void)group;
   for (const Tool* tool : offered) {
     if (out.size() >= limit) break;
-    out.push_back(tool);
+    if (!group.empty() && !InToolset(*tool, group)) continue;
+    const std::string text =
+        ToLowerASCII(tool->name + "\n" + Joined(tool->words, " ") + "\n" +
+                     std::string(tool->command->Operation->PathTemplate) + "\n" + std::string(tool->command->Short));
+    bool all = true;
+    for (size_t i = 0; all && i < words.size(); ++i) all = text.find(words[i]) != std::string::npos;
+    if (all) out.push_back(tool);
   }
+  return out;
+}
+
+std::string SearchResult(std::span<const Tool* const> found) {
+  std::string out = "{\"operations\":[";
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Tool& tool = *found[i];
+    if (i > 0) out += ',';
+    out += "{\"name\":";
+    json::AppendString(out, tool.name);
+    out += ",\"method\":";
+    json::AppendString(out, tool.command->Operation->HTTPMethod);
+    out += ",\"summary\":";
+    json::AppendString(out, tool.command->Short);
+    out += ",\"kind\":";
+    json::AppendString(out, KindName(tool.kind));
+    out += '}';
+  }
+  out += "]}";
   return out;
 }
 

@@ -52,4 +52,16 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
 // The argument names a tool takes (its inputSchema's properties), for the server's refusals.
 bool TakesArgument(const Tool& tool, std::string_view name);
 
+// ---- beside the interface above ----
+
+// Every toolset in table order: each group's dotted path, and each of its parents' ("llm", "llm.batches").
+std::span<const std::string> Toolsets();
+// Whether a --tools glob matches a whole tool name: `*` any run of characters, every other character itself.
+bool GlobMatches(std::string_view glob, std::string_view name);
+// search_operations' limit when a call gives none, and the most it takes.
+inline constexpr size_t kSearchLimitDefault = 10;
+inline constexpr size_t kSearchLimitMax = 50;
+// search_operations' result, compact JSON: {"operations":[{"name","method","summary","kind"}, ...]}.
+std::string SearchResult(std::span<const Tool* const> found);
+
 }  // namespace vorn::mcp

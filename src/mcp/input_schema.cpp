@@ -1,21 +1,37 @@
-// A tool's input schema from its command as the tree builds it: the keys a bulk line takes, typed as the line
-// builder reads each one.
+// A tool's input schema from its command as the tree builds it: the keys a bulk line takes, each typed as the line
+// builder reads it (cli::BulkLineBuilder::Takes), a JSON flag by its field's schema, `body` by the body's stored
+// schema with its definitions moved to the root.
 #include "mcp/input_schema.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <unordered_map>
 
+#include "base/strings.h"
 #include "cli/bulk_flags.h"
+#include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
+#include "cli/operation_facts.h"
+#include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/operation.h"
 
 namespace vorn::mcp {
 
 namespace {
 
-// The tree the schemas are read from, built once.
+using Takes = cli::BulkLineBuilder::Takes;
+using sdk::utils::Kind;
+using sdk::utils::TypeDesc;
+
+// ---- the command as the tree builds it ----
+
+// The tree the schemas are read from, built once: a command's flags are those its run would parse, the global
+// flags among them as the root defines them.
 cmdline::Command* SchemaTree() {
   static cmdline::Command* root = [] {
     auto made = cli::NewRootCommand();
@@ -33,44 +49,659 @@ cmdline::Command* FindCommand(std::span<const std::string> words) {
   return cmd;
 }
 
-std::string SchemaOfFlag(const cmdline::Flag& flag) {
-  std::string out = "{\"type\":";
-  switch (flag.type) {
-    case cmdline::FlagType::kBool:
-      out += "\"boolean\"";
-      break;
-    case cmdline::FlagType::kInt64:
-      out += "\"integer\"";
-      break;
-    case cmdline::FlagType::kFloat64:
-      out += "\"number\"";
-      break;
-    case cmdline::FlagType::kStringArray:
-      out += "\"array\",\"items\":{\"type\":\"string\"}";
-      break;
-    case cmdline::FlagType::kString:
-      out += "\"string\"";
+// Every row that defines a flag, as the line builder finds them: a name is the row's that registered it first; a
+// union's variant flag names its union's row.
+void CollectRows(std::span<const flagutil::FlagMeta> rows,
+                 std::unordered_map<std::string_view, const flagutil::FlagMeta*>& out) {
+  for (const flagutil::FlagMeta& row : rows) {
+    out.emplace(row.FlagName, &row);
+    if (row.Union == nullptr) continue;
+    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      out.emplace(v.FlagName, &row);
+      if (v.CanExpand) CollectRows(v.Fields, out);
+    }
+  }
+}
+
+// What a key takes, as BulkLineBuilder::Resolve decides it.
+Takes TakesOfRow(const flagutil::FlagMeta& row) {
+  switch (row.Kind) {
+    case flagutil::FlagKindBool:
+      return Takes::kBool;
+    case flagutil::FlagKindInt64:
+      return Takes::kInteger;
+    case flagutil::FlagKindFloat64:
+      return Takes::kNumber;
+    case flagutil::FlagKindStringArray:
+      return Takes::kList;
+    case flagutil::FlagKindIntEnum:
+      return Takes::kIntEnum;
+    case flagutil::FlagKindJSON:
+    case flagutil::FlagKindUnion:
+      return Takes::kJSON;
+    case flagutil::FlagKindFile:
+      return Takes::kFile;
+    case flagutil::FlagKindFileArray:
+      return Takes::kFileList;
+    case flagutil::FlagKindBytes:
+      return Takes::kBytes;
+    case flagutil::FlagKindString:
+    case flagutil::FlagKindDateTime:
+    case flagutil::FlagKindDate:
+    case flagutil::FlagKindEnum:
       break;
   }
-  if (!flag.usage.empty()) {
-    out += ",\"description\":";
-    json::AppendString(out, flag.usage);
+  return Takes::kText;
+}
+
+Takes TakesOfFlag(const cmdline::Flag& flag) {
+  switch (flag.type) {
+    case cmdline::FlagType::kBool:
+      return Takes::kBool;
+    case cmdline::FlagType::kInt64:
+      return Takes::kInteger;
+    case cmdline::FlagType::kFloat64:
+      return Takes::kNumber;
+    case cmdline::FlagType::kStringArray:
+      return Takes::kList;
+    case cmdline::FlagType::kString:
+      break;
+  }
+  return Takes::kText;
+}
+
+// The field a dotted path of declared names reaches from a record, through optional and nullable wrappers.
+const sdk::utils::ResolvedField* FieldAt(const TypeDesc* type, std::string_view path) {
+  while (type != nullptr) {
+    type = sdk::utils::UnwrapOptional(type, sdk::utils::OptionalKinds::kOptionalAndNullable);
+    if (type == nullptr || type->kind != Kind::Record) return nullptr;
+    const size_t dot = path.find('.');
+    const sdk::utils::ResolvedType& resolved = sdk::utils::Resolve(*type);
+    const int index = resolved.FieldIndex(path.substr(0, dot));
+    if (index < 0) return nullptr;
+    const sdk::utils::ResolvedField* field = &resolved.fields[static_cast<size_t>(index)];
+    if (dot == std::string_view::npos) return field;
+    path.remove_prefix(dot + 1);
+    type = field->type;
+  }
+  return nullptr;
+}
+
+// ---- writing ----
+
+void Key(std::string& out, std::string_view key) {
+  if (out.back() != '{') out += ',';
+  json::AppendString(out, key);
+  out += ':';
+}
+
+void Text(std::string& out, std::string_view key, std::string_view value) {
+  Key(out, key);
+  json::AppendString(out, value);
+}
+
+void Number(std::string& out, std::string_view key, double value) {
+  Key(out, key);
+  if (!json::AppendDouble(out, value)) out += '0';
+}
+
+void Strings(std::string& out, std::span<const std::string_view> values) {
+  out += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    json::AppendString(out, values[i]);
+  }
+  out += ']';
+}
+
+// ---- a parameter's schema from its type ----
+
+// The schema of a value of a field's type, for the JSON flags that fill no member of a stored body (query
+// parameters that take null, unions of parameters). Records reached again inside themselves are any value.
+void WriteTypeSchema(std::string& out, const TypeDesc* type, std::set<const TypeDesc*>& open) {
+  if (type == nullptr) {
+    out += "{}";
+    return;
+  }
+  switch (type->kind) {
+    case Kind::Optional:
+      WriteTypeSchema(out, type->elem, open);
+      return;
+    case Kind::OptionalNullable:
+      out += "{\"anyOf\":[";
+      WriteTypeSchema(out, type->elem, open);
+      out += ",{\"type\":\"null\"}]}";
+      return;
+    case Kind::Text:
+    case Kind::Bytes:
+      out += "{\"type\":\"string\"}";
+      return;
+    case Kind::Bool:
+      out += "{\"type\":\"boolean\"}";
+      return;
+    case Kind::Int64:
+      out += "{\"type\":\"integer\"}";
+      return;
+    case Kind::Double:
+      out += "{\"type\":\"number\"}";
+      return;
+    case Kind::BigInt:
+      out += "{\"anyOf\":[{\"type\":\"integer\"},{\"type\":\"string\"}]}";
+      return;
+    case Kind::DateTime:
+      out += "{\"type\":\"string\",\"format\":\"date-time\"}";
+      return;
+    case Kind::Date:
+      out += "{\"type\":\"string\",\"format\":\"date\"}";
+      return;
+    case Kind::TextEnum:
+      out += "{\"type\":\"string\"";
+      if (!type->open()) {
+        out += ",\"enum\":";
+        Strings(out, type->values);
+      }
+      out += '}';
+      return;
+    case Kind::IntEnum:
+      out += "{\"type\":\"integer\"";
+      if (!type->open()) {
+        out += ",\"enum\":[";
+        for (size_t i = 0; i < type->intValues.size(); ++i) {
+          if (i > 0) out += ',';
+          json::AppendInt(out, type->intValues[i]);
+        }
+        out += ']';
+      }
+      out += '}';
+      return;
+    case Kind::List:
+      out += "{\"type\":\"array\",\"items\":";
+      WriteTypeSchema(out, type->elem, open);
+      out += '}';
+      return;
+    case Kind::Map:
+      out += "{\"type\":\"object\",\"additionalProperties\":";
+      WriteTypeSchema(out, type->elem, open);
+      out += '}';
+      return;
+    case Kind::Record: {
+      if (!open.insert(type).second) {
+        out += "{}";
+        return;
+      }
+      out += "{\"type\":\"object\",\"properties\":{";
+      for (const sdk::utils::ResolvedField& f : sdk::utils::Resolve(*type).fields) {
+        if (f.info.json.skip || f.desc == nullptr || f.info.additionalProperties) continue;
+        Key(out, f.info.json.key);
+        WriteTypeSchema(out, f.type, open);
+      }
+      out += "}}";
+      open.erase(type);
+      return;
+    }
+    case Kind::Union: {
+      out += "{\"anyOf\":[";
+      bool first = true;
+      for (const TypeDesc* member : sdk::utils::Resolve(*type).memberTypes) {
+        if (!first) out += ',';
+        first = false;
+        WriteTypeSchema(out, member, open);
+      }
+      out += "]}";
+      return;
+    }
+    default:
+      out += "{}";
+      return;
+  }
+}
+
+// ---- a stored body schema, as a tool's schema holds it ----
+
+// The object schema a subschema applies to beside its own keywords (the schema whose anyOf, oneOf, allOf, not,
+// if, then or else holds it): what its required names may rely on.
+struct Enclosing {
+  const json::Node* properties = nullptr;
+  bool closed = false;  // additionalProperties false
+  bool typedObject = false;
+};
+
+bool Closed(const json::Node& schema) {
+  const json::Node* extra = schema.Find("additionalProperties");
+  return extra != nullptr && extra->type == json::Type::Bool && !extra->boolean;
+}
+
+bool TypedObject(const json::Node& schema) {
+  const json::Node* type = schema.Find("type");
+  if (type == nullptr) return false;
+  if (type->type == json::Type::String) return type->str() == "object";
+  for (const json::Node* t : type->items()) {
+    if (t->str() == "object") return true;
+  }
+  return false;
+}
+
+// Keywords a tool's schema leaves out: a discriminator (which the validators of agent hosts do not know), a vendor's
+// extension, and the marks of a document's root that a subschema cannot carry.
+bool LeftOut(std::string_view key) {
+  return key == "discriminator" || key.starts_with("x-") || key == "$schema" || key == "$id";
+}
+
+bool IsSchemaMap(std::string_view key) {
+  return key == "properties" || key == "patternProperties" || key == "$defs" || key == "dependentSchemas";
+}
+
+bool IsSchema(std::string_view key) {
+  return key == "items" || key == "additionalProperties" || key == "unevaluatedProperties" ||
+         key == "unevaluatedItems" || key == "propertyNames" || key == "contains" || key == "contentSchema";
+}
+
+bool IsBranch(std::string_view key) { return key == "not" || key == "if" || key == "then" || key == "else"; }
+
+bool IsBranchList(std::string_view key) { return key == "anyOf" || key == "oneOf" || key == "allOf"; }
+
+void WriteSchema(std::string& out, const json::Node& schema, const Enclosing* enclosing, bool withoutDefs = false);
+
+void WriteSchemaList(std::string& out, const json::Node& list, const Enclosing* enclosing) {
+  out += '[';
+  for (size_t i = 0; i < list.items().size(); ++i) {
+    if (i > 0) out += ',';
+    WriteSchema(out, *list.items()[i], enclosing);
+  }
+  out += ']';
+}
+
+// A schema with the keywords a tool leaves out taken away, and each required name kept where it can be met: a name
+// of the schema's own properties, or of the enclosing object's (then named in the schema's own properties as well,
+// as strict validators ask); a name that an object closed to other members cannot hold is dropped. withoutDefs: the
+// definitions are left out too (they go to the root of the tool's schema).
+void WriteSchema(std::string& out, const json::Node& schema, const Enclosing* enclosing, bool withoutDefs) {
+  if (schema.type != json::Type::Object) {
+    (void)json::AppendCompact(out, schema.raw());
+    return;
+  }
+  const json::Node* own = schema.Find("properties");
+  const bool closed = Closed(schema);
+  const Enclosing here{own, closed, TypedObject(schema) || (enclosing != nullptr && enclosing->typedObject)};
+  std::vector<std::string_view> required;
+  std::vector<std::string_view> borrowed;  // met by the enclosing object's properties
+  if (const json::Node* names = schema.Find("required"); names != nullptr && names->type == json::Type::Array) {
+    for (const json::Node* name : names->items()) {
+      const std::string_view n = name->str();
+      if (own != nullptr && own->Find(n) != nullptr) {
+        required.push_back(n);
+      } else if (!closed && enclosing != nullptr && enclosing->properties != nullptr &&
+                 enclosing->properties->Find(n) != nullptr && here.typedObject) {
+        required.push_back(n);
+        borrowed.push_back(n);
+      }
+    }
+  }
+  out += '{';
+  for (const json::Member& m : schema.members()) {
+    if (LeftOut(m.key) || (withoutDefs && m.key == "$defs")) continue;
+    if (m.key == "required") {
+      if (required.empty()) continue;
+      Key(out, m.key);
+      Strings(out, required);
+      continue;
+    }
+    Key(out, m.key);
+    if (m.key == "properties" && m.value->type == json::Type::Object) {
+      out += '{';
+      for (const json::Member& p : m.value->members()) {
+        Key(out, p.key);
+        WriteSchema(out, *p.value, nullptr);
+      }
+      for (std::string_view n : borrowed) {
+        Key(out, n);
+        out += "true";
+      }
+      out += '}';
+    } else if (IsSchemaMap(m.key) && m.value->type == json::Type::Object) {
+      out += '{';
+      for (const json::Member& p : m.value->members()) {
+        Key(out, p.key);
+        WriteSchema(out, *p.value, nullptr);
+      }
+      out += '}';
+    } else if (IsSchema(m.key)) {
+      WriteSchema(out, *m.value, nullptr);
+    } else if (m.key == "prefixItems" && m.value->type == json::Type::Array) {
+      WriteSchemaList(out, *m.value, nullptr);
+    } else if (IsBranch(m.key)) {
+      WriteSchema(out, *m.value, &here);
+    } else if (IsBranchList(m.key) && m.value->type == json::Type::Array) {
+      WriteSchemaList(out, *m.value, &here);
+    } else {
+      (void)json::AppendCompact(out, m.value->raw());
+    }
+  }
+  if (own == nullptr && !borrowed.empty()) {
+    Key(out, "properties");
+    out += '{';
+    for (std::string_view n : borrowed) {
+      Key(out, n);
+      out += "true";
+    }
+    out += '}';
+  }
+  out += '}';
+}
+
+// The definition a "$ref" of the body's schema names ("#/$defs/Name"), else the schema itself.
+const json::Node* Deref(const json::Node& root, const json::Node* schema) {
+  for (int hops = 0; schema != nullptr && hops < 32; ++hops) {
+    const json::Node* ref = schema->Find("$ref");
+    if (ref == nullptr) return schema;
+    constexpr std::string_view kDefs = "#/$defs/";
+    const json::Node* defs = root.Find("$defs");
+    if (defs == nullptr || !ref->str().starts_with(kDefs)) return nullptr;
+    schema = defs->Find(ref->str().substr(kDefs.size()));
+  }
+  return schema;
+}
+
+// The one alternative of a nullable schema that is not null, else the schema itself.
+const json::Node* NonNull(const json::Node& root, const json::Node* schema) {
+  const json::Node* any = schema->Find("anyOf");
+  if (any == nullptr) return schema;
+  const json::Node* only = nullptr;
+  for (const json::Node* alt : any->items()) {
+    const json::Node* type = alt->Find("type");
+    if (type != nullptr && type->str() == "null") continue;
+    if (only != nullptr) return schema;
+    only = alt;
+  }
+  return only != nullptr ? Deref(root, only) : schema;
+}
+
+// The schema of the body member at pointer ("/text/format"; empty: the whole body), through definitions and
+// nullable alternatives on the way; the member's own schema is kept as it stands.
+const json::Node* MemberSchema(const json::Node& root, std::string_view pointer) {
+  const json::Node* at = &root;
+  while (!pointer.empty()) {
+    pointer.remove_prefix(1);
+    const size_t slash = pointer.find('/');
+    const std::string_view name = pointer.substr(0, slash);
+    pointer = slash == std::string_view::npos ? std::string_view() : pointer.substr(slash);
+    const json::Node* object = Deref(root, at);
+    if (object == nullptr) return nullptr;
+    object = NonNull(root, object);
+    const json::Node* props = object->Find("properties");
+    at = props != nullptr ? props->Find(name) : nullptr;
+    if (at == nullptr) return nullptr;
+  }
+  return at;
+}
+
+// The whole body's schema as one property of a tool's: its root's keywords but the definitions, which go to the
+// tool's root, where its "$ref"s find them.
+void WriteBodyRoot(std::string& out, const json::Node& root) { WriteSchema(out, root, nullptr, true); }
+
+// ---- one argument ----
+
+// Help texts that say only what the schema's type says.
+bool SaysOnlyTheType(std::string_view help) {
+  for (std::string_view fallback : {"string value", "integer value", "number value", "boolean flag", "list of values",
+                                    "JSON object", "value", "Arbitrary JSON value.", "date/time value"}) {
+    if (help == fallback) return true;
+  }
+  return false;
+}
+
+// A flag's help as an argument's description: without the parts the schema states itself (the required mark, the
+// options of an enumeration) and without a text that only names the type.
+std::string ArgumentHelp(std::string_view help, bool listsValues) {
+  constexpr std::string_view kRequired = "[required]";
+  constexpr std::string_view kOptions = "options: ";
+  std::string_view text = help;
+  if (text.ends_with(kRequired)) text = TrimRightSpace(text.substr(0, text.size() - kRequired.size()));
+  if (listsValues) {
+    if (text.starts_with(kOptions)) {
+      text = {};
+    } else if (const size_t at = text.rfind(" (" + std::string(kOptions));
+               at != std::string_view::npos && text.ends_with(')')) {
+      text = text.substr(0, at);
+    }
+  }
+  if (SaysOnlyTheType(text)) return {};
+  return std::string(text);
+}
+
+constexpr std::string_view kBodyHelp = "The whole request body, in place of the arguments that fill its members";
+constexpr std::string_view kRawBodyHelp = "The request body: a text sent as it is, or \"@PATH\" to send a file's bytes";
+constexpr std::string_view kRequiredUnlessBody = "Required unless body is given.";
+
+struct Facts {
+  const sdk::utils::OperationDesc* op = nullptr;
+  std::string_view bodyField;
+  const json::Node* body = nullptr;  // the stored body schema's root; none without one
+  bool usesDefs = false;
+};
+
+// Adds a description to a schema written as an object, unless it has one.
+std::string WithDescription(std::string schema, std::string_view help) {
+  if (help.empty() || schema.size() < 2 || schema.front() != '{') return schema;
+  auto doc = json::Document::Parse(schema);
+  if (!doc || doc->root().Find("description") != nullptr) return schema;
+  std::string text;
+  json::AppendString(text, help);
+  schema.pop_back();
+  schema += schema.size() > 1 ? ",\"description\":" : "\"description\":";
+  schema += text;
+  schema += '}';
+  return schema;
+}
+
+// The note of a member's argument that a body given whole stands in for, after its description.
+std::string WithRequiredNote(std::string schema) {
+  auto doc = json::Document::Parse(schema);
+  if (!doc || doc->root().type != json::Type::Object) return schema;
+  const json::Node* description = doc->root().Find("description");
+  if (description == nullptr) return WithDescription(std::move(schema), kRequiredUnlessBody);
+  std::string out = "{";
+  for (const json::Member& m : doc->root().members()) {
+    Key(out, m.key);
+    if (m.value != description) {
+      out += m.value->raw();
+      continue;
+    }
+    std::string text(description->str());
+    if (!text.empty() && text.back() != '.') text += '.';
+    json::AppendString(out, text + " " + std::string(kRequiredUnlessBody));
   }
   out += '}';
   return out;
 }
 
-InputSchema Make(std::span<const std::string> words) {
+// The schema of a JSON or union flag: its member's schema in the stored body, else its field's type.
+std::string FieldSchema(const flagutil::FlagMeta& row, Facts& facts) {
+  if (facts.body != nullptr) {
+    std::optional<std::string> pointer;
+    if (row.FieldPath == facts.bodyField) {
+      pointer = "";
+    } else if (std::string p = flagutil::BodyPointer(*facts.op, row.FieldPath); !p.empty()) {
+      pointer = std::move(p);
+    }
+    if (pointer) {
+      if (const json::Node* member = MemberSchema(*facts.body, *pointer)) {
+        std::string out;
+        facts.usesDefs = true;
+        if (pointer->empty()) {
+          WriteBodyRoot(out, *member);
+        } else {
+          WriteSchema(out, *member, nullptr);
+        }
+        return out;
+      }
+    }
+  }
+  const sdk::utils::ResolvedField* field =
+      facts.op->RequestType != nullptr ? FieldAt(facts.op->RequestType, row.FieldPath) : nullptr;
+  std::string out;
+  std::set<const TypeDesc*> open;
+  WriteTypeSchema(out, field != nullptr ? field->type : nullptr, open);
+  return out;
+}
+
+void Bounds(std::string& out, const flagutil::FlagMeta& row) {
+  if (row.HasMinimum) Number(out, "minimum", row.Minimum);
+  if (row.HasMaximum) Number(out, "maximum", row.Maximum);
+}
+
+std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* row, Takes takes, Facts& facts) {
+  std::string out = "{";
+  switch (takes) {
+    case Takes::kBody:
+      if (facts.body != nullptr) {
+        facts.usesDefs = true;
+        out.clear();
+        WriteBodyRoot(out, *facts.body);
+        return WithDescription(std::move(out), kBodyHelp);
+      }
+      return WithDescription("{}", kRawBodyHelp);
+    case Takes::kJSON: {
+      std::string schema = FieldSchema(*row, facts);
+      const bool listsValues = schema.find("\"enum\"") != std::string::npos;
+      return WithDescription(std::move(schema), ArgumentHelp(row->Description, listsValues));
+    }
+    case Takes::kText:
+      Text(out, "type", "string");
+      if (row != nullptr) {
+        if (!row->EnumValues.empty() && row->Kind == flagutil::FlagKindEnum) {
+          Key(out, "enum");
+          Strings(out, row->EnumValues);
+        }
+        if (row->Kind == flagutil::FlagKindDateTime) Text(out, "format", "date-time");
+        if (row->Kind == flagutil::FlagKindDate) Text(out, "format", "date");
+        if (row->MinLength > 0) Number(out, "minLength", static_cast<double>(row->MinLength));
+        if (row->HasDefault && !row->DefaultStr.empty()) Text(out, "default", row->DefaultStr);
+      }
+      break;
+    case Takes::kIntEnum: {
+      out += "\"anyOf\":[{\"type\":\"string\"";
+      if (row != nullptr && !row->EnumValues.empty()) {
+        out += ",\"enum\":";
+        Strings(out, row->EnumValues);
+      }
+      out += "},{\"type\":\"integer\"";
+      if (row != nullptr && !row->EnumValues.empty()) {
+        std::string ints;
+        for (std::string_view v : row->EnumValues) {
+          if (!json::Valid(v) || v.find_first_not_of("-0123456789") != std::string_view::npos) continue;
+          ints += ints.empty() ? "" : ",";
+          ints += v;
+        }
+        if (!ints.empty()) out += ",\"enum\":[" + ints + "]";
+      }
+      out += "}]";
+      break;
+    }
+    case Takes::kFile:
+    case Takes::kBytes:
+      Text(out, "type", "string");
+      break;
+    case Takes::kInteger:
+      Text(out, "type", "integer");
+      if (row != nullptr) {
+        Bounds(out, *row);
+        if (row->HasDefault) Number(out, "default", static_cast<double>(row->DefaultInt));
+      }
+      break;
+    case Takes::kNumber:
+      Text(out, "type", "number");
+      if (row != nullptr) {
+        Bounds(out, *row);
+        if (row->HasDefault) Number(out, "default", row->DefaultFloat);
+      }
+      break;
+    case Takes::kBool:
+      Text(out, "type", "boolean");
+      if (row != nullptr && row->HasDefault) {
+        Key(out, "default");
+        out += row->DefaultBool ? "true" : "false";
+      }
+      break;
+    case Takes::kList:
+      Text(out, "type", "array");
+      out += ",\"items\":{\"type\":\"string\"";
+      if (row != nullptr && !row->EnumValues.empty()) {
+        out += ",\"enum\":";
+        Strings(out, row->EnumValues);
+      }
+      out += '}';
+      break;
+    case Takes::kFileList:
+      out += "\"anyOf\":[{\"type\":\"string\"},{\"type\":\"array\",\"items\":{\"type\":\"string\"}}]";
+      break;
+  }
+  out += '}';
+  if (row == nullptr) return WithDescription(std::move(out), ArgumentHelp(flag.usage, false));
+  return WithDescription(std::move(out), ArgumentHelp(row->Description, out.find("\"enum\"") != std::string::npos));
+}
+
+// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, a flag that makes
+// a loop of the command, and the flags of a union's variants and their fields (the union's own flag takes its JSON).
+bool NeverAnArgument(const cmdline::Command& cmd, const cmdline::Flag& flag, const flagutil::FlagMeta* row) {
+  return cmd.FindFlag(flag.name).inherited || flag.credential || (row != nullptr && row->Credential) ||
+         flag.name == "help" || flag.name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(flag.name) ||
+         flag.name.find('.') != std::string::npos;
+}
+
+InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> words) {
   InputSchema schema;
   cmdline::Command* cmd = FindCommand(words);
   if (cmd == nullptr) return schema;
-  for (const cmdline::Flag* f : cmd->LocalFlags().Flags()) {
-    if (cmd->FindFlag(f->name).inherited || f->credential || f->name == "help" ||
-        f->name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(f->name) ||
-        f->name.find('.') != std::string::npos) {
-      continue;
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  std::shared_ptr<const flagutil::DerivedTable> derived = flagutil::DeriveFlagTable(op.RequestType, desc.Flags, &op);
+  std::unordered_map<std::string_view, const flagutil::FlagMeta*> rows;
+  CollectRows(derived->rows(), rows);
+
+  Facts facts{.op = &op, .bodyField = cli::BodyFieldOf(op)};
+  std::optional<json::Document> body;
+  if (const std::string_view text = sdk::utils::BodySchema(op.OperationID); !text.empty()) {
+    if (auto parsed = json::Document::ParseView(text)) {
+      body = std::move(*parsed);
+      facts.body = &body->root();
     }
-    schema.arguments.push_back({f->name, SchemaOfFlag(*f), false});
+  }
+  const bool hasBody = cli::HasBodyFlag(op);
+  bool bodyArgument = false;
+  for (const cmdline::Flag* f : cmd->LocalFlags().Flags())
+    bodyArgument |= hasBody && f->name == flagutil::kBodyFlagName;
+
+  for (const cmdline::Flag* f : cmd->LocalFlags().Flags()) {
+    auto found = rows.find(f->name);
+    const flagutil::FlagMeta* row = found != rows.end() ? found->second : nullptr;
+    if (NeverAnArgument(*cmd, *f, row)) continue;
+    Takes takes = TakesOfFlag(*f);
+    if (f->name == flagutil::kBodyFlagName && hasBody) {
+      takes = Takes::kBody;
+      row = nullptr;
+    } else if (row != nullptr) {
+      takes = TakesOfRow(*row);
+    }
+    Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false};
+    // A body given whole stands in for the rows of its members, so that only the others are always required.
+    if (row != nullptr && row->Required) {
+      if (bodyArgument && flagutil::isBodyFieldPath(row->FieldPath, facts.bodyField)) {
+        argument.schema = WithRequiredNote(std::move(argument.schema));
+      } else {
+        argument.required = true;
+      }
+    }
+    schema.arguments.push_back(std::move(argument));
+  }
+  if (facts.usesDefs && facts.body != nullptr) {
+    if (const json::Node* defs = facts.body->Find("$defs"); defs != nullptr && defs->type == json::Type::Object) {
+      schema.defs = "{";
+      for (const json::Member& m : defs->members()) {
+        Key(schema.defs, m.key);
+        WriteSchema(schema.defs, *m.value, nullptr);
+      }
+      schema.defs += '}';
+    }
   }
   return schema;
 }
@@ -82,7 +713,7 @@ const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span
   static std::unordered_map<const cli::CommandDesc*, std::unique_ptr<InputSchema>> made;
   std::lock_guard<std::mutex> lock(mu);
   std::unique_ptr<InputSchema>& slot = made[&command];
-  if (!slot) slot = std::make_unique<InputSchema>(Make(words));
+  if (!slot) slot = std::make_unique<InputSchema>(Make(command, words));
   return *slot;
 }
 
@@ -94,23 +725,20 @@ std::string InputSchemaText(const InputSchema& schema, std::span<const std::stri
     return false;
   };
   std::string out = "{\"type\":\"object\",\"properties\":{";
-  bool first = true;
   for (const Argument& a : schema.arguments) {
     if (isHidden(a.name)) continue;
-    if (!first) out += ',';
-    first = false;
-    json::AppendString(out, a.name);
-    out += ':';
+    Key(out, a.name);
     out += a.schema;
   }
   out += '}';
-  std::string required;
+  std::vector<std::string_view> required;
   for (const Argument& a : schema.arguments) {
-    if (!a.required || isHidden(a.name)) continue;
-    required += required.empty() ? "" : ",";
-    json::AppendString(required, a.name);
+    if (a.required && !isHidden(a.name)) required.push_back(a.name);
   }
-  if (!required.empty()) out += ",\"required\":[" + required + "]";
+  if (!required.empty()) {
+    out += ",\"required\":";
+    Strings(out, required);
+  }
   out += ",\"additionalProperties\":false";
   if (!schema.defs.empty()) out += ",\"$defs\":" + schema.defs;
   out += '}';

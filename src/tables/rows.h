@@ -97,6 +97,13 @@ struct WaitUse {
   std::string_view Refuses;
 };
 
+// What an operation does to the gateway's state, as the tool server tells agents and guards its calls by. kByMethod:
+// what its HTTP method says (GET reads, DELETE destroys, PUT writes idempotently, POST and PATCH write); a row states
+// another kind only where its method says wrong (a POST that only reads: a search, a query, a batch get, a quote, a
+// health check; a POST that cancels, terminates, revokes, rolls back or deletes). A test holds every row to its
+// operation.
+enum class OperationKind : uint8_t { kByMethod, kRead, kWrite, kIdempotentWrite, kDestructive };
+
 struct CommandDesc {
   std::string_view Name;  // the command word ("get")
   std::span<const std::string_view> Aliases;
@@ -110,6 +117,7 @@ struct CommandDesc {
   std::string_view StreamField;        // kStream: the response field holding the events
   const PagingDesc* Paging = nullptr;  // a list whose pages can be walked; null for every other command
   const WaitUse* Wait = nullptr;       // a command that can wait for its job; null for every other command
+  OperationKind Kind = OperationKind::kByMethod;
 };
 
 struct GroupDesc {

@@ -55,7 +55,8 @@ constexpr CommandDesc kCommands[] = {
              "the restore is appended as a new version rather than deleting later ones."sv,
      .Example = "  vorn agent-versions rollback --agent-id <id> --version-param 880902"sv,
      .Operation = &ops::kRollbackAgentVersion,
-     .Flags = kAgentVersionFlags},
+     .Flags = kAgentVersionFlags,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

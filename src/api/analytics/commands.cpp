@@ -65,7 +65,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn analytics query --id <id> --metric unique_visitors --from 2026-09-01T00:00:00Z --to "
                 "2026-09-02T00:00:00Z"sv,
      .Operation = &ops::kAnalyticsQuery,
-     .Flags = kQueryFlags},
+     .Flags = kQueryFlags,
+     .Kind = OperationKind::kRead},
 };
 
 }  // namespace

@@ -107,7 +107,8 @@ constexpr CommandDesc kCommands[] = {
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":986693,"gpu_count":546670}')"
                 R"( --container '{"image":"registry.example.com/acme/trainer:latest"}' --resource-type job)"sv,
      .Operation = &ops::kCreateComputeQuote,
-     .Flags = kCreateComputeQuoteFlags},
+     .Flags = kCreateComputeQuoteFlags,
+     .Kind = OperationKind::kRead},
 };
 
 }  // namespace

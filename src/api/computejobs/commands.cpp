@@ -117,7 +117,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn compute-jobs terminate-job --id <id>"sv,
      .Operation = &ops::kTerminateJob,
      .Flags = kJobIDFlags,
-     .Wait = &kTerminateJobWait},
+     .Wait = &kTerminateJobWait,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

@@ -171,7 +171,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn compute-services terminate-service --id <id>"sv,
      .Operation = &ops::kTerminateService,
      .Flags = kServiceIDFlags,
-     .Wait = &kTerminateServiceWait},
+     .Wait = &kTerminateServiceWait,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

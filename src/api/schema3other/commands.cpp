@@ -135,7 +135,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn schema-3-other resolve-reference-api-v1-sandbox-github-repositories-resolve-post "
                 "--repository-id 716014"sv,
      .Operation = &ops::kResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost,
-     .Flags = kResolveReferenceFlags},
+     .Flags = kResolveReferenceFlags,
+     .Kind = OperationKind::kRead},
     {.Name = "read-clone-api-v1-sandbox-sessions-session-id-github-read-clone-post"sv,
      .Aliases = Words<"rcavsssigrcp">,
      .Short = "Read Clone"sv,

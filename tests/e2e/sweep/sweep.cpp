@@ -53,7 +53,7 @@ namespace {
 // run of a command row, and have their own cases.
 constexpr std::string_view kLocalCommands[] = {
     "vorn configure", "vorn auth login", "vorn auth logout", "vorn auth whoami",
-    "vorn whoami",    "vorn version",    "vorn explore",
+    "vorn whoami",    "vorn version",    "vorn explore",     "vorn mcp",
 };
 // Commands the command layer adds below the root with their own children.
 constexpr std::string_view kLocalTrees[] = {"vorn help", "vorn completion"};

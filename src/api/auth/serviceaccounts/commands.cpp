@@ -82,7 +82,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "Rotate a service-account API key's secret"sv,
      .Example = "  vorn service-accounts regenerate-api-key --org-id <id> --sa-id <id> --key-id <id>"sv,
      .Operation = &ops::kRegenerateServiceAccountAPIKey,
-     .Flags = kKeyFlags},
+     .Flags = kKeyFlags,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

@@ -78,7 +78,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn batches cancel --batch-id batch_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kCancelBatch,
      .Flags = kBatchIDFlags,
-     .Wait = &kCancelWait},
+     .Wait = &kCancelWait,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

@@ -152,7 +152,8 @@ constexpr CommandDesc kCommands[] = {
              "names."sv,
      .Example = "  vorn mcp-vault test-server --server-id mcp_srv_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kTestMcpServer,
-     .Flags = kServerFlags},
+     .Flags = kServerFlags,
+     .Kind = OperationKind::kRead},
 };
 
 }  // namespace

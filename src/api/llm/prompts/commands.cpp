@@ -156,7 +156,8 @@ constexpr CommandDesc kCommands[] = {
              "only changes which version is active."sv,
      .Example = "  vorn prompts rollback --id prompt_aa87e2b1112a455b8deabed784372198 --version-param 1"sv,
      .Operation = &ops::kRollbackPrompt,
-     .Flags = kRollbackFlags},
+     .Flags = kRollbackFlags,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

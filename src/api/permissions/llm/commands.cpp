@@ -60,7 +60,8 @@ constexpr CommandDesc kLlmCommands[] = {
      .Example = "  vorn permissions llm revoke --resource-type completion --resource-id my-completion-123 --user-id "
                 "user-abc456 --role reader"sv,
      .Operation = &ops::kLlmRevoke,
-     .Flags = kGrantRevokeFlags},
+     .Flags = kGrantRevokeFlags,
+     .Kind = OperationKind::kDestructive},
     {.Name = "check"sv,
      .Short = "Check user permission"sv,
      .Long = "Check whether the authenticated caller has a specific role on a resource."sv,

@@ -57,7 +57,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn experiments search"sv,
      .Operation = &ops::kTrackingExperimentsSearch,
      .Flags = kSearchFlags,
-     .Paging = &kSearchPaging},
+     .Paging = &kSearchPaging,
+     .Kind = OperationKind::kRead},
     {.Name = "get"sv,
      .Short = "Get"sv,
      .Long = kReadLong,
@@ -76,7 +77,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = kWriteLong,
      .Example = "  vorn experiments delete --experiment-id <id>"sv,
      .Operation = &ops::kTrackingExperimentsDelete,
-     .Flags = kExperimentIDFlags},
+     .Flags = kExperimentIDFlags,
+     .Kind = OperationKind::kDestructive},
 };
 
 }  // namespace

@@ -1,0 +1,516 @@
+// Tool calls: guards and refusals before anything is built, the arguments as a bulk line of the command (files checked
+// under --files-root), the call as a policy of one call, and its end as a tools/call result.
+#include "mcp/calls.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "cli/bulk_flags.h"
+#include "cli/operation_facts.h"
+#include "cli/render.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/body.h"
+#include "flagutil/flags.h"
+#include "flagutil/register.h"
+#include "mcp/input_schema.h"
+#include "mcp/jsonrpc.h"
+#include "output/classify.h"
+#include "output/errors.h"
+#include "output/mode.h"
+#include "output/result.h"
+#include "sdk/utils/facts.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+Error Refusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+// A refusal that says how the server would let the call through.
+class GuardRefusal final : public ErrorNode {
+ public:
+  GuardRefusal(std::string text, std::string hint) : text_(std::move(text)), hint_(std::move(hint)) {}
+  std::string Message() const override { return text_; }
+  std::optional<std::vector<std::string>> CLIHints() const override { return std::vector<std::string>{hint_}; }
+
+ private:
+  std::string text_;
+  std::string hint_;
+};
+
+// What a tool's kind needs of the guards, or none.
+Error Guard(const Tool& tool, const CallSettings& settings) {
+  if (tool.kind == ToolKind::kRead) return {};
+  if (tool.kind == ToolKind::kDestructive && !settings.allowDestructive) {
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s deletes, cancels, terminates, revokes or rolls back, and the server was not started with "
+               "--allow-destructive: nothing was sent",
+               tool.name),
+        "start the server with --allow-writes --allow-destructive to let such tools send"));
+  }
+  if (!settings.allowWrites) {
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s creates or changes things, and the server was not started with --allow-writes: nothing was sent",
+               tool.name),
+        "start the server with --allow-writes to let such tools send"));
+  }
+  return {};
+}
+
+// A path as a URI's path: every byte but the unreserved ones and "/" escaped.
+std::string FileURI(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    if (IsAlnum(static_cast<char>(c)) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The longest start of text that holds at most most bytes and ends on a character's boundary.
+std::string_view CutAt(std::string_view text, size_t most) {
+  if (text.size() <= most) return text;
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+// Whether a body's text names a file: "@path", not "@@" (a literal "@") nor "@-" (refused by the builder).
+bool NamesBodyFile(std::string_view text) { return text.size() > 1 && text[0] == '@' && text[1] != '@'; }
+
+// The row of a flag name, union variants' field rows included.
+const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.FlagName == name) return &row;
+    if (row.Union == nullptr) continue;
+    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      if (!v.CanExpand) continue;
+      if (const flagutil::FlagMeta* found = RowOf(v.Fields, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
+  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+  out += JSONString(text);
+  out += "}]";
+  if (structured) {
+    out += ",\"structuredContent\":";
+    out += *structured;
+  }
+  out += ",\"isError\":";
+  out += isError ? "true" : "false";
+  out += '}';
+  return out;
+}
+
+// ---- the call ----
+
+ToolCall::ToolCall(std::string id, const Tool& tool, sdk::utils::Value request,
+                   std::optional<sdk::utils::SecuritySource> own)
+    : id_(std::move(id)),
+      tool_(&tool),
+      request_(std::move(request)),
+      own_(std::move(own)),
+      ctx_(http::Context::Background()) {}
+
+void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt) {
+  ctx_ = std::move(ctx);
+  cutAt_ = cutAt;
+}
+
+cli::LoopStep ToolCall::Start() {
+  return cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr, cutAt_);
+}
+
+cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
+  reply_.emplace(std::move(reply));
+  cut_ = cut;
+  return cli::LoopStep::End();
+}
+
+// ---- the calls of a server ----
+
+// What one tool's command needs to build its lines: the command in the tree, its rows completed from its fields,
+// the builder, and where the builder's warnings go.
+struct ToolCalls::Entry {
+  cmdline::Command* cmd = nullptr;
+  std::shared_ptr<const flagutil::DerivedTable> flags;
+  std::ostringstream warnings;
+  std::unique_ptr<cli::BulkLineBuilder> builder;
+  std::vector<std::string_view> arguments;  // the names the tool takes, for a suggestion
+};
+
+ToolCalls::ToolCalls(cmdline::Command& root, CallSettings settings, settings::RunSettings json,
+                     std::ostringstream* previews)
+    : root_(root), settings_(std::move(settings)), json_(std::move(json)), previews_(previews) {
+  if (!settings_.filesRootReal.empty()) {
+    rootFd_ = ::open(settings_.filesRootReal.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+}
+
+ToolCalls::~ToolCalls() {
+  if (rootFd_ >= 0) ::close(rootFd_);
+}
+
+ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
+  if (auto it = entries_.find(tool.name); it != entries_.end()) return it->second.get();
+  cmdline::Command* cmd = &root_;
+  for (const std::string& word : tool.words) {
+    cmd = cmd->FindChild(word);
+    if (cmd == nullptr) return nullptr;
+  }
+  auto entry = std::make_unique<Entry>();
+  entry->cmd = cmd;
+  const sdk::utils::OperationDesc& op = *tool.command->Operation;
+  entry->flags = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
+  // The builder's warnings (a body key the model drops) go where the server hands them on as messages.
+  cmd->SetErr(&entry->warnings);
+  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows());
+  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
+  Entry* out = entry.get();
+  entries_.emplace(tool.name, std::move(entry));
+  return out;
+}
+
+output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const {
+  output::Target target = cli::OutputTarget(*entry.cmd);
+  target.out = &out;
+  target.err = &err;
+  target.run = json_;
+  target.show = output::ResolvePresentation(json_, DetachedProcess());
+  return target;
+}
+
+std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
+  std::ostringstream out, text;
+  (void)output::RenderError(TargetOf(entry, out, text), err);
+  const std::string shown = text.str();
+  std::optional<std::string> object = Compact(shown);
+  if (!object) return TextResult(shown, true);
+  return TextResult(*object, true, *object);
+}
+
+std::string ToolCalls::Refused(const Error& err) const {
+  std::ostringstream out, text;
+  output::Target target{.out = &out, .err = &text, .run = json_};
+  target.show = output::ResolvePresentation(json_, DetachedProcess());
+  (void)output::CLIError(target, err);
+  std::optional<std::string> object = Compact(text.str());
+  if (!object) return TextResult(err.Text(), true);
+  return TextResult(*object, true, *object);
+}
+
+Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const {
+  const cmdline::Command& cmd = *entry.cmd;
+  const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
+  const bool bodyFlag = cli::HasBodyFlag(*tool.command->Operation);
+  // A path the call will read: a regular file (a FIFO, a terminal or the server's own input would take what is not
+  // the call's), under --files-root when it is given, where a relative path starts.
+  auto place = [&](std::string_view key, std::string_view path) -> Result<std::string> {
+    std::string target(path);
+    if (!settings_.filesRootReal.empty() && !path.starts_with('/')) target = settings_.filesRootReal + "/" + target;
+    char resolved[PATH_MAX];
+    if (::realpath(target.c_str(), resolved) == nullptr) {
+      return Fail(Refusal(Format("%q: %s: %s", key, Quote(path), SystemReason(errno))));
+    }
+    if (!settings_.filesRootReal.empty()) {
+      const std::string_view real = resolved;
+      const std::string& under = settings_.filesRootReal;
+      const bool beneath =
+          real.starts_with(under) && (under == "/" || real.size() == under.size() || real[under.size()] == '/');
+      if (!beneath) {
+        return Fail(Refusal(
+            Format("%q: %s is not under --files-root %s: files are read only there", key, Quote(path), Quote(under))));
+      }
+    }
+    struct stat st {};
+    if (::stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
+      return Fail(Refusal(Format("%q: %s is no regular file", key, Quote(path))));
+    }
+    return target;
+  };
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const json::Member& m : arguments.members()) {
+    const std::string key(m.key);
+    std::string value(m.value->raw());
+    if (!settings_.onBehalfOf.empty() && key == kOnBehalfOfArgument) {
+      return Fail(Refusal(Format("%q is set by the server's --on-behalf-of for every call", key)));
+    }
+    if (!TakesArgument(tool, key)) {
+      const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
+      if (found.flag != nullptr && found.inherited) {
+        return Fail(Refusal(Format("%q is a global flag: the server's command line sets it for every call", key)));
+      }
+      if (found.flag != nullptr && found.flag->credential) {
+        return Fail(
+            Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
+      }
+      if (key == "help" || key == flagutil::kSchemaFlagName) {
+        return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
+      }
+      if (cli::IsLoopFlagName(key)) {
+        return Fail(Refusal(Format("%q is a loop flag: a tool call is one call", key)));
+      }
+      std::string text = Format("unknown argument %q", key);
+      if (const std::string near = flagutil::closestMatch(key, entry.arguments); !near.empty()) {
+        text += Format(" (did you mean %q?)", near);
+      }
+      return Fail(Refusal(std::move(text)));
+    }
+    const flagutil::FlagMeta* row = RowOf(rows, key);
+    const json::Node& v = *m.value;
+    if (bodyFlag && key == flagutil::kBodyFlagName) {
+      if (v.type == json::Type::String && NamesBodyFile(v.str()) && v.str() != "@-") {
+        auto placed = place(key, v.str().substr(1));
+        if (!placed) return Fail(placed.error());
+        value = JSONString("@" + *placed);
+      }
+    } else if (row != nullptr && row->Kind == flagutil::FlagKindFile && v.type == json::Type::String) {
+      auto placed = place(key, v.str());
+      if (!placed) return Fail(placed.error());
+      value = JSONString(*placed);
+    } else if (row != nullptr && row->Kind == flagutil::FlagKindBytes && v.type == json::Type::String &&
+               v.str().starts_with("file:")) {
+      auto placed = place(key, v.str().substr(5));
+      if (!placed) return Fail(placed.error());
+      value = JSONString("file:" + *placed);
+    } else if (row != nullptr && row->Kind == flagutil::FlagKindFileArray) {
+      if (v.type == json::Type::String) {
+        std::string text;
+        for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(v.str())) {
+          auto placed = place(key, item.path);
+          if (!placed) return Fail(placed.error());
+          if (placed->find(',') != std::string::npos) {
+            return Fail(Refusal(
+                Format("%q: %s holds a comma, which the list reads as the end of a path", key, Quote(*placed))));
+          }
+          if (!text.empty()) text += ',';
+          text += *placed;
+          if (!item.name.empty()) text += ";fileName=" + std::string(item.name);
+        }
+        value = JSONString(text);
+      } else if (v.type == json::Type::Array) {
+        std::string list = "[";
+        for (const json::Node* item : v.items()) {
+          if (item->type != json::Type::String) {
+            list.clear();
+            break;
+          }
+          auto placed = place(key, item->str());
+          if (!placed) return Fail(placed.error());
+          if (list.size() > 1) list += ',';
+          list += JSONString(*placed);
+        }
+        // An element of the wrong type is the builder's to refuse, in its words.
+        if (!list.empty()) value = list + "]";
+      }
+    }
+    members.emplace_back(key, std::move(value));
+  }
+  // The operation's own header row carries the end user where it has one; every call carries the -H header too.
+  if (!settings_.onBehalfOf.empty() && entry.cmd->LocalFlags().Lookup(kOnBehalfOfArgument) != nullptr) {
+    members.emplace_back(std::string(kOnBehalfOfArgument), JSONString(settings_.onBehalfOf));
+  }
+  std::string line = "{";
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) line += ',';
+    line += JSONString(members[i].first);
+    line += ':';
+    line += members[i].second;
+  }
+  line += '}';
+  return line;
+}
+
+ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::Node& arguments,
+                                std::vector<std::string>& warnings) {
+  Made made;
+  if (Error refused = Guard(tool, settings_)) {
+    made.result = Refused(refused);
+    return made;
+  }
+  const cli::CommandDesc& desc = *tool.command;
+  if (desc.Render == cli::RenderKind::kBinary && settings_.filesRootReal.empty()) {
+    made.result = Refused(Refusal(Format(
+        "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));
+    return made;
+  }
+  Entry* entry = EntryOf(tool);
+  if (entry == nullptr) {
+    made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
+    return made;
+  }
+  auto line = LineOf(*entry, tool, arguments);
+  if (!line) {
+    made.result = Refused(line.error());
+    return made;
+  }
+  entry->warnings.str({});
+  auto built = entry->builder->BuildLine(*line, flagutil::BuildMode::kSend);
+  if (std::string said = entry->warnings.str(); !said.empty()) {
+    for (std::string_view rest = said; !rest.empty();) {
+      const size_t end = rest.find('\n');
+      const std::string_view one = TrimSpace(rest.substr(0, end));
+      if (!one.empty()) warnings.emplace_back(one);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    entry->warnings.str({});
+  }
+  if (!built) {
+    made.result = Refused(built.error());
+    return made;
+  }
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  std::optional<sdk::utils::SecuritySource> own;
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr)
+    own = cli::OwnSecurity(*entry->cmd, op);
+  made.call = std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own));
+  return made;
+}
+
+Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, bool binary) {
+  if (rootFd_ < 0) return Fail(NewError(Format("--files-root %s cannot be opened", Quote(settings_.filesRootReal))));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        Format("%s-%d-%d.%s", tool.name, static_cast<int64_t>(::getpid()), ++written_, binary ? "bin" : "json");
+    // A new file of the user's alone: an answer may hold what only the user may read.
+    const int fd = ::openat(rootFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(errno))));
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int why = errno;
+        ::close(fd);
+        ::unlinkat(rootFd_, name.c_str(), 0);
+        return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
+      }
+      done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+      const int why = errno;
+      ::unlinkat(rootFd_, name.c_str(), 0);
+      return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
+    }
+    return name;
+  }
+  return Fail(NewError("no free file name under --files-root"));
+}
+
+std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
+                              bool binary) {
+  const uint64_t most = settings_.maxAnswer;
+  if (!binary && text.size() <= most) {
+    std::optional<std::string> object;
+    if (std::string_view t = TrimSpace(text); t.starts_with('{')) object = Compact(t);
+    return object ? TextResult(text, false, *object) : TextResult(text, false);
+  }
+  if (!settings_.filesRootReal.empty()) {
+    auto name = WriteUnderRoot(tool, text, binary);
+    if (!name) return Failed(entry, name.error());
+    const std::string path = settings_.filesRootReal + "/" + *name;
+    const std::string note = binary ? Format("the answer is %d bytes of %s, written to %s", text.size(),
+                                             mediaType.empty() ? std::string_view("binary data") : mediaType, path)
+                                    : Format("the answer is %d bytes, over --max-answer %d: it was written whole to %s",
+                                             text.size(), most, path);
+    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+    out += JSONString(note);
+    out += "},{\"type\":\"resource_link\",\"uri\":";
+    out += JSONString(FileURI(path));
+    out += ",\"name\":";
+    out += JSONString(*name);
+    out += ",\"mimeType\":";
+    out += JSONString(mediaType.empty() ? (binary ? "application/octet-stream" : "application/json") : mediaType);
+    out += ",\"size\":";
+    out += std::to_string(text.size());
+    out += "}],\"isError\":false}";
+    return out;
+  }
+  // Where the tool takes a page size, the note says how to ask for less.
+  std::string note = Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
+  if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
+    for (const flagutil::FlagMeta& row : entry.flags->rows()) {
+      if (row.FieldPath == paging->PageSize) {
+        note += Format("; ask for fewer items with the %q argument", row.FlagName);
+        break;
+      }
+    }
+  }
+  note += "]";
+  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+  out += JSONString(CutAt(text, most));
+  out += "},{\"type\":\"text\",\"text\":";
+  out += JSONString(note);
+  out += "}],\"isError\":false}";
+  return out;
+}
+
+std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
+  const Tool& tool = *call.tool_;
+  Entry* entry = EntryOf(tool);
+  const sdk::utils::OperationDesc& op = *tool.command->Operation;
+  cli::LoopReply& reply = *call.reply_;
+  if (call.cut_) {
+    return Failed(*entry, Errorf("the call did not end within %d s and was cut (a call that may take longer sends a "
+                                 "progressToken in its request's _meta): %w",
+                                 kCallCutAfter.count(), reply ? NewError("cut") : reply.error()));
+  }
+  if (!reply) {
+    if (!why.empty()) return Failed(*entry, Errorf("the call was cut: %s: %w", why, reply.error()));
+    return Failed(*entry, reply.error());
+  }
+  if (!*reply) {
+    // A dry run's preview, as the client wrote it.
+    std::string preview = previews_ != nullptr ? previews_->str() : std::string();
+    if (previews_ != nullptr) previews_->str({});
+    std::optional<std::string> object = Compact(TrimSpace(preview));
+    if (object && object->starts_with('{')) return TextResult(preview, false, *object);
+    return TextResult(preview, false);
+  }
+  cli::LoopAnswer& answer = **reply;
+  if (!answer.declared) {
+    Error err = sdk::utils::DefaultAnswerError(op, answer.response);
+    const auto& res = answer.response.HTTPMeta.Response;
+    if (!err) err = NewError(Format("unexpected status %d", res != nullptr ? res->statusCode : 0));
+    return Failed(*entry, err);
+  }
+  const auto& res = answer.response.HTTPMeta.Response;
+  const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
+  if (tool.command->Render == cli::RenderKind::kBinary) {
+    return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, true);
+  }
+  if (res != nullptr && answer.text != nullptr) res->body = http::MemoryBody(answer.text);
+  std::ostringstream out, err;
+  std::string raw = answer.text != nullptr ? *answer.text : std::string();
+  if (Error failed = output::RenderResult(TargetOf(*entry, out, err), std::move(answer.response))) {
+    // An event stream read whole is no document -o json writes: its text as it came.
+    if (tool.command->Render == cli::RenderKind::kStream) return Answer(*entry, tool, std::move(raw), mediaType, false);
+    return Failed(*entry, failed);
+  }
+  return Answer(*entry, tool, out.str(), mediaType, false);
+}
+
+}  // namespace vorn::mcp

@@ -1,0 +1,137 @@
+// JSON-RPC 2.0 over lines: reading a message, building the ones the server writes, and writing them to the one
+// descriptor.
+#include "mcp/jsonrpc.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/gofmt.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+constexpr json::WriteOptions kPlain{.escapeHTML = false};
+
+Incoming Invalid(Incoming in, std::string why) {
+  in.kind = Incoming::Kind::kInvalid;
+  in.why = std::move(why);
+  in.params = nullptr;
+  return in;
+}
+
+}  // namespace
+
+const json::Node* Incoming::Param(std::string_view key) const {
+  if (params == nullptr || params->type != json::Type::Object) return nullptr;
+  return params->Find(key);
+}
+
+Incoming ReadMessage(std::string_view line) {
+  Incoming in;
+  auto doc = json::Document::Parse(line);
+  if (!doc) {
+    in.kind = Incoming::Kind::kParseError;
+    in.why = doc.error().Text();
+    return in;
+  }
+  in.doc.emplace(std::move(*doc));
+  const json::Node& root = in.doc->root();
+  if (root.type == json::Type::Array) return Invalid(std::move(in), "a batch of messages is not taken: one a line");
+  if (root.type != json::Type::Object) return Invalid(std::move(in), "a message is a JSON object");
+  const json::Node* id = root.Find("id");
+  if (id != nullptr) {
+    // An id is echoed exactly as it came: a string or a number of any spelling.
+    if (id->type != json::Type::String && id->type != json::Type::Number) {
+      return Invalid(std::move(in), "an id is a string or a number");
+    }
+    std::string text;
+    if (!json::AppendCompactAsRead(text, id->raw(), kPlain)) return Invalid(std::move(in), "the id is no JSON value");
+    in.id = std::move(text);
+  }
+  const json::Node* version = root.Find("jsonrpc");
+  if (version == nullptr || version->type != json::Type::String || version->str() != "2.0") {
+    return Invalid(std::move(in), "a message says \"jsonrpc\":\"2.0\"");
+  }
+  const json::Node* method = root.Find("method");
+  if (method == nullptr) {
+    if (root.Find("result") != nullptr || root.Find("error") != nullptr) {
+      in.kind = Incoming::Kind::kResponse;
+      return in;
+    }
+    return Invalid(std::move(in), "a request names its method");
+  }
+  if (method->type != json::Type::String) return Invalid(std::move(in), "a method is a string");
+  in.method = std::string(method->str());
+  if (const json::Node* params = root.Find("params")) {
+    if (params->type != json::Type::Object && params->type != json::Type::Array) {
+      return Invalid(std::move(in), "params are an object");
+    }
+    in.params = params;
+  }
+  in.kind = id != nullptr ? Incoming::Kind::kRequest : Incoming::Kind::kNotification;
+  return in;
+}
+
+std::string JSONString(std::string_view text) { return json::QuoteString(text, kPlain); }
+
+std::optional<std::string> Compact(std::string_view text) {
+  std::string out;
+  if (!json::AppendCompactAsRead(out, text, kPlain)) return std::nullopt;
+  return out;
+}
+
+std::string ResultMessage(std::string_view id, std::string_view result) {
+  std::string out = "{\"jsonrpc\":\"2.0\",\"id\":";
+  out += id;
+  out += ",\"result\":";
+  out += result;
+  out += '}';
+  return out;
+}
+
+std::string ErrorMessage(std::string_view id, int code, std::string_view message, std::string_view data) {
+  std::string out = "{\"jsonrpc\":\"2.0\",\"id\":";
+  out += id;
+  out += ",\"error\":{\"code\":";
+  out += std::to_string(code);
+  out += ",\"message\":";
+  json::AppendString(out, message, kPlain);
+  if (!data.empty()) {
+    out += ",\"data\":";
+    out += data;
+  }
+  out += "}}";
+  return out;
+}
+
+std::string NotificationMessage(std::string_view method, std::string_view params) {
+  std::string out = "{\"jsonrpc\":\"2.0\",\"method\":";
+  json::AppendString(out, method, kPlain);
+  out += ",\"params\":";
+  out += params;
+  out += '}';
+  return out;
+}
+
+bool Writer::Write(std::string_view message) {
+  if (failed_) return false;
+  std::string line;
+  line.reserve(message.size() + 1);
+  line.append(message);
+  line += '\n';
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed_ = NewError(Format("write /dev/stdout: %s", SystemReason(errno)));
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace vorn::mcp

@@ -1,0 +1,66 @@
+// JSON-RPC 2.0 as the tool server speaks it over standard input and output: one message a line read and told apart,
+// the messages it writes built compact, and the one writer of standard output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "json/json.h"
+
+namespace vorn::mcp {
+
+inline constexpr int kParseError = -32700;
+inline constexpr int kInvalidRequest = -32600;
+inline constexpr int kMethodNotFound = -32601;
+inline constexpr int kInvalidParams = -32602;
+
+// One line read, told apart.
+struct Incoming {
+  enum class Kind : uint8_t {
+    kRequest,       // a method and an id: it gets one answer
+    kNotification,  // a method and no id: it never gets one
+    kResponse,      // an answer of the client's (a result or an error): the server asks nothing, so none is awaited
+    kParseError,    // not JSON
+    kInvalid,       // JSON, but no message: answered -32600 with the id when it has one it can echo, else null
+  };
+  Kind kind = Kind::kInvalid;
+  std::string id = "null";  // the id as received, its JSON text compact
+  std::string method;
+  std::string why;  // kParseError's and kInvalid's, for the answer's message
+  std::optional<json::Document> doc;
+  const json::Node* params = nullptr;  // into doc; none when the message has none
+
+  // A member of params, when params is an object; none else.
+  const json::Node* Param(std::string_view key) const;
+};
+
+// The message a line holds (its line end taken off).
+Incoming ReadMessage(std::string_view line);
+
+// The messages, compact JSON text without a line end. id and result are JSON texts; data, when not empty, too.
+std::string ResultMessage(std::string_view id, std::string_view result);
+std::string ErrorMessage(std::string_view id, int code, std::string_view message, std::string_view data = {});
+std::string NotificationMessage(std::string_view method, std::string_view params);
+
+// A JSON string of text, as the messages write text (not escaping <, > and &).
+std::string JSONString(std::string_view text);
+// A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
+// JSON.
+std::optional<std::string> Compact(std::string_view text);
+
+// Standard output as the server writes it: whole messages, one a line, each written at once.
+class Writer {
+ public:
+  explicit Writer(int fd) : fd_(fd) {}
+  // Writes the message and its line end; false once a write failed, and from then on (the server ends).
+  bool Write(std::string_view message);
+  const Error& failed() const { return failed_; }
+
+ private:
+  int fd_;
+  Error failed_;
+};
+
+}  // namespace vorn::mcp

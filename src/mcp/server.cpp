@@ -1,0 +1,634 @@
+// The tool server: standard input read as it comes on the loop driver's one wait, each line a JSON-RPC message; what
+// needs no call answered at once, each tools/call of an operation a policy of the run, at most --in-flight under way.
+#include "mcp/server.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <deque>
+#include <list>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "base/secrets.h"
+#include "base/strings.h"
+#include "cli/cli.h"
+#include "cli/loop.h"
+#include "client/client.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/runsettings.h"
+#include "http/transport.h"
+#include "mcp/calls.h"
+#include "mcp/catalogue.h"
+#include "mcp/jsonrpc.h"
+#include "output/mode.h"
+#include "output/target.h"
+#include "sdk/utils/operation.h"
+#include "testclient/testclient.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::string_view kLatestVersion = "2025-11-25";
+constexpr std::string_view kVersions[] = {"2025-11-25", "2025-06-18"};
+constexpr std::string_view kSearchTool = "search_operations";
+constexpr std::string_view kDescribeTool = "describe_operation";
+constexpr std::string_view kCallTool = "call_operation";
+constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
+// The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
+constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
+                                        "error", "critical", "alert",  "emergency"};
+constexpr size_t kWarningLevel = 3;
+constexpr size_t kSearchMost = 50;
+constexpr size_t kSearchDefault = 10;
+
+// The longest line taken: a longer one is answered as a parse error and passed over to its end.
+constexpr size_t kLongestLine = size_t{64} << 20;
+// The most standard input read in one turn, so that calls under way move on between long runs of input.
+constexpr size_t kReadPerTurn = size_t{4} << 20;
+// After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
+// second of its input.
+constexpr milliseconds kGraceAtEnd{500};
+
+// A stream that keeps nothing: where the loop's own writes go, which the server makes none of.
+class Discard final : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c == EOF ? 0 : c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(err)); }
+
+class Server final : public cli::LoopSource {
+ public:
+  Server(const cli::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
+         std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected)
+      : flags_(flags),
+        settings_(settings),
+        calls_(root, settings, std::move(json), previews),
+        listed_(std::move(listed)),
+        selected_(selected),
+        inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)) {
+    if (!flags_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
+    definitions_ = MetaToolDefinitions();
+    for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
+    if (!selected_) {
+      for (const Tool& tool : AllTools()) reachable_.push_back(&tool);
+    } else {
+      reachable_ = listed_;
+    }
+  }
+
+  Error Run(cli::LoopDriver& driver) {
+    driver_ = &driver;
+    return driver.Run(*this, inFlight_ + 1);
+  }
+
+  cli::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
+  void Ended(cli::LoopPolicy& policy, http::Clock::time_point now) override;
+  void Turned(http::Clock::time_point now, size_t, size_t) override { CutWhenDue(now); }
+  std::optional<std::chrono::nanoseconds> TurnEvery() const override;
+  int Descriptor() const override { return reading_ ? STDIN_FILENO : -1; }
+  Error Finish() override;
+
+ private:
+  struct Queued {
+    std::unique_ptr<ToolCall> call;
+    bool progress = false;  // its request asked for progress: it is never cut at its own time
+  };
+
+  void Read(http::Clock::time_point now);
+  void EndOfInput(http::Clock::time_point now);
+  void Lines();
+  void Handle(std::string_view line);
+  void Request(const Incoming& in);
+  void Notification(const Incoming& in);
+  void Initialize(const Incoming& in);
+  void ListTools(const Incoming& in);
+  void CallTool(const Incoming& in);
+  void SetLevel(const Incoming& in);
+  // A tool's call: its result at once, or queued for the driver.
+  void Call(const Incoming& in, const Tool& tool, const json::Node& arguments, bool progress);
+  std::string Search(const json::Node& arguments) const;
+  std::string Describe(const json::Node& arguments) const;
+  void CallOperation(const Incoming& in, const json::Node& arguments, bool progress);
+  const Tool* Reachable(std::string_view name) const;
+  const Tool* Listed(std::string_view name) const;
+  std::string Instructions() const;
+
+  void Write(const std::string& message);
+  void Answer(const Incoming& in, std::string_view result) { Write(ResultMessage(in.id, result)); }
+  void Fail(std::string_view id, int code, std::string_view message) { Write(ErrorMessage(id, code, message)); }
+  void Warn(std::string_view text);
+  // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
+  void Stop(std::string why);
+  void CutWhenDue(http::Clock::time_point now);
+
+  const cli::ToolServerFlags& flags_;
+  const CallSettings settings_;
+  ToolCalls calls_;
+  std::vector<const Tool*> listed_;     // the tools listed beside the meta-tools, in table order
+  std::vector<const Tool*> reachable_;  // what the meta-tools find and call
+  const bool selected_;
+  std::vector<std::string_view> hidden_;
+  std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
+  const size_t inFlight_;
+  cli::LoopDriver* driver_ = nullptr;
+
+  Writer writer_{STDOUT_FILENO};
+  bool initialized_ = false;
+  size_t level_ = kWarningLevel;
+  bool reading_ = true;
+  bool passingOver_ = false;  // a line too long: the rest of it is passed over
+  std::string buffer_;
+  size_t readThisTurn_ = 0;
+  std::deque<Queued> queued_;
+  std::list<std::unique_ptr<ToolCall>> under_;
+  std::atomic<bool> cut_{false};  // every call under way is cut
+  std::string cutWhy_;
+  std::optional<http::Clock::time_point> cutAt_;  // after the end of input: when what is under way is cut
+};
+
+void Server::Write(const std::string& message) {
+  if (!writer_.Write(message) && reading_) Stop("standard output cannot be written");
+}
+
+void Server::Warn(std::string_view text) {
+  if (level_ > kWarningLevel) return;
+  std::string params = "{\"level\":\"warning\",\"logger\":\"vorn\",\"data\":";
+  params += JSONString(MaskURLsInText(text));
+  params += '}';
+  Write(NotificationMessage("notifications/message", params));
+}
+
+void Server::Stop(std::string why) {
+  reading_ = false;
+  if (cutWhy_.empty()) cutWhy_ = std::move(why);
+  cut_.store(true);
+}
+
+void Server::CutWhenDue(http::Clock::time_point now) {
+  if (cutAt_ && now >= *cutAt_ && !cut_.load()) cut_.store(true);
+}
+
+std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
+  if (!cutAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
+  const http::Clock::time_point now = driver_->Now();
+  return *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
+}
+
+cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
+  *at = http::Clock::time_point::max();
+  if (reading_) Read(now);
+  CutWhenDue(now);
+  // Once calls are cut, what waits to start never does.
+  while (cut_.load() && !queued_.empty()) {
+    Queued q = std::move(queued_.front());
+    queued_.pop_front();
+    if (!writer_.failed()) {
+      Answer(Incoming{.id = q.call->id()},
+             calls_.Refused(
+                 NewError(Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+    }
+  }
+  if (queued_.empty() || underWay >= inFlight_) return nullptr;
+  Queued q = std::move(queued_.front());
+  queued_.pop_front();
+  q.call->Hand(driver_->context().WithInterrupt(&cut_),
+               q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter));
+  under_.push_back(std::move(q.call));
+  return under_.back().get();
+}
+
+void Server::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
+  for (auto it = under_.begin(); it != under_.end(); ++it) {
+    if (it->get() != &policy) continue;
+    std::string why = cutWhy_;
+    if (why.empty() && driver_->caught() != 0) why = "the server was stopped by " + std::string(driver_->SignalName());
+    const std::string result = calls_.ResultOf(**it, cut_.load() || driver_->caught() != 0 ? why : std::string());
+    if (!writer_.failed()) Write(ResultMessage((*it)->id(), result));
+    under_.erase(it);
+    return;
+  }
+}
+
+Error Server::Finish() {
+  // A signal leaves calls that never started: each still gets its answer.
+  while (!queued_.empty() && !writer_.failed()) {
+    Queued q = std::move(queued_.front());
+    queued_.pop_front();
+    std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
+    Answer(Incoming{.id = q.call->id()}, calls_.Refused(NewError(Format("the call was not started: %s", why))));
+  }
+  if (writer_.failed()) return writer_.failed();
+  return {};
+}
+
+void Server::Read(http::Clock::time_point now) {
+  readThisTurn_ = 0;
+  while (reading_ && readThisTurn_ < kReadPerTurn) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready <= 0) return;
+    char chunk[64 * 1024];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      EndOfInput(now);
+      return;
+    }
+    readThisTurn_ += static_cast<size_t>(n);
+    buffer_.append(chunk, static_cast<size_t>(n));
+    Lines();
+  }
+}
+
+void Server::EndOfInput(http::Clock::time_point now) {
+  // A last message without its line end is still one.
+  if (!buffer_.empty() && !passingOver_) {
+    std::string last = std::move(buffer_);
+    buffer_.clear();
+    Handle(last);
+  }
+  buffer_.clear();
+  if (!reading_) return;
+  reading_ = false;
+  if (cutWhy_.empty()) cutWhy_ = "the server's standard input ended";
+  cutAt_ = now + kGraceAtEnd;
+}
+
+void Server::Lines() {
+  size_t start = 0;
+  while (reading_) {
+    const size_t end = buffer_.find('\n', start);
+    if (end == std::string::npos) break;
+    if (passingOver_) {
+      passingOver_ = false;
+    } else {
+      Handle(std::string_view(buffer_).substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  buffer_.erase(0, start);
+  if (!passingOver_ && buffer_.size() > kLongestLine) {
+    Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
+    passingOver_ = true;
+  }
+  if (passingOver_) buffer_.clear();
+}
+
+void Server::Handle(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (TrimSpace(line).empty()) return;
+  Incoming in = ReadMessage(line);
+  switch (in.kind) {
+    case Incoming::Kind::kParseError:
+      Fail("null", kParseError, "parse error: " + in.why);
+      return;
+    case Incoming::Kind::kInvalid:
+      Fail(in.id, kInvalidRequest, "invalid request: " + in.why);
+      return;
+    case Incoming::Kind::kResponse:
+      return;
+    case Incoming::Kind::kNotification:
+      Notification(in);
+      return;
+    case Incoming::Kind::kRequest:
+      Request(in);
+      return;
+  }
+}
+
+void Server::Notification(const Incoming& in) {
+  if (in.method != "notifications/cancelled") return;
+  // A call that has not started yet is dropped, unanswered, as a cancelled request is; any other cancel is let be.
+  const json::Node* id = in.Param("requestId");
+  if (id == nullptr) return;
+  const std::optional<std::string> wanted = Compact(id->raw());
+  if (!wanted) return;
+  for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+    if (it->call->id() == *wanted) {
+      queued_.erase(it);
+      return;
+    }
+  }
+}
+
+void Server::Request(const Incoming& in) {
+  if (in.method == "ping") return Answer(in, "{}");
+  if (in.method == "initialize") return Initialize(in);
+  if (!initialized_) {
+    return Fail(in.id, kInvalidRequest, Format("%s before initialize: the session starts with initialize", in.method));
+  }
+  if (in.method == "tools/list") return ListTools(in);
+  if (in.method == "tools/call") return CallTool(in);
+  if (in.method == "logging/setLevel") return SetLevel(in);
+  Fail(in.id, kMethodNotFound, Format("method not found: %s", in.method));
+}
+
+std::string Server::Instructions() const {
+  std::string text =
+      "This server calls the gateway's operations. search_operations finds them by the words of their names, "
+      "command paths and summaries (group narrows it to a toolset such as agents or llm.batches); "
+      "describe_operation gives one operation's whole definition, its arguments being the command's flags; "
+      "call_operation calls it with those arguments, as its own tool would. An answer is what `vorn ... -o json` "
+      "prints; a failure is an object with error, error_type, exit_code, status_code and hints.";
+  if (!listed_.empty()) text += Format(" %d operations are also listed as tools of their own.", listed_.size());
+  if (!settings_.allowWrites) {
+    text +=
+        " Guards in force: operations that create or change things send nothing (the server was started without "
+        "--allow-writes), nor do those that delete, cancel, terminate, revoke or roll back (without "
+        "--allow-destructive); reads send.";
+  } else if (!settings_.allowDestructive) {
+    text +=
+        " Guards in force: operations that delete, cancel, terminate, revoke or roll back send nothing (the "
+        "server was started without --allow-destructive); reads and writes send.";
+  } else {
+    text += " No guard is in force: reads, writes and destructive operations send.";
+  }
+  if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
+  if (!settings_.onBehalfOf.empty()) {
+    text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
+  }
+  if (!settings_.filesRootReal.empty()) {
+    text += " File arguments are read only under " + settings_.filesRootReal + " (a relative path starts there).";
+  }
+  return text;
+}
+
+void Server::Initialize(const Incoming& in) {
+  if (in.params != nullptr && in.params->type != json::Type::Object) {
+    return Fail(in.id, kInvalidParams, "initialize takes an object of params");
+  }
+  std::string_view version = kLatestVersion;
+  if (const json::Node* asked = in.Param("protocolVersion"); asked != nullptr && asked->type == json::Type::String) {
+    for (std::string_view known : kVersions) {
+      if (asked->str() == known) version = known;
+    }
+  }
+  std::string result = "{\"protocolVersion\":";
+  result += JSONString(version);
+  result +=
+      ",\"capabilities\":{\"tools\":{\"listChanged\":false},\"logging\":{}},\"serverInfo\":{\"name\":\"vorn\","
+      "\"version\":";
+  result += JSONString(cli::Version);
+  result += "},\"instructions\":";
+  result += JSONString(Instructions());
+  result += '}';
+  initialized_ = true;
+  Answer(in, result);
+}
+
+void Server::ListTools(const Incoming& in) {
+  size_t offset = 0;
+  if (const json::Node* cursor = in.Param("cursor"); cursor != nullptr && !cursor->IsNull()) {
+    // The cursor is the next page's first entry, as this server wrote it; anything else is no cursor of its.
+    bool good = cursor->type == json::Type::String && flags_.pageSize > 0 && cursor->str().size() > 1 &&
+                cursor->str()[0] == 'p';
+    if (good) {
+      for (char c : cursor->str().substr(1)) good = good && IsDigit(c);
+    }
+    if (good && cursor->str().size() < 12) {
+      offset = static_cast<size_t>(std::stoull(std::string(cursor->str().substr(1))));
+      good = offset > 0 && offset < definitions_.size() && offset % static_cast<size_t>(flags_.pageSize) == 0;
+    } else {
+      good = false;
+    }
+    if (!good) return Fail(in.id, kInvalidParams, "invalid cursor: give the nextCursor of the page before");
+  }
+  const size_t end = flags_.pageSize > 0 ? std::min(definitions_.size(), offset + static_cast<size_t>(flags_.pageSize))
+                                         : definitions_.size();
+  std::string result = "{\"tools\":[";
+  for (size_t i = offset; i < end; ++i) {
+    if (i > offset) result += ',';
+    result += definitions_[i];
+  }
+  result += ']';
+  if (end < definitions_.size()) {
+    result += ",\"nextCursor\":";
+    result += JSONString("p" + std::to_string(end));
+  }
+  result += '}';
+  Answer(in, result);
+}
+
+void Server::SetLevel(const Incoming& in) {
+  const json::Node* level = in.Param("level");
+  if (level != nullptr && level->type == json::Type::String) {
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+      if (level->str() == kLevels[i]) {
+        level_ = i;
+        return Answer(in, "{}");
+      }
+    }
+  }
+  Fail(in.id, kInvalidParams,
+       "logging/setLevel takes a level: debug, info, notice, warning, error, critical, alert "
+       "or emergency");
+}
+
+const Tool* Server::Reachable(std::string_view name) const {
+  for (const Tool* tool : reachable_) {
+    if (tool->name == name) return tool;
+  }
+  return nullptr;
+}
+
+const Tool* Server::Listed(std::string_view name) const {
+  for (const Tool* tool : listed_) {
+    if (tool->name == name) return tool;
+  }
+  return nullptr;
+}
+
+void Server::CallTool(const Incoming& in) {
+  const json::Node* name = in.Param("name");
+  if (name == nullptr || name->type != json::Type::String) {
+    return Fail(in.id, kInvalidParams, "tools/call names its tool: params.name is a string");
+  }
+  static const json::Document kEmpty = *json::Document::Parse("{}");
+  const json::Node* arguments = in.Param("arguments");
+  if (arguments == nullptr || arguments->IsNull()) arguments = &kEmpty.root();
+  if (arguments->type != json::Type::Object) {
+    return Fail(in.id, kInvalidParams, "tools/call takes its arguments as an object");
+  }
+  bool progress = false;
+  if (const json::Node* meta = in.Param("_meta"); meta != nullptr && meta->type == json::Type::Object) {
+    const json::Node* token = meta->Find("progressToken");
+    progress = token != nullptr && (token->type == json::Type::String || token->type == json::Type::Number);
+  }
+  const std::string_view tool = name->str();
+  if (tool == kSearchTool) return Answer(in, Search(*arguments));
+  if (tool == kDescribeTool) return Answer(in, Describe(*arguments));
+  if (tool == kCallTool) return CallOperation(in, *arguments, progress);
+  const Tool* found = Listed(tool);
+  if (found == nullptr) return Fail(in.id, kInvalidParams, Format("unknown tool %q", tool));
+  Call(in, *found, *arguments, progress);
+}
+
+void Server::Call(const Incoming& in, const Tool& tool, const json::Node& arguments, bool progress) {
+  std::vector<std::string> warnings;
+  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, warnings);
+  // Every message of a call comes before its result.
+  for (const std::string& warning : warnings) Warn(warning);
+  if (!made.call) return Answer(in, made.result);
+  queued_.push_back(Queued{std::move(made.call), progress});
+}
+
+// The refusal of a meta-tool's arguments, as any refused call is answered.
+Error MetaRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+std::string Server::Search(const json::Node& arguments) const {
+  std::string_view query, group;
+  size_t limit = kSearchDefault;
+  bool hasQuery = false;
+  for (const json::Member& m : arguments.members()) {
+    const json::Node& v = *m.value;
+    if (m.key == "query" && v.type == json::Type::String) {
+      query = v.str();
+      hasQuery = true;
+    } else if (m.key == "group" && v.type == json::Type::String) {
+      group = v.str();
+    } else if (m.key == "limit" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
+      const auto n = json::AsNativeNumber(v.raw());
+      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
+          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchMost)) {
+        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchMost)));
+      }
+      limit = static_cast<size_t>(std::get<int64_t>(*n));
+    } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
+      return calls_.Refused(MetaRefusal(Format("%q takes %s", m.key, m.key == "limit" ? "an integer" : "a string")));
+    } else {
+      return calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key)));
+    }
+  }
+  if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
+  std::string list = "{\"operations\":[";
+  bool first = true;
+  for (const Tool* tool : SearchTools(reachable_, query, group, limit)) {
+    if (!first) list += ',';
+    first = false;
+    list += "{\"name\":";
+    list += JSONString(tool->name);
+    list += ",\"method\":";
+    list += JSONString(tool->command->Operation->HTTPMethod);
+    list += ",\"summary\":";
+    list += JSONString(tool->command->Short);
+    list += ",\"kind\":";
+    list += JSONString(KindName(tool->kind));
+    list += '}';
+  }
+  list += "]}";
+  return TextResult(list, false, list);
+}
+
+std::string Server::Describe(const json::Node& arguments) const {
+  std::string_view operation;
+  for (const json::Member& m : arguments.members()) {
+    if (m.key != "operation") return calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key)));
+    if (m.value->type != json::Type::String) return calls_.Refused(MetaRefusal("\"operation\" takes a string"));
+    operation = m.value->str();
+  }
+  if (operation.empty()) return calls_.Refused(MetaRefusal("missing required argument \"operation\""));
+  const Tool* tool = Reachable(operation);
+  if (tool == nullptr) {
+    return calls_.Refused(
+        MetaRefusal(Format("unknown operation %q: search_operations finds the operations offered", operation)));
+  }
+  const std::string definition = ToolDefinition(*tool, hidden_);
+  return TextResult(definition, false, definition);
+}
+
+void Server::CallOperation(const Incoming& in, const json::Node& arguments, bool progress) {
+  std::string_view operation;
+  const json::Node* given = nullptr;
+  for (const json::Member& m : arguments.members()) {
+    if (m.key == "operation" && m.value->type == json::Type::String) {
+      operation = m.value->str();
+    } else if (m.key == "arguments") {
+      given = m.value;
+    } else if (m.key == "operation") {
+      return Answer(in, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
+    } else {
+      return Answer(in, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
+    }
+  }
+  if (operation.empty()) return Answer(in, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
+  const Tool* tool = Reachable(operation);
+  if (tool == nullptr) {
+    return Answer(in, calls_.Refused(MetaRefusal(
+                          Format("unknown operation %q: search_operations finds the operations offered", operation))));
+  }
+  static const json::Document kEmpty = *json::Document::Parse("{}");
+  if (given == nullptr || given->IsNull()) given = &kEmpty.root();
+  if (given->type != json::Type::Object) {
+    return Answer(in, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
+  }
+  Call(in, *tool, *given, progress);
+}
+
+}  // namespace
+
+Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
+  const bool selected = !flags.toolsets.empty() || !flags.tools.empty() || flags.all;
+  std::vector<const Tool*> listed;
+  if (selected) {
+    auto chosen = SelectTools(flags.toolsets, flags.tools, flags.all);
+    if (!chosen) return StartRefusal(chosen.error());
+    listed = std::move(*chosen);
+  }
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  // Answers and failures are what -o json prints in agent mode, whatever the environment says of the form.
+  settings::RunSettings json = run;
+  json.form = settings::OutputForm::kJSON;
+  json.formExplicit = true;
+  json.jq.clear();
+  json.errorJq.clear();
+  json.rawOutput = false;
+  json.includeHeaders = false;
+  json.color = settings::ColorMode::kNever;
+  json.agentMode = true;
+  json.jsonDryRun = json.dryRun;
+
+  CallSettings settings{.allowWrites = flags.allowWrites,
+                        .allowDestructive = flags.allowDestructive,
+                        .dryRun = json.dryRun,
+                        .onBehalfOf = flags.onBehalfOf,
+                        .filesRootReal = flags.filesRootReal,
+                        .maxAnswer = flags.maxAnswer};
+
+  // The credential and the client, once for the whole session: the calls go over the connections it keeps.
+  const ProcessEnv& process = flagutil::ProcessOf(cmd);
+  const Variables& vars = process.vars;
+  Discard nothing;
+  std::ostream discard(&nothing);
+  std::ostringstream previews;
+  auto sdkRoot = client::NewClient(
+      json, flagutil::SourcesOf(cmd), json.dryRun ? static_cast<std::ostream&>(previews) : discard, cmd.ErrOrStderr(),
+      sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
+      client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
+  if (!sdkRoot) return sdkRoot.error();
+  auto options = client::PrepareCallOpts(json);
+  if (!options) return options.error();
+  if (!flags.onBehalfOf.empty()) {
+    std::map<std::string, std::string> headers;
+    if (*json.headers) headers = **json.headers;
+    headers.emplace(std::string(kOnBehalfOfHeader), flags.onBehalfOf);
+    options->clear();
+    options->push_back(sdk::WithSetHeaders(std::move(headers)));
+  }
+  output::Target target{.out = &discard, .err = &cmd.ErrOrStderr(), .run = json};
+  target.show = output::ResolvePresentation(json, DetachedProcess());
+  cli::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options);
+  Server server(flags, settings, json, json.dryRun ? &previews : nullptr, *cmd.Root(), std::move(listed), selected);
+  return server.Run(driver);
+}
+
+}  // namespace vorn::mcp
