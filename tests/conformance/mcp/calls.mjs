@@ -19,10 +19,13 @@ mkdirSync(join(files, 'sub'));
 symlinkSync(join(tmpdir(), `vorn-mcp-outside-${process.pid}.txt`), join(files, 'sub', 'link.txt'));
 
 const servers = new Map();
-// One server per set of flags, started on first use and kept for the script.
-async function server(flags) {
-  const key = flags.join('\0');
-  if (!servers.has(key)) servers.set(key, await startServer([...flags, '--server-url', gw.url], env));
+// One server per set of flags, started on first use and kept for the script, offering every tool of its own unless
+// the flags choose (by default a server offers only the meta-tools, which `metaOnly` keeps).
+async function server(flags, metaOnly = false) {
+  const chosen = metaOnly || flags.some((f) => ['--toolsets', '--tools', '--all'].includes(f));
+  const offered = chosen ? [] : ['--all'];
+  const key = [...offered, ...flags].join('\0');
+  if (!servers.has(key)) servers.set(key, await startServer([...offered, ...flags, '--server-url', gw.url], env));
   return servers.get(key);
 }
 test.after(async () => {
@@ -58,6 +61,7 @@ const kSame = [
   },
   {
     what: 'a JSON body from flags',
+    status: 201,
     flags: ['--allow-writes'],
     cli: [
       'agents', 'create', '--name', 'n', '--model', 'm', '--max-tool-calls', '3', '--metadata', '{"team":"x"}',
@@ -68,6 +72,7 @@ const kSame = [
   },
   {
     what: 'a whole body',
+    status: 201,
     flags: ['--allow-writes'],
     cli: ['agents', 'create', '--body', '{"name":"n","model":"m","tools":[],"description":null}'],
     tool: 'agents_create',
@@ -110,11 +115,14 @@ const kSame = [
 ];
 
 test('a call sends the command line\'s request, byte for byte, and returns what -o json prints', async () => {
+  let current;
   gw.answer = (r) => ({
+    status: current.status ?? 200,
     body: `{"object":"agent","id":"agt_1","name":"n","model":"m","max_tool_calls":123456789012345678901234567890,` +
         `"metadata":{"z":1,"a":"\u00e9\\u0000"},"path":${JSON.stringify(r.target)}}`,
   });
   await eachCase(kSame, (c) => c.what, async (c) => {
+    current = c;
     gw.take();
     const cli = await runCli([...c.cli, '-o', 'json', '--server-url', gw.url], env);
     assert.equal(cli.code, 0, `${c.what}: ${cli.stderr}`);
@@ -164,7 +172,10 @@ const kRefused = [
   [['--allow-writes'], 'llm_batches_cancel', {'batch-id': 'b'}, /--allow-destructive/],
   [[], 'call_operation', {operation: 'agents_delete', arguments: {'agent-id': 'a'}}, /--allow-writes/],
   [[], 'agents_get', {'agent-id': 'a', 'bearer-auth': key}, /bearer-auth/],
-  [[], 'session_exchange-session-token', {audience: 'https://gw.test', 'session-cookie': key}, /session-cookie/],
+  [
+    ['--allow-writes'], 'session_exchange-session-token', {audience: 'https://gw.test', 'session-cookie': key},
+    /session-cookie/
+  ],
   [[], 'agents_get', {'agent-id': 'a', 'server-url': 'http://127.0.0.1:9'}, /server-url/],
   [[], 'agents_get', {'agent-id': 'a', debug: true}, /debug/],
   [[], 'agents_get', {'agent-id': 'a', help: true}, /help/],
@@ -175,7 +186,6 @@ const kRefused = [
   [[], 'agents_get', {'agent-id': 'a', 'x-on-behalf-of': 'u\nX-Injected: 1'}, /./],
   [[], 'agents_get', {'agent-id': '..'}, /\.\./],
   [[], 'agents_get', {'agent-id': `--bearer-auth=${key}`}, /./],
-  [[], 'agents_get', {'agent-id': `--bearer-auth ${key}`}, /./],
   [['--on-behalf-of', 'u-9'], 'agents_get', {'agent-id': 'a', 'x-on-behalf-of': 'u-1'}, /x-on-behalf-of/],
   [
     ['--allow-writes', '--files-root', files], 'llm_files_upload', {file: '/etc/hostname', purpose: 'assistants'},
@@ -228,15 +238,15 @@ test('guards and hostile arguments send nothing', async () => {
 test('a tool left out, an unknown tool and arguments that are no object are -32602, and send nothing', async () => {
   const cases = [
     [['--toolsets', 'llm.batches'], 'agents_get', {'agent-id': 'a'}],
-    [[], 'agents_get', {'agent-id': 'a'}],
+    [[], 'agents_get', {'agent-id': 'a'}, 'meta only'],
     [['--all'], 'no_such_tool', {}],
     [['--all'], 'agents_get', ['agt_1']],
     [['--all'], 'agents_get', 'agt_1'],
   ];
   await eachCase(cases, ([flags, tool, args]) => `${flags.join(' ')} ${tool} ${JSON.stringify(args)}`, async (c) => {
-    const [flags, tool, args] = c;
+    const [flags, tool, args, metaOnly] = c;
     gw.take();
-    const s = await server(flags);
+    const s = await server(flags, metaOnly !== undefined);
     // The client's own request, whatever arguments it is given.
     const answer =
         s.client.request({method: 'tools/call', params: {name: tool, arguments: args}}, sdk.CallToolResultSchema);

@@ -128,6 +128,9 @@ class TappedTransport extends sdk.StdioClientTransport {
 export async function startServer(args, env, clientOptions = {}) {
   const transport = new TappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'});
   const client = new sdk.Client({name: 'vorn-conformance', version: '1.0.0'}, clientOptions);
+  // A request left unanswered fails its case in 15 s, not in the client's 60.
+  const request = client.request.bind(client);
+  client.request = (req, schema, options) => request(req, schema, {timeout: 15000, ...options});
   try {
     await client.connect(transport);
   } catch (e) {
