@@ -91,47 +91,52 @@ test('under --debug standard output holds only JSON-RPC lines, the log goes to s
   assert.ok(!out.includes(credential) && !s.stderr().includes(credential), 'the credential is masked');
 });
 
+// Times how long the server takes to end after its standard input ends (at most 5 s are waited).
+async function endInput(s) {
+  const before = performance.now();
+  s.transport.child.stdin.end();
+  const exit = await Promise.race([s.transport.exited, new Promise((ok) => setTimeout(() => ok(null), 5000))]);
+  assert.ok(exit, 'the server ended within 5 s of the end of its input');
+  return {...exit, took: exit.at - before};
+}
+
 test('a ping is answered while a call is held at the gateway; end of input then exits within a second', async () => {
   gw.take();
   gw.answer = () => ({stall: true});
   const s = await startServer(['--server-url', gw.url], environment());
-  const held =
-      s.client.callTool({name: 'call_operation', arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}}})
-          .then(
-              (r) => ({r}),
-              (e) => ({e}),
-          );
-  await gw.arrived(1);
-  assert.deepEqual(await s.client.ping({timeout: 5000}), {}, 'ping while the call is held');
-  const before = performance.now();
-  s.transport.child.stdin.end();
-  const exit = await Promise.race([s.transport.exited, new Promise((ok) => setTimeout(() => ok(null), 5000))]);
-  assert.ok(exit, 'the server ended');
-  const took = exit.at - before;
-  assert.ok(took < 1000, `the server ended ${Math.round(took)} ms after its input did`);
-  assert.equal(exit.signal, null);
-  assert.equal(exit.code, 0);
-  await s.close();
-  const outcome = await held;
-  // The held call's answer, if the server gave one before it went, is a result; it need not give one.
-  if (outcome.r) assert.equal(typeof outcome.r, 'object');
-  gw.answer = () => ({body: {}});
+  try {
+    const held = s.client
+                     .callTool({
+                       name: 'call_operation',
+                       arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}},
+                     })
+                     .catch((e) => e);
+    await gw.arrived(1);
+    assert.deepEqual(await s.client.ping({timeout: 5000}), {}, 'ping while the call is held');
+    const exit = await endInput(s);
+    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    assert.equal(exit.signal, null);
+    assert.equal(exit.code, 0);
+    await held;
+  } finally {
+    await s.close();
+  }
 });
 
 test('end of input ends the server within a second with three calls under way', async () => {
   gw.take();
   gw.answer = () => ({stall: true});
   const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment());
-  const calls = [1, 2, 3].map(
-      (i) => s.client.callTool({name: 'agents_get', arguments: {'agent-id': `slow-${i}`}}).catch((e) => e),
-  );
-  await gw.arrived(3);
-  const before = performance.now();
-  s.transport.child.stdin.end();
-  const exit = await Promise.race([s.transport.exited, new Promise((ok) => setTimeout(() => ok(null), 5000))]);
-  assert.ok(exit && exit.at - before < 1000, `ended in ${exit ? Math.round(exit.at - before) : '> 5000'} ms`);
-  assert.equal(exit.code, 0);
-  await s.close();
-  await Promise.all(calls);
-  gw.answer = () => ({body: {}});
+  try {
+    const calls = [1, 2, 3].map(
+        (i) => s.client.callTool({name: 'agents_get', arguments: {'agent-id': `slow-${i}`}}).catch((e) => e));
+    await gw.arrived(3);
+    const exit = await endInput(s);
+    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    assert.equal(exit.signal, null);
+    assert.equal(exit.code, 0);
+    await Promise.all(calls);
+  } finally {
+    await s.close();
+  }
 });

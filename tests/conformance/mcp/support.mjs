@@ -54,10 +54,14 @@ export async function startGateway() {
     take() {
       return gw.requests.splice(0);
     },
-    // Resolves once n requests (since the last take) have arrived.
-    arrived(n = 1) {
+    // Resolves once n requests (since the last take) have arrived; fails after ms.
+    arrived(n = 1, ms = 15000) {
       if (gw.requests.length >= n) return Promise.resolve();
-      return new Promise((ok) => waiters.push({n, ok}));
+      return new Promise((ok, fail) => {
+        const timer =
+            setTimeout(() => fail(new Error(`${gw.requests.length} of ${n} requests arrived in ${ms} ms`)), ms);
+        waiters.push({n, ok: () => (clearTimeout(timer), ok())});
+      });
     },
   };
   const server = http.createServer((req, res) => {
