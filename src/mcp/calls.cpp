@@ -256,12 +256,12 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     }
     if (!TakesArgument(tool, key)) {
       const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
-      if (found.flag != nullptr && found.inherited) {
-        return Fail(Refusal(Format("%q is a global flag: the server's command line sets it for every call", key)));
-      }
       if (found.flag != nullptr && found.flag->credential) {
         return Fail(
             Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
+      }
+      if (found.flag != nullptr && found.inherited) {
+        return Fail(Refusal(Format("%q is a global flag: the server's command line sets it for every call", key)));
       }
       if (key == "help" || key == flagutil::kSchemaFlagName) {
         return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
@@ -278,7 +278,13 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     const flagutil::FlagMeta* row = RowOf(rows, key);
     const json::Node& v = *m.value;
     if (bodyFlag && key == flagutil::kBodyFlagName) {
-      if (v.type == json::Type::String && NamesBodyFile(v.str()) && v.str() != "@-") {
+      if (v.type == json::Type::String && v.str() == "@-") {
+        return Fail(
+            Refusal(Format("%q cannot read standard input (\"@-\"): the server's standard input carries the "
+                           "protocol",
+                           key)));
+      }
+      if (v.type == json::Type::String && NamesBodyFile(v.str())) {
         auto placed = place(key, v.str().substr(1));
         if (!placed) return Fail(placed.error());
         value = JSONString("@" + *placed);
@@ -389,9 +395,9 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
 
 Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, bool binary) {
   if (rootFd_ < 0) return Fail(NewError(Format("--files-root %s cannot be opened", Quote(settings_.filesRootReal))));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        Format("%s-%d-%d.%s", tool.name, static_cast<int64_t>(::getpid()), ++written_, binary ? "bin" : "json");
+  // The first free name of the tool's own: a file there already is never written over.
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    const std::string name = Format("%s-%d.%s", tool.name, ++written_, binary ? "bin" : "json");
     // A new file of the user's alone: an answer may hold what only the user may read.
     const int fd = ::openat(rootFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -147,26 +147,25 @@ std::string Description(const Tool& tool) {
 
 // The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
 constexpr std::string_view kSearchOperations =
-    R"({"name":"search_operations","description":"Find the gateway's operations: each word of query (any case) )"
-    R"(in an operation's name, path or summary. Then describe_operation shows one's arguments and call_operation )"
-    R"(calls it.","inputSchema":{"type":"object","properties":{"query":{"type":"string","description":"Words )"
-    R"(to look for, e.g. \"batch cancel\""},"group":{"type":"string","description":"Only this group and its )"
-    R"(subgroups, e.g. llm.batches"},"limit":{"type":"integer","minimum":1,"maximum":50,"default":10}},)"
-    R"("required":["query"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
-    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"search_operations","description":"Find operations: every word of query (any case) in a name, )"
+    R"(path or summary. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
+    R"({"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
+    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":)"
+    R"({"type":"integer","minimum":1,"maximum":50,"default":10}},"required":["query"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
+    R"("idempotentHint":true,"openWorldHint":false}})";
 constexpr std::string_view kDescribeOperation =
-    R"({"name":"describe_operation","description":"Show one operation's whole tool definition: its description, )"
-    R"(its arguments' JSON Schema and whether it reads, writes or destroys.","inputSchema":{"type":"object",)"
-    R"("properties":{"operation":{"type":"string","description":"The name search_operations gave"}},)"
-    R"("required":["operation"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
-    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"describe_operation","description":"One operation's whole tool definition: description, )"
+    R"(arguments' JSON Schema, annotations.","inputSchema":{"type":"object","properties":{"operation":)"
+    R"({"type":"string","description":"A name search_operations gave"}},"required":["operation"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
+    R"("idempotentHint":true,"openWorldHint":false}})";
 constexpr std::string_view kCallOperation =
-    R"({"name":"call_operation","description":"Call an operation with its arguments, as describe_operation )"
-    R"(lists them; the same guards and result as calling its own tool.","inputSchema":{"type":"object",)"
-    R"("properties":{"operation":{"type":"string","description":"The name search_operations gave"},)"
-    R"("arguments":{"type":"object","description":"The operation's arguments"}},"required":["operation"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":false,"destructiveHint":true,)"
-    R"("idempotentHint":false,"openWorldHint":true}})";
+    R"({"name":"call_operation","description":"Call an operation with its arguments as describe_operation lists )"
+    R"(them: the same guards and result as its own tool.","inputSchema":{"type":"object","properties":)"
+    R"({"operation":{"type":"string","description":"A name search_operations gave"},"arguments":)"
+    R"({"type":"object","description":"Its arguments"}},"required":["operation"],"additionalProperties":false},)"
+    R"("annotations":{"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true}})";
 
 }  // namespace
 
@@ -227,7 +226,7 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
     if (const std::string suggestion = flagutil::closestMatch(set, known); !suggestion.empty()) {
       text += Format(" (did you mean %q?)", suggestion);
     }
-    return Fail(clierrors::WithCLIValidation(NewError(std::move(text))));
+    return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
   }
   std::vector<const Tool*> out;
   for (const Tool& tool : c.tools) {

@@ -625,12 +625,7 @@ std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* 
       break;
     case Takes::kList:
       Text(out, "type", "array");
-      out += ",\"items\":{\"type\":\"string\"";
-      if (row != nullptr && !row->EnumValues.empty()) {
-        out += ",\"enum\":";
-        Strings(out, row->EnumValues);
-      }
-      out += '}';
+      out += ",\"items\":{\"type\":\"string\"}";
       break;
     case Takes::kFileList:
       out += "\"anyOf\":[{\"type\":\"string\"},{\"type\":\"array\",\"items\":{\"type\":\"string\"}}]";

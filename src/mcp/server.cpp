@@ -46,16 +46,18 @@ constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
 constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
                                         "error", "critical", "alert",  "emergency"};
 constexpr size_t kWarningLevel = 3;
-constexpr size_t kSearchMost = 50;
-constexpr size_t kSearchDefault = 10;
 
 // The longest line taken: a longer one is answered as a parse error and passed over to its end.
 constexpr size_t kLongestLine = size_t{64} << 20;
+// What one read of standard input takes at most.
+constexpr size_t kChunk = 64 * 1024;
 // The most standard input read in one turn, so that calls under way move on between long runs of input.
 constexpr size_t kReadPerTurn = size_t{4} << 20;
 // After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
 // second of its input.
-constexpr milliseconds kGraceAtEnd{500};
+constexpr milliseconds kGraceAtEnd{600};
+// The longest the driver waits on the network before it looks at the calls under way again.
+constexpr milliseconds kCallTurnEvery{20};
 
 // A stream that keeps nothing: where the loop's own writes go, which the server makes none of.
 class Discard final : public std::streambuf {
@@ -106,7 +108,8 @@ class Server final : public cli::LoopSource {
 
   void Read(http::Clock::time_point now);
   void EndOfInput(http::Clock::time_point now);
-  void Lines();
+  // A run of bytes read: each line it ends handled, the rest kept for the next.
+  void Take(std::string_view chunk);
   void Handle(std::string_view line);
   void Request(const Incoming& in);
   void Notification(const Incoming& in);
@@ -124,7 +127,7 @@ class Server final : public cli::LoopSource {
   std::string Instructions() const;
 
   void Write(const std::string& message);
-  void Answer(const Incoming& in, std::string_view result) { Write(ResultMessage(in.id, result)); }
+  void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
   void Fail(std::string_view id, int code, std::string_view message) { Write(ErrorMessage(id, code, message)); }
   void Warn(std::string_view text);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
@@ -162,6 +165,8 @@ void Server::Write(const std::string& message) {
 
 void Server::Warn(std::string_view text) {
   if (level_ > kWarningLevel) return;
+  // The level says what the text's own lead said.
+  if (text.starts_with("Warning: ")) text.remove_prefix(9);
   std::string params = "{\"level\":\"warning\",\"logger\":\"vorn\",\"data\":";
   params += JSONString(MaskURLsInText(text));
   params += '}';
@@ -179,9 +184,15 @@ void Server::CutWhenDue(http::Clock::time_point now) {
 }
 
 std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
-  if (!cutAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
+  std::optional<std::chrono::nanoseconds> every;
+  // A call under way is looked at again within this whatever the network says: a connection being made may name no
+  // socket to wait on yet.
+  if (!under_.empty()) every = kCallTurnEvery;
+  if (!cutAt_ || cut_.load() || driver_ == nullptr) return every;
   const http::Clock::time_point now = driver_->Now();
-  return *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
+  const std::chrono::nanoseconds left =
+      *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
+  return every ? std::min(*every, left) : left;
 }
 
 cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
@@ -193,9 +204,8 @@ cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     if (!writer_.failed()) {
-      Answer(Incoming{.id = q.call->id()},
-             calls_.Refused(
-                 NewError(Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+      Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
+                                                          cutWhy_.empty() ? "the server stopped" : cutWhy_))));
     }
   }
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
@@ -225,7 +235,7 @@ Error Server::Finish() {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
-    Answer(Incoming{.id = q.call->id()}, calls_.Refused(NewError(Format("the call was not started: %s", why))));
+    Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
   if (writer_.failed()) return writer_.failed();
   return {};
@@ -237,7 +247,7 @@ void Server::Read(http::Clock::time_point now) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
     if (ready <= 0) return;
-    char chunk[64 * 1024];
+    char chunk[kChunk];
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
@@ -245,8 +255,7 @@ void Server::Read(http::Clock::time_point now) {
       return;
     }
     readThisTurn_ += static_cast<size_t>(n);
-    buffer_.append(chunk, static_cast<size_t>(n));
-    Lines();
+    Take(std::string_view(chunk, static_cast<size_t>(n)));
   }
 }
 
@@ -264,24 +273,35 @@ void Server::EndOfInput(http::Clock::time_point now) {
   cutAt_ = now + kGraceAtEnd;
 }
 
-void Server::Lines() {
-  size_t start = 0;
-  while (reading_) {
-    const size_t end = buffer_.find('\n', start);
-    if (end == std::string::npos) break;
+void Server::Take(std::string_view chunk) {
+  while (!chunk.empty() && reading_) {
+    const size_t end = chunk.find('\n');
+    if (end == std::string_view::npos) {
+      if (passingOver_) return;
+      buffer_.append(chunk);
+      if (buffer_.size() > kLongestLine) {
+        Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
+        passingOver_ = true;
+        std::string().swap(buffer_);
+      }
+      return;
+    }
     if (passingOver_) {
       passingOver_ = false;
+    } else if (buffer_.empty()) {
+      Handle(chunk.substr(0, end));
     } else {
-      Handle(std::string_view(buffer_).substr(start, end - start));
+      buffer_.append(chunk.substr(0, end));
+      Handle(buffer_);
+      // A long line's room is given back: the memory of a session does not keep its longest message.
+      if (buffer_.capacity() > kChunk) {
+        std::string().swap(buffer_);
+      } else {
+        buffer_.clear();
+      }
     }
-    start = end + 1;
+    chunk.remove_prefix(end + 1);
   }
-  buffer_.erase(0, start);
-  if (!passingOver_ && buffer_.size() > kLongestLine) {
-    Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
-    passingOver_ = true;
-  }
-  if (passingOver_) buffer_.clear();
 }
 
 void Server::Handle(std::string_view line) {
@@ -322,7 +342,7 @@ void Server::Notification(const Incoming& in) {
 }
 
 void Server::Request(const Incoming& in) {
-  if (in.method == "ping") return Answer(in, "{}");
+  if (in.method == "ping") return Answer(in.id, "{}");
   if (in.method == "initialize") return Initialize(in);
   if (!initialized_) {
     return Fail(in.id, kInvalidRequest, Format("%s before initialize: the session starts with initialize", in.method));
@@ -383,7 +403,7 @@ void Server::Initialize(const Incoming& in) {
   result += JSONString(Instructions());
   result += '}';
   initialized_ = true;
-  Answer(in, result);
+  Answer(in.id, result);
 }
 
 void Server::ListTools(const Incoming& in) {
@@ -416,7 +436,7 @@ void Server::ListTools(const Incoming& in) {
     result += JSONString("p" + std::to_string(end));
   }
   result += '}';
-  Answer(in, result);
+  Answer(in.id, result);
 }
 
 void Server::SetLevel(const Incoming& in) {
@@ -425,7 +445,7 @@ void Server::SetLevel(const Incoming& in) {
     for (size_t i = 0; i < std::size(kLevels); ++i) {
       if (level->str() == kLevels[i]) {
         level_ = i;
-        return Answer(in, "{}");
+        return Answer(in.id, "{}");
       }
     }
   }
@@ -465,8 +485,8 @@ void Server::CallTool(const Incoming& in) {
     progress = token != nullptr && (token->type == json::Type::String || token->type == json::Type::Number);
   }
   const std::string_view tool = name->str();
-  if (tool == kSearchTool) return Answer(in, Search(*arguments));
-  if (tool == kDescribeTool) return Answer(in, Describe(*arguments));
+  if (tool == kSearchTool) return Answer(in.id, Search(*arguments));
+  if (tool == kDescribeTool) return Answer(in.id, Describe(*arguments));
   if (tool == kCallTool) return CallOperation(in, *arguments, progress);
   const Tool* found = Listed(tool);
   if (found == nullptr) return Fail(in.id, kInvalidParams, Format("unknown tool %q", tool));
@@ -478,7 +498,7 @@ void Server::Call(const Incoming& in, const Tool& tool, const json::Node& argume
   ToolCalls::Made made = calls_.Make(in.id, tool, arguments, warnings);
   // Every message of a call comes before its result.
   for (const std::string& warning : warnings) Warn(warning);
-  if (!made.call) return Answer(in, made.result);
+  if (!made.call) return Answer(in.id, made.result);
   queued_.push_back(Queued{std::move(made.call), progress});
 }
 
@@ -487,7 +507,7 @@ Error MetaRefusal(std::string text) { return clierrors::WithCLIValidation(NewErr
 
 std::string Server::Search(const json::Node& arguments) const {
   std::string_view query, group;
-  size_t limit = kSearchDefault;
+  size_t limit = kSearchLimitDefault;
   bool hasQuery = false;
   for (const json::Member& m : arguments.members()) {
     const json::Node& v = *m.value;
@@ -499,8 +519,8 @@ std::string Server::Search(const json::Node& arguments) const {
     } else if (m.key == "limit" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
       const auto n = json::AsNativeNumber(v.raw());
       if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
-          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchMost)) {
-        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchMost)));
+          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchLimitMax)) {
+        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchLimitMax)));
       }
       limit = static_cast<size_t>(std::get<int64_t>(*n));
     } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
@@ -510,22 +530,7 @@ std::string Server::Search(const json::Node& arguments) const {
     }
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
-  std::string list = "{\"operations\":[";
-  bool first = true;
-  for (const Tool* tool : SearchTools(reachable_, query, group, limit)) {
-    if (!first) list += ',';
-    first = false;
-    list += "{\"name\":";
-    list += JSONString(tool->name);
-    list += ",\"method\":";
-    list += JSONString(tool->command->Operation->HTTPMethod);
-    list += ",\"summary\":";
-    list += JSONString(tool->command->Short);
-    list += ",\"kind\":";
-    list += JSONString(KindName(tool->kind));
-    list += '}';
-  }
-  list += "]}";
+  const std::string list = SearchResult(SearchTools(reachable_, query, group, limit));
   return TextResult(list, false, list);
 }
 
@@ -555,21 +560,21 @@ void Server::CallOperation(const Incoming& in, const json::Node& arguments, bool
     } else if (m.key == "arguments") {
       given = m.value;
     } else if (m.key == "operation") {
-      return Answer(in, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
+      return Answer(in.id, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
     } else {
-      return Answer(in, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
+      return Answer(in.id, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
     }
   }
-  if (operation.empty()) return Answer(in, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
+  if (operation.empty()) return Answer(in.id, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
   const Tool* tool = Reachable(operation);
   if (tool == nullptr) {
-    return Answer(in, calls_.Refused(MetaRefusal(
-                          Format("unknown operation %q: search_operations finds the operations offered", operation))));
+    return Answer(in.id, calls_.Refused(MetaRefusal(Format(
+                             "unknown operation %q: search_operations finds the operations offered", operation))));
   }
   static const json::Document kEmpty = *json::Document::Parse("{}");
   if (given == nullptr || given->IsNull()) given = &kEmpty.root();
   if (given->type != json::Type::Object) {
-    return Answer(in, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
+    return Answer(in.id, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
   }
   Call(in, *tool, *given, progress);
 }

@@ -51,7 +51,10 @@ KEYWORDS = {"DIRS", "DEPS", "HEADERS", "SOURCES"}
 
 def read_libraries(src):
     """name -> {"dirs": [...], "headers": [...], "deps": [...]} from the vorn_module and vorn_headers calls of
-    src/CMakeLists.txt and of the layers' folders that list their files themselves (src/<dir>/CMakeLists.txt)."""
+    src/CMakeLists.txt and of the layers' folders that list their files themselves (src/<dir>/CMakeLists.txt). src: the
+    folder, or its CMakeLists.txt."""
+    if os.path.isfile(src):
+        src = os.path.dirname(src)
     files = [os.path.join(src, "CMakeLists.txt")]
     files += sorted(os.path.join(src, d, "CMakeLists.txt") for d in os.listdir(src)
                     if os.path.isfile(os.path.join(src, d, "CMakeLists.txt")))

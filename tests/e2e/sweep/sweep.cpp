@@ -1238,10 +1238,11 @@ struct PathFolder {
 };
 
 // Whether the value of f names a file by what the tree says of it apart from completion: a file field's prompt, a
-// list of files (it joins its repeats), the file a download is written to, or a bulk run's input and results.
+// list of files (it joins its repeats), the file a download is written to, a bulk run's input and results, or the
+// folder a tool server reads and writes files under.
 bool NamesAFile(const cmdline::Flag& f) {
   return FirstAnnotation(f, flagutil::kAnnotationPromptKind) == "file" || f.joinsRepeats || f.name == "output-file" ||
-         f.name == cli::kBulkFlag || f.name == cli::kBulkResultsFlag;
+         f.name == cli::kBulkFlag || f.name == cli::kBulkResultsFlag || f.name == "files-root";
 }
 
 // The lead before a path that f's help advertises ("@path reads a file", "file:<path>"), or none.

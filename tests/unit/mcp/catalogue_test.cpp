@@ -1,96 +1,317 @@
-// The catalogue of tools over the whole command tables: names, kinds, definitions, the selection and the search.
+// The catalogue of tools over the whole command tables: one tool per operation command with a valid, unique name
+// spelled as the command line spells it, its kind a fact checked against its operation, its definition, the three
+// meta-tools, the selection by toolset and glob, and the search.
 #include "mcp/catalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/register.h"
+#include "json/json.h"
 
 namespace vorn::mcp {
 namespace {
 
-TEST(Catalogue, EveryOperationIsOneToolOfAValidUniqueName) {
+using Names = std::set<std::string>;
+
+std::string_view Method(const Tool& tool) { return tool.command->Operation->HTTPMethod; }
+
+json::Document Parsed(std::string_view text) {
+  auto doc = json::Document::Parse(text);
+  EXPECT_TRUE(doc) << text.substr(0, 200);
+  return doc ? std::move(*doc) : std::move(*json::Document::Parse("{}"));
+}
+
+Names NamesOf(std::span<const Tool* const> tools) {
+  Names out;
+  for (const Tool* t : tools) out.insert(t->name);
+  return out;
+}
+
+std::vector<const Tool*> All() {
+  std::vector<const Tool*> out;
+  for (const Tool& t : AllTools()) out.push_back(&t);
+  return out;
+}
+
+TEST(Catalogue, EveryOperationCommandIsOneToolNamedAsTheCommandLineSpellsIt) {
+  auto root = cli::NewRootCommand();
+  ASSERT_TRUE(root);
   const std::regex pattern("^[A-Za-z0-9_-]{1,64}$");
-  std::set<std::string> names;
+  Names names;
   for (const Tool& tool : AllTools()) {
     EXPECT_TRUE(std::regex_match(tool.name, pattern)) << tool.name;
     EXPECT_TRUE(names.insert(tool.name).second) << "twice: " << tool.name;
     EXPECT_EQ(FindTool(tool.name), &tool);
+    // The words reach the command of the tool's operation in the tree a run builds.
+    cmdline::Command* cmd = root->get();
+    for (const std::string& word : tool.words) cmd = cmd != nullptr ? cmd->FindChild(word) : nullptr;
+    ASSERT_NE(cmd, nullptr) << tool.name;
+    const std::string* operation = cmd->Annotation(flagutil::kOperationAnnotation);
+    ASSERT_NE(operation, nullptr) << tool.name;
+    EXPECT_EQ(*operation, tool.command->Operation->OperationID) << tool.name;
+    // The name is the words joined, a generated word's "-api-vN-..." tail cut.
+    std::string joined;
+    for (const std::string& word : tool.words) {
+      joined += (joined.empty() ? "" : "_") + word.substr(0, word.find("-api-v"));
+    }
+    EXPECT_EQ(tool.name, joined);
+    std::string group;
+    for (size_t i = 0; i + 1 < tool.words.size(); ++i) group += (i > 0 ? "." : "") + tool.words[i];
+    EXPECT_EQ(tool.group, group);
   }
   EXPECT_EQ(AllTools().size(), 415u);
+  for (const char* local : {"configure", "explore", "help", "version", "whoami", "completion", "auth_login",
+                            "auth_logout", "auth_whoami", "mcp"}) {
+    EXPECT_EQ(FindTool(local), nullptr) << local;
+  }
+  EXPECT_EQ(FindTool("agents_get")->words, (std::vector<std::string>{"agents", "get"}));
+  EXPECT_EQ(FindTool("llm_vector-stores_create-file")->group, "llm.vector-stores");
+  EXPECT_NE(FindTool("schema-3-other_delete-environment"), nullptr);
+}
+
+// The POSTs whose operation only reads, and those that cancel, terminate, revoke, roll back or delete: every other
+// kind is its method's.
+const Names kReadPosts = {
+    "analytics_query",                             // counts events
+    "compute-catalog_create-compute-quote",        // a price quote
+    "guardrails_test",                             // checks content against the policy, answers a report
+    "llm_feedback_batch-get-completion-feedback",  // batch gets
+    "llm_feedback_batch-get-response-feedback",
+    "llm_mcp-vault_test-server",        // connects and lists the server's tools
+    "llm_models_check-catalog-health",  // a health probe
+    "llm_vector-stores_search",
+    "sandbox_download-archive",  // a zip of workspace paths
+    "schema-3-other_resolve-reference",
+    "tracking_experiments_search",
+    "tracking_runs_search",
+};
+const Names kDestructivePosts = {
+    "agent-versions_rollback",
+    "auth_api-keys_regenerate",  // the old secret stops working
+    "auth_cluster_suspend-org",  // every member loses access
+    "auth_service-accounts_regenerate-api-key",
+    "compute-jobs_terminate-job",
+    "compute-services_terminate-service",
+    "llm_batches_cancel",
+    "llm_evals_cancel-run",
+    "llm_fine-tuning_cancel",
+    "llm_prompts_rollback",
+    "llm_responses_cancel",
+    "llm_vector-stores_cancel-file-batch",
+    "permissions_llm_revoke",
+    "sandbox_terminate",
+    "tracking_experiments_delete",
+    "tracking_runs_delete",
+    "tracking_runs_delete-tag",
+};
+
+TEST(Catalogue, KindsAreTheMethodsButWhereTheOperationSaysOtherwise) {
+  const std::regex ends("cancel|terminat|revoke|rollback|roll-back|delete|purge", std::regex::icase);
+  Names readPosts, destructivePosts;
+  for (const Tool& tool : AllTools()) {
+    const std::string_view method = Method(tool);
+    const ToolKind byMethod = method == "GET"      ? ToolKind::kRead
+                              : method == "DELETE" ? ToolKind::kDestructive
+                              : method == "PUT"    ? ToolKind::kIdempotentWrite
+                                                   : ToolKind::kWrite;
+    // Every GET reads, every DELETE destroys, PUT and PATCH keep their method's kind.
+    EXPECT_TRUE(method == "POST" || tool.kind == byMethod) << tool.name;
+    EXPECT_TRUE(tool.kind != ToolKind::kRead || method == "GET" || method == "POST") << tool.name;
+    EXPECT_TRUE(tool.kind != ToolKind::kDestructive || method == "DELETE" || method == "POST") << tool.name;
+    const std::string words = tool.words.back() + " " + std::string(tool.command->Operation->PathTemplate);
+    EXPECT_TRUE(!std::regex_search(words, ends) || tool.kind == ToolKind::kDestructive) << tool.name;
+    if (method == "POST" && tool.kind == ToolKind::kRead) readPosts.insert(tool.name);
+    if (method == "POST" && tool.kind == ToolKind::kDestructive) destructivePosts.insert(tool.name);
+    // A row states a kind only where its method's is wrong.
+    if (tool.command->Kind != cli::OperationKind::kByMethod) {
+      EXPECT_TRUE(method == "POST" && tool.kind != ToolKind::kWrite) << tool.name << " states its method's kind";
+    }
+  }
+  EXPECT_EQ(readPosts, kReadPosts);
+  EXPECT_EQ(destructivePosts, kDestructivePosts);
+  EXPECT_EQ(KindName(ToolKind::kRead), "read");
+  EXPECT_EQ(KindName(ToolKind::kWrite), "write");
+  EXPECT_EQ(KindName(ToolKind::kIdempotentWrite), "idempotent write");
+  EXPECT_EQ(KindName(ToolKind::kDestructive), "destructive");
+}
+
+TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
+  for (const Tool& tool : AllTools()) {
+    const std::string text = ToolDefinition(tool);
+    json::Document doc = Parsed(text);
+    const json::Node& d = doc.root();
+    ASSERT_EQ(d.type, json::Type::Object) << tool.name;
+    std::vector<std::string_view> keys;
+    for (const json::Member& m : d.members()) keys.push_back(m.key);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"name", "description", "inputSchema", "annotations"}));
+    EXPECT_EQ(d.Find("name")->str(), tool.name);
+    const std::string_view description = d.Find("description")->str();
+    EXPECT_TRUE(description.starts_with(tool.command->Short)) << tool.name;
+    EXPECT_NE(description.find(tool.command->Long), std::string::npos) << tool.name;
+    std::string path = "vorn";
+    for (const std::string& w : tool.words) path += " " + w;
+    const std::string where =
+        "(" + path + "; " + std::string(Method(tool)) + " " + std::string(tool.command->Operation->PathTemplate) + ")";
+    EXPECT_TRUE(description.ends_with(where)) << description;
+    const json::Node* a = d.Find("annotations");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Find("readOnlyHint")->boolean, tool.kind == ToolKind::kRead) << tool.name;
+    EXPECT_EQ(a->Find("destructiveHint")->boolean, tool.kind == ToolKind::kDestructive) << tool.name;
+    EXPECT_EQ(a->Find("idempotentHint")->boolean,
+              tool.kind == ToolKind::kRead || tool.kind == ToolKind::kIdempotentWrite)
+        << tool.name;
+    EXPECT_TRUE(a->Find("openWorldHint")->boolean);
+  }
+  const std::string_view where = "(vorn agents get; GET /api/v1/agents/{agent_id})";
+  EXPECT_NE(ToolDefinition(*FindTool("agents_get")).find(where), std::string::npos);
+}
+
+TEST(Catalogue, HiddenArgumentsLeaveTheDefinition) {
+  const Tool& tool = *FindTool("agents_get");
+  EXPECT_TRUE(TakesArgument(tool, "agent-id"));
+  EXPECT_TRUE(TakesArgument(tool, "x-on-behalf-of"));
+  EXPECT_FALSE(TakesArgument(tool, "server-url"));
+  const std::string_view hidden[] = {"x-on-behalf-of"};
+  EXPECT_NE(ToolDefinition(tool).find("\"x-on-behalf-of\""), std::string::npos);
+  EXPECT_EQ(ToolDefinition(tool, hidden).find("\"x-on-behalf-of\""), std::string::npos);
+  EXPECT_NE(ToolDefinition(tool, hidden).find("\"agent-id\""), std::string::npos);
+}
+
+TEST(Catalogue, MetaToolsAreSmallAndSayHowToUseThem) {
+  const std::vector<std::string> meta = MetaToolDefinitions();
+  ASSERT_EQ(meta.size(), 3u);
+  size_t total = 0;
+  const char* names[] = {"search_operations", "describe_operation", "call_operation"};
+  const std::vector<std::vector<std::string_view>> properties = {
+      {"query", "group", "limit"}, {"operation"}, {"operation", "arguments"}};
+  for (size_t i = 0; i < meta.size(); ++i) {
+    total += meta[i].size();
+    json::Document doc = Parsed(meta[i]);
+    const json::Node& d = doc.root();
+    EXPECT_EQ(d.Find("name")->str(), names[i]);
+    EXPECT_FALSE(d.Find("description")->str().empty());
+    const json::Node* schema = d.Find("inputSchema");
+    EXPECT_EQ(schema->Find("type")->str(), "object");
+    std::vector<std::string_view> props;
+    for (const json::Member& m : schema->Find("properties")->members()) props.push_back(m.key);
+    EXPECT_EQ(props, properties[i]);
+    EXPECT_EQ(d.Find("annotations")->Find("readOnlyHint")->boolean, i < 2) << names[i];
+    EXPECT_EQ(FindTool(names[i]), nullptr);
+  }
+  EXPECT_LT(total, 1500u);
+  EXPECT_NE(meta[0].find("\"maximum\":" + std::to_string(kSearchLimitMax)), std::string::npos);
+  EXPECT_NE(meta[0].find("\"default\":" + std::to_string(kSearchLimitDefault)), std::string::npos);
+}
+
+TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> toolsets, globs;
+    bool all = false;
+    size_t count;
+    Names some;  // names among those selected
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"nothing asked offers none", {}, {}, false, 0, {}, ""},
+      {"all", {}, {}, true, 415, {"agents_get", "llm_batches_cancel"}, ""},
+      {"a group", {"llm.batches"}, {}, false, 4, {"llm_batches_create", "llm_batches_cancel"}, ""},
+      {"a parent takes its subgroups",
+       {"auth"},
+       {},
+       false,
+       41,
+       {"auth_api-keys_create", "auth_api-key_get-jwt-from-key"},
+       ""},
+      {"comma-separated and repeated",
+       {"agents,llm.batches", "repos"},
+       {},
+       false,
+       14,
+       {"repos_create", "agents_get"},
+       ""},
+      {"a group name is no prefix of another", {"agent"}, {}, false, 0, {}, "unknown toolset \"agent\""},
+      {"globs",
+       {},
+       {"*_cancel*", "agents_ge?"},
+       false,
+       5,
+       {"llm_batches_cancel", "llm_vector-stores_cancel-file-batch"},
+       ""},
+      {"toolsets and globs together", {"agents"}, {"agents_*", "repos_get"}, false, 6, {"repos_get"}, ""},
+      {"an unknown toolset", {"agents", "llm.bathces"}, {}, false, 0, {}, "unknown toolset \"llm.bathces\""},
+  };
+  for (const Case& c : cases) {
+    auto selected = SelectTools(c.toolsets, c.globs, c.all);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(selected) << c.name;
+      EXPECT_NE(selected.error().Text().find(c.error), std::string::npos) << selected.error().Text();
+      EXPECT_EQ(clierrors::ExitCode(selected.error()), 2) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(selected) << c.name << ": " << selected.error().Text();
+    EXPECT_EQ(selected->size(), c.count) << c.name;
+    const Names names = NamesOf(*selected);
+    EXPECT_EQ(names.size(), selected->size()) << c.name << ": a tool twice";
+    for (const std::string& n : c.some) EXPECT_TRUE(names.count(n)) << c.name << ": " << n;
+    for (size_t i = 1; i < selected->size(); ++i) EXPECT_LT((*selected)[i - 1], (*selected)[i]) << c.name;
+  }
+  EXPECT_EQ(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false).error().Text(),
+            "unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?)");
+  EXPECT_TRUE(GlobMatches("*", "agents_get"));
+  EXPECT_TRUE(GlobMatches("a*s_*t", "agents_get"));
+  EXPECT_FALSE(GlobMatches("agents", "agents_get"));
+  EXPECT_FALSE(GlobMatches("agents_ge?", "agents_get"));
+  EXPECT_EQ(Toolsets().front(), "permissions");
+}
+
+TEST(Catalogue, SearchFindsEveryWordInAnyCaseWithinWhatIsOffered) {
+  const std::vector<const Tool*> all = All();
+  struct Case {
+    std::string query, group;
+    size_t limit;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {"BATCH Cancel", "", 10, {"llm_batches_cancel", "llm_vector-stores_cancel-file-batch"}},
+      {"cancel batch", "llm.batches", 10, {"llm_batches_cancel"}},
+      {"fine_tuning/jobs pause", "", 10, {"llm_fine-tuning_pause"}},  // the path
+      {"roll back", "", 10, {"agent-versions_rollback", "llm_prompts_rollback"}},
+      {"Approve deny", "", 10, {"agent-runs_decide-agent-run-mcp-approval"}},  // the summary
+      {"vorn-nothing-like-this", "", 10, {}},
+      {"", "llm.batches", 2, {"llm_batches_create", "llm_batches_list"}},  // table order, at most the limit
+  };
+  for (const Case& c : cases) {
+    const std::vector<const Tool*> found = SearchTools(all, c.query, c.group, c.limit);
+    EXPECT_EQ(NamesOf(found), c.expected) << c.query;
+  }
+  EXPECT_EQ(SearchTools(all, "get", "", 50).size(), 50u);
+  // What is not offered is not found.
+  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
+  EXPECT_EQ(NamesOf(SearchTools(some, "cancel", "", 10)), Names{"llm_batches_cancel"});
+  EXPECT_EQ(SearchResult(SearchTools(some, "cancel", "", 10)),
+            R"({"operations":[{"name":"llm_batches_cancel","method":"POST","summary":"Cancel a batch",)"
+            R"("kind":"destructive"}]})");
+}
+
+// With VORN_MCP_TOOLS_OUT set, every tool's definition is written there, one a line, for the schema checks of
+// outside validators.
+TEST(Catalogue, WritesEveryDefinitionWhereAsked) {
+  const char* path = std::getenv("VORN_MCP_TOOLS_OUT");
+  if (path == nullptr) GTEST_SKIP() << "VORN_MCP_TOOLS_OUT not set";
+  std::ofstream out(path);
+  for (const Tool& tool : AllTools()) out << ToolDefinition(tool) << "\n";
+  EXPECT_TRUE(out.good());
 }
 
 }  // namespace
-}  // namespace vorn::mcp
-#include <cstdlib>
-#include <fstream>
-namespace vorn::mcp {
-TEST(Dump, Ops) {
-  const char* path = std::getenv("VORN_MCP_DUMP_OPS");
-  if (path == nullptr) GTEST_SKIP();
-  std::ofstream out(path);
-  for (const Tool& t : AllTools()) {
-    out << t.command->Operation->HTTPMethod << "\t" << t.name << "\t" << t.command->Operation->PathTemplate << "\t"
-        << t.command->Operation->OperationID << "\t" << t.command->Short << "\t";
-    for (char c : t.command->Long) out << (c == '\n' ? ' ' : c);
-    out << "\n";
-  }
-}
-}  // namespace vorn::mcp
-#include "cli/cli.h"
-#include "cli/operation_facts.h"
-#include "flagutil/derive.h"
-#include "sdk/utils/operation.h"
-namespace vorn::mcp {
-TEST(Dump, Flags) {
-  const char* path = std::getenv("VORN_MCP_DUMP_FLAGS");
-  if (path == nullptr) GTEST_SKIP();
-  std::ofstream out(path);
-  auto root = cli::NewRootCommand();
-  for (const Tool& t : AllTools()) {
-    cmdline::Command* cmd = root->get();
-    for (auto& w : t.words) cmd = cmd->FindChild(w);
-    auto derived = flagutil::DeriveFlagTable(t.command->Operation->RequestType, t.command->Flags, t.command->Operation);
-    std::map<std::string_view, const flagutil::FlagMeta*> rows;
-    std::function<void(std::span<const flagutil::FlagMeta>)> collect = [&](std::span<const flagutil::FlagMeta> rs) {
-      for (auto& r : rs) {
-        rows.emplace(r.FlagName, &r);
-        if (r.Union)
-          for (auto& v : r.Union->Variants) {
-            rows.emplace(v.FlagName, &r);
-            if (v.CanExpand) collect(v.Fields);
-          }
-      }
-    };
-    collect(derived->rows());
-    out << "## " << t.name << " " << t.command->Operation->HTTPMethod
-        << " schema=" << !sdk::utils::BodySchema(t.command->Operation->OperationID).empty()
-        << " bodyfield=" << cli::BodyFieldOf(*t.command->Operation)
-        << " ser=" << (t.command->Operation->Body ? t.command->Operation->Body->SerializationMethod : "-") << "\n";
-    for (const cmdline::Flag* f : cmd->LocalFlags().Flags()) {
-      auto it = rows.find(f->name);
-      out << "  " << f->name << " type=" << f->TypeName() << (f->credential ? " CRED" : "")
-          << (cmd->FindFlag(f->name).inherited ? " INH" : "");
-      if (it != rows.end()) {
-        const auto* r = it->second;
-        out << " kind=" << r->Kind << " field=" << r->FieldPath << " req=" << r->Required << " opt=" << r->Optional
-            << " enum=" << r->EnumValues.size() << " min=" << r->HasMinimum << " max=" << r->HasMaximum
-            << " minlen=" << r->MinLength << " def=" << r->HasDefault
-            << " ptr=" << flagutil::BodyPointer(*t.command->Operation, r->FieldPath) << " ann=" << r->Annotations;
-        if (r->FlagName != f->name) out << " VARIANT";
-      }
-      out << "\n";
-    }
-  }
-}
-}  // namespace vorn::mcp
-namespace vorn::mcp {
-TEST(Dump, Tools) {
-  const char* path = std::getenv("VORN_MCP_DUMP_TOOLS");
-  if (path == nullptr) GTEST_SKIP();
-  std::ofstream out(path);
-  for (const Tool& t : AllTools()) out << ToolDefinition(t) << "\n";
-}
 }  // namespace vorn::mcp

@@ -1,0 +1,356 @@
+// The tool server's behaviour in time, which the case files cannot express: vorn mcp run against the mock gateway with
+// its standard input held open, written to as its answers come: the end of input and the first signal end it within a
+// second while a call stalls, a ping is answered while calls are under way, a call past --in-flight waits its turn, a
+// closed standard output ends it, and standard input on a terminal is refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/home.h"
+#include "runner/mock_gateway.h"
+
+namespace vorn::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::string_view kInitialize =
+    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},)"
+    R"("clientInfo":{"name":"driver","version":"1"}}})";
+// The longest any step waits for what it looks for; a step that finds it ends at once.
+constexpr milliseconds kPatience{10000};
+
+std::string GetAgent(int id, std::string_view agent) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+         R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":"agents_get",)"
+         R"("arguments":{"agent-id":")" +
+         std::string(agent) + R"("}}}})";
+}
+std::string Ping(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})"; }
+std::string Id(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + ","; }
+
+// An answer the gateway holds back for longer than any step waits: only the server can end the call.
+CannedResponse Stalled(std::string forText) {
+  CannedResponse r;
+  r.forText = std::move(forText);
+  r.delayMs = 30000;
+  r.contentType = "application/json";
+  r.body = "{}";
+  return r;
+}
+CannedResponse Answer(std::string forText, int delayMs = 0) {
+  CannedResponse r;
+  r.forText = std::move(forText);
+  r.delayMs = delayMs;
+  r.contentType = "application/json";
+  r.body = R"({"id":"a1"})";
+  return r;
+}
+
+// vorn mcp as a child: its standard input and output pipes held here, its standard error a file of the home.
+class Server {
+ public:
+  Server(const TempHome& home, const std::vector<std::string>& args, bool terminalInput = false)
+      : errPath_(home.path() + "/stderr.txt") {
+    std::vector<std::string> argv{VORN_BINARY, "mcp"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = ChildEnvironment(home.path(), {{"VORN_BEARER_AUTH", "t0ken"}});
+    int in[2] = {-1, -1}, out[2];
+    int terminal = -1, controller = -1;
+    if (terminalInput) {
+      EXPECT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    } else {
+      EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    }
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(terminalInput ? terminal : in[0], 0);
+      ::dup2(out[1], 1);
+      ::dup2(err, 2);
+      if (::chdir(home.path().c_str()) != 0) ::_exit(126);
+      ::signal(SIGPIPE, SIG_DFL);
+      std::vector<char*> a, e;
+      for (std::string& s : argv) a.push_back(s.data());
+      a.push_back(nullptr);
+      for (std::string& s : env) e.push_back(s.data());
+      e.push_back(nullptr);
+      ::execve(a[0], a.data(), e.data());
+      ::_exit(127);
+    }
+    started_ = Clock::now();
+    ::close(err);
+    ::close(out[1]);
+    out_ = out[0];
+    if (terminalInput) {
+      ::close(terminal);
+      in_ = controller;
+    } else {
+      ::close(in[0]);
+      in_ = in[1];
+    }
+  }
+  ~Server() {
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
+    if (!ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Send(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void CloseInput() {
+    ::close(in_);
+    in_ = -1;
+  }
+  void CloseOutput() {
+    ::close(out_);
+    out_ = -1;
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+  // The next line of standard output, or none once it ends or the wait is over.
+  std::optional<std::string> Line(milliseconds within = kPatience) {
+    const auto until = Clock::now() + within;
+    for (;;) {
+      if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+      if (left <= 0 || out_ < 0) return std::nullopt;
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  // The next line that starts as prefix says, the lines before it passed over.
+  std::optional<std::string> LineStarting(std::string_view prefix) {
+    while (auto line = Line()) {
+      if (line->starts_with(prefix)) return line;
+    }
+    return std::nullopt;
+  }
+
+  struct Ended {
+    int code = -1;  // -1: ended by a signal
+    int signal = 0;
+    milliseconds after{0};  // since the mark
+  };
+  void Mark() { mark_ = Clock::now(); }
+  // How the child ended, once it did; none when it outlives the wait.
+  std::optional<Ended> Wait(milliseconds within = kPatience) {
+    const auto until = Clock::now() + within;
+    for (;;) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        ended_ = true;
+        Ended e;
+        e.after = std::chrono::duration_cast<milliseconds>(Clock::now() - mark_);
+        if (WIFEXITED(status)) e.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) e.signal = WTERMSIG(status);
+        return e;
+      }
+      if (Clock::now() >= until) return std::nullopt;
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+  }
+  std::string Err() const {
+    std::ifstream f(errPath_);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string errPath_;
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  bool ended_ = false;
+  std::string buffer_;
+  Clock::time_point started_, mark_;
+};
+
+class McpDriver : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A write to a server that ended is the test's to see, not its end.
+    ::signal(SIGPIPE, SIG_IGN);
+    gateway_ = new MockGateway();
+    ASSERT_TRUE(gateway_->Start());
+  }
+  static void TearDownTestSuite() {
+    delete gateway_;
+    gateway_ = nullptr;
+  }
+  void TearDown() override { (void)gateway_->End(); }
+
+  std::vector<std::string> Args(std::vector<std::string> more = {}) {
+    more.push_back("--server-url");
+    more.push_back(gateway_->baseUrl());
+    return more;
+  }
+  // Started and initialized.
+  void Start(Server& server) {
+    server.Send(kInitialize);
+    ASSERT_TRUE(server.LineStarting(Id(0) + R"("result":{"protocolVersion":"2025-11-25")"));
+  }
+  static bool RequestsArrive(size_t count) {
+    const auto until = Clock::now() + kPatience;
+    while (gateway_->RequestCount() < count) {
+      if (Clock::now() >= until) return false;
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
+  }
+
+  static MockGateway* gateway_;
+  TempHome home_;
+};
+MockGateway* McpDriver::gateway_ = nullptr;
+
+TEST_F(McpDriver, EndOfInputCutsAStalledCallAndExitsWithinASecond) {
+  gateway_->Begin({Stalled("/stall")});
+  Server server(home_, Args());
+  Start(server);
+  server.Send(GetAgent(1, "stall"));
+  ASSERT_TRUE(RequestsArrive(1));
+  server.Mark();
+  server.CloseInput();
+  auto result = server.LineStarting(Id(1));
+  ASSERT_TRUE(result);
+  EXPECT_NE(result->find(R"(\"error\":\"the call was cut: the server's standard input ended)"), std::string::npos)
+      << *result;
+  EXPECT_NE(result->find(R"("isError":true)"), std::string::npos) << *result;
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_LT(ended->after, milliseconds(1000));
+  EXPECT_EQ(server.Err(), "");
+}
+
+TEST_F(McpDriver, TheFirstSignalCutsAStalledCallAndEndsByItWithinASecond) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    gateway_->Begin({Stalled("/stall")});
+    Server server(home_, Args());
+    Start(server);
+    server.Send(GetAgent(1, "stall"));
+    ASSERT_TRUE(RequestsArrive(1));
+    server.Mark();
+    server.Signal(sig);
+    auto result = server.LineStarting(Id(1));
+    ASSERT_TRUE(result);
+    EXPECT_NE(result->find(std::string(R"(\"error\":\"the call was cut: the server was stopped by )") +
+                           (sig == SIGTERM ? "SIGTERM" : "SIGINT")),
+              std::string::npos)
+        << *result;
+    auto ended = server.Wait();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->signal, sig);
+    EXPECT_LT(ended->after, milliseconds(1000));
+    (void)gateway_->End();
+  }
+}
+
+TEST_F(McpDriver, APingIsAnsweredWhileACallIsUnderWay) {
+  gateway_->Begin({Stalled("/stall")});
+  Server server(home_, Args());
+  Start(server);
+  server.Send(GetAgent(1, "stall"));
+  ASSERT_TRUE(RequestsArrive(1));
+  server.Send(Ping(2));
+  // The next line is the ping's: the call is still under way.
+  auto next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":2,"result":{}})");
+  // So are a list and a guard's refusal.
+  server.Send(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})");
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(3) + R"("result":{"tools":[)")) << *next;
+  server.Send(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"call_operation","arguments":)"
+              R"({"operation":"agents_delete","arguments":{"agent-id":"a1"}}}})");
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(4) + R"("result":{"content":[{"type":"text","text":"{\"error\":\"agents_delete)"))
+      << *next;
+  EXPECT_EQ(gateway_->RequestCount(), 1u);
+}
+
+TEST_F(McpDriver, ACallPastInFlightWaitsForAFreeSlot) {
+  gateway_->Begin({Answer("/first", 300), Answer("/second")});
+  Server server(home_, Args({"--in-flight", "1"}));
+  Start(server);
+  server.Send(GetAgent(1, "first"));
+  server.Send(GetAgent(2, "second"));
+  ASSERT_TRUE(RequestsArrive(1));
+  server.Send(Ping(3));
+  auto next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":3,"result":{}})");
+  // The second went out only once the first ended.
+  EXPECT_EQ(gateway_->RequestCount(), 1u);
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(1))) << *next;
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(2))) << *next;
+  const std::vector<RecordedRequest> sent = gateway_->End();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].path, "/api/v1/agents/first");
+  EXPECT_EQ(sent[1].path, "/api/v1/agents/second");
+  EXPECT_EQ(gateway_->MostAtOnce(), 1);
+}
+
+TEST_F(McpDriver, AClosedStandardOutputEndsTheServer) {
+  gateway_->Begin({Answer("/a1", 200)});
+  Server server(home_, Args());
+  Start(server);
+  server.Send(GetAgent(1, "a1"));
+  ASSERT_TRUE(RequestsArrive(1));
+  // The call's result then has no reader: the write fails, and the signal of a pipe with no reader ends the server.
+  server.CloseOutput();
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->signal, SIGPIPE);
+}
+
+TEST_F(McpDriver, StandardInputOnATerminalIsRefused) {
+  gateway_->Begin({});
+  Server server(home_, Args(), true);
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 2);
+  EXPECT_EQ(server.Err(), "vorn mcp speaks JSON-RPC on standard input: start it from an agent host\n");
+  EXPECT_FALSE(server.Line(milliseconds(100)));
+}
+
+}  // namespace
+}  // namespace vorn::e2e

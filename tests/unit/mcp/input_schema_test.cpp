@@ -1,0 +1,286 @@
+// The tools' input schemas over the whole tables: each an object of exactly the keys a bulk line of its command
+// takes, every argument typed as the line builder reads it, and the shape strict validators ask for (no keyword they
+// do not know, definitions at the root); then a few arguments of each kind as they are written.
+#include "mcp/input_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/bulk_flags.h"
+#include "cli/bulk_line_flags.h"
+#include "cli/cli.h"
+#include "flagutil/derive.h"
+#include "flagutil/register.h"
+#include "json/json.h"
+#include "mcp/catalogue.h"
+
+namespace vorn::mcp {
+namespace {
+
+json::Document ParsedText(std::string_view text) {
+  auto doc = json::Document::Parse(text);
+  EXPECT_TRUE(doc) << text.substr(0, 200);
+  return doc ? std::move(*doc) : std::move(*json::Document::Parse("{}"));
+}
+
+std::string SchemaOf(const Tool& tool, std::span<const std::string_view> hidden = {}) {
+  return InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
+}
+
+// The JSON types a schema takes at its top, from its "type" and its alternatives; empty: any.
+std::set<std::string> TopTypes(const json::Node& schema) {
+  std::set<std::string> out;
+  if (const json::Node* type = schema.Find("type")) {
+    if (type->type == json::Type::String) out.insert(std::string(type->str()));
+    for (const json::Node* t : type->items()) out.insert(std::string(t->str()));
+    return out;
+  }
+  for (std::string_view key : {"anyOf", "oneOf"}) {
+    const json::Node* alternatives = schema.Find(key);
+    if (alternatives == nullptr) continue;
+    for (const json::Node* alt : alternatives->items()) {
+      const std::set<std::string> types = TopTypes(*alt);
+      if (types.empty()) return {};
+      out.insert(types.begin(), types.end());
+    }
+  }
+  return out;
+}
+
+struct Probe {
+  std::string_view json;
+  std::string_view type;
+};
+constexpr Probe kProbes[] = {{R"("x")", "string"},  {"1", "integer"}, {"1.5", "number"}, {"true", "boolean"},
+                             {R"(["a"])", "array"}, {"{}", "object"}, {"null", "null"}};
+
+bool TypeTakes(const std::set<std::string>& types, std::string_view probe) {
+  return types.empty() || types.count(std::string(probe)) > 0 || (probe == "integer" && types.count("number") > 0);
+}
+
+// The line builder's refusals of a key itself, whatever its value.
+bool RefusedByKey(const std::string& text) {
+  for (std::string_view refusal :
+       {"unknown flag", "is a global flag", "is a credential", "asks for", "is a loop flag"}) {
+    if (text.find(refusal) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Each tool's schema holds exactly the keys its command's line builder takes, but the flags of a union's variants,
+// and never takes a JSON type of a value that the builder refuses; an argument that is not JSON takes exactly the
+// types the builder takes.
+TEST(InputSchema, TakesTheKeysAndTypesTheLineBuilderTakes) {
+  size_t checked = 0, typed = 0;
+  auto made = cli::NewRootCommand();
+  ASSERT_TRUE(made);
+  cmdline::Command& root = **made;
+  for (const Tool& tool : AllTools()) {
+    cmdline::Command::Found found = root.Find(tool.words);
+    ASSERT_FALSE(found.error) << tool.name;
+    cmdline::Command& cmd = *found.command;
+    cmd.InitDefaultHelpFlag();
+    ASSERT_FALSE(cmd.ParseFlags({})) << tool.name;
+    const sdk::utils::OperationDesc& op = *tool.command->Operation;
+    auto table = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
+    cli::BulkLineBuilder builder(cmd, *tool.command, table->rows());
+    const auto refusal = [&](std::string_view key, std::string_view value) {
+      std::string line = "{" + json::QuoteString(key) + ":" + std::string(value) + "}";
+      auto built = builder.BuildLine(line, flagutil::BuildMode::kCheck);
+      return built ? std::string() : built.error().Text();
+    };
+
+    json::Document doc = ParsedText(SchemaOf(tool));
+    const json::Node* properties = doc.root().Find("properties");
+    ASSERT_NE(properties, nullptr) << tool.name;
+    std::set<std::string> keys;
+    cmd.MergePersistentFlags();
+    for (const cmdline::Flag* f : cmd.Flags().Flags()) {
+      if (f->name.find('.') != std::string::npos) continue;
+      if (!RefusedByKey(refusal(f->name, R"("x")"))) keys.insert(f->name);
+    }
+    std::set<std::string> arguments;
+    for (const json::Member& m : properties->members()) arguments.insert(std::string(m.key));
+    EXPECT_EQ(arguments, keys) << tool.name;
+
+    for (const json::Member& m : properties->members()) {
+      const std::set<std::string> types = TopTypes(*m.value);
+      bool anyType = true;
+      std::vector<std::pair<std::string_view, bool>> seen;
+      for (const Probe& probe : kProbes) {
+        const std::string text = refusal(m.key, probe.json);
+        const bool byType = text.find(json::QuoteString(m.key) + " takes") != std::string::npos;
+        anyType = anyType && !byType;
+        seen.emplace_back(probe.type, !byType);
+        EXPECT_FALSE(byType && TypeTakes(types, probe.type))
+            << tool.name << " " << m.key << " takes " << probe.json << ", which the builder refuses: " << text;
+      }
+      ++checked;
+      if (anyType) continue;  // a JSON value or the body: its field's schema says more than the builder's type check
+      ++typed;
+      for (const auto& [type, taken] : seen) {
+        EXPECT_EQ(TypeTakes(types, type), taken) << tool.name << " " << m.key << " " << type;
+      }
+    }
+  }
+  // Most arguments are not JSON: their types are checked both ways.
+  EXPECT_GT(checked, 1500u);
+  EXPECT_GT(typed, checked / 2);
+}
+
+// Walks a schema: calls out on every keyword that a strict validator or an agent host refuses, and on every "$ref"
+// that does not name one of the root's definitions.
+void CheckSchema(const json::Node& schema, const json::Node* defs, bool root, const std::string& where,
+                 std::vector<std::string>& problems) {
+  if (schema.type == json::Type::Bool) return;
+  if (schema.type != json::Type::Object) {
+    problems.push_back(where + ": not a schema");
+    return;
+  }
+  for (const json::Member& m : schema.members()) {
+    const std::string at = where + "/" + std::string(m.key);
+    if (m.key == "discriminator" || m.key.starts_with("x-") || m.key == "$schema" || m.key == "$id") {
+      problems.push_back(at + ": left in");
+    }
+    if (m.key == "$defs" && !root) problems.push_back(at + ": definitions below the root");
+    if (m.key == "$ref") {
+      constexpr std::string_view kDefs = "#/$defs/";
+      const std::string_view ref = m.value->str();
+      if (!ref.starts_with(kDefs) || defs == nullptr || defs->Find(ref.substr(kDefs.size())) == nullptr) {
+        problems.push_back(at + ": names no definition: " + std::string(ref));
+      }
+    }
+    if (m.key == "properties" || m.key == "$defs" || m.key == "patternProperties" || m.key == "dependentSchemas") {
+      for (const json::Member& p : m.value->members())
+        CheckSchema(*p.value, defs, false, at + "/" + std::string(p.key), problems);
+    } else if (m.key == "items" || m.key == "additionalProperties" || m.key == "propertyNames" || m.key == "not" ||
+               m.key == "if" || m.key == "then" || m.key == "else" || m.key == "contains") {
+      CheckSchema(*m.value, defs, false, at, problems);
+    } else if (m.key == "anyOf" || m.key == "oneOf" || m.key == "allOf" || m.key == "prefixItems") {
+      for (size_t i = 0; i < m.value->items().size(); ++i) {
+        CheckSchema(*m.value->items()[i], defs, false, at + "/" + std::to_string(i), problems);
+      }
+    }
+    // A required name is one of the same object's properties, as strict validators ask.
+    if (m.key == "required") {
+      const json::Node* props = schema.Find("properties");
+      for (const json::Node* name : m.value->items()) {
+        if (props == nullptr || props->Find(name->str()) == nullptr) {
+          problems.push_back(at + ": " + std::string(name->str()) + " is no property");
+        }
+      }
+    }
+  }
+}
+
+TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
+  auto made = cli::NewRootCommand();
+  ASSERT_TRUE(made);
+  std::set<std::string> global;
+  for (const cmdline::Flag* f : (*made)->PersistentFlags().Flags()) global.insert(f->name);
+  ASSERT_TRUE(global.count("server-url"));
+  const std::set<std::string> credentials(cli::TreeCredentials().everywhere.begin(),
+                                          cli::TreeCredentials().everywhere.end());
+  ASSERT_FALSE(credentials.empty());
+  for (const Tool& tool : AllTools()) {
+    json::Document doc = ParsedText(SchemaOf(tool));
+    const json::Node& s = doc.root();
+    EXPECT_EQ(s.Find("type")->str(), "object") << tool.name;
+    ASSERT_NE(s.Find("additionalProperties"), nullptr) << tool.name;
+    EXPECT_EQ(s.Find("additionalProperties")->type, json::Type::Bool);
+    EXPECT_FALSE(s.Find("additionalProperties")->boolean);
+    EXPECT_EQ(s.Find("outputSchema"), nullptr);
+    for (const json::Member& m : s.Find("properties")->members()) {
+      const std::string name(m.key);
+      EXPECT_FALSE(global.count(name) || credentials.count(name) || name == "help" || name == "schema" ||
+                   cli::IsLoopFlagName(name) || name.find('.') != std::string::npos)
+          << tool.name << " takes " << name;
+      EXPECT_TRUE(TakesArgument(tool, name));
+    }
+    std::vector<std::string> problems;
+    CheckSchema(s, s.Find("$defs"), true, tool.name, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
+  struct Case {
+    std::string tool, argument;
+    std::string schema;  // canonical
+    bool required;
+  };
+  const std::vector<Case> cases = {
+      {"agents_get", "agent-id", R"({"type":"string"})", true},
+      {"llm_vector-stores_search", "max-num-results",
+       R"({"default":10,"description":"The maximum number of results to return. This number should be between 1 )"
+       R"(and 50 inclusive.","maximum":50,"minimum":1,"type":"integer"})",
+       false},
+      // A query parameter that takes null is a JSON flag of its field's type.
+      {"sandbox_download-archive", "session-token", R"({"anyOf":[{"type":"string"},{"type":"null"}]})", false},
+      // A member a whole body stands in for: an enumeration, required unless the body is given.
+      {"llm_batches_create", "endpoint",
+       R"({"description":"Required unless body is given.","enum":["/v1/chat/completions","/v1/responses",)"
+       R"("/v1/embeddings","/v1/images/generations"],"type":"string"})",
+       false},
+      {"llm_batches_create", "body",
+       R"({"$ref":"#/$defs/CreateBatchRequest","description":"The whole request body, in place of the arguments )"
+       R"(that fill its members"})",
+       false},
+      {"llm_skills_create", "files",
+       R"j({"anyOf":[{"type":"string"},{"items":{"type":"string"},"type":"array"}],"description":"Skill files to )j"
+       R"j(upload (must include SKILL.md)"})j",
+       false},
+      {"auth_cluster_update-invite", "expires-at", R"({"format":"date-time","type":"string"})", false},
+      {"sandbox_download-archive", "output-b64",
+       R"({"description":"Encode binary response as base64 and print to stdout","type":"boolean"})", false},
+  };
+  for (const Case& c : cases) {
+    const Tool* tool = FindTool(c.tool);
+    ASSERT_NE(tool, nullptr) << c.tool;
+    const InputSchema& schema = CommandInputSchema(*tool->command, tool->words);
+    const Argument* argument = nullptr;
+    for (const Argument& a : schema.arguments) {
+      if (a.name == c.argument) argument = &a;
+    }
+    ASSERT_NE(argument, nullptr) << c.tool << " " << c.argument;
+    EXPECT_EQ(json::Canonical(ParsedText(argument->schema).root()), c.schema) << c.tool << " " << c.argument;
+    EXPECT_EQ(argument->required, c.required) << c.tool << " " << c.argument;
+  }
+  EXPECT_EQ(SchemaOf(*FindTool("agents_get")),
+            R"({"type":"object","properties":{"agent-id":{"type":"string"},"x-on-behalf-of":{"type":"string",)"
+            R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
+            R"("required":["agent-id"],"additionalProperties":false})");
+  const std::string_view hidden[] = {"agent-id"};
+  EXPECT_EQ(SchemaOf(*FindTool("agents_get"), hidden),
+            R"({"type":"object","properties":{"x-on-behalf-of":{"type":"string",)"
+            R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
+            R"("additionalProperties":false})");
+}
+
+// What a body's stored schema becomes: its definitions at the root, a union flag's schema its member's, the variant
+// flags left out, and a required name that an alternative of an object names beside the object's properties.
+TEST(InputSchema, BodiesKeepTheirSchemaWithTheDefinitionsAtTheRoot) {
+  json::Document search = ParsedText(SchemaOf(*FindTool("llm_vector-stores_search")));
+  const json::Node* props = search.root().Find("properties");
+  EXPECT_NE(props->Find("filters"), nullptr);
+  EXPECT_EQ(props->Find("filters.eq"), nullptr);
+  EXPECT_NE(props->Find("filters")->Find("anyOf"), nullptr);
+  EXPECT_NE(search.root().Find("$defs")->Find("SearchVectorStoreRequest"), nullptr);
+
+  json::Document agent = ParsedText(SchemaOf(*FindTool("agents_create")));
+  const json::Node* mcp = agent.root().Find("$defs")->Find("ToolDefinition")->Find("anyOf")->items()[2];
+  EXPECT_EQ(json::Canonical(*mcp->Find("anyOf")->items()[0]),
+            R"({"properties":{"server_label":true},"required":["server_label"]})");
+
+  // The stored schema holds a discriminator; the tool's does not.
+  const Tool& connector = *FindTool("agent-connectors_create");
+  ASSERT_NE(sdk::utils::BodySchema(connector.command->Operation->OperationID).find("\"discriminator\""),
+            std::string::npos);
+  EXPECT_EQ(SchemaOf(connector).find("\"discriminator\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::mcp
