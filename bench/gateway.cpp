@@ -420,10 +420,13 @@ int ServeBulk(const char* portFile, long delay, const std::string& sample) {
 }
 
 // GET /api/v1/agents/ID as `serve` answers it, each answer leaving at once: without TCP_NODELAY the body, written
-// after the headers, waits for the client's delayed acknowledgement of them on a kept connection (about 40 ms).
+// after the headers, waits for the client's delayed acknowledgement of them on a kept connection (about 40 ms). A
+// connection is kept for as many calls as the client makes, not the library's default of five.
 int ServeAgent(const char* portFile) {
   httplib::Server srv;
   srv.set_tcp_nodelay(true);
+  srv.set_keep_alive_max_count(1000000);
+  srv.set_keep_alive_timeout(60);
   srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
     std::string body = Agent(7);
     const std::string id = req.matches[1];
@@ -452,7 +455,8 @@ int Usage() {
       "                                          audio, then 1,000 more after 3 s;\n"
       "                                          POST /api/v1/llm/files reads an upload and drops it\n"
       "       bench_gateway agent PORTFILE       serve GET /api/v1/agents/ID as serve does, each answer sent at\n"
-      "                                          once (TCP_NODELAY); the port goes to PORTFILE\n"
+      "                                          once (TCP_NODELAY), a connection kept for every call; the port\n"
+      "                                          goes to PORTFILE\n"
       "       bench_gateway image-body MIB FILE\n"
       "                                          write an `llm responses create` body carrying one image of\n"
       "                                          MIB MiB as a base64 data URL\n"
