@@ -54,7 +54,7 @@ function tree() {
 }
 const {commands, globals} = tree();
 
-// The name the issue's rule gives a command: its words joined by "_", a generated -api-vN-… tail cut.
+// The name of a command's tool: its words joined by "_", a generated -api-vN-… tail cut.
 const toolName = (words) => words.map((w) => w.replace(/-api-v[0-9]+-.*$/, '')).join('_');
 // "(vorn agents get; GET /api/v1/agents/{agent_id})" at the end of a description.
 const origin = (description) => /\(vorn ([^;()]+); ([A-Z]+) (\/[^\s()]*)\)\s*$/.exec(description ?? '');
@@ -139,8 +139,27 @@ test('annotations follow the kinds: GET reads, DELETE destroys, open world every
     if (a.openWorldHint !== true) wrong.push('openWorldHint');
     if (method === 'GET' && a.readOnlyHint !== true) wrong.push('GET without readOnlyHint');
     if (method === 'DELETE' && a.destructiveHint !== true) wrong.push('DELETE without destructiveHint');
+    if (method === 'PUT' && a.destructiveHint !== true && a.idempotentHint !== true) wrong.push('PUT not idempotent');
     if (a.readOnlyHint === true && a.destructiveHint === true) wrong.push('read-only and destructive');
     if (wrong.length) failures.push(`${t.name} (${method}): ${wrong.join(', ')}`);
+  }
+  // A few of each kind: [readOnlyHint, destructiveHint, idempotentHint].
+  const kKinds = {
+    'agents_get': [true, false, true],
+    'llm_vector-stores_search': [true, false, true],
+    'guardrails_test': [true, false, true],
+    'agents_create': [false, false, false],
+    'guardrails_update': [false, false, true],
+    // The hints follow the kind, not the method: a DELETE's are a cancel's.
+    'agents_delete': [false, true, false],
+    'llm_batches_cancel': [false, true, false],
+    'sandbox_terminate': [false, true, false],
+    'agent-versions_rollback': [false, true, false],
+  };
+  for (const [name, [ro, d, i]] of Object.entries(kKinds)) {
+    const a = list.find((t) => t.name === name)?.annotations;
+    const got = a && [a.readOnlyHint, a.destructiveHint, a.idempotentHint];
+    if (JSON.stringify(got) !== JSON.stringify([ro, d, i])) failures.push(`${name}: ${JSON.stringify(got)}`);
   }
   assert.deepEqual(failures, []);
   const get = list.find((t) => t.name === 'agents_get');
