@@ -133,7 +133,8 @@ test('a call sends the command line\'s request, byte for byte, and returns what 
     assert.notEqual(result.isError, true, `${c.what}: ${textOf(result)}`);
     assert.equal(got.length, 1, `${c.what}: one request`);
     assert.deepEqual(comparable(got[0]), comparable(want), c.what);
-    assert.equal(textOf(result).replace(/\n$/, ''), cli.stdout.replace(/\n$/, ''), `${c.what}: the text of -o json`);
+    assert.equal(textOf(result), cli.stdout, `${c.what}: the text of -o json`);
+    assert.match(textOf(result), /:123456789012345678901234567890,/, 'a big number keeps its digits');
     assert.equal(result.content.length, 1, 'one text block');
     assert.deepEqual(result.structuredContent, JSON.parse(cli.stdout), `${c.what}: structuredContent`);
   });
