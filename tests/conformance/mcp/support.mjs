@@ -146,7 +146,16 @@ export async function startServer(args, env, clientOptions = {}) {
     transport,
     stdout: () => Buffer.concat(transport.raw).toString('utf8'),
     stderr: () => Buffer.concat(transport.stderrText).toString('utf8'),
-    close: () => client.close(),
+    // Ends the server by the end of its input, as a host does; it must exit 0 on its own (a sanitizer's report, a
+    // crash or the client's SIGTERM after 2 s fail it).
+    close: async () => {
+      await client.close();
+      const exit = await transport.exited;
+      if (exit.code !== 0) {
+        throw new Error(`vorn mcp ${args.join(' ')} ended by ${exit.code ?? exit.signal}: ${
+            Buffer.concat(transport.stderrText).toString().slice(-2000)}`);
+      }
+    },
   };
 }
 
