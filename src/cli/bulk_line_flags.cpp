@@ -59,53 +59,6 @@ Error WrongType(std::string_view key, Takes takes, const json::Node& value) {
   return LineRefusal(Format("%q takes %s, not %s", key, Expected(takes), json::KindPhrase(value.type)));
 }
 
-Takes TakesOfRow(const flagutil::FlagMeta& row) {
-  switch (row.Kind) {
-    case flagutil::FlagKindBool:
-      return Takes::kBool;
-    case flagutil::FlagKindInt64:
-      return Takes::kInteger;
-    case flagutil::FlagKindFloat64:
-      return Takes::kNumber;
-    case flagutil::FlagKindStringArray:
-      return Takes::kList;
-    case flagutil::FlagKindIntEnum:
-      return Takes::kIntEnum;
-    case flagutil::FlagKindJSON:
-    case flagutil::FlagKindUnion:
-      return Takes::kJSON;
-    case flagutil::FlagKindFile:
-      return Takes::kFile;
-    case flagutil::FlagKindFileArray:
-      return Takes::kFileList;
-    case flagutil::FlagKindBytes:
-      return Takes::kBytes;
-    case flagutil::FlagKindString:
-    case flagutil::FlagKindDateTime:
-    case flagutil::FlagKindDate:
-    case flagutil::FlagKindEnum:
-      break;
-  }
-  return Takes::kText;
-}
-
-// A flag of the command's own that no row of its table defines, by the type the flag holds.
-Takes TakesOfFlag(const cmdline::Flag& flag) {
-  switch (flag.type) {
-    case cmdline::FlagType::kBool:
-      return Takes::kBool;
-    case cmdline::FlagType::kInt64:
-      return Takes::kInteger;
-    case cmdline::FlagType::kFloat64:
-      return Takes::kNumber;
-    case cmdline::FlagType::kStringArray:
-      return Takes::kList;
-    case cmdline::FlagType::kString:
-      break;
-  }
-  return Takes::kText;
-}
-
 // Every row that defines a flag, union variants and their field rows included; a name is the row's that registered
 // it first, as the registration skips a name already defined.
 void CollectRows(std::span<const flagutil::FlagMeta> rows,
@@ -165,6 +118,52 @@ Error RefuseWhatTheCallRefuses(const sdk::utils::OperationDesc& op, const sdk::u
 
 }  // namespace
 
+BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const flagutil::FlagMeta& row) {
+  switch (row.Kind) {
+    case flagutil::FlagKindBool:
+      return Takes::kBool;
+    case flagutil::FlagKindInt64:
+      return Takes::kInteger;
+    case flagutil::FlagKindFloat64:
+      return Takes::kNumber;
+    case flagutil::FlagKindStringArray:
+      return Takes::kList;
+    case flagutil::FlagKindIntEnum:
+      return Takes::kIntEnum;
+    case flagutil::FlagKindJSON:
+    case flagutil::FlagKindUnion:
+      return Takes::kJSON;
+    case flagutil::FlagKindFile:
+      return Takes::kFile;
+    case flagutil::FlagKindFileArray:
+      return Takes::kFileList;
+    case flagutil::FlagKindBytes:
+      return Takes::kBytes;
+    case flagutil::FlagKindString:
+    case flagutil::FlagKindDateTime:
+    case flagutil::FlagKindDate:
+    case flagutil::FlagKindEnum:
+      break;
+  }
+  return Takes::kText;
+}
+
+BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const cmdline::Flag& flag) {
+  switch (flag.type) {
+    case cmdline::FlagType::kBool:
+      return Takes::kBool;
+    case cmdline::FlagType::kInt64:
+      return Takes::kInteger;
+    case cmdline::FlagType::kFloat64:
+      return Takes::kNumber;
+    case cmdline::FlagType::kStringArray:
+      return Takes::kList;
+    case cmdline::FlagType::kString:
+      break;
+  }
+  return Takes::kText;
+}
+
 BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
                                  std::span<const flagutil::FlagMeta> flags)
     : cmd_(cmd),
@@ -203,13 +202,13 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (IsLoopFlagName(key)) {
     return Fail(LineRefusal(Format("%q is a loop flag: the command line's loop flags hold for every line", key)));
   }
-  KeyFlag out{found.flag, TakesOfFlag(*found.flag), nullptr};
+  KeyFlag out{found.flag, TakesOf(*found.flag), nullptr};
   if (key == flagutil::kBodyFlagName && HasBodyFlag(*desc_.Operation)) {
     out.takes = Takes::kBody;
   } else if (auto row = rows_.find(key); row != rows_.end()) {
     out.row = row->second;
     // A variant's flag is a JSON flag whatever its union row is.
-    out.takes = row->second->FlagName == key ? TakesOfRow(*row->second) : Takes::kJSON;
+    out.takes = row->second->FlagName == key ? TakesOf(*row->second) : Takes::kJSON;
   }
   return out;
 }

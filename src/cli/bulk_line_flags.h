@@ -77,6 +77,10 @@ class BulkLineBuilder {
     kJSON,      // any JSON value, written compactly
     kBody,      // any JSON value; a string is the body's text
   };
+  // What the key of a flag takes: a row's by its kind; a flag of the command's own that no row defines, by the type
+  // the flag holds.
+  static Takes TakesOf(const flagutil::FlagMeta& row);
+  static Takes TakesOf(const cmdline::Flag& flag);
 
  private:
   struct KeyFlag {

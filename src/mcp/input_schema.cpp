@@ -68,53 +68,6 @@ void CollectRows(std::span<const flagutil::FlagMeta> rows,
   }
 }
 
-// What a key takes, as BulkLineBuilder::Resolve decides it.
-Takes TakesOfRow(const flagutil::FlagMeta& row) {
-  switch (row.Kind) {
-    case flagutil::FlagKindBool:
-      return Takes::kBool;
-    case flagutil::FlagKindInt64:
-      return Takes::kInteger;
-    case flagutil::FlagKindFloat64:
-      return Takes::kNumber;
-    case flagutil::FlagKindStringArray:
-      return Takes::kList;
-    case flagutil::FlagKindIntEnum:
-      return Takes::kIntEnum;
-    case flagutil::FlagKindJSON:
-    case flagutil::FlagKindUnion:
-      return Takes::kJSON;
-    case flagutil::FlagKindFile:
-      return Takes::kFile;
-    case flagutil::FlagKindFileArray:
-      return Takes::kFileList;
-    case flagutil::FlagKindBytes:
-      return Takes::kBytes;
-    case flagutil::FlagKindString:
-    case flagutil::FlagKindDateTime:
-    case flagutil::FlagKindDate:
-    case flagutil::FlagKindEnum:
-      break;
-  }
-  return Takes::kText;
-}
-
-Takes TakesOfFlag(const cmdline::Flag& flag) {
-  switch (flag.type) {
-    case cmdline::FlagType::kBool:
-      return Takes::kBool;
-    case cmdline::FlagType::kInt64:
-      return Takes::kInteger;
-    case cmdline::FlagType::kFloat64:
-      return Takes::kNumber;
-    case cmdline::FlagType::kStringArray:
-      return Takes::kList;
-    case cmdline::FlagType::kString:
-      break;
-  }
-  return Takes::kText;
-}
-
 // The field a dotted path of declared names reaches from a record, through optional and nullable wrappers.
 const sdk::utils::ResolvedField* FieldAt(const TypeDesc* type, std::string_view path) {
   while (type != nullptr) {
@@ -769,12 +722,12 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false});
       continue;
     }
-    Takes takes = TakesOfFlag(*f);
+    Takes takes = cli::BulkLineBuilder::TakesOf(*f);
     if (f->name == flagutil::kBodyFlagName && hasBody) {
       takes = Takes::kBody;
       row = nullptr;
     } else if (row != nullptr) {
-      takes = TakesOfRow(*row);
+      takes = cli::BulkLineBuilder::TakesOf(*row);
     }
     Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false};
     // A tool call answers whole: the switch that asks for an event stream takes only false.
