@@ -419,6 +419,23 @@ int ServeBulk(const char* portFile, long delay, const std::string& sample) {
   return Listen(srv, portFile);
 }
 
+// GET /api/v1/agents/ID as `serve` answers it, each answer leaving at once: without TCP_NODELAY the body, written
+// after the headers, waits for the client's delayed acknowledgement of them on a kept connection (about 40 ms). A
+// connection is kept for as many calls as the client makes, not the library's default of five.
+int ServeAgent(const char* portFile) {
+  httplib::Server srv;
+  srv.set_tcp_nodelay(true);
+  srv.set_keep_alive_max_count(1000000);
+  srv.set_keep_alive_timeout(60);
+  srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+    std::string body = Agent(7);
+    const std::string id = req.matches[1];
+    body.replace(body.find("agt_100000007"), 13, id);
+    res.set_content(body, "application/json");
+  });
+  return Listen(srv, portFile);
+}
+
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
@@ -437,6 +454,9 @@ int Usage() {
       "                                          POST /api/v1/llm/speech/tts/stream answers 1,000 bytes of\n"
       "                                          audio, then 1,000 more after 3 s;\n"
       "                                          POST /api/v1/llm/files reads an upload and drops it\n"
+      "       bench_gateway agent PORTFILE       serve GET /api/v1/agents/ID as serve does, each answer sent at\n"
+      "                                          once (TCP_NODELAY), a connection kept for every call; the port\n"
+      "                                          goes to PORTFILE\n"
       "       bench_gateway image-body MIB FILE\n"
       "                                          write an `llm responses create` body carrying one image of\n"
       "                                          MIB MiB as a base64 data URL\n"
@@ -531,6 +551,10 @@ int main(int argc, char** argv) {
     const long delay = argc >= 4 ? std::strtol(argv[3], nullptr, 10) : 5;
     if (delay < 0) return Usage();
     return ServeBulk(argv[2], delay, argc == 5 ? argv[4] : "");
+  }
+  if (mode == "agent") {
+    if (argc != 3) return Usage();
+    return ServeAgent(argv[2]);
   }
   if (mode == "bodies") {
     if (argc != 4) return Usage();

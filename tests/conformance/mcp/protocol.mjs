@@ -1,0 +1,142 @@
+// The protocol as the reference client meets it: the handshake, standard output as nothing but JSON-RPC lines
+// (under --debug too, whose log goes to standard error, masked), a ping answered while a call is held at the gateway,
+// and the end of standard input ending the server within a second while a call is under way.
+// Usage: node protocol.mjs <vorn> <tools node_modules>
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import {credential, environment, startGateway, startServer, textOf} from './support.mjs';
+
+const gw = await startGateway();
+test.after(() => gw.close());
+
+// No white space outside the strings of a JSON text.
+function compact(text) {
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (inString) {
+      if (c === '\\')
+        i++;
+      else if (c === '"')
+        inString = false;
+    } else if (c === '"')
+      inString = true;
+    else if (' \t\r\n'.includes(c))
+      return false;
+  }
+  return true;
+}
+
+// Each line of standard output one compact JSON-RPC 2.0 message, the last one ended too.
+function assertJsonRpcLines(out) {
+  assert.ok(out.length > 0 && out.endsWith('\n'), 'standard output ends with a newline');
+  const lines = out.slice(0, -1).split('\n');
+  for (const [i, line] of lines.entries()) {
+    let m;
+    assert.doesNotThrow(() => (m = JSON.parse(line)), `line ${i + 1} is JSON: ${line.slice(0, 200)}`);
+    assert.ok(m && typeof m === 'object' && !Array.isArray(m), `line ${i + 1} is one object`);
+    assert.equal(m.jsonrpc, '2.0', `line ${i + 1}`);
+    assert.ok(compact(line), `line ${i + 1} is compact: ${line.slice(0, 200)}`);
+  }
+  return lines.length;
+}
+
+test('initialize: the version, the capabilities, the server, the instructions', async () => {
+  const s = await startServer([], environment());
+  try {
+    const info = s.client.getServerVersion();
+    assert.equal(info.name, 'vorn');
+    assert.match(info.version, /^\d+\.\d+/);
+    const caps = s.client.getServerCapabilities();
+    assert.deepEqual(caps.tools, {listChanged: false});
+    assert.deepEqual(caps.logging, {});
+    const instructions = s.client.getInstructions();
+    assert.ok(typeof instructions === 'string' && instructions.length > 0);
+    assert.match(instructions, /search_operations/);
+    assert.deepEqual(await s.client.ping(), {});
+    assert.deepEqual(await s.client.setLoggingLevel('warning'), {});
+    const first = JSON.parse(s.stdout().split('\n')[0]);
+    assert.equal(first.result.protocolVersion, '2025-11-25', 'the reference client asks for 2025-11-25');
+  } finally {
+    await s.close();
+  }
+});
+
+test('under --debug standard output holds only JSON-RPC lines, the log goes to standard error, masked', async () => {
+  gw.answer = (r) => (r.path.endsWith('/missing') ? {status: 404, body: {error: {message: 'no'}}} : {
+    body: {object: 'agent', id: 'agt_1', name: 'n\nwith a newline', model: 'm'},
+  });
+  const s = await startServer(['--debug', '--all', '--page-size', '100', '--server-url', gw.url], environment());
+  let out;
+  try {
+    let cursor;
+    do cursor = (await s.client.listTools(cursor ? {cursor} : {})).nextCursor;
+    while (cursor);
+    const ok = await s.client.callTool({name: 'agents_get', arguments: {'agent-id': 'agt_1'}});
+    assert.notEqual(ok.isError, true, textOf(ok));
+    const failed = await s.client.callTool({name: 'agents_get', arguments: {'agent-id': 'missing'}});
+    assert.equal(failed.isError, true);
+    const refused = await s.client.callTool({name: 'agents_delete', arguments: {'agent-id': 'agt_1'}});
+    assert.equal(refused.isError, true);
+    await s.client.ping();
+  } finally {
+    await s.close();
+    await s.transport.exited;
+    out = s.stdout();
+  }
+  const count = assertJsonRpcLines(out);
+  assert.ok(count >= 9, `${count} messages`);
+  assert.match(s.stderr(), /\/api\/v1\/agents\/agt_1/, 'the debug log names the request');
+  assert.ok(!out.includes(credential) && !s.stderr().includes(credential), 'the credential is masked');
+});
+
+// Times how long the server takes to end after its standard input ends (at most 5 s are waited).
+async function endInput(s) {
+  const before = performance.now();
+  s.transport.child.stdin.end();
+  const exit = await Promise.race([s.transport.exited, new Promise((ok) => setTimeout(() => ok(null), 5000))]);
+  assert.ok(exit, 'the server ended within 5 s of the end of its input');
+  return {...exit, took: exit.at - before};
+}
+
+test('a ping is answered while a call is held at the gateway; end of input then exits within a second', async () => {
+  gw.take();
+  gw.answer = () => ({stall: true});
+  const s = await startServer(['--server-url', gw.url], environment());
+  try {
+    const held = s.client
+                     .callTool({
+                       name: 'call_operation',
+                       arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}},
+                     })
+                     .catch((e) => e);
+    await gw.arrived(1);
+    assert.deepEqual(await s.client.ping({timeout: 5000}), {}, 'ping while the call is held');
+    const exit = await endInput(s);
+    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    assert.equal(exit.signal, null);
+    assert.equal(exit.code, 0);
+    await held;
+  } finally {
+    await s.close();
+  }
+});
+
+test('end of input ends the server within a second with three calls under way', async () => {
+  gw.take();
+  gw.answer = () => ({stall: true});
+  const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment());
+  try {
+    const calls = [1, 2, 3].map(
+        (i) => s.client.callTool({name: 'agents_get', arguments: {'agent-id': `slow-${i}`}}).catch((e) => e));
+    await gw.arrived(3);
+    const exit = await endInput(s);
+    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    assert.equal(exit.signal, null);
+    assert.equal(exit.code, 0);
+    await Promise.all(calls);
+  } finally {
+    await s.close();
+  }
+});

@@ -1,0 +1,225 @@
+// What the tool server's conformance scripts share: the protocol's reference client started on `vorn mcp` over its
+// stdio transport, a gateway on loopback that records what arrives, and the command line run the same way.
+// Every script takes <vorn> <tools node_modules> and exits 77 when the reference client is not installed.
+import {execFile} from 'node:child_process';
+import {mkdtempSync} from 'node:fs';
+import http from 'node:http';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+
+export const [vorn, modules] = process.argv.slice(2, 4).map((p) => resolve(p));
+
+function load() {
+  const require = createRequire(join(modules, 'x.js'));
+  try {
+    const {Client} = require('@modelcontextprotocol/sdk/client/index.js');
+    const {StdioClientTransport, getDefaultEnvironment} = require('@modelcontextprotocol/sdk/client/stdio.js');
+    const {CallToolResultSchema} = require('@modelcontextprotocol/sdk/types.js');
+    const Ajv2020 = require('ajv/dist/2020').default;
+    const addFormats = require('ajv-formats').default;
+    return {Client, StdioClientTransport, getDefaultEnvironment, CallToolResultSchema, Ajv2020, addFormats};
+  } catch (e) {
+    console.log(
+        `the reference client, ajv or ajv-formats is not installed (scripts/test-tools): skipped\n${e.message}`);
+    process.exit(77);
+  }
+}
+export const sdk = load();
+
+// A credential that must never show in what the server writes, and one the gateway refuses.
+export const credential = 'sk-conformance-Q7h3Zt9';
+
+// What a host passes its server (the SDK's inherited variables), with a fresh HOME and the credential; the command
+// line gets the same, so that nothing but the way in differs.
+export function environment(extra = {}) {
+  return {
+    ...sdk.getDefaultEnvironment(),
+    HOME: mkdtempSync(join(tmpdir(), 'vorn-mcp-')),
+    VORN_BEARER_AUTH: credential,
+    ...extra,
+  };
+}
+
+// A gateway on 127.0.0.1 that records each request (method, raw target, path, query, headers in order as sent,
+// body bytes) and answers what `answer(request)` returns: {status, headers, body} (body a string or an object,
+// sent as JSON), {stall: true} (held until the gateway closes) or {delayMs, ...}. By default 200 and a small agent.
+export async function startGateway() {
+  const held = new Set();
+  const waiters = [];
+  const gw = {
+    requests: [],
+    answer: (r) => ({body: {object: 'agent', id: r.path.split('/').pop(), name: 'a', model: 'm'}}),
+    // The requests received since the last take, forgotten.
+    take() {
+      return gw.requests.splice(0);
+    },
+    // Resolves once n requests (since the last take) have arrived; fails after ms.
+    arrived(n = 1, ms = 15000) {
+      if (gw.requests.length >= n) return Promise.resolve();
+      return new Promise((ok, fail) => {
+        const timer =
+            setTimeout(() => fail(new Error(`${gw.requests.length} of ${n} requests arrived in ${ms} ms`)), ms);
+        waiters.push({n, ok: () => (clearTimeout(timer), ok())});
+      });
+    },
+  };
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const q = req.url.indexOf('?');
+      const headers = [];
+      for (let i = 0; i < req.rawHeaders.length; i += 2) headers.push([req.rawHeaders[i], req.rawHeaders[i + 1]]);
+      const r = {
+        method: req.method,
+        target: req.url,
+        path: q < 0 ? req.url : req.url.slice(0, q),
+        query: q < 0 ? '' : req.url.slice(q + 1),
+        headers,
+        body: Buffer.concat(chunks),
+      };
+      gw.requests.push(r);
+      for (let i = waiters.length - 1; i >= 0; i--) {
+        if (gw.requests.length >= waiters[i].n) waiters.splice(i, 1)[0].ok();
+      }
+      const a = gw.answer(r) ?? {};
+      if (a.stall) {
+        held.add(res);
+        res.on('close', () => held.delete(res));
+        return;
+      }
+      const send = () => {
+        const body = typeof a.body === 'string' ? a.body : JSON.stringify(a.body ?? {});
+        res.writeHead(a.status ?? 200, {'Content-Type': 'application/json', ...a.headers});
+        res.end(body);
+      };
+      if (a.delayMs)
+        setTimeout(send, a.delayMs);
+      else
+        send();
+    });
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  gw.url = `http://127.0.0.1:${server.address().port}`;
+  gw.close = () => {
+    for (const res of held) res.destroy();
+    server.closeAllConnections();
+    return new Promise((ok) => server.close(ok));
+  };
+  return gw;
+}
+
+// The reference client's transport, also keeping every byte the server wrote to standard output and its process,
+// whose exit the scripts time.
+class TappedTransport extends sdk.StdioClientTransport {
+  constructor(params) {
+    super(params);
+    this.raw = [];
+    this.stderrText = [];
+    this.stderr.on('data', (c) => this.stderrText.push(c));
+  }
+  async start() {
+    await super.start();
+    this.child = this._process;
+    this.exited =
+        new Promise((ok) => this.child.once('exit', (code, signal) => ok({code, signal, at: performance.now()})));
+    this.child.stdout.on('data', (c) => this.raw.push(c));
+  }
+}
+
+// `vorn mcp ARGS` through the reference client, initialized.
+export async function startServer(args, env, clientOptions = {}) {
+  const transport = new TappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'});
+  const client = new sdk.Client({name: 'vorn-conformance', version: '1.0.0'}, clientOptions);
+  // A request left unanswered fails its case in 15 s, not in the client's 60.
+  const request = client.request.bind(client);
+  client.request = (req, schema, options) => request(req, schema, {timeout: 15000, ...options});
+  try {
+    await client.connect(transport);
+  } catch (e) {
+    e.message = `vorn mcp ${args.join(' ')}: ${e.message}; its standard error: ${Buffer.concat(transport.stderrText)}`;
+    throw e;
+  }
+  return {
+    client,
+    transport,
+    stdout: () => Buffer.concat(transport.raw).toString('utf8'),
+    stderr: () => Buffer.concat(transport.stderrText).toString('utf8'),
+    // Ends the server by the end of its input, as a host does; it must exit 0 on its own (a sanitizer's report, a
+    // crash or the client's SIGTERM after 2 s fail it).
+    close: async () => {
+      await client.close();
+      const exit = await transport.exited;
+      if (exit.code !== 0) {
+        throw new Error(`vorn mcp ${args.join(' ')} ended by ${exit.code ?? exit.signal}: ${
+            Buffer.concat(transport.stderrText).toString().slice(-2000)}`);
+      }
+    },
+  };
+}
+
+// Every tool the server lists, walking the pages; pages: the count of tools/list answers.
+export async function listAll(client) {
+  const tools = [];
+  let cursor;
+  let pages = 0;
+  const sizes = [];
+  do {
+    const page = await client.listTools(cursor === undefined ? {} : {cursor});
+    pages++;
+    sizes.push(page.tools.length);
+    tools.push(...page.tools);
+    cursor = page.nextCursor;
+  } while (cursor !== undefined);
+  return {tools, pages, sizes};
+}
+
+// The same binary as a command line, asynchronously (the gateway answers from this process).
+export function runCli(args, env, input) {
+  return new Promise((ok) => {
+    const child = execFile(
+        vorn,
+        args,
+        {env, encoding: 'utf8', maxBuffer: 64 << 20},
+        (err, stdout, stderr) => ok({code: child.exitCode ?? (err && err.code) ?? 0, stdout, stderr}),
+    );
+    child.stdin.end(input ?? '');
+  });
+}
+
+// A request as the gateway saw it, for comparing two: the multipart boundary, which each request draws at random,
+// replaced by one name.
+export function comparable(r) {
+  const ct = r.headers.find(([k]) => k.toLowerCase() === 'content-type')?.[1] ?? '';
+  const m = /boundary=("?)([^";]+)\1/.exec(ct);
+  const swap = (s) => (m ? s.split(m[2]).join('BOUNDARY') : s);
+  return {
+    method: r.method,
+    target: r.target,
+    headers: r.headers.map(([k, v]) => [k, swap(v)]),
+    body: swap(r.body.toString('latin1')),
+  };
+}
+
+export function header(r, name) {
+  return r.headers.find(([k]) => k.toLowerCase() === name.toLowerCase())?.[1];
+}
+
+export function textOf(result) {
+  return result.content?.filter((c) => c.type === 'text').map((c) => c.text).join('') ?? '';
+}
+
+// Runs check on every case, each failure kept rather than ending the run, so that one report names every case that
+// fails; name(case) names it.
+export async function eachCase(cases, name, check) {
+  const failures = [];
+  for (const c of cases) {
+    try {
+      await check(c);
+    } catch (e) {
+      failures.push(`${name(c)}: ${e.message}`);
+    }
+  }
+  if (failures.length) throw new Error(`${failures.length} of ${cases.length} failed:\n${failures.join('\n')}`);
+}
