@@ -126,7 +126,8 @@ test('a cancel during a wait sends nothing beyond its polls, cancels no job, and
   assert.equal(next.isError, false, textOf(next));
   await s.client.ping();
   const sent = gw.take();
-  assert.deepEqual(sent.map((r) => `${r.method} ${r.path}`), ['GET /api/v1/llm/batches/batch_1', 'GET /api/v1/agents/a1']);
+  assert.deepEqual(
+      sent.map((r) => `${r.method} ${r.path}`), ['GET /api/v1/llm/batches/batch_1', 'GET /api/v1/agents/a1']);
   const wire = wireSince(from);
   const ids = wire.filter((m) => m.id !== undefined).map((m) => m.id);
   assert.equal(ids.length, 2, JSON.stringify(wire));
@@ -160,13 +161,7 @@ test('a walk answers the document the command line prints, all-pages and max-ite
     {what: 'all-pages: 1,000 items', total: 1500, args: {'all-pages': true}, flags: ['--max-items', '1000'], pages: 10},
     {what: 'all-pages: a list shorter', total: 250, args: {'all-pages': true}, flags: ['--all-pages'], pages: 3},
     {what: 'max-items 1', total: 50, args: {'max-items': 1}, flags: ['--max-items', '1'], pages: 1},
-    {
-      what: 'max-items 10000',
-      total: 10050,
-      args: {'max-items': 10000},
-      flags: ['--max-items', '10000'],
-      pages: 100
-    },
+    {what: 'max-items 10000', total: 10050, args: {'max-items': 10000}, flags: ['--max-items', '10000'], pages: 100},
     {
       what: 'a page size of the call\'s',
       total: 7,
