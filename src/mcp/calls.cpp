@@ -22,6 +22,7 @@
 #include "flagutil/register.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/streams.h"
 #include "output/classify.h"
 #include "output/errors.h"
 #include "output/loops.h"
@@ -352,11 +353,10 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
       if (key == "help" || key == flagutil::kSchemaFlagName) {
         return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
       }
-      if (key == cli::kAllPagesFlag || key == cli::kMaxItemsFlag) {
+      if (IsWalkArgument(key)) {
         return Fail(Refusal(Format("%q is not an argument of %s: it has no pages to walk", key, tool.name)));
       }
-      if (key == cli::kWaitFlag || key == cli::kWaitForFlag || key == cli::kWaitTimeoutFlag ||
-          key == cli::kWaitIntervalFlag) {
+      if (IsWaitArgument(key)) {
         return Fail(Refusal(Format("%q is not an argument of %s: it has no job to wait for", key, tool.name)));
       }
       if (cli::IsLoopFlagName(key)) {
@@ -453,7 +453,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   const cli::CommandDesc& desc = *tool.command;
-  if (desc.Render == cli::RenderKind::kBinary && settings_.filesRootReal.empty()) {
+  if (Error refused = RefuseStream(desc, arguments)) {
+    made.result = Refused(refused);
+    return made;
+  }
+  if (!Offerable(tool, !settings_.filesRootReal.empty())) {
     made.result = Refused(Refusal(Format(
         "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));
     return made;
@@ -638,7 +642,21 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   const auto& res = answer.response.HTTPMeta.Response;
   const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
   if (tool.command->Render == cli::RenderKind::kBinary) {
-    return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, true);
+    // A CSV export is text, held as it came; any other bytes go to a file.
+    return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, !IsCSV(mediaType));
+  }
+  // A command that answers with a stream alone: its events, each as -o json prints it, are the result.
+  if (StreamsOnly(*tool.command)) {
+    std::ostringstream out, err;
+    const StreamEvents got = ReadStreamEvents(*tool.command, answer.response, answer.text, TargetOf(*entry, out, err));
+    // Each event is also a progress notification when the call asked for progress, written before the result.
+    if (CallProgress* progress = call.progress(); progress != nullptr && call.notices_ != nullptr) {
+      for (const std::string& event : got.events) {
+        call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
+      }
+    }
+    if (got.err) return got.FailureResult();
+    return Answer(*entry, tool, got.Lines(), mediaType, false);
   }
   if (res != nullptr && answer.text != nullptr) res->body = http::MemoryBody(answer.text);
   std::ostringstream out, err;
@@ -728,7 +746,7 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
     if (!again.empty()) hint = "wait again with " + again;
     if (ranOut && call.loop_.shortened) {
       hint += Format("%sa wait longer than %d s asks for progress: a progressToken in the request's _meta",
-                     hint.empty() ? "" : "; ", kWaitTimeoutDefault.count());
+                     hint.empty() ? "" : "; ", kWaitDeadlineDefault.count());
     }
   }
   const Error failure = output::LoopFailure(err, hint, !ownStop, caught, true);

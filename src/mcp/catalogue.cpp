@@ -11,6 +11,7 @@
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "mcp/input_schema.h"
+#include "mcp/streams.h"
 
 namespace vorn::mcp {
 
@@ -215,8 +216,29 @@ bool GlobMatches(std::string_view glob, std::string_view name) {
   return g == glob.size();
 }
 
+bool AnswersBytes(const Tool& tool) {
+  const cli::CommandDesc& command = *tool.command;
+  if (command.Render != cli::RenderKind::kBinary) return false;
+  for (const sdk::utils::SuccessStatus& status : command.Operation->Success) {
+    for (const sdk::utils::ResponseContent& content : status.Contents) {
+      if (!IsCSV(content.MediaType)) return true;
+    }
+  }
+  return false;
+}
+
+bool Offerable(const Tool& tool, bool filesRoot) { return filesRoot || !AnswersBytes(tool); }
+
+std::vector<const Tool*> OfferableTools(bool filesRoot) {
+  std::vector<const Tool*> out;
+  for (const Tool& tool : TheCatalogue().tools) {
+    if (Offerable(tool, filesRoot)) out.push_back(&tool);
+  }
+  return out;
+}
+
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
-                                             bool all) {
+                                             bool all, bool filesRoot) {
   const Catalogue& c = TheCatalogue();
   const std::vector<std::string_view> sets = ListWords(toolsets);
   for (std::string_view set : sets) {
@@ -230,6 +252,7 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
   }
   std::vector<const Tool*> out;
   for (const Tool& tool : c.tools) {
+    if (!Offerable(tool, filesRoot)) continue;
     bool offered = all;
     for (size_t i = 0; !offered && i < sets.size(); ++i) offered = InToolset(tool, sets[i]);
     for (size_t i = 0; !offered && i < globs.size(); ++i) offered = GlobMatches(globs[i], tool.name);

@@ -31,10 +31,19 @@ struct Tool {
 std::span<const Tool> AllTools();
 const Tool* FindTool(std::string_view name);
 
+// Whether the tool answers with bytes that only a file can hold: a binary answer, but a CSV export's, whose text a
+// result holds as it is.
+bool AnswersBytes(const Tool& tool);
+// Whether a server may offer the tool: one that answers with bytes only where it writes them (filesRoot: the server
+// was given --files-root); without, such an operation is no tool at all.
+bool Offerable(const Tool& tool, bool filesRoot);
+// Every tool a server may offer, in table order: what the meta-tools find and call when no selection is given.
+std::vector<const Tool*> OfferableTools(bool filesRoot);
+
 // The tools a server offers: --toolsets (comma-separated dotted group paths, subgroups included), --tools (globs,
-// `*` any run of characters), --all. Unknown toolset: an error naming it.
+// `*` any run of characters), --all, of those it may offer. Unknown toolset: an error naming it.
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
-                                             bool all);
+                                             bool all, bool filesRoot);
 
 // One tool's definition as the tools/list array holds it, compact JSON text:
 // {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.

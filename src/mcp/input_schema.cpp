@@ -9,14 +9,19 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/bulk_flags.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
 #include "cli/operation_facts.h"
+#include "cli/paging.h"
+#include "cli/waiting.h"
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "mcp/streams.h"
+#include "output/files.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 
@@ -472,6 +477,7 @@ std::string ArgumentHelp(std::string_view help, bool listsValues) {
 constexpr std::string_view kBodyHelp = "The whole request body, in place of the arguments that fill its members";
 constexpr std::string_view kRawBodyHelp = "The request body: a text sent as it is, or \"@PATH\" to send a file's bytes";
 constexpr std::string_view kRequiredUnlessBody = "Required unless body is given.";
+constexpr std::string_view kStreamRefused = "A tool call returns the whole answer, never its event stream: only false.";
 
 struct Facts {
   const sdk::utils::OperationDesc* op = nullptr;
@@ -636,9 +642,98 @@ std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* 
   return WithDescription(std::move(out), ArgumentHelp(row->Description, out.find("\"enum\"") != std::string::npos));
 }
 
-// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, a flag that makes
-// a loop of the command, and the flags of a union's variants and their fields (the union's own flag takes its JSON).
-bool NeverAnArgument(const cmdline::Command& cmd, const cmdline::Flag& flag, const flagutil::FlagMeta* row) {
+// ---- a walk's and a wait's arguments ----
+
+// A loop flag's help as its argument's: the flags it names are arguments here, named without their dashes.
+std::string LoopHelp(std::string_view usage) {
+  std::string out;
+  for (size_t i = 0; i < usage.size(); ++i) {
+    if (usage[i] == '-' && i + 2 < usage.size() && usage[i + 1] == '-' &&
+        ((usage[i + 2] >= 'a' && usage[i + 2] <= 'z') || (usage[i + 2] >= 'A' && usage[i + 2] <= 'Z')) &&
+        (i == 0 || !IsAlnum(usage[i - 1]))) {
+      ++i;
+      continue;
+    }
+    out += usage[i];
+  }
+  return out;
+}
+
+// A text as a pattern that matches it alone: each syntax character escaped, as a pattern in unicode mode allows no
+// other escape.
+std::string RegexLiteral(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}/").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The schema of a walk's or a wait's argument, as the tool server takes it: the command line's flag, with the
+// server's own default and bound where a call must end in time.
+std::string LoopArgumentSchema(const cmdline::Flag& flag) {
+  const std::string help = LoopHelp(flag.usage);
+  std::string out = "{";
+  if (flag.name == cli::kAllPagesFlag) {
+    Text(out, "type", "boolean");
+    out += '}';
+    return WithDescription(std::move(out),
+                           Format("%s (at most max-items items: %d unless given)", help, kMaxItemsDefault));
+  }
+  if (flag.name == cli::kMaxItemsFlag) {
+    Text(out, "type", "integer");
+    Number(out, "minimum", 1);
+    Number(out, "maximum", static_cast<double>(kMaxItemsMost));
+    Number(out, "default", static_cast<double>(kMaxItemsDefault));
+    out += '}';
+    return WithDescription(std::move(out), Format("%s (at most %d)", help, kMaxItemsMost));
+  }
+  if (flag.name == cli::kWaitFlag) {
+    Text(out, "type", "boolean");
+    out += '}';
+    return WithDescription(std::move(out), help);
+  }
+  Text(out, "type", "string");
+  if (flag.name == cli::kWaitForFlag) {
+    // Comma-separated states of the job, as the flag takes them.
+    if (const std::vector<std::string>* states = flag.Annotation(cmdline::kFlagValuesAnnotation);
+        states != nullptr && !states->empty()) {
+      std::string one = "(?:";
+      for (size_t i = 0; i < states->size(); ++i) one += (i > 0 ? "|" : "") + RegexLiteral((*states)[i]);
+      one += ")";
+      Text(out, "pattern", "^ *" + one + " *(?:, *" + one + " *)*$");
+    }
+    out += '}';
+    return WithDescription(std::move(out), help);
+  }
+  if (flag.name == cli::kWaitTimeoutFlag) {
+    Text(out, "default", kWaitTimeoutDefault);
+    out += '}';
+    // The command line's default is not the server's.
+    std::string text = help;
+    if (const size_t at = text.rfind("; default"); at != std::string::npos && text.ends_with(')')) {
+      text = text.substr(0, at) + Format("; default %s)", kWaitTimeoutDefault);
+    } else {
+      text += Format(" (default %s)", kWaitTimeoutDefault);
+    }
+    return WithDescription(std::move(out), text);
+  }
+  out += '}';
+  return WithDescription(std::move(out), help);
+}
+
+// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, where an answer's
+// bytes go, a flag that makes
+// a loop of the command (but a walk's where the command's pages can be walked, a wait's where it can wait), and the
+// flags of a union's variants and their fields (the union's own flag takes its JSON).
+bool NeverAnArgument(const cli::CommandDesc& desc, const cmdline::Command& cmd, const cmdline::Flag& flag,
+                     const flagutil::FlagMeta* row) {
+  if (desc.Paging != nullptr && IsWalkArgument(flag.name)) return false;
+  if (desc.Wait != nullptr && IsWaitArgument(flag.name)) return false;
+  // Where an answer's bytes go is the server's to say (a file under --files-root, a CSV export's text), never a
+  // call's: the command line's output-file and output-b64 are no arguments.
+  if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return true;
   return cmd.FindFlag(flag.name).inherited || flag.credential || (row != nullptr && row->Credential) ||
          flag.name == "help" || flag.name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(flag.name) ||
          flag.name.find('.') != std::string::npos;
@@ -669,7 +764,11 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
   for (const cmdline::Flag* f : cmd->LocalFlags().Flags()) {
     auto found = rows.find(f->name);
     const flagutil::FlagMeta* row = found != rows.end() ? found->second : nullptr;
-    if (NeverAnArgument(*cmd, *f, row)) continue;
+    if (NeverAnArgument(desc, *cmd, *f, row)) continue;
+    if (cli::IsLoopFlagName(f->name)) {
+      schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false});
+      continue;
+    }
     Takes takes = TakesOfFlag(*f);
     if (f->name == flagutil::kBodyFlagName && hasBody) {
       takes = Takes::kBody;
@@ -678,6 +777,13 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       takes = TakesOfRow(*row);
     }
     Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false};
+    // A tool call answers whole: the switch that asks for an event stream takes only false.
+    if (f->name == StreamArgument(desc)) {
+      std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();
+      if (!help.empty() && help.back() != '.') help += '.';
+      argument.schema = WithDescription(R"({"type":"boolean","const":false})",
+                                        (help.empty() ? "" : help + " ") + std::string(kStreamRefused));
+    }
     // A body given whole stands in for the rows of its members, so that only the others are always required.
     if (row != nullptr && row->Required) {
       if (bodyArgument && flagutil::isBodyFieldPath(row->FieldPath, facts.bodyField)) {
@@ -702,6 +808,13 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
 }
 
 }  // namespace
+
+bool IsWalkArgument(std::string_view name) { return name == cli::kAllPagesFlag || name == cli::kMaxItemsFlag; }
+
+bool IsWaitArgument(std::string_view name) {
+  return name == cli::kWaitFlag || name == cli::kWaitForFlag || name == cli::kWaitIntervalFlag ||
+         name == cli::kWaitTimeoutFlag;
+}
 
 const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words) {
   static std::mutex mu;

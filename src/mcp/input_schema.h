@@ -2,6 +2,7 @@
 // keys a bulk line of the command takes, each typed as the line builder reads it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,19 @@ struct InputSchema {
   std::vector<Argument> arguments;
   std::string defs;
 };
+
+// A walk's arguments, on the tools whose command's pages can be walked (all-pages, max-items): a walk stops at
+// max-items items, this many unless the call says otherwise, and never takes more than the most.
+inline constexpr int64_t kMaxItemsDefault = 1000;
+inline constexpr int64_t kMaxItemsMost = 10000;
+// A wait's arguments, on the tools whose command can wait for its job (wait, wait-for, wait-interval,
+// wait-timeout): a wait ends within this unless the call says otherwise, under the 60 s a client waits for an answer.
+inline constexpr std::string_view kWaitTimeoutDefault = "50s";
+
+// Whether a name is a walk's argument, or a wait's: the loop flags a tool call takes where its command can walk or
+// wait (a bulk run's flags never are arguments).
+bool IsWalkArgument(std::string_view name);
+bool IsWaitArgument(std::string_view name);
 
 // The input schema of the command at words (the command path below the program), made once on first use and kept.
 const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words);

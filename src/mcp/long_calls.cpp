@@ -25,11 +25,6 @@ constexpr std::string_view kDot = " \xC2\xB7 ";
 
 Error LoopRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
-bool IsWaitArgument(std::string_view key) {
-  return key == cli::kWaitFlag || key == cli::kWaitForFlag || key == cli::kWaitTimeoutFlag ||
-         key == cli::kWaitIntervalFlag;
-}
-
 // Every state the wait's row names.
 std::vector<std::string_view> StatesOf(const cli::WaitDesc& row) {
   std::vector<std::string_view> out;
@@ -76,7 +71,7 @@ std::string JoinTexts(std::span<const std::string> values, std::string_view sep)
 
 bool TakesLoopArgument(const Tool& tool, std::string_view key) {
   const cli::CommandDesc& desc = *tool.command;
-  if (desc.Paging != nullptr && (key == cli::kAllPagesFlag || key == cli::kMaxItemsFlag)) return true;
+  if (desc.Paging != nullptr && IsWalkArgument(key)) return true;
   return desc.Wait != nullptr && IsWaitArgument(key);
 }
 
@@ -155,9 +150,9 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
     return Fail(LoopRefusal("\"wait-interval\" needs \"wait\", \"wait-for\" or \"wait-timeout\""));
   }
   if (wait.wait) {
-    if (!wait.deadline) wait.deadline = std::chrono::nanoseconds(kWaitTimeoutDefault);
-    if (!progress && *wait.deadline > kWaitTimeoutDefault) {
-      wait.deadline = std::chrono::nanoseconds(kWaitTimeoutDefault);
+    if (!wait.deadline) wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
+    if (!progress && *wait.deadline > kWaitDeadlineDefault) {
+      wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
       out.shortened = true;
     }
   }

@@ -18,17 +18,17 @@
 #include "cli/waiting.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/input_schema.h"
 #include "tables/meta.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
 
-// A walk's items when the call names no max-items, and the most it may name: an answer an agent can still read.
-inline constexpr int64_t kMaxItemsDefault = 1000;
-inline constexpr int64_t kMaxItemsMost = 10000;
-// A wait's deadline when the call names none: under the 60 s a client waits for an answer. A call that asked for no
-// progress waits no longer than this whatever it names, since nothing tells its client that it is still under way.
-inline constexpr std::chrono::seconds kWaitTimeoutDefault{50};
+// A wait's deadline when the call names none (the tool's schema says kWaitTimeoutDefault): under the 60 s a client
+// waits for an answer. A call that asked for no progress waits no longer than this whatever it names, since nothing
+// tells its client that it is still under way. A walk's items are kMaxItemsDefault unless the call names at most
+// kMaxItemsMost.
+inline constexpr std::chrono::seconds kWaitDeadlineDefault{50};
 
 // Whether key is a loop argument the tool's command takes: all-pages and max-items where its list's pages can be
 // walked, the four of a wait where its job can be waited for.
@@ -38,7 +38,7 @@ bool TakesLoopArgument(const Tool& tool, std::string_view key);
 struct LoopArguments {
   cli::WalkFlags walk;
   cli::WaitFlags wait;
-  bool shortened = false;  // the wait's deadline was cut to kWaitTimeoutDefault: the call asked for no progress
+  bool shortened = false;  // the wait's deadline was cut to kWaitDeadlineDefault: the call asked for no progress
 };
 
 // The loop arguments among arguments, refused as the command line refuses their flags' values (a validation error,
@@ -73,6 +73,9 @@ class CallProgress {
   // The params of the notification that a pause until `until` makes, when where the call stands changed since the last
   // one; none else. The state a call ends at is only in its result: a pause says the call goes on.
   std::optional<std::string> Paused(http::Clock::time_point now, http::Clock::time_point until);
+  // The token as received, and the next notification's count (strictly increasing, from 1).
+  const std::string& token() const { return token_; }
+  int64_t Next() { return ++count_; }
 
  private:
   std::string token_;  // the progressToken as received, JSON text
@@ -89,6 +92,10 @@ class ProgressNotices final : public cli::LoopSink {
   using Tell = std::function<void(const std::string& params)>;
   explicit ProgressNotices(std::function<http::Clock::time_point()> now) : now_(std::move(now)) {}
   void SetTell(Tell tell) { tell_ = std::move(tell); }
+  // Writes a notification of a call's own (a stream's event).
+  void Notify(const std::string& params) const {
+    if (tell_) tell_(params);
+  }
 
   // The call whose policy the driver starts next (the next kStarted event's slot); none: one that asked for no
   // progress.

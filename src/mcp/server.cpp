@@ -86,7 +86,7 @@ class Server final : public cli::LoopSource {
     definitions_ = MetaToolDefinitions();
     for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
     if (!selected_) {
-      for (const Tool& tool : AllTools()) reachable_.push_back(&tool);
+      reachable_ = OfferableTools(!settings_.filesRootReal.empty());
     } else {
       reachable_ = listed_;
     }
@@ -606,7 +606,7 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
   const bool selected = !flags.toolsets.empty() || !flags.tools.empty() || flags.all;
   std::vector<const Tool*> listed;
   if (selected) {
-    auto chosen = SelectTools(flags.toolsets, flags.tools, flags.all);
+    auto chosen = SelectTools(flags.toolsets, flags.tools, flags.all, !flags.filesRootReal.empty());
     if (!chosen) return StartRefusal(chosen.error());
     listed = std::move(*chosen);
   }

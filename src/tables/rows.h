@@ -114,7 +114,10 @@ struct CommandDesc {
   const sdk::utils::OperationDesc* Operation = nullptr;
   std::span<const flagutil::FlagMeta> Flags;
   RenderKind Render = RenderKind::kResult;
-  std::string_view StreamField;        // kStream: the response field holding the events
+  std::string_view StreamField;  // kStream: the response field holding the events
+  // A command whose operation answers a whole document or an event stream: the boolean request field that asks
+  // for the stream ("Stream"), as a flag row's FieldPath names it. The tool server, which answers whole, refuses it.
+  std::string_view StreamSwitch;
   const PagingDesc* Paging = nullptr;  // a list whose pages can be walked; null for every other command
   const WaitUse* Wait = nullptr;       // a command that can wait for its job; null for every other command
   OperationKind Kind = OperationKind::kByMethod;

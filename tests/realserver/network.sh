@@ -9,7 +9,8 @@
 # an HTTPS proxy's tunnel too, and a POST whose kept HTTP/2 connection is reset once the server read it does not. A
 # walk of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
 # HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
-# recorded ok once (reported as skipped by a vorn without --bulk); a bulk run ends at one signal, at a certificate
+# recorded ok once (reported as skipped by a vorn without --bulk), and the tool server's calls 8 at once; a bulk run
+# ends at one signal, at a certificate
 # nobody trusts and at a port nothing listens on. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
@@ -926,6 +927,85 @@ print(" ".join(map(str, reset)))
   done <<EOF
 $(kept_ways | sed 's/^/1|/')
 $(kept_ways | sed 's/^/8|/')
+EOF
+fi
+
+# ---- The tool server over kept connections ------------------------------------------------------------------------
+# vorn mcp, 40 calls of a write 8 at a time, over HTTP/2 and HTTP/1.1, straight and through squid, the server ending
+# each connection after five requests: every call answered once, in its own words, and the gateway's log holds each
+# call's body exactly once. Through squid's tunnel over HTTP/2 a call whose stream met the connection squid reset is an
+# error result (connection_error) and must then be absent from the log.
+if ! "$vorn" mcp --help >/dev/null 2>&1; then
+  echo "skipped: the tool server over kept connections (this vorn has no mcp)"
+else
+  while IFS= read -r t; do
+    kept_way "$t"
+    case="the tool server's 40 calls 8 at a time, $proto $how, the server ending each connection after five requests"
+    may_reset=0
+    [ "$proto $how" = "HTTP/2.0 through squid's tunnel" ] && may_reset=8
+    before=$(lines walk/bulk.log)
+    # shellcheck disable=SC2086 # the assignments are words of their own
+    env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs timeout 60 python3 -c '
+import json, subprocess, sys
+vorn, url, n, may_reset = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+p = subprocess.Popen([vorn, "mcp", "--allow-writes", "--tools", "llm_embeddings_embed", "--in-flight", "8",
+                      "--server-url", url], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+def send(m):
+    p.stdin.write((json.dumps(m) + "\n").encode())
+    p.stdin.flush()
+send({"jsonrpc": "2.0", "id": 0, "method": "initialize", "params": {"protocolVersion": "2025-11-25",
+      "capabilities": {}, "clientInfo": {"name": "network.sh", "version": "1"}}})
+send({"jsonrpc": "2.0", "method": "notifications/initialized"})
+for i in range(1, n + 1):
+    send({"jsonrpc": "2.0", "id": i, "method": "tools/call", "params": {"name": "llm_embeddings_embed",
+          "arguments": {"model": "m", "input": "mcp call %d over kept connections" % i}}})
+answered, reset, bad = {}, [], []
+while len(answered) < n + 1:
+    text = p.stdout.readline()
+    if not text:
+        break
+    m = json.loads(text)
+    if "id" not in m:
+        continue
+    if m["id"] in answered:
+        bad.append("%s answered twice" % m["id"])
+    answered[m["id"]] = m
+    r = m.get("result") or {}
+    if m["id"] == 0:
+        continue
+    if r.get("isError"):
+        e = r.get("structuredContent") or {}
+        if e.get("error_type") == "connection_error" and may_reset:
+            reset.append(m["id"])
+        else:
+            bad.append("call %s: %s" % (m["id"], r.get("content")))
+    elif "embedding" not in json.dumps(r):
+        bad.append("call %s: not the answer: %s" % (m["id"], json.dumps(m)[:200]))
+p.stdin.close()
+code = p.wait(timeout=5)
+missing = [i for i in range(1, n + 1) if i not in answered]
+if bad or missing or code != 0 or len(reset) > may_reset:
+    print("exit %d; %s; unanswered: %s; reset: %s" % (code, bad[:5], missing[:5], reset))
+    sys.exit(1)
+print(" ".join(map(str, reset)))
+' "$vorn" "$url" 40 "$may_reset" >walk/mcp.check 2>"$dir/err" || { fail "$(cat walk/mcp.check "$dir/err")"; continue; }
+    reset=$(cat walk/mcp.check)
+    [ -n "$reset" ] && echo "note ($case): calls a reset connection ended: $reset"
+    took=$((40 - $(printf '%s' "$reset" | wc -w)))
+    tail -n +"$((before + 1))" walk/bulk.log |
+      sed -n 's/.*"input": *"mcp call \([0-9]*\) over kept connections".*/\1/p' | sort -n | uniq -c |
+      awk -v n="$took" -v reset=" $reset " '
+        $1 != 1 { twice = twice " " $2 }
+        index(reset, " " $2 " ") { unknown = unknown " " $2 }
+        { seen++ }
+        END {
+          if (twice != "") print "calls the gateway took more than once:" twice
+          else if (unknown != "") print "calls ended by a reset that the gateway took:" unknown
+          else if (seen != n) print seen " calls reached the gateway, not " n
+        }' >walk/mcp.lines
+    [ -s walk/mcp.lines ] && fail "$(cat walk/mcp.lines)"
+  done <<EOF
+$(kept_ways)
 EOF
 fi
 

@@ -5,6 +5,8 @@
 // Usage: node catalogue.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import {mkdtempSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import test from 'node:test';
 import {pathToFileURL} from 'node:url';
@@ -75,9 +77,13 @@ async function tools(args) {
 }
 const operations = (list) => list.filter((t) => !kMeta.includes(t.name));
 
+// Operations that answer with bytes are tools only where the server has a folder to write their answers to.
+const filesRoot = ['--files-root', mkdtempSync(join(tmpdir(), 'vorn-mcp-root-'))];
+const kBinaryOperations = 9;
+
 test('--all lists every operation once, over pages of --page-size', async () => {
   assert.equal(commands.length, 415, 'the command tree as --usage tells it');
-  const paged = await tools(['--all', '--page-size', '50']);
+  const paged = await tools(['--all', ...filesRoot, '--page-size', '50']);
   const ops = operations(paged.tools);
   assert.equal(ops.length, 415);
   assert.deepEqual(paged.sizes.slice(0, -1), Array(paged.pages - 1).fill(50), 'every page but the last holds 50');
@@ -96,9 +102,15 @@ test('--all lists every operation once, over pages of --page-size', async () => 
   const byLine = new Map(commands.map((c) => [c.line, c]));
   assert.deepEqual(ops.map((t) => t.name), lines.map((l) => toolName(byLine.get(l).words)));
 
-  const whole = await tools(['--all']);
+  const whole = await tools(['--all', ...filesRoot]);
   assert.equal(whole.pages, 1, 'without --page-size one page');
   assert.deepEqual(whole.tools, paged.tools, 'the pages together are the one page');
+
+  const rootless = operations((await tools(['--all'])).tools);
+  assert.equal(rootless.length, 415 - kBinaryOperations, 'without --files-root the operations that answer bytes');
+  const rootlessNames = new Set(rootless.map((t) => t.name));
+  assert.deepEqual(ops.map((t) => t.name).filter((n) => rootlessNames.has(n)), rootless.map((t) => t.name),
+                   'the rest in the same order');
 });
 
 test('every inputSchema compiles under Ajv 2020 in strict mode, and takes only the command\'s own flags', async () => {

@@ -251,7 +251,7 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
       {"an unknown toolset", {"agents", "llm.bathces"}, {}, false, 0, {}, "unknown toolset \"llm.bathces\""},
   };
   for (const Case& c : cases) {
-    auto selected = SelectTools(c.toolsets, c.globs, c.all);
+    auto selected = SelectTools(c.toolsets, c.globs, c.all, true);
     if (!c.error.empty()) {
       ASSERT_FALSE(selected) << c.name;
       EXPECT_NE(selected.error().Text().find(c.error), std::string::npos) << selected.error().Text();
@@ -265,7 +265,7 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
     for (const std::string& n : c.some) EXPECT_TRUE(names.count(n)) << c.name << ": " << n;
     for (size_t i = 1; i < selected->size(); ++i) EXPECT_LT((*selected)[i - 1], (*selected)[i]) << c.name;
   }
-  EXPECT_EQ(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false).error().Text(),
+  EXPECT_EQ(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false, true).error().Text(),
             "unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?)");
   EXPECT_TRUE(GlobMatches("*", "agents_get"));
   EXPECT_TRUE(GlobMatches("a*s_*t", "agents_get"));
@@ -301,6 +301,47 @@ TEST(Catalogue, SearchFindsEveryWordInAnyCaseWithinWhatIsOffered) {
   EXPECT_EQ(SearchResult(SearchTools(some, "cancel", "", 10)),
             R"({"operations":[{"name":"llm_batches_cancel","method":"POST","summary":"Cancel a batch",)"
             R"("kind":"destructive"}]})");
+}
+
+// The operations that answer with bytes are tools only where the server writes them, under --files-root: without
+// it they are neither selected nor offered to the meta-tools; a CSV export, whose answer is text, always is.
+TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
+  const Names bytes = {
+      "llm_files_content",
+      "llm_skills_content",
+      "llm_skills_version-content",
+      "llm_speech_speak",
+      "llm_speech_speak-streaming",
+      "llm_speech_get-tts-history-content",
+      "llm_speech_get-transcription-history-content",
+      "sandbox_download-file",
+      "sandbox_download-archive",
+  };
+  const Names csv = {"llm_feedback_export-completion-feedback", "llm_feedback_export-response-feedback"};
+  Names answersBytes;
+  for (const Tool& tool : AllTools()) {
+    if (AnswersBytes(tool)) answersBytes.insert(tool.name);
+    EXPECT_TRUE(Offerable(tool, true)) << tool.name;
+    EXPECT_EQ(Offerable(tool, false), !AnswersBytes(tool)) << tool.name;
+  }
+  EXPECT_EQ(answersBytes, bytes);
+  for (const std::string& name : csv) {
+    ASSERT_NE(FindTool(name), nullptr) << name;
+    EXPECT_EQ(FindTool(name)->command->Render, cli::RenderKind::kBinary) << name;
+  }
+
+  EXPECT_EQ(OfferableTools(true).size(), 415u);
+  const std::vector<const Tool*> without = OfferableTools(false);
+  EXPECT_EQ(without.size(), 415u - bytes.size());
+  for (const std::string& name : bytes) EXPECT_FALSE(NamesOf(without).count(name)) << name;
+  for (const std::string& name : csv) EXPECT_TRUE(NamesOf(without).count(name)) << name;
+  EXPECT_EQ(SelectTools({}, {}, true, false)->size(), 415u - bytes.size());
+  EXPECT_EQ(NamesOf(*SelectTools({}, std::vector<std::string>{"llm_files_*"}, false, false)),
+            (Names{"llm_files_upload", "llm_files_list", "llm_files_get", "llm_files_delete"}));
+  EXPECT_TRUE(
+      NamesOf(*SelectTools({}, std::vector<std::string>{"llm_files_*"}, false, true)).count("llm_files_content"));
+  // What is not offered is not found.
+  EXPECT_TRUE(SearchTools(without, "speak", "", 10).empty());
 }
 
 // With VORN_MCP_TOOLS_OUT set, every tool's definition is written there, one a line, for the schema checks of

@@ -100,7 +100,14 @@ TEST(InputSchema, TakesTheKeysAndTypesTheLineBuilderTakes) {
     cmd.MergePersistentFlags();
     for (const cmdline::Flag* f : cmd.Flags().Flags()) {
       if (f->name.find('.') != std::string::npos) continue;
-      if (!RefusedByKey(refusal(f->name, R"("x")"))) keys.insert(f->name);
+      // Where an answer's bytes go is the server's to say.
+      const bool output = f->name == "output-file" || f->name == "output-b64";
+      if (!output && !RefusedByKey(refusal(f->name, R"("x")"))) keys.insert(f->name);
+      // A walk's and a wait's flags are a call's arguments where the command can walk or wait, never a line's.
+      if ((tool.command->Paging != nullptr && IsWalkArgument(f->name)) ||
+          (tool.command->Wait != nullptr && IsWaitArgument(f->name))) {
+        keys.insert(f->name);
+      }
     }
     std::set<std::string> arguments;
     for (const json::Member& m : properties->members()) arguments.insert(std::string(m.key));
@@ -195,8 +202,10 @@ TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
     EXPECT_EQ(s.Find("outputSchema"), nullptr);
     for (const json::Member& m : s.Find("properties")->members()) {
       const std::string name(m.key);
-      EXPECT_FALSE(global.count(name) || credentials.count(name) || name == "help" || name == "schema" ||
-                   cli::IsLoopFlagName(name) || name.find('.') != std::string::npos)
+      const bool loop = cli::IsLoopFlagName(name) && !(tool.command->Paging != nullptr && IsWalkArgument(name)) &&
+                        !(tool.command->Wait != nullptr && IsWaitArgument(name));
+      EXPECT_FALSE(global.count(name) || credentials.count(name) || name == "help" || name == "schema" || loop ||
+                   name.find('.') != std::string::npos)
           << tool.name << " takes " << name;
       EXPECT_TRUE(TakesArgument(tool, name));
     }
@@ -234,8 +243,6 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
        R"j(upload (must include SKILL.md)"})j",
        false},
       {"auth_cluster_update-invite", "expires-at", R"({"format":"date-time","type":"string"})", false},
-      {"sandbox_download-archive", "output-b64",
-       R"({"description":"Encode binary response as base64 and print to stdout","type":"boolean"})", false},
   };
   for (const Case& c : cases) {
     const Tool* tool = FindTool(c.tool);
@@ -249,6 +256,10 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
     EXPECT_EQ(json::Canonical(ParsedText(argument->schema).root()), c.schema) << c.tool << " " << c.argument;
     EXPECT_EQ(argument->required, c.required) << c.tool << " " << c.argument;
   }
+  for (std::string_view name : {"output-file", "output-b64"}) {
+    EXPECT_FALSE(TakesArgument(*FindTool("sandbox_download-archive"), name)) << name;
+    EXPECT_FALSE(TakesArgument(*FindTool("llm_feedback_export-completion-feedback"), name)) << name;
+  }
   EXPECT_EQ(SchemaOf(*FindTool("agents_get")),
             R"({"type":"object","properties":{"agent-id":{"type":"string"},"x-on-behalf-of":{"type":"string",)"
             R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
@@ -258,6 +269,86 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
             R"({"type":"object","properties":{"x-on-behalf-of":{"type":"string",)"
             R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
             R"("additionalProperties":false})");
+}
+
+// The walkable lists take a walk's arguments and the commands that can wait for their job a wait's, each as the
+// tool server bounds it; no other tool takes either, nor any tool a bulk run's flags.
+TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
+  const std::vector<std::string_view> walk = {"all-pages", "max-items"};
+  const std::vector<std::string_view> wait = {"wait", "wait-for", "wait-interval", "wait-timeout"};
+  size_t walkable = 0, waitable = 0;
+  for (const Tool& tool : AllTools()) {
+    const bool walks = tool.command->Paging != nullptr;
+    const bool waits = tool.command->Wait != nullptr;
+    walkable += walks;
+    waitable += waits;
+    for (std::string_view name : walk) {
+      EXPECT_EQ(TakesArgument(tool, name), walks) << tool.name << " " << name;
+      EXPECT_EQ(IsWalkArgument(name), true);
+      EXPECT_EQ(IsWaitArgument(name), false);
+    }
+    for (std::string_view name : wait) {
+      EXPECT_EQ(TakesArgument(tool, name), waits) << tool.name << " " << name;
+      EXPECT_EQ(IsWaitArgument(name), true);
+      EXPECT_EQ(IsWalkArgument(name), false);
+    }
+    for (std::string_view name : cli::kBulkFlags) EXPECT_FALSE(TakesArgument(tool, name)) << tool.name << " " << name;
+    json::Document doc = ParsedText(SchemaOf(tool));
+    const json::Node* props = doc.root().Find("properties");
+    if (walks) {
+      const json::Node& max = *props->Find("max-items");
+      EXPECT_EQ(max.Find("type")->str(), "integer");
+      EXPECT_EQ(max.Find("default")->raw(), "1000") << tool.name;
+      EXPECT_EQ(max.Find("minimum")->raw(), "1");
+      EXPECT_EQ(max.Find("maximum")->raw(), "10000");
+      EXPECT_EQ(props->Find("all-pages")->Find("type")->str(), "boolean");
+    }
+    if (waits) {
+      EXPECT_EQ(props->Find("wait")->Find("type")->str(), "boolean");
+      EXPECT_EQ(props->Find("wait-timeout")->Find("default")->str(), "50s") << tool.name;
+      EXPECT_EQ(props->Find("wait-interval")->Find("default"), nullptr) << tool.name;
+      EXPECT_NE(props->Find("wait-for")->Find("pattern"), nullptr) << tool.name;
+      for (std::string_view name : wait) {
+        const std::string_view help = props->Find(name)->Find("description")->str();
+        EXPECT_EQ(help.find("--"), std::string_view::npos) << tool.name << " " << name << ": " << help;
+      }
+    }
+  }
+  EXPECT_EQ(walkable, 57u);
+  EXPECT_EQ(waitable, 39u);
+
+  struct Case {
+    std::string tool, argument, schema;  // canonical
+  };
+  const std::vector<Case> cases = {
+      {"llm_batches_list", "all-pages",
+       R"j({"description":"Fetch every page of the list and print them as one document (at most max-items items: )j"
+       R"j(1000 unless given)","type":"boolean"})j"},
+      {"llm_batches_list", "max-items",
+       R"j({"default":1000,"description":"Fetch pages until this many items are printed, as one document that says )j"
+       R"j(where to go on (at most 10000)","maximum":10000,"minimum":1,"type":"integer"})j"},
+      {"llm_batches_get", "wait-timeout",
+       R"j({"default":"50s","description":"The longest the whole wait may take, such as 30m (implies wait; default )j"
+       R"j(50s)","type":"string"})j"},
+      {"llm_batches_get", "wait-interval",
+       R"j({"description":"The first pause between reads of the batch while waiting, which grows while nothing )j"
+       R"j(changes (needs wait, wait-for or wait-timeout; default 2s)","type":"string"})j"},
+  };
+  for (const Case& c : cases) {
+    const Tool* tool = FindTool(c.tool);
+    ASSERT_NE(tool, nullptr) << c.tool;
+    json::Document doc = ParsedText(SchemaOf(*tool));
+    const json::Node* argument = doc.root().Find("properties")->Find(c.argument);
+    ASSERT_NE(argument, nullptr) << c.tool << " " << c.argument;
+    EXPECT_EQ(json::Canonical(*argument), c.schema) << c.tool << " " << c.argument;
+  }
+  // wait-for takes the job's states, comma-separated, as the flag does.
+  json::Document batch = ParsedText(SchemaOf(*FindTool("llm_batches_get")));
+  const json::Node& waitFor = *batch.root().Find("properties")->Find("wait-for");
+  constexpr std::string_view kStates =
+      "(?:completed|failed|expired|cancelled|validating|in_progress|finalizing|cancelling)";
+  EXPECT_EQ(waitFor.Find("pattern")->str(), "^ *" + std::string(kStates) + " *(?:, *" + std::string(kStates) + " *)*$");
+  EXPECT_NE(waitFor.Find("description")->str().find("comma-separated (implies wait); options: "), std::string::npos);
 }
 
 // What a body's stored schema becomes: its definitions at the root, a union flag's schema its member's, the variant

@@ -80,7 +80,8 @@ constexpr CommandDesc kCommands[] = {
      .Example =
          R"(  vorn chat create-chat --model chat-large-v1 --messages '[{"role":"user","content":"What is the capital of France?"}]')"sv,
      .Operation = &ops::kCreateChat,
-     .Flags = kChatFlags},
+     .Flags = kChatFlags,
+     .StreamSwitch = "Stream"sv},
     {.Name = "stream"sv,
      .Short = "[Deprecated] Streaming chat completions for generated SDK usage"sv,
      .Long = "DEPRECATED: This will be removed in a future release, please migrate away from it as soon as "

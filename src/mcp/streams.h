@@ -1,0 +1,61 @@
+// The tool server's answers that are not one document: a CSV export's text, the events of a command that answers
+// with an event stream alone, and the refusal of a stream asked of a command that can answer whole as well.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "json/json.h"
+#include "output/target.h"
+#include "sdk/utils/call.h"
+#include "sdk/utils/operation.h"
+#include "tables/rows.h"
+
+namespace vorn::mcp {
+
+// Whether a media type ("text/csv; charset=utf-8") is CSV: text that a result holds as it is, however the command
+// shows it on the command line.
+bool IsCSV(std::string_view mediaType);
+
+// Whether an operation answers a whole document or an event stream, as its request asks.
+bool AnswersBothWays(const sdk::utils::OperationDesc& op);
+
+// The argument that asks a command answering both ways for its event stream (the flag of its StreamSwitch,
+// "stream"); empty for every other command.
+std::string_view StreamArgument(const cli::CommandDesc& command);
+
+// The refusal of a call whose arguments ask for the stream (the stream argument true): a tool call answers whole.
+// None for any other call. A refused call sends nothing.
+Error RefuseStream(const cli::CommandDesc& command, const json::Node& arguments);
+
+// Whether a command answers with an event stream alone (no whole form): a call collects its events until the
+// stream ends, and its result is the events.
+bool StreamsOnly(const cli::CommandDesc& command);
+
+// The events of a stream-only call's answer, each as -o json prints it (one compact JSON document), in order.
+struct StreamEvents {
+  std::vector<std::string> events;
+  Error err;  // what ended the stream but its end: an error event, an event that does not decode; none at its end
+  std::string shown;  // err as agent mode shows it: its error object
+  // The result's text: each event on a line of its own, as -o json prints a stream.
+  std::string Lines() const;
+  // The result of a stream that err ended: the events before it as one text block, then the error object as text
+  // and as structure.
+  std::string FailureResult() const;
+};
+
+// Reads the events of a declared success of a stream-only command from its body as it came (text), through the
+// stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced).
+StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils::OperationResponse& response,
+                              const std::shared_ptr<const std::string>& text, output::Target target);
+
+// The params of the notifications/progress message that an event of a call with a progressToken makes: token is the
+// token as the request gave it (JSON text), progress the call's count so far (strictly increasing, from 1), the
+// event its message. {"progressToken":TOKEN,"progress":N,"message":EVENT}
+std::string EventProgressParams(std::string_view token, int64_t progress, std::string_view event);
+
+}  // namespace vorn::mcp
