@@ -733,7 +733,7 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
     return Answer(entry, tool, std::move(last), "application/json", false);
   }
   std::ostringstream out, text;
-  const std::string_view type = output::Classify(TargetOf(entry, out, text).hints, err).Type;
+  const std::string type = output::Classify(TargetOf(entry, out, text).hints, err).Type;
   const bool ranOut = type == output::kAsyncTimeout;
   const bool ownStop =
       ranOut || type == output::kAsyncFailed || type == output::kAsyncUnknownState || call.stopped_ || caught != 0;
