@@ -256,7 +256,8 @@ LoopDriver::LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<co
     : LoopDriver(flagutil::ProcessOf(cmd), OutputTarget(cmd), flagutil::RequestContext(cmd), sdk, options) {}
 
 LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base,
-                       const sdk::Vorn& sdk, std::span<const sdk::Option> options, bool holdSignals)
+                       const sdk::Vorn& sdk, std::span<const sdk::Option> options, bool holdSignals,
+                       std::unique_ptr<LoopSink> sink)
     : target_(std::move(target)),
       sdk_(&sdk),
       options_(options.begin(), options.end()),
@@ -266,9 +267,11 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
       interrupt_(holdSignals && !dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
       base_(base),
       ctx_(base.WithInterrupt(interrupt_)),
-      sink_(std::make_unique<ProgressSink>(process, target_.Err(),
-                                           holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
-                                           &target_.Out())) {
+      sink_(sink != nullptr
+                ? std::move(sink)
+                : std::make_unique<ProgressSink>(
+                      process, target_.Err(), holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
+                      &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.
   options_.push_back(sdk::WithSkipDeserialization());

@@ -176,9 +176,10 @@ class LoopDriver {
   LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options);
   // The same from its parts: the process it runs in, where the loop writes, the context its calls start from, the
   // client and its options. holdSignals false: the process's signals are another's (a server's, whose runs end by
-  // Stop), so the run may start inside another's and shows no progress line of its own.
+  // Stop), so the run may start inside another's and shows no progress line of its own. sink: where the run's events
+  // go (a tool server's progress notifications); none: the terminal's progress line.
   LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base, const sdk::Vorn& sdk,
-             std::span<const sdk::Option> options, bool holdSignals = true);
+             std::span<const sdk::Option> options, bool holdSignals = true, std::unique_ptr<LoopSink> sink = nullptr);
   // A driver whose calls go to caller (a scripted one), on the caller's clock, whose events go to sink (none: a
   // progress line that shows nothing); it holds no signals.
   LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,

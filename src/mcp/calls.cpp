@@ -25,6 +25,7 @@
 #include "mcp/streams.h"
 #include "output/classify.h"
 #include "output/errors.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/facts.h"
@@ -124,28 +125,111 @@ std::string TextResult(std::string_view text, bool isError, std::optional<std::s
 
 // ---- the call ----
 
+namespace {
+
+// The lines a policy shows while it is stepped are the call's own.
+class StepOf {
+ public:
+  StepOf(ProgressNotices* notices, CallProgress* call) : notices_(notices) {
+    if (notices_ != nullptr) notices_->Stepping(call);
+  }
+  ~StepOf() {
+    if (notices_ != nullptr) notices_->Stepping(nullptr);
+  }
+  StepOf(const StepOf&) = delete;
+  StepOf& operator=(const StepOf&) = delete;
+
+ private:
+  ProgressNotices* notices_;
+};
+
+}  // namespace
+
 ToolCall::ToolCall(std::string id, const Tool& tool, sdk::utils::Value request,
-                   std::optional<sdk::utils::SecuritySource> own)
+                   std::optional<sdk::utils::SecuritySource> own, std::string arguments, LoopArguments loop,
+                   std::optional<std::string> progressToken)
     : id_(std::move(id)),
       tool_(&tool),
       request_(std::move(request)),
       own_(std::move(own)),
-      ctx_(http::Context::Background()) {}
+      arguments_(std::move(arguments)),
+      loop_(std::move(loop)),
+      ctx_(http::Context::Background()) {
+  if (progressToken) progress_.emplace(std::move(*progressToken));
+}
 
-void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt) {
+void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt, const std::atomic<bool>* cutAll,
+                    ProgressNotices* notices) {
   ctx_ = std::move(ctx);
   cutAt_ = cutAt;
+  cutAll_ = cutAll;
+  notices_ = notices;
+}
+
+void ToolCall::Cancel() { cancel_.store(true); }
+
+cli::LoopStep ToolCall::Going(cli::LoopStep step) {
+  if (step.kind == cli::LoopStep::Kind::kCall && cutAt_)
+    step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
+  return step;
 }
 
 cli::LoopStep ToolCall::Start() {
-  return cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr, cutAt_);
+  if (wait_ != nullptr) {
+    StepOf step(notices_, progress());
+    cli::LoopStep first = wait_->Start();
+    // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
+    if (first.kind == cli::LoopStep::Kind::kEnd) return first;
+    const cli::CommandDesc& desc = *tool_->command;
+    ownCall_ = desc.Operation != desc.Wait->Wait->Operation;
+    if (!ownCall_) then_ = wait_.get();
+    return Going(first);
+  }
+  return Going(cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr));
 }
 
 cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
+  if (cancelled()) return cli::LoopStep::End();
+  const bool ok = reply && *reply && (*reply)->declared;
+  lastFailed_ = !ok;
+  lastCut_ = cut;
+  if (ok) lastAnswer_ = (*reply)->response.HTTPMeta.Response;
+  StepOf step(notices_, progress());
+  if (then_ != nullptr) {
+    // A wait the server cuts reads its job no more; a walk ends by itself on the page that was cut.
+    if (then_ == wait_.get() && CutAll()) {
+      stopped_ = true;
+      return cli::LoopStep::End();
+    }
+    return Going(then_->Answered(std::move(reply), cut));
+  }
+  // The walk or the wait goes on from the call's own answer, a success the operation declares; any other end is the
+  // call's, as the command line shows it.
+  if (ok && ownCall_) {
+    ownCall_ = false;
+    then_ = wait_.get();
+    return Going(wait_->Answered(std::move(reply), cut));
+  }
+  if (ok && walk_ != nullptr) {
+    then_ = walk_.get();
+    return Going(walk_->AfterFirstPage(std::move(reply)));
+  }
   reply_.emplace(std::move(reply));
   cut_ = cut;
   return cli::LoopStep::End();
 }
+
+cli::LoopStep ToolCall::Woken() {
+  if (cancelled() || then_ == nullptr) return cli::LoopStep::End();
+  if (then_ == wait_.get() && CutAll()) {
+    stopped_ = true;
+    return cli::LoopStep::End();
+  }
+  StepOf step(notices_, progress());
+  return Going(then_->Woken());
+}
+
+bool ToolCall::WakeNow() const { return cancelled() || CutAll() || (then_ != nullptr && then_->WakeNow()); }
 
 // ---- the calls of a server ----
 
@@ -252,6 +336,8 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
   for (const json::Member& m : arguments.members()) {
     const std::string key(m.key);
     std::string value(m.value->raw());
+    // A walk's and a wait's arguments are the loop's, read apart from the line.
+    if (TakesLoopArgument(tool, key)) continue;
     if (!settings_.onBehalfOf.empty() && key == kOnBehalfOfArgument) {
       return Fail(Refusal(Format("%q is set by the server's --on-behalf-of for every call", key)));
     }
@@ -266,6 +352,12 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
       }
       if (key == "help" || key == flagutil::kSchemaFlagName) {
         return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
+      }
+      if (IsWalkArgument(key)) {
+        return Fail(Refusal(Format("%q is not an argument of %s: it has no pages to walk", key, tool.name)));
+      }
+      if (IsWaitArgument(key)) {
+        return Fail(Refusal(Format("%q is not an argument of %s: it has no job to wait for", key, tool.name)));
       }
       if (cli::IsLoopFlagName(key)) {
         return Fail(Refusal(Format("%q is a loop flag: a tool call is one call", key)));
@@ -347,8 +439,14 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
   return line;
 }
 
+ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
+  Made made;
+  made.result = Refused(err);
+  return made;
+}
+
 ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::Node& arguments,
-                                std::vector<std::string>& warnings) {
+                                std::optional<std::string> progressToken, std::vector<std::string>& warnings) {
   Made made;
   if (Error refused = Guard(tool, settings_)) {
     made.result = Refused(refused);
@@ -369,6 +467,8 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
     return made;
   }
+  auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
+  if (!loop) return Refusing(loop.error());
   auto line = LineOf(*entry, tool, arguments);
   if (!line) {
     made.result = Refused(line.error());
@@ -394,7 +494,29 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   std::optional<sdk::utils::SecuritySource> own;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr)
     own = cli::OwnSecurity(*entry->cmd, op);
-  made.call = std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own));
+  const bool walks = loop->walk.walk, waits = loop->wait.wait;
+  auto call =
+      std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
+                                 Compact(arguments.raw()).value_or("{}"), std::move(*loop), std::move(progressToken));
+  const sdk::utils::SecuritySource* ownSecurity = call->own_ ? &*call->own_ : nullptr;
+  if (walks && driver_ != nullptr) {
+    // A page size the call gives is the walk's, as one given on the command line is.
+    std::vector<std::string> keys;
+    for (const json::Member& m : arguments.members()) keys.emplace_back(m.key);
+    auto walk = cli::PageWalk::ForLine(*driver_, desc, entry->flags->rows(), call->loop_.walk, call->request_,
+                                       ownSecurity, [keys = std::move(keys)](std::string_view flag) {
+                                         return std::find(keys.begin(), keys.end(), flag) != keys.end();
+                                       });
+    if (!walk) return Refusing(walk.error());
+    call->request_ = (*walk)->FirstPage();
+    // A dry run previews the first page, as the command line's does.
+    if (!settings_.dryRun) call->walk_ = std::move(*walk);
+  } else if (waits && driver_ != nullptr && !settings_.dryRun) {
+    // Its job's states are lines shown only when the call asked for progress.
+    call->wait_ = cli::JobWait::Make(*driver_, *entry->cmd, desc, call->loop_.wait, call->request_, ownSecurity,
+                                     !call->progress_.has_value());
+  }
+  made.call = std::move(call);
   return made;
 }
 
@@ -432,7 +554,7 @@ Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view
 }
 
 std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
-                              bool binary) {
+                              bool binary, bool walked) {
   const uint64_t most = settings_.maxAnswer;
   if (!binary && text.size() <= most) {
     std::optional<std::string> object;
@@ -460,9 +582,11 @@ std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string 
     out += "}],\"isError\":false}";
     return out;
   }
-  // Where the tool takes a page size, the note says how to ask for less.
+  // A walk's note says how to ask for fewer items, as does one of a tool that takes a page size.
   std::string note = Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
-  if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
+  if (walked) {
+    note += Format("; ask for fewer items with the %q argument", cli::kMaxItemsFlag);
+  } else if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
     for (const flagutil::FlagMeta& row : entry.flags->rows()) {
       if (row.FieldPath == paging->PageSize) {
         note += Format("; ask for fewer items with the %q argument", row.FlagName);
@@ -483,6 +607,13 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   const Tool& tool = *call.tool_;
   Entry* entry = EntryOf(tool);
   const sdk::utils::OperationDesc& op = *tool.command->Operation;
+  if (!call.reply_) {
+    if (call.walk_ != nullptr && call.then_ == call.walk_.get()) return WalkResult(*entry, call, why);
+    if (call.wait_ != nullptr && call.then_ == call.wait_.get()) return WaitResult(*entry, call, why);
+    // A wait refused before its first call.
+    if (call.wait_ != nullptr && call.wait_->EndError()) return Refused(call.wait_->EndError());
+    return Failed(*entry, NewError("the call ended before it was sent"));
+  }
   cli::LoopReply& reply = *call.reply_;
   if (call.cut_) {
     return Failed(*entry, Errorf("the call did not end within %d s and was cut (a call that may take longer sends a "
@@ -518,6 +649,12 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   if (StreamsOnly(*tool.command)) {
     std::ostringstream out, err;
     const StreamEvents got = ReadStreamEvents(*tool.command, answer.response, answer.text, TargetOf(*entry, out, err));
+    // Each event is also a progress notification when the call asked for progress, written before the result.
+    if (CallProgress* progress = call.progress(); progress != nullptr && call.notices_ != nullptr) {
+      for (const std::string& event : got.events) {
+        call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
+      }
+    }
     if (got.err) return got.FailureResult();
     return Answer(*entry, tool, got.Lines(), mediaType, false);
   }
@@ -530,6 +667,141 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return Failed(*entry, failed);
   }
   return Answer(*entry, tool, out.str(), mediaType, false);
+}
+
+// ---- the long calls' results ----
+
+Result<std::string> ToolCalls::Rendered(const Entry& entry, sdk::utils::OperationResponse response) const {
+  std::ostringstream out, err;
+  if (Error failed = output::RenderResult(TargetOf(entry, out, err), std::move(response))) return Fail(failed);
+  return out.str();
+}
+
+std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std::span<const std::string> more) const {
+  std::ostringstream out, text;
+  const output::Target target = TargetOf(entry, out, text);
+  (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
+  const std::string shown = text.str();
+  const std::optional<std::string> object = Compact(shown);
+  std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
+  result += JSONString(object ? std::string_view(*object) : std::string_view(shown));
+  result += '}';
+  for (const std::string& block : more) {
+    result += ",{\"type\":\"text\",\"text\":";
+    result += JSONString(block);
+    result += '}';
+  }
+  result += ']';
+  if (object) {
+    result += ",\"structuredContent\":";
+    result += *object;
+  }
+  result += ",\"isError\":true}";
+  return result;
+}
+
+std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::string_view why) {
+  const Tool& tool = *call.tool_;
+  const cli::JobWait& wait = *call.wait_;
+  const cli::WaitDesc& row = *tool.command->Wait->Wait;
+  const int caught = driver_ != nullptr ? driver_->caught() : 0;
+  // "batch batch_1": the job as the messages name it.
+  std::string job(row.Noun);
+  if (auto record = json::Document::Parse(wait.JobRecord());
+      record && record->root().type == json::Type::Object && !record->root().members().empty()) {
+    job += " " + std::string(record->root().members().back().value->str());
+  }
+  Error err = wait.EndError();
+  if (call.stopped_) {
+    err = clierrors::AsyncError(
+        {}, Format("the wait was cut: %s: %s was not cancelled", why.empty() ? "the server stopped" : why, job));
+  }
+  // The last answer seen, written as the get's answer is.
+  std::string last;
+  if (wait.LastText() != nullptr && !wait.Gone()) {
+    std::shared_ptr<http::Response> res =
+        call.lastAnswer_ != nullptr ? call.lastAnswer_ : std::make_shared<http::Response>();
+    res->body = http::MemoryBody(wait.LastText());
+    sdk::utils::OperationResponse response;
+    response.HTTPMeta.Response = std::move(res);
+    auto shown = Rendered(entry, std::move(response));
+    if (!shown) return Failed(entry, shown.error());
+    last = std::move(*shown);
+  }
+  if (!err) {
+    if (wait.Gone()) return TextResult(Format("%s is gone: the gateway no longer has it", job), false);
+    return Answer(entry, tool, std::move(last), "application/json", false);
+  }
+  std::ostringstream out, text;
+  const std::string type = output::Classify(TargetOf(entry, out, text).hints, err).Type;
+  const bool ranOut = type == output::kAsyncTimeout;
+  const bool ownStop =
+      ranOut || type == output::kAsyncFailed || type == output::kAsyncUnknownState || call.stopped_ || caught != 0;
+  // The way on is the arguments that wait again, as the command line's is the command that does.
+  std::string hint;
+  if (ranOut || call.stopped_ || caught != 0) {
+    auto arguments = json::Document::Parse(call.arguments_);
+    static const json::Document kEmpty = *json::Document::Parse("{}");
+    const std::string again = WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root());
+    if (!again.empty()) hint = "wait again with " + again;
+    if (ranOut && call.loop_.shortened) {
+      hint += Format("%sa wait longer than %d s asks for progress: a progressToken in the request's _meta",
+                     hint.empty() ? "" : "; ", kWaitDeadlineDefault.count());
+    }
+  }
+  const Error failure = output::LoopFailure(err, hint, !ownStop, caught, true);
+  std::vector<std::string> more;
+  if (!last.empty()) more.push_back(std::move(last));
+  return LoopFailed(entry, failure, more);
+}
+
+std::string ToolCalls::WalkResult(const Entry& entry, ToolCall& call, std::string_view why) {
+  const Tool& tool = *call.tool_;
+  cli::PageWalk& walk = *call.walk_;
+  (void)walk.Finish();
+  std::string doc = walk.Document();
+  const Error& stopped = walk.Stopped();
+  if (!stopped) return Answer(entry, tool, std::move(doc), "application/json", false, true);
+  // The way on: the same call from the cursor the document ends at, where the walk could say one.
+  std::string resume;
+  if (!output::LoopFailureHint(stopped).empty()) {
+    auto arguments = json::Document::Parse(call.arguments_);
+    if (auto cursor = ResumeCursor(*tool.command, doc); cursor && arguments) {
+      resume = ResumeCall(tool, entry.flags->rows(), arguments->root(), *cursor);
+    }
+  }
+  const int caught = driver_ != nullptr ? driver_->caught() : 0;
+  if ((call.lastCut_ || call.CutAll()) && caught == 0 && doc.size() <= settings_.maxAnswer) {
+    // Cut by the server's own time, or as it stops: what arrived is the answer, and the note says how to go on.
+    std::string note = call.lastCut_ ? Format(
+                                           "[the walk was cut at %d s, the longest a call that asks for no progress "
+                                           "takes: the document above holds what arrived",
+                                           kCallCutAfter.count())
+                                     : Format("[the walk was cut: %s: the document above holds what arrived",
+                                              why.empty() ? "the server stopped" : why);
+    note += resume.empty() ? "]" : "; resume the walk with " + resume + "]";
+    std::optional<std::string> object;
+    if (std::string_view t = TrimSpace(doc); t.starts_with('{')) object = Compact(t);
+    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+    out += JSONString(doc);
+    out += "},{\"type\":\"text\",\"text\":";
+    out += JSONString(note);
+    out += "}]";
+    if (object) {
+      out += ",\"structuredContent\":";
+      out += *object;
+    }
+    out += ",\"isError\":false}";
+    return out;
+  }
+  Error failure = stopped;
+  // The walk's own way on names a flag; a call's names the arguments.
+  if (!resume.empty() && caught == 0 && !stopped.Unwrap().empty()) {
+    failure =
+        output::LoopFailure(stopped.Unwrap().front(), "resume the walk with " + resume, call.lastFailed_, 0, true);
+  }
+  const std::string blocks[] = {std::move(doc)};
+  return LoopFailed(entry, failure, blocks);
 }
 
 }  // namespace vorn::mcp

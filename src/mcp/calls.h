@@ -3,6 +3,7 @@
 // (exactly what -o json prints, or agent mode's error object).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -14,10 +15,13 @@
 
 #include "cli/bulk_line_flags.h"
 #include "cli/loop.h"
+#include "cli/paging.h"
+#include "cli/waiting.h"
 #include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/long_calls.h"
 #include "output/target.h"
 #include "settings/settings.h"
 
@@ -45,16 +49,30 @@ std::string TextResult(std::string_view text, bool isError, std::optional<std::s
 
 class ToolCalls;
 
-// One call under way: a policy of one call on the driver.
+// One call under way, a policy on the driver: its one call, or, when its arguments ask for a walk or a wait, the page
+// walk or the job's wait the command line runs, going on in the same slot from the call's own answer.
 class ToolCall final : public cli::LoopPolicy {
  public:
-  ToolCall(std::string id, const Tool& tool, sdk::utils::Value request, std::optional<sdk::utils::SecuritySource> own);
+  ToolCall(std::string id, const Tool& tool, sdk::utils::Value request, std::optional<sdk::utils::SecuritySource> own,
+           std::string arguments, LoopArguments loop, std::optional<std::string> progressToken);
 
-  // Handed to the driver: the context its call runs on and the time it is cut at (none: it is never cut).
-  void Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt);
+  // Handed to the driver: the context its calls run on, the time they are cut at (none: never), what says that the
+  // server cuts every call, and where the run's events go.
+  void Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt, const std::atomic<bool>* cutAll,
+            ProgressNotices* notices);
+  // Cuts the call through its own context: what is under way for it ends, nothing more is sent for it, and it gets no
+  // result. A job it waits for is left as it is.
+  void Cancel();
+  bool cancelled() const { return cancel_.load(); }
+  // Its progress, when its request asked for it.
+  CallProgress* progress() { return progress_ ? &*progress_ : nullptr; }
+  // What its own context is cut by.
+  const std::atomic<bool>* cancelFlag() const { return &cancel_; }
 
   cli::LoopStep Start() override;
   cli::LoopStep Answered(cli::LoopReply reply, bool cut) override;
+  cli::LoopStep Woken() override;
+  bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
   Error Finish() override { return {}; }
 
@@ -63,14 +81,34 @@ class ToolCall final : public cli::LoopPolicy {
 
  private:
   friend class ToolCalls;
+  // The step of the walk or the wait, cut at the call's time.
+  cli::LoopStep Going(cli::LoopStep step);
+  bool CutAll() const { return cutAll_ != nullptr && cutAll_->load(); }
+
   std::string id_;
   const Tool* tool_;
   sdk::utils::Value request_;
   std::optional<sdk::utils::SecuritySource> own_;
+  std::string arguments_;  // as the call gave them, compact: the ways on repeat them
+  LoopArguments loop_;
+  std::optional<CallProgress> progress_;
   http::Context ctx_;
   std::optional<http::Clock::time_point> cutAt_;
+  const std::atomic<bool>* cutAll_ = nullptr;
+  ProgressNotices* notices_ = nullptr;
+  std::atomic<bool> cancel_{false};
+  // The one call's end, or the end of the call a walk or a wait goes on from when it did not succeed.
   std::optional<cli::LoopReply> reply_;
   bool cut_ = false;
+  // A walk or a wait, and whether it went on from the call's own answer.
+  std::unique_ptr<cli::PageWalk> walk_;
+  std::unique_ptr<cli::JobWait> wait_;
+  cli::LoopPolicy* then_ = nullptr;
+  bool ownCall_ = false;  // the wait's first step is the command's own call, whose answer it goes on from
+  std::shared_ptr<http::Response> lastAnswer_;  // the last declared success's, which the wait's last answer is
+  bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
+  bool lastCut_ = false;                        // its time cut it
+  bool stopped_ = false;                        // the server cut it
 };
 
 // The calls of one server: what a tool's command needs to build its lines, kept once made, and the making of results.
@@ -87,7 +125,12 @@ class ToolCalls {
     std::string result;
     std::unique_ptr<ToolCall> call;
   };
-  Made Make(std::string id, const Tool& tool, const json::Node& arguments, std::vector<std::string>& warnings);
+  // progressToken: the request's, as received, when it asked for progress.
+  Made Make(std::string id, const Tool& tool, const json::Node& arguments, std::optional<std::string> progressToken,
+            std::vector<std::string>& warnings);
+
+  // The driver the walks and the waits go on.
+  void Attach(cli::LoopDriver& driver) { driver_ = &driver; }
 
   // The result of a call whose step ended; why: what cut it, when something did besides its own time (the end of
   // input, a signal), for its message.
@@ -101,16 +144,26 @@ class ToolCalls {
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
   std::string Failed(const Entry& entry, const Error& err) const;
+  // A loop's failure, as the command line shows it after what the loop wrote; more: text blocks after it.
+  std::string LoopFailed(const Entry& entry, const Error& failure, std::span<const std::string> more = {}) const;
+  std::string WaitResult(const Entry& entry, ToolCall& call, std::string_view why);
+  std::string WalkResult(const Entry& entry, ToolCall& call, std::string_view why);
+  // The answer text as -o json prints it.
+  Result<std::string> Rendered(const Entry& entry, sdk::utils::OperationResponse response) const;
   // The answer, over --max-answer or binary, as the result holds it.
-  std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary);
+  // walked: the answer is a walk's document.
+  std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary,
+                     bool walked = false);
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, bool binary);
   // The arguments as the line the builder takes, files checked (and under --files-root made absolute), or the refusal.
   Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const;
+  Made Refusing(const Error& err) const;
 
   cmdline::Command& root_;
   const CallSettings settings_;
   const settings::RunSettings json_;
   std::ostringstream* previews_;
+  cli::LoopDriver* driver_ = nullptr;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root

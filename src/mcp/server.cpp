@@ -25,6 +25,7 @@
 #include "mcp/calls.h"
 #include "mcp/catalogue.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/long_calls.h"
 #include "output/mode.h"
 #include "output/target.h"
 #include "sdk/utils/operation.h"
@@ -69,13 +70,18 @@ Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(er
 class Server final : public cli::LoopSource {
  public:
   Server(const cli::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
-         std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected)
-      : flags_(flags),
+         std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected,
+         ProgressNotices& notices)
+      : notices_(notices),
+        flags_(flags),
         settings_(settings),
         calls_(root, settings, std::move(json), previews),
         listed_(std::move(listed)),
         selected_(selected),
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)) {
+    notices_.SetTell([this](const std::string& params) {
+      if (!writer_.failed()) Write(NotificationMessage("notifications/progress", params));
+    });
     if (!flags_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
     definitions_ = MetaToolDefinitions();
     for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
@@ -88,6 +94,7 @@ class Server final : public cli::LoopSource {
 
   Error Run(cli::LoopDriver& driver) {
     driver_ = &driver;
+    calls_.Attach(driver);
     return driver.Run(*this, inFlight_ + 1);
   }
 
@@ -103,6 +110,8 @@ class Server final : public cli::LoopSource {
     std::unique_ptr<ToolCall> call;
     bool progress = false;  // its request asked for progress: it is never cut at its own time
   };
+  // The progressToken of a request that asked for progress, as received; none else.
+  static std::optional<std::string> ProgressToken(const Incoming& in);
 
   void Read(http::Clock::time_point now);
   void EndOfInput(http::Clock::time_point now);
@@ -116,10 +125,11 @@ class Server final : public cli::LoopSource {
   void CallTool(const Incoming& in);
   void SetLevel(const Incoming& in);
   // A tool's call: its result at once, or queued for the driver.
-  void Call(const Incoming& in, const Tool& tool, const json::Node& arguments, bool progress);
+  void Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
+            const std::optional<std::string>& progress);
   std::string Search(const json::Node& arguments) const;
   std::string Describe(const json::Node& arguments) const;
-  void CallOperation(const Incoming& in, const json::Node& arguments, bool progress);
+  void CallOperation(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
   const Tool* Reachable(std::string_view name) const;
   const Tool* Listed(std::string_view name) const;
   std::string Instructions() const;
@@ -132,6 +142,7 @@ class Server final : public cli::LoopSource {
   void Stop(std::string why);
   void CutWhenDue(http::Clock::time_point now);
 
+  ProgressNotices& notices_;
   const cli::ToolServerFlags& flags_;
   const CallSettings settings_;
   ToolCalls calls_;
@@ -203,8 +214,11 @@ cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
   Queued q = std::move(queued_.front());
   queued_.pop_front();
-  q.call->Hand(driver_->context().WithInterrupt(&cut_),
-               q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter));
+  // A call's own cancel cuts its context alone; the server's cut, every call's.
+  q.call->Hand(driver_->context().WithInterrupt(&cut_).WithInterrupt(q.call->cancelFlag()),
+               q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter), &cut_,
+               &notices_);
+  notices_.Handing(q.call->progress());
   under_.push_back(std::move(q.call));
   return under_.back().get();
 }
@@ -212,6 +226,11 @@ cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http
 void Server::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
   for (auto it = under_.begin(); it != under_.end(); ++it) {
     if (it->get() != &policy) continue;
+    // A cancelled call gets no answer.
+    if ((*it)->cancelled()) {
+      under_.erase(it);
+      return;
+    }
     std::string why = cutWhy_;
     if (why.empty() && driver_->caught() != 0) why = "the server was stopped by " + std::string(driver_->SignalName());
     const std::string result = calls_.ResultOf(**it, cut_.load() || driver_->caught() != 0 ? why : std::string());
@@ -330,6 +349,10 @@ void Server::Notification(const Incoming& in) {
       queued_.erase(it);
       return;
     }
+  }
+  // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
+  for (const std::unique_ptr<ToolCall>& call : under_) {
+    if (call->id() == *wanted) call->Cancel();
   }
 }
 
@@ -471,11 +494,7 @@ void Server::CallTool(const Incoming& in) {
   if (arguments->type != json::Type::Object) {
     return Fail(in.id, kInvalidParams, "tools/call takes its arguments as an object");
   }
-  bool progress = false;
-  if (const json::Node* meta = in.Param("_meta"); meta != nullptr && meta->type == json::Type::Object) {
-    const json::Node* token = meta->Find("progressToken");
-    progress = token != nullptr && (token->type == json::Type::String || token->type == json::Type::Number);
-  }
+  const std::optional<std::string> progress = ProgressToken(in);
   const std::string_view tool = name->str();
   if (tool == kSearchTool) return Answer(in.id, Search(*arguments));
   if (tool == kDescribeTool) return Answer(in.id, Describe(*arguments));
@@ -485,13 +504,22 @@ void Server::CallTool(const Incoming& in) {
   Call(in, *found, *arguments, progress);
 }
 
-void Server::Call(const Incoming& in, const Tool& tool, const json::Node& arguments, bool progress) {
+std::optional<std::string> Server::ProgressToken(const Incoming& in) {
+  const json::Node* meta = in.Param("_meta");
+  if (meta == nullptr || meta->type != json::Type::Object) return std::nullopt;
+  const json::Node* token = meta->Find("progressToken");
+  if (token == nullptr || (token->type != json::Type::String && token->type != json::Type::Number)) return std::nullopt;
+  return Compact(token->raw());
+}
+
+void Server::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
+                  const std::optional<std::string>& progress) {
   std::vector<std::string> warnings;
-  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, warnings);
+  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings);
   // Every message of a call comes before its result.
   for (const std::string& warning : warnings) Warn(warning);
   if (!made.call) return Answer(in.id, made.result);
-  queued_.push_back(Queued{std::move(made.call), progress});
+  queued_.push_back(Queued{std::move(made.call), progress.has_value()});
 }
 
 // The refusal of a meta-tool's arguments, as any refused call is answered.
@@ -543,7 +571,8 @@ std::string Server::Describe(const json::Node& arguments) const {
   return TextResult(definition, false, definition);
 }
 
-void Server::CallOperation(const Incoming& in, const json::Node& arguments, bool progress) {
+void Server::CallOperation(const Incoming& in, const json::Node& arguments,
+                           const std::optional<std::string>& progress) {
   std::string_view operation;
   const json::Node* given = nullptr;
   for (const json::Member& m : arguments.members()) {
@@ -623,8 +652,15 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
   }
   output::Target target{.out = &discard, .err = &cmd.ErrOrStderr(), .run = json};
   target.show = output::ResolvePresentation(json, DetachedProcess());
-  cli::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options);
-  Server server(flags, settings, json, json.dryRun ? &previews : nullptr, *cmd.Root(), std::move(listed), selected);
+  // The run's events are the calls' progress notifications.
+  const cli::LoopDriver* clock = nullptr;
+  auto sink =
+      std::make_unique<ProgressNotices>([&clock] { return clock != nullptr ? clock->Now() : http::Clock::now(); });
+  ProgressNotices& notices = *sink;
+  cli::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options, true, std::move(sink));
+  clock = &driver;
+  Server server(flags, settings, json, json.dryRun ? &previews : nullptr, *cmd.Root(), std::move(listed), selected,
+                notices);
   return server.Run(driver);
 }
 

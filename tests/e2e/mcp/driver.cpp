@@ -1,7 +1,8 @@
 // The tool server's behaviour in time, which the case files cannot express: vorn mcp run against the mock gateway with
 // its standard input held open, written to as its answers come: the end of input and the first signal end it within a
 // second while a call stalls, a ping is answered while calls are under way, a call past --in-flight waits its turn, a
-// closed standard output ends it, and standard input on a terminal is refused.
+// closed standard output ends it, and standard input on a terminal is refused; a wait's progress comes in order before
+// its result, a call is answered while a wait pauses, and a cancel ends a wait with nothing more sent for it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -39,6 +40,29 @@ std::string GetAgent(int id, std::string_view agent) {
          R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":"agents_get",)"
          R"("arguments":{"agent-id":")" +
          std::string(agent) + R"("}}}})";
+}
+// A wait for batch_1, reading it again after interval; token: the progress the request asks for, none when empty.
+std::string WaitForBatch(int id, std::string_view interval, std::string_view token = {}) {
+  std::string meta = token.empty() ? std::string() : R"(,"_meta":{"progressToken":")" + std::string(token) + R"("})";
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+         R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":"llm_batches_get",)"
+         R"("arguments":{"batch-id":"batch_1","wait-for":"completed","wait-interval":")" +
+         std::string(interval) + R"("}})" + meta + "}}";
+}
+std::string Cancel(int id) {
+  return R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":)" + std::to_string(id) +
+         R"(,"reason":"no longer needed"}})";
+}
+// The batch's answer in a state.
+CannedResponse Batch(std::string_view state, int delayMs = 0) {
+  CannedResponse r;
+  r.forText = "/batches/batch_1";
+  r.delayMs = delayMs;
+  r.contentType = "application/json";
+  r.body = R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+           R"("completion_window":"24h","created_at":1767225600,"status":")" +
+           std::string(state) + R"("})";
+  return r;
 }
 std::string Ping(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})"; }
 std::string Id(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + ","; }
@@ -340,6 +364,105 @@ TEST_F(McpDriver, AClosedStandardOutputEndsTheServer) {
   auto ended = server.Wait();
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->signal, SIGPIPE);
+}
+
+TEST_F(McpDriver, AWaitsProgressComesInOrderOnTheWireBeforeItsResult) {
+  gateway_->Begin(
+      {Batch("validating"), Batch("in_progress"), Batch("in_progress"), Batch("finalizing"), Batch("completed")});
+  Server server(home_, Args());
+  Start(server);
+  server.Send(WaitForBatch(1, "10ms", "w1"));
+  // One notification for each state before the last, its progress going up; the last state only in the result.
+  const std::string notice = R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"progressToken":"w1",)";
+  const char* states[] = {"validating", "in_progress", "finalizing"};
+  for (int i = 0; i < 3; ++i) {
+    auto line = server.Line();
+    ASSERT_TRUE(line);
+    const std::string said = notice + R"("progress":)" + std::to_string(i + 1) + R"(,"message":"batch batch_1 · )";
+    EXPECT_TRUE(line->starts_with(notice + R"("progress":)" + std::to_string(i + 1) + R"(,"message":"batch batch_1 )"))
+        << *line;
+    EXPECT_NE(line->find(std::string("\xC2\xB7 ") + states[i] + " \xC2\xB7 next read in "), std::string::npos) << *line;
+  }
+  auto result = server.Line();
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->starts_with(Id(1) + R"("result":{"content":[{"type":"text","text":"{\"id\":\"batch_1\")"))
+      << *result;
+  EXPECT_NE(result->find(R"("status":"completed")"), std::string::npos) << *result;
+  EXPECT_NE(result->find(R"("isError":false)"), std::string::npos) << *result;
+  EXPECT_EQ(gateway_->End().size(), 5u);
+}
+
+TEST_F(McpDriver, ACallIsAnsweredWhileAWaitPauses) {
+  gateway_->Begin({Batch("in_progress"), Batch("completed"), Answer("/agents/a1")});
+  Server server(home_, Args());
+  Start(server);
+  // The wait reads its job, then pauses for a long while: the next call and a ping are answered meanwhile.
+  server.Send(WaitForBatch(1, "5s"));
+  ASSERT_TRUE(RequestsArrive(1));
+  server.Send(GetAgent(2, "a1"));
+  auto next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(2) + R"("result":{"content":[{"type":"text","text":"{\"id\":\"a1\"})")) << *next;
+  server.Send(Ping(3));
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":3,"result":{}})");
+  EXPECT_EQ(gateway_->RequestCount(), 2u);
+  // The end of input cuts the wait, whose result says how to wait again.
+  server.CloseInput();
+  next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->starts_with(Id(1))) << *next;
+  EXPECT_NE(next->find(R"(the wait was cut: the server's standard input ended: batch batch_1 was not cancelled)"),
+            std::string::npos)
+      << *next;
+  EXPECT_NE(next->find(R"(wait again with llm_batches_get {\"batch-id\":\"batch_1\",\"wait-for\":)"), std::string::npos)
+      << *next;
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);
+  const std::vector<RecordedRequest> sent = gateway_->End();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].path, "/api/v1/llm/batches/batch_1");
+  EXPECT_EQ(sent[1].path, "/api/v1/agents/a1");
+}
+
+TEST_F(McpDriver, ACancelEndsAWaitWithNothingMoreSentAndNoJobCancelled) {
+  // Once while the wait pauses between its reads, once while a read is under way.
+  for (bool during : {false, true}) {
+    SCOPED_TRACE(during ? "during a read" : "during a pause");
+    gateway_->Begin(
+        {Batch("in_progress"), Batch("in_progress", during ? 30000 : 0), Batch("completed"), Answer("/agents/a1")});
+    Server server(home_, Args());
+    Start(server);
+    server.Send(WaitForBatch(1, during ? "10ms" : "5s", "c1"));
+    ASSERT_TRUE(RequestsArrive(during ? 2 : 1));
+    server.Send(Cancel(1));
+    // The next call works, and its answer is the next line but what the wait told before the cancel was read: the
+    // cancelled call has no answer.
+    server.Send(GetAgent(2, "a1"));
+    auto next = server.Line();
+    while (next && next->starts_with(R"({"jsonrpc":"2.0","method":"notifications/progress")")) next = server.Line();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->starts_with(Id(2) + R"("result":{"content":[{"type":"text","text":"{\"id\":\"a1\"})")) << *next;
+    server.Send(Ping(3));
+    next = server.Line();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":3,"result":{}})");
+    // Nothing is written for it up to the end, nor sent: its reads and the other call alone reached the gateway.
+    server.CloseInput();
+    while (auto line = server.Line()) ADD_FAILURE() << "written after the cancel: " << *line;
+    auto ended = server.Wait();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 0);
+    const std::vector<RecordedRequest> sent = gateway_->End();
+    ASSERT_EQ(sent.size(), during ? 3u : 2u);
+    for (const RecordedRequest& r : sent) {
+      EXPECT_EQ(r.method, "GET") << r.path;
+      EXPECT_NE(r.path.find(r.path.ends_with("/a1") ? "/agents/" : "/batches/batch_1"), std::string::npos) << r.path;
+    }
+    EXPECT_EQ(server.Err(), "");
+  }
 }
 
 TEST_F(McpDriver, StandardInputOnATerminalIsRefused) {

@@ -1,0 +1,311 @@
+// The long calls' arguments, read as the command line reads the walk's and the wait's flags, the calls that go on from
+// where a long call ended, and the progress notifications made from the driver's events.
+#include "mcp/long_calls.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "base/timeval.h"
+#include "cli/paging.h"
+#include "cli/wait_steps.h"
+#include "clierrors/clierrors.h"
+#include "mcp/jsonrpc.h"
+#include "sdk/utils/facts.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+constexpr std::string_view kBeforeArgument = "before";
+constexpr std::string_view kEndUserArgument = "x-on-behalf-of";
+// What a wait's line puts between its parts.
+constexpr std::string_view kDot = " \xC2\xB7 ";
+
+Error LoopRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+// Every state the wait's row names.
+std::vector<std::string_view> StatesOf(const cli::WaitDesc& row) {
+  std::vector<std::string_view> out;
+  for (auto set : {row.Success, row.Failure, row.InProgress, row.Steady}) out.insert(out.end(), set.begin(), set.end());
+  return out;
+}
+
+Result<std::chrono::nanoseconds> PositiveDuration(std::string_view key, const json::Node& v) {
+  const auto refused = [&] {
+    return Fail(LoopRefusal(Format("invalid argument %s for %q: a positive duration such as 500ms, 30s or 10m",
+                                   std::string(v.raw()), key)));
+  };
+  if (v.type != json::Type::String) return refused();
+  auto d = ParseDuration(v.str());
+  if (!d || d->nanos <= 0) return refused();
+  return std::chrono::nanoseconds(d->nanos);
+}
+
+// A line of a wait without its clock: the time waited, and the gateway's pause counted down where one is under way
+// (" · rate limited · next read in 40s"), which change while the job does not.
+std::string_view WithoutClock(std::string_view line) {
+  auto lastPart = [](std::string_view s) {
+    const size_t at = s.rfind(kDot);
+    return at == std::string_view::npos ? std::string_view() : s.substr(at + kDot.size());
+  };
+  auto cut = [](std::string_view s) {
+    const size_t at = s.rfind(kDot);
+    return at == std::string_view::npos ? s : s.substr(0, at);
+  };
+  if (lastPart(line).starts_with("next read in ")) line = cut(cut(line));
+  return cut(line);
+}
+
+std::string JoinTexts(std::span<const std::string> values, std::string_view sep) {
+  std::string out;
+  for (const std::string& v : values) {
+    if (!out.empty()) out += sep;
+    out += v;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TakesLoopArgument(const Tool& tool, std::string_view key) {
+  const cli::CommandDesc& desc = *tool.command;
+  if (desc.Paging != nullptr && IsWalkArgument(key)) return true;
+  return desc.Wait != nullptr && IsWaitArgument(key);
+}
+
+Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress) {
+  LoopArguments out;
+  bool allPages = false, before = false;
+  std::optional<int64_t> maxItems;
+  std::string maxText;
+  cli::WaitFlags& wait = out.wait;
+  for (const json::Member& m : arguments.members()) {
+    const json::Node& v = *m.value;
+    if (m.key == kBeforeArgument) before = true;
+    if (!TakesLoopArgument(tool, m.key)) continue;
+    const std::string key(m.key);
+    if (key == cli::kAllPagesFlag || key == cli::kWaitFlag) {
+      if (v.type != json::Type::Bool) return Fail(LoopRefusal(Format("%q takes true or false", key)));
+      if (key == cli::kAllPagesFlag) {
+        allPages = v.boolean;
+      } else if (v.boolean) {
+        if (!wait.wait) wait.given = Format("%q", key);
+        wait.wait = true;
+      }
+    } else if (key == cli::kMaxItemsFlag) {
+      std::optional<json::NativeNumber> n;
+      if (v.type == json::Type::Number && v.IsIntegerLiteral()) n = json::AsNativeNumber(v.raw());
+      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
+          std::get<int64_t>(*n) > kMaxItemsMost) {
+        return Fail(LoopRefusal(
+            Format("invalid argument %s for %q: from 1 to %d items", std::string(v.raw()), key, kMaxItemsMost)));
+      }
+      maxItems = std::get<int64_t>(*n);
+      maxText = std::string(v.raw());
+    } else if (key == cli::kWaitForFlag) {
+      if (v.type != json::Type::String) {
+        return Fail(LoopRefusal(Format("%q takes the states to wait for, comma-separated, as a string", key)));
+      }
+      if (!wait.wait) wait.given = Format("%q", key);
+      wait.wait = true;
+      std::string_view rest = v.str();
+      const cli::WaitDesc& row = *tool.command->Wait->Wait;
+      const std::vector<std::string_view> states = StatesOf(row);
+      while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view one = TrimSpace(rest.substr(0, comma));
+        if (std::find(states.begin(), states.end(), one) == states.end()) {
+          return Fail(LoopRefusal(
+              Format("invalid argument %s for %q: a %s is one of %s", Quote(one), key, row.Noun, Join(states, ", "))));
+        }
+        wait.goal.emplace_back(one);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
+    } else if (key == cli::kWaitTimeoutFlag) {
+      auto d = PositiveDuration(key, v);
+      if (!d) return Fail(d.error());
+      if (!wait.wait) wait.given = Format("%q", key);
+      wait.wait = true;
+      wait.deadline = *d;
+    } else if (key == cli::kWaitIntervalFlag) {
+      auto d = PositiveDuration(key, v);
+      if (!d) return Fail(d.error());
+      wait.intervalGiven = true;
+      wait.interval = *d;
+    }
+  }
+  if (maxItems) {
+    out.walk = {true, *maxItems, std::string(cli::kMaxItemsFlag), maxText};
+  } else if (allPages) {
+    out.walk = {true, kMaxItemsDefault, std::string(cli::kAllPagesFlag), {}};
+  }
+  if (out.walk.walk && before) {
+    return Fail(LoopRefusal(
+        Format("%q cannot be used with %q: the walk goes forward from \"after\"", kBeforeArgument, out.walk.given)));
+  }
+  if (!wait.wait && wait.intervalGiven) {
+    return Fail(LoopRefusal("\"wait-interval\" needs \"wait\", \"wait-for\" or \"wait-timeout\""));
+  }
+  if (wait.wait) {
+    if (!wait.deadline) wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
+    if (!progress && *wait.deadline > kWaitDeadlineDefault) {
+      wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
+      out.shortened = true;
+    }
+  }
+  return out;
+}
+
+std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair<std::string, std::string>> set,
+                          std::span<const std::string_view> drop) {
+  std::string out = "{";
+  std::vector<bool> used(set.size(), false);
+  auto member = [&](std::string_view key, std::string_view value) {
+    if (out.size() > 1) out += ',';
+    out += JSONString(key);
+    out += ':';
+    out += value;
+  };
+  for (const json::Member& m : arguments.members()) {
+    if (std::find(drop.begin(), drop.end(), m.key) != drop.end()) continue;
+    bool replaced = false;
+    for (size_t i = 0; i < set.size(); ++i) {
+      if (set[i].first != m.key || used[i]) continue;
+      member(m.key, set[i].second);
+      used[i] = replaced = true;
+      break;
+    }
+    if (!replaced) member(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
+  }
+  for (size_t i = 0; i < set.size(); ++i) {
+    if (!used[i]) member(set[i].first, set[i].second);
+  }
+  return out + "}";
+}
+
+std::string WaitAgainCall(const Tool& tool, const cli::JobWait& wait, const LoopArguments& loop,
+                          const json::Node& arguments) {
+  const cli::WaitUse& use = *tool.command->Wait;
+  const cli::WaitDesc& row = *use.Wait;
+  if (!wait.Named()) return {};
+  const Tool* get = nullptr;
+  for (const Tool& t : AllTools()) {
+    std::string words;
+    for (const std::string& w : t.words) words += (words.empty() ? "" : " ") + w;
+    if (words == row.Poll) get = &t;
+  }
+  if (get == nullptr) return {};
+  auto record = json::Document::Parse(wait.JobRecord());
+  if (!record || record->root().type != json::Type::Object) return {};
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const json::Member& m : record->root().members()) members.emplace_back(m.key, std::string(m.value->raw()));
+  // The command's own goal is the get's only when given to it.
+  if (!loop.wait.goal.empty()) {
+    members.emplace_back(cli::kWaitForFlag, JSONString(JoinTexts(loop.wait.goal, ",")));
+  } else if (!use.Goal.empty()) {
+    members.emplace_back(cli::kWaitForFlag, JSONString(Join(use.Goal, ",")));
+  } else {
+    members.emplace_back(cli::kWaitFlag, "true");
+  }
+  for (const json::Member& m : arguments.members()) {
+    const bool repeated = m.key == cli::kWaitTimeoutFlag || m.key == cli::kWaitIntervalFlag ||
+                          (m.key == kEndUserArgument && TakesArgument(*get, m.key));
+    if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
+  }
+  static const json::Document kEmpty = *json::Document::Parse("{}");
+  return get->name + " " + ArgumentsWith(kEmpty.root(), members);
+}
+
+std::optional<std::string> ResumeCursor(const cli::CommandDesc& desc, std::string_view document) {
+  const cli::PagingDesc& p = *desc.Paging;
+  const sdk::utils::AnswerRecord answer = sdk::utils::JSONAnswerOf(*desc.Operation);
+  auto doc = json::Document::ParseView(document);
+  if (answer.type == nullptr || !doc || doc->root().type != json::Type::Object) return std::nullopt;
+  const json::Node& root = doc->root();
+  auto keyOf = [&](std::string_view field) -> std::string_view {
+    const auto* f = field.empty() ? nullptr : sdk::utils::RecordField(answer.type, field);
+    return f != nullptr ? std::string_view(f->info.json.key) : std::string_view();
+  };
+  std::optional<std::string> next;
+  if (!p.NextCursor.empty()) {
+    const std::string_view key = keyOf(p.NextCursor);
+    if (!key.empty()) next = sdk::utils::Scalar(root.Find(key));
+  } else if (const std::string_view key = keyOf(p.Items); !key.empty()) {
+    const json::Node* items = root.Find(key);
+    if (items != nullptr && items->type == json::Type::Array && !items->items().empty()) {
+      const json::Node* last = items->items().back();
+      if (last->type == json::Type::Object) next = sdk::utils::Scalar(last->Find("id"));
+    }
+  }
+  if (next && next->empty()) next.reset();
+  if (!p.More.empty()) {
+    const std::string_view key = keyOf(p.More);
+    const json::Node* more = key.empty() ? nullptr : root.Find(key);
+    if (more == nullptr || more->type != json::Type::Bool || !more->boolean) return std::nullopt;
+  }
+  return next;
+}
+
+std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
+                       const std::string& cursor) {
+  const cli::PagingDesc& p = *tool.command->Paging;
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.FieldPath != p.Cursor) continue;
+    std::string value = JSONString(cursor);
+    const bool numeric = row.Kind == flagutil::FlagKindInt64;
+    if (numeric && !cursor.empty() && std::all_of(cursor.begin(), cursor.end(), [](char c) { return IsDigit(c); })) {
+      value = cursor;
+    }
+    const std::pair<std::string, std::string> set[] = {{std::string(row.FlagName), value}};
+    return tool.name + " " + ArgumentsWith(arguments, set);
+  }
+  return {};
+}
+
+void CallProgress::Shown(std::string_view text, std::string_view shorter) {
+  text_ = std::string(WithoutClock(text));
+  state_ = std::string(WithoutClock(shorter.empty() ? text : shorter));
+}
+
+std::optional<std::string> CallProgress::Paused(http::Clock::time_point now, http::Clock::time_point until) {
+  if (state_.empty() || state_ == told_) return std::nullopt;
+  told_ = state_;
+  // A pause of seconds is told in whole seconds, rounded up; a shorter one in milliseconds.
+  const http::Clock::duration pause = until > now ? until - now : http::Clock::duration(0);
+  const std::chrono::nanoseconds left =
+      pause >= std::chrono::seconds(1) ? std::chrono::nanoseconds(std::chrono::ceil<std::chrono::seconds>(pause))
+                                       : std::chrono::nanoseconds(std::chrono::ceil<std::chrono::milliseconds>(pause));
+  std::string params = "{\"progressToken\":" + token_ + ",\"progress\":" + std::to_string(++count_) +
+                       ",\"message\":" + JSONString(text_ + std::string(kDot) + "next read in " + cli::Waited(left)) +
+                       "}";
+  return params;
+}
+
+void ProgressNotices::Show(const cli::LoopEvent& event) {
+  using Kind = cli::LoopEvent::Kind;
+  switch (event.kind) {
+    case Kind::kStarted:
+      if (handing_ != nullptr) slots_[event.slot] = handing_;
+      handing_ = nullptr;
+      return;
+    case Kind::kShown:
+      if (stepping_ != nullptr) stepping_->Shown(event.text, event.shorter);
+      return;
+    case Kind::kPaused:
+      if (auto it = slots_.find(event.slot); it != slots_.end() && tell_) {
+        if (auto params = it->second->Paused(now_(), event.until)) tell_(*params);
+      }
+      return;
+    case Kind::kEnded:
+      slots_.erase(event.slot);
+      return;
+    case Kind::kAnswered:
+    case Kind::kWaiting:
+      return;
+  }
+}
+
+}  // namespace vorn::mcp
