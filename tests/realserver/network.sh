@@ -848,8 +848,8 @@ EOF
 # connection ended before the request went) never reaches the log, so a line the log shows twice was sent again
 # after the gateway took it: a fault. Through squid's tunnel over HTTP/2, squid ends its side at once when nginx ends
 # a connection, and a stream libcurl wrote just before that meets a reset connection (a send failure): nothing tells
-# whether the server read it, so the line is unknown and not sent again. There alone a few lines may end so; each
-# must then be absent from the gateway's log. A vorn without bulk runs reports the part as skipped.
+# whether the server read it, so the line is unknown and not sent again. There alone a few lines may end so; the
+# gateway may have taken each of those once (that is what unknown means), never twice. A vorn without bulk runs reports the part as skipped.
 bulk_lines=200
 seq 1 "$bulk_lines" | awk '{ printf "{\"input\":\"bulk line %d over kept connections\"}\n", $1 }' >walk/bulk.jsonl
 touch walk/bulk.log
@@ -901,16 +901,15 @@ print(" ".join(map(str, reset)))
     fi
     calls=$(tail -n +"$((before + 1))" walk/bulk.log)
     seen=$(printf '%s\n' "$calls" | grep -c "^$proto [0-9]* POST 200 ")
-    [ "$seen" -eq "$took" ] || fail "the gateway logged $seen $proto calls answered 200, not $took"
+    [ "$seen" -ge "$took" ] && [ "$seen" -le "$bulk_lines" ] ||
+      fail "the gateway logged $seen $proto calls answered 200, not $took to $bulk_lines"
     printf '%s\n' "$calls" | sed -n 's/.*"input": *"bulk line \([0-9]*\) over kept connections".*/\1/p' | sort -n |
-      uniq -c | awk -v n="$took" -v reset=" $reset " '
+      uniq -c | awk -v n="$took" -v unknown="$(printf '%s' "$reset" | wc -w)" '
         $1 != 1 { twice = twice " " $2 }
-        index(reset, " " $2 " ") { unknown = unknown " " $2 }
         { seen++ }
         END {
           if (twice != "") print "lines the gateway took more than once:" twice
-          else if (unknown != "") print "lines recorded unknown that the gateway took:" unknown
-          else if (seen != n) print seen " lines reached the gateway, not " n
+          else if (seen < n || seen > n + unknown) print seen " lines reached the gateway, not " n " to " n + unknown
         }' >walk/bulk.lines
     [ -s walk/bulk.lines ] && fail "$(cat walk/bulk.lines)"
     case $how in
@@ -931,24 +930,28 @@ EOF
 fi
 
 # ---- The tool server over kept connections ------------------------------------------------------------------------
-# vorn mcp, 40 calls of a write 8 at a time, over HTTP/2 and HTTP/1.1, straight and through squid, the server ending
-# each connection after five requests: every call answered once, in its own words, and the gateway's log holds each
-# call's body exactly once. Through squid's tunnel over HTTP/2 a call whose stream met the connection squid reset is an
-# error result (connection_error) and must then be absent from the log.
+# vorn mcp, 40 calls of a write 8 at a time and beside them a wait for a batch's ten states, over HTTP/2 and HTTP/1.1,
+# straight and through squid, the server ending each connection after five requests: every call answered once, in its
+# own words, and the gateway's log holds each call's body exactly once; the wait tells the states before the last as
+# progress, in order, ends at the last and polls once a state. Through squid's tunnel over HTTP/2 a call whose stream
+# met the connection squid reset is an error result (connection_error), which the gateway may have taken once.
 if ! "$vorn" mcp --help >/dev/null 2>&1; then
   echo "skipped: the tool server over kept connections (this vorn has no mcp)"
 else
+  n=0
   while IFS= read -r t; do
+    n=$((n + 1))
     kept_way "$t"
-    case="the tool server's 40 calls 8 at a time, $proto $how, the server ending each connection after five requests"
+    case="the tool server's 40 calls 8 at a time and a wait, $proto $how, the server ending each connection after five requests"
     may_reset=0
     [ "$proto $how" = "HTTP/2.0 through squid's tunnel" ] && may_reset=8
     before=$(lines walk/bulk.log)
     # shellcheck disable=SC2086 # the assignments are words of their own
     env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs timeout 60 python3 -c '
 import json, subprocess, sys
-vorn, url, n, may_reset = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-p = subprocess.Popen([vorn, "mcp", "--allow-writes", "--tools", "llm_embeddings_embed", "--in-flight", "8",
+vorn, url, n, may_reset, batch = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+p = subprocess.Popen([vorn, "mcp", "--allow-writes", "--tools", "llm_embeddings_embed", "--tools", "llm_batches_get",
+                      "--in-flight", "8",
                       "--server-url", url], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 def send(m):
     p.stdin.write((json.dumps(m) + "\n").encode())
@@ -959,12 +962,17 @@ send({"jsonrpc": "2.0", "method": "notifications/initialized"})
 for i in range(1, n + 1):
     send({"jsonrpc": "2.0", "id": i, "method": "tools/call", "params": {"name": "llm_embeddings_embed",
           "arguments": {"model": "m", "input": "mcp call %d over kept connections" % i}}})
-answered, reset, bad = {}, [], []
-while len(answered) < n + 1:
+send({"jsonrpc": "2.0", "id": n + 1, "method": "tools/call", "params": {"name": "llm_batches_get",
+      "_meta": {"progressToken": "w"}, "arguments": {"batch-id": batch, "wait": True, "wait-interval": "10ms"}}})
+answered, reset, bad, progress = {}, [], [], []
+while len(answered) < n + 2:
     text = p.stdout.readline()
     if not text:
         break
     m = json.loads(text)
+    if m.get("method") == "notifications/progress" and m["params"].get("progressToken") == "w":
+        progress.append(m["params"])
+        continue
     if "id" not in m:
         continue
     if m["id"] in answered:
@@ -972,6 +980,10 @@ while len(answered) < n + 1:
     answered[m["id"]] = m
     r = m.get("result") or {}
     if m["id"] == 0:
+        continue
+    if m["id"] == n + 1:
+        if r.get("isError") or "completed" not in json.dumps(r):
+            bad.append("the wait: %s" % json.dumps(m)[:300])
         continue
     if r.get("isError"):
         e = r.get("structuredContent") or {}
@@ -983,27 +995,30 @@ while len(answered) < n + 1:
         bad.append("call %s: not the answer: %s" % (m["id"], json.dumps(m)[:200]))
 p.stdin.close()
 code = p.wait(timeout=5)
-missing = [i for i in range(1, n + 1) if i not in answered]
+missing = [i for i in range(1, n + 2) if i not in answered]
+counts = [q["progress"] for q in progress]
+if counts != sorted(set(counts)) or not progress or any("completed" in q.get("message", "") for q in progress):
+    bad.append("the progress of the wait: %s" % progress)
 if bad or missing or code != 0 or len(reset) > may_reset:
     print("exit %d; %s; unanswered: %s; reset: %s" % (code, bad[:5], missing[:5], reset))
     sys.exit(1)
 print(" ".join(map(str, reset)))
-' "$vorn" "$url" 40 "$may_reset" >walk/mcp.check 2>"$dir/err" || { fail "$(cat walk/mcp.check "$dir/err")"; continue; }
+' "$vorn" "$url" 40 "$may_reset" "mcp_batch_$n" >walk/mcp.check 2>"$dir/err" || { fail "$(cat walk/mcp.check "$dir/err")"; continue; }
     reset=$(cat walk/mcp.check)
     [ -n "$reset" ] && echo "note ($case): calls a reset connection ended: $reset"
     took=$((40 - $(printf '%s' "$reset" | wc -w)))
     tail -n +"$((before + 1))" walk/bulk.log |
       sed -n 's/.*"input": *"mcp call \([0-9]*\) over kept connections".*/\1/p' | sort -n | uniq -c |
-      awk -v n="$took" -v reset=" $reset " '
+      awk -v n="$took" -v unknown="$(printf '%s' "$reset" | wc -w)" '
         $1 != 1 { twice = twice " " $2 }
-        index(reset, " " $2 " ") { unknown = unknown " " $2 }
         { seen++ }
         END {
           if (twice != "") print "calls the gateway took more than once:" twice
-          else if (unknown != "") print "calls ended by a reset that the gateway took:" unknown
-          else if (seen != n) print seen " calls reached the gateway, not " n
+          else if (seen < n || seen > n + unknown) print seen " calls reached the gateway, not " n " to " n + unknown
         }' >walk/mcp.lines
     [ -s walk/mcp.lines ] && fail "$(cat walk/mcp.lines)"
+    polls=$(grep -c "^GET /api/v1/llm/batches/mcp_batch_$n\$" walk/job.log)
+    [ "$polls" -eq 10 ] || fail "the wait polled $polls times, not once for each of the ten states"
   done <<EOF
 $(kept_ways)
 EOF
