@@ -841,6 +841,20 @@ done <<EOF
 $(kept_ways)
 EOF
 
+# Fails unless the gateway's log lines since BEFORE took each call named "WHAT N over kept connections" at most once,
+# and between TOOK and TOOK + UNKNOWN of them in all (a call left unknown may have reached it once).
+taken_once() { # before what took unknown
+  tail -n +"$(($1 + 1))" walk/bulk.log | sed -n "s/.*\"input\": *\"$2 \([0-9]*\) over kept connections\".*/\1/p" |
+    sort -n | uniq -c | awk -v what="$2" -v n="$3" -v unknown="$4" '
+      $1 != 1 { twice = twice " " $2 }
+      { seen++ }
+      END {
+        if (twice != "") print "the gateway took these more than once (" what "):" twice
+        else if (seen < n || seen > n + unknown) print seen " reached the gateway (" what "), not " n " to " n + unknown
+      }' >walk/taken.check
+  [ -s walk/taken.check ] && fail "$(cat walk/taken.check)"
+}
+
 # ---- Bulk runs over kept connections ----------------------------------------------------------------------------
 # Bulk runs of 200 lines, one and 8 calls at once, over the same nginx ending each connection after five requests,
 # over HTTP/2 and HTTP/1.1, straight and through squid: exit 0, every line's record ok exactly once, and the gateway's
@@ -903,15 +917,7 @@ print(" ".join(map(str, reset)))
     seen=$(printf '%s\n' "$calls" | grep -c "^$proto [0-9]* POST 200 ")
     [ "$seen" -ge "$took" ] && [ "$seen" -le "$bulk_lines" ] ||
       fail "the gateway logged $seen $proto calls answered 200, not $took to $bulk_lines"
-    printf '%s\n' "$calls" | sed -n 's/.*"input": *"bulk line \([0-9]*\) over kept connections".*/\1/p' | sort -n |
-      uniq -c | awk -v n="$took" -v unknown="$(printf '%s' "$reset" | wc -w)" '
-        $1 != 1 { twice = twice " " $2 }
-        { seen++ }
-        END {
-          if (twice != "") print "lines the gateway took more than once:" twice
-          else if (seen < n || seen > n + unknown) print seen " lines reached the gateway, not " n " to " n + unknown
-        }' >walk/bulk.lines
-    [ -s walk/bulk.lines ] && fail "$(cat walk/bulk.lines)"
+    taken_once "$before" "bulk line" "$took" "$(printf '%s' "$reset" | wc -w)"
     case $how in
     straight*)
       # Kept connections: five calls on each but the last ones the run ended.
@@ -1007,16 +1013,7 @@ print(" ".join(map(str, reset)))
     reset=$(cat walk/mcp.check)
     [ -n "$reset" ] && echo "note ($case): calls a reset connection ended: $reset"
     took=$((40 - $(printf '%s' "$reset" | wc -w)))
-    tail -n +"$((before + 1))" walk/bulk.log |
-      sed -n 's/.*"input": *"mcp call \([0-9]*\) over kept connections".*/\1/p' | sort -n | uniq -c |
-      awk -v n="$took" -v unknown="$(printf '%s' "$reset" | wc -w)" '
-        $1 != 1 { twice = twice " " $2 }
-        { seen++ }
-        END {
-          if (twice != "") print "calls the gateway took more than once:" twice
-          else if (seen < n || seen > n + unknown) print seen " calls reached the gateway, not " n " to " n + unknown
-        }' >walk/mcp.lines
-    [ -s walk/mcp.lines ] && fail "$(cat walk/mcp.lines)"
+    taken_once "$before" "mcp call" "$took" "$(printf '%s' "$reset" | wc -w)"
     polls=$(grep -c "^GET /api/v1/llm/batches/mcp_batch_$n\$" walk/job.log)
     [ "$polls" -eq 10 ] || fail "the wait polled $polls times, not once for each of the ten states"
   done <<EOF
