@@ -80,40 +80,6 @@ bool CutAtItsTime(const LoopStep& step, const http::Context& ctx, const http::Co
   return step.cutAt.has_value() && ctx.Done() && !base.Done();
 }
 
-// One call through the client: the request sent as every call of the command is, cut at the step's time if it has
-// one, its answer read whole as the gateway sent it.
-LoopCallEnd CallThrough(const sdk::Vorn& sdk, std::span<const sdk::Option> options, size_t slot,
-                        const http::Context& base, const LoopStep& step) {
-  auto [ctx, endCut] = CutContext(base, step);
-  LoopCallEnd end{slot,
-                  ReadWhole(sdk::utils::Call(sdk, *step.op, ctx, *step.request, options, step.security), *step.op)};
-  end.cut = CutAtItsTime(step, ctx, base);
-  if (endCut) endCut();
-  return end;
-}
-
-// The calls of a loop of one: each made on this thread when it starts, on the loop's clock.
-class InlineCaller final : public LoopCaller {
- public:
-  InlineCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
-      : clock_(clock), sdk_(sdk), options_(options) {}
-  http::Clock::time_point Now() const override { return clock_.Now(); }
-  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
-    ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step));
-  }
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
-                                std::span<const int> wakeFds) override {
-    if (ended_.empty()) SleepUntil(clock_, until, stop, wakeFds);
-    return std::exchange(ended_, {});
-  }
-
- private:
-  const http::Context& clock_;
-  const sdk::Vorn& sdk_;
-  std::span<const sdk::Option> options_;
-  std::vector<LoopCallEnd> ended_;
-};
-
 // The time on the steady clock that is as far from now as `until` is from `now` on the loop's clock; a time too far
 // off to add (no time at all: max) stays as far off as the steady clock goes.
 http::Clock::time_point OnSteadyClock(http::Clock::time_point until, http::Clock::time_point now) {
@@ -123,7 +89,7 @@ http::Clock::time_point OnSteadyClock(http::Clock::time_point until, http::Clock
   return steady + (until - now);
 }
 
-// The calls of a loop of many, under way at once on this thread: each an exchange of the client's start-and-finish
+// The calls of a loop, under way at once on this thread: each an exchange of the client's start-and-finish
 // form (easy handles on the kept connections' multi handle), the one wait the multi handle's poll until the
 // earliest time any of them or the loop has.
 class MultiCaller final : public LoopCaller {
@@ -313,12 +279,8 @@ http::Clock::time_point LoopDriver::Now() const { return ctx_.Now(); }
 
 LoopCaller& LoopDriver::CallerFor(size_t most) {
   if (caller_ != nullptr) return *caller_;
-  if (most <= 1) {
-    own_ = std::make_unique<InlineCaller>(*sdk_, options_, ctx_);
-    clockWhileCalling_ = true;
-  } else {
-    own_ = std::make_unique<MultiCaller>(*sdk_, options_, ctx_);
-  }
+  own_ = std::make_unique<MultiCaller>(*sdk_, options_, ctx_);
+  clockWhileCalling_ = most <= 1;
   return *own_;
 }
 
@@ -330,16 +292,8 @@ void LoopDriver::Apply(size_t index, LoopStep step) {
       const http::Context* own = slot.policy->CallContext();
       const http::Context& ctx = own != nullptr ? *own : ctx_;
       LoopCaller& caller = caller_ != nullptr ? *caller_ : *own_;
-      // A clock on the progress line goes on while a call of a loop of one waits for its answer, on this thread.
-      if (sink_->on() && clockWhileCalling_) {
-        LoopPolicy* policy = slot.policy;
-        caller.Start(index, ctx.WithIdle([policy] {
-          if (policy->ShowsClock()) policy->Waiting();
-        }),
-                     step);
-      } else {
-        caller.Start(index, ctx, step);
-      }
+      slot.shownAt = Now();
+      caller.Start(index, ctx, step);
       return;
     }
     case LoopStep::Kind::kPause:
@@ -406,7 +360,18 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
         // A clock shown goes on once a second; with nothing shown a pause wakes only at its end.
         if (sink_->on()) wake = std::min(wake, slots_[i].shownAt + kLoopClockEvery);
       }
-      if (slots_[i].state == Slot::State::kCalling) ++calling;
+      if (slots_[i].state == Slot::State::kCalling) {
+        ++calling;
+        // A clock on the progress line goes on while the call of a loop of one waits for its answer.
+        Slot& s = slots_[i];
+        if (clockWhileCalling_ && sink_->on() && s.policy->ShowsClock()) {
+          if (now - s.shownAt >= kLoopClockEvery) {
+            s.policy->Waiting();
+            s.shownAt = now;
+          }
+          wake = std::min(wake, s.shownAt + kLoopClockEvery);
+        }
+      }
     }
     source.Turned(now, calling, waiting);
     const int input = caught() == 0 ? source.Descriptor() : -1;

@@ -238,7 +238,7 @@ class LoopDriver {
   std::unique_ptr<LoopSink> sink_;
   std::unique_ptr<LoopCaller> caller_;
   std::unique_ptr<LoopCaller> own_;  // the caller made for the run's width, when none was given
-  bool clockWhileCalling_ = false;   // calls are made on this thread: the progress line's clock goes on in them
+  bool clockWhileCalling_ = false;   // a loop of one: the progress line's clock goes on while its call is under way
   std::vector<Slot> slots_;
   LoopSource* source_ = nullptr;
 };
