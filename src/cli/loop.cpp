@@ -21,31 +21,25 @@ namespace {
 
 // How often a clock on the progress line goes on.
 constexpr std::chrono::seconds kLoopClockEvery{1};
-// The longest one sleep of a wait with no call under way lasts: a signal ends it at once, and one that came just
-// before it began is seen by then.
-constexpr std::chrono::seconds kLoopLongestSleep{1};
+// The longest one sleep lasts (a day: what poll can be given is bounded); the sleep goes on after it.
+constexpr std::chrono::hours kLoopLongestSleep{24};
 
-// Whether one of fds can be read now.
-bool AnyInputReady(std::span<const int> fds) {
-  if (fds.empty()) return false;
-  std::vector<pollfd> watched;
-  for (int fd : fds) watched.push_back(pollfd{fd, POLLIN, 0});
-  return ::poll(watched.data(), watched.size(), 0) > 0;
-}
-
-// Sleeps until the time, the stop, or input on one of fds. A signal's handler ends the sleep under way (a poll is
-// never taken up again after a handler), so nothing wakes the process before its time otherwise.
-void SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop,
+// Sleeps until the time, the stop, or input on one of fds, and says whether input came. A signal's handler ends the
+// sleep under way (a poll is never taken up again after a handler), and the first signal's wake descriptor is one
+// of fds, so one that came just before the sleep began ends it too: nothing wakes the process before its time
+// otherwise.
+bool SleepUntil(const http::Context& clock, http::Clock::time_point until, const std::atomic<bool>& stop,
                 std::span<const int> fds) {
   std::vector<pollfd> watched;
   for (int fd : fds) watched.push_back(pollfd{fd, POLLIN, 0});
   while (!stop.load()) {
     const http::Clock::time_point now = clock.Now();
-    if (now >= until) return;
+    if (now >= until) return false;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         std::min<std::chrono::nanoseconds>(until - now, kLoopLongestSleep));
-    if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) > 0) return;
+    if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) > 0) return true;
   }
+  return false;
 }
 
 // A call's answer read whole (the body of one that is no success too, so that judging it never waits on the
@@ -116,7 +110,7 @@ class MultiCaller final : public LoopCaller {
   std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop,
                                 std::span<const int> wakeFds) override {
     // The network is looked at once in every wait, so that a wait whose time has come moves the calls on too.
-    bool polled = false;
+    bool polled = false, input = false;
     for (;;) {
       for (size_t i = 0; i < calls_.size();) {
         if (!calls_[i].exchange->Advance()) {
@@ -130,10 +124,10 @@ class MultiCaller final : public LoopCaller {
         End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)));
       }
       if (!ended_.empty()) return std::exchange(ended_, {});
-      const bool due = clock_.Now() >= until || stop.load() || (polled && AnyInputReady(wakeFds));
+      const bool due = input || clock_.Now() >= until || stop.load();
       if (calls_.empty()) {
         if (due) return {};
-        SleepUntil(clock_, until, stop, wakeFds);
+        input = SleepUntil(clock_, until, stop, wakeFds);
         polled = true;
         continue;
       }
@@ -143,7 +137,7 @@ class MultiCaller final : public LoopCaller {
       for (const Call& call : calls_) {
         if (auto at = call.exchange->WakeAt()) wake = std::min(wake, *at);
       }
-      sdk_.sdkConfiguration().Client->Poll(wake, wakeFds);
+      input = sdk_.sdkConfiguration().Client->Poll(wake, wakeFds);
       polled = true;
     }
   }

@@ -379,8 +379,8 @@ std::unique_ptr<http::Exchange> DebugClient::Start(std::shared_ptr<http::Request
   return std::make_unique<DebugExchange>(*this, std::move(req));
 }
 
-void DebugClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
-  if (Inner) Inner->Poll(until, wakeFds);
+bool DebugClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
+  return Inner != nullptr && Inner->Poll(until, wakeFds);
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {

@@ -22,7 +22,7 @@ class DebugClient final : public http::Client {
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
   // The request is logged when it starts, its answer when it ended.
   std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
-  void Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
+  bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
 
   std::shared_ptr<http::Client> Inner;
   std::ostream* Stderr = nullptr;  // none: discarded

@@ -261,8 +261,8 @@ std::unique_ptr<http::Exchange> RedirectClient::Start(std::shared_ptr<http::Requ
   return std::make_unique<RedirectExchange>(*Inner, std::move(req));
 }
 
-void RedirectClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
-  if (Inner) Inner->Poll(until, wakeFds);
+bool RedirectClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
+  return Inner != nullptr && Inner->Poll(until, wakeFds);
 }
 
 }  // namespace vorn::client

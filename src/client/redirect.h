@@ -28,7 +28,7 @@ class RedirectClient final : public http::Client {
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
   // Each hop's exchange starts when the one before it ended.
   std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
-  void Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
+  bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
 
   std::shared_ptr<http::Client> Inner;
 };

@@ -33,13 +33,6 @@ struct Context::State {
   const std::atomic<bool>* interrupted = nullptr;  // WithInterrupt's flag: set, the context has ended
   // The clock this context's deadline is measured on, inherited by its children; none: the steady clock.
   std::shared_ptr<const std::function<Clock::time_point()>> clock;
-  // WithIdle's turn, inherited by the children.
-  struct IdleTurn {
-    std::function<void()> run;
-    Clock::time_point last;
-    bool running = false;
-  };
-  std::shared_ptr<IdleTurn> idle;
   // WithLabel's, inherited by the children.
   std::shared_ptr<const std::string> label;
   int* sendCount = nullptr;      // WithSendCount's counter; the nearest one up the chain counts
@@ -55,7 +48,6 @@ std::shared_ptr<Context::State> ChildOf(const std::shared_ptr<Context::State>& p
   child->parent = parent;
   if (parent) {
     child->clock = parent->clock;
-    child->idle = parent->idle;
     child->label = parent->label;
   }
   return child;
@@ -123,13 +115,6 @@ Context Context::WithClock(std::function<Clock::time_point()> now) const {
   return Context(child);
 }
 
-Context Context::WithIdle(std::function<void()> onIdle) const {
-  auto child = ChildOf(s_);
-  child->idle.reset();
-  if (onIdle) child->idle = std::make_shared<State::IdleTurn>(State::IdleTurn{std::move(onIdle), NowOf(s_.get())});
-  return Context(child);
-}
-
 Context Context::WithLabel(std::string label) const {
   auto child = ChildOf(s_);
   child->label = std::make_shared<const std::string>(std::move(label));
@@ -137,17 +122,6 @@ Context Context::WithLabel(std::string label) const {
 }
 
 std::string_view Context::Label() const { return s_ && s_->label ? std::string_view(*s_->label) : std::string_view(); }
-
-void Context::Idle() const {
-  State::IdleTurn* turn = s_ ? s_->idle.get() : nullptr;
-  if (turn == nullptr || turn->running) return;
-  const Clock::time_point now = NowOf(s_.get());
-  if (now - turn->last < std::chrono::seconds(1)) return;
-  turn->last = now;
-  turn->running = true;
-  turn->run();
-  turn->running = false;
-}
 
 Context Context::WithSendCount(int* count, std::optional<int> most) const {
   auto child = ChildOf(s_);

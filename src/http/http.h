@@ -57,17 +57,11 @@ class Context {
   Context WithInterrupt(const std::atomic<bool>* flag) const;
   // A child, and every context made from it, whose deadlines are set and read on now (none: the parent's clock).
   Context WithClock(std::function<Clock::time_point()> now) const;
-  // A child, and every context made from it, whose calls give onIdle a turn about once a second while they wait on
-  // the network: a loop's progress line keeps its clock going on the one thread, with no thread beside the call.
-  Context WithIdle(std::function<void()> onIdle) const;
   // A child, and every context made from it, whose exchanges are told apart by label in what they log (a bulk
   // run's "[line 17] " before each line of --debug).
   Context WithLabel(std::string label) const;
   // The nearest label; empty when none was given.
   std::string_view Label() const;
-  // Called between the waits of an exchange: runs the nearest onIdle when a second has passed since its last turn
-  // (or since it was set), never inside itself.
-  void Idle() const;
   // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
   // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the
@@ -300,9 +294,9 @@ class Client {
   // Starts req in the start-and-finish form, so that many may be under way on one thread. By default it is sent
   // here, whole, and has ended when it comes back.
   virtual std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req);
-  // Waits until an exchange started here may move on, until the time, or until one of wakeFds can be read; with none
-  // on the network, returns at once.
-  virtual void Poll(Clock::time_point /*until*/, std::span<const int> /*wakeFds*/) {}
+  // Waits until an exchange started here may move on, until the time, or until one of wakeFds can be read, and says
+  // whether one can; with none on the network, returns at once.
+  virtual bool Poll(Clock::time_point /*until*/, std::span<const int> /*wakeFds*/) { return false; }
 };
 
 }  // namespace vorn::http

@@ -303,13 +303,13 @@ class Connections {
 
   // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
   // by what came: what ended is kept for its exchange.
-  void Poll(Clock::time_point until, std::span<const int> wakeFds) {
+  bool Poll(Clock::time_point until, std::span<const int> wakeFds) {
     std::lock_guard<std::mutex> lock(mu_);
-    Drive(until, wakeFds);
+    return Drive(until, wakeFds);
   }
-  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read.
-  void Drive(Clock::time_point until, std::span<const int> wakeFds) {
-    if (multi_ == nullptr) return;
+  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read, and says so.
+  bool Drive(Clock::time_point until, std::span<const int> wakeFds) {
+    if (multi_ == nullptr) return false;
     const CurlApi& api = LoadedCurl().api;
     Clock::time_point wake = timer_ ? std::min(until, *timer_) : until;
     std::vector<pollfd> fds;
@@ -326,8 +326,11 @@ class Connections {
     const auto left =
         wake <= now ? std::chrono::milliseconds(0) : std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     const int wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 24 * 3600 * 1000));
-    // A signal ends the wait early (EINTR), which is what a stop wants.
-    const int ready = fds.empty() && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
+    // A signal ends the wait early (EINTR), which is what a stop wants. With no socket to look at and libcurl's
+    // timer due, there is nothing to wait for: the next wait looks at the descriptors.
+    const int ready = socks == 0 && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
+    bool woken = false;
+    for (size_t i = socks; ready > 0 && i < fds.size(); ++i) woken = woken || fds[i].revents != 0;
     // A handshake that refused a certificate ends its exchange in the same turn: the refusal is that exchange's.
     tls::Refusal refusal;
     int running = 0;
@@ -355,6 +358,7 @@ class Connections {
         refused_[msg->easy_handle] = refusal.error;
       }
     }
+    return woken;
   }
   // The certificate refusal of an exchange that Poll saw end, once; 0 for none.
   long TakeRefusal(CURL* easy) {
@@ -450,6 +454,9 @@ constexpr size_t kWindow = 64 * 1024;
 // libcurl or the exchange itself.
 constexpr int kMaxSends = 6;
 
+// The longest one wait of a call made whole lasts.
+constexpr auto kLongestPumpWait = 1s;
+
 class Transfer {
  public:
   Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts, std::shared_ptr<Connections> kept)
@@ -471,6 +478,9 @@ class Transfer {
     return Answer(cut_);
   }
   std::optional<Clock::time_point> WakeAt() const;
+  // The earliest of its own times; writerUnwatched: a request's writer that the wait does not watch is looked at
+  // again in a while.
+  std::optional<Clock::time_point> DueAt(bool writerUnwatched) const;
   const std::shared_ptr<Request>& request() const { return req_; }
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
   bool Gzipped() const { return gzipped_; }
@@ -1120,18 +1130,18 @@ Error Transfer::Pump(Ready ready) {
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
-    // Short waits keep cancellation and the phase limits prompt without a wake-up channel.
-    auto wait = 50ms;
-    if (auto deadline = req_->context.Deadline()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req_->context.Now()) + 1ms;
-      wait = std::clamp(until, 1ms, wait);
-    }
+    // The wait lasts until the first of this exchange's own times (its deadline, its phase limits) or what the
+    // network or the request's writer brings, and a second at most, so that a cancel from another thread, which
+    // writes to nothing this wait watches, is seen within the second.
+    const Clock::time_point now = Clock::now();
+    Clock::time_point until = now + kLongestPumpWait;
+    if (auto due = DueAt(false)) until = std::min(until, std::max(*due, now));
+    const std::span<const int> writer =
+        uploadWaitFd_ >= 0 ? std::span<const int>(&uploadWaitFd_, 1) : std::span<const int>();
     if (kept_) {
       // The kept connections' multi handle is driven by what its poll saw: this exchange's turn is one of it. The
       // first turn looks without waiting, for what the handle was just given.
-      if (!first) req_->context.Idle();
-      kept_->Drive(first ? Clock::now() : Clock::now() + wait,
-                   uploadWaitFd_ >= 0 ? std::span<const int>(&uploadWaitFd_, 1) : std::span<const int>());
+      kept_->Drive(first ? now : until, writer);
       first = false;
       if (outOfMemory_) throw std::bad_alloc();
       if (auto code = kept_->TakeFinished(easy_)) {
@@ -1159,7 +1169,8 @@ Error Transfer::Pump(Ready ready) {
       }
     }
     if (ready() || done_) return Error();
-    req_->context.Idle();
+    // libcurl's own timers shorten the wait by themselves.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(until - Clock::now(), Clock::duration(0)));
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
     const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
     api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
@@ -1432,11 +1443,13 @@ bool Transfer::Advance() {
   return true;
 }
 
-std::optional<Clock::time_point> Transfer::WakeAt() const {
+std::optional<Clock::time_point> Transfer::WakeAt() const { return DueAt(true); }
+
+std::optional<Clock::time_point> Transfer::DueAt(bool writerUnwatched) const {
   std::optional<Clock::time_point> at;
   auto sooner = [&at](Clock::time_point t) { at = at ? std::min(*at, t) : t; };
   if (auto deadline = req_->context.Deadline()) sooner(Clock::now() + (*deadline - req_->context.Now()));
-  if (uploadWaitFd_ >= 0) sooner(Clock::now() + 50ms);  // a writer the network poll does not watch
+  if (writerUnwatched && uploadWaitFd_ >= 0) sooner(Clock::now() + 50ms);  // looked at again in a while
   if (!connectedAt_) {
     if (opts_.dialTimeout > 0ns) sooner(start_ + opts_.dialTimeout);
   } else if (!headersDone_) {
@@ -1576,8 +1589,8 @@ std::unique_ptr<Exchange> CurlTransport::Start(std::shared_ptr<Request> req) {
   return std::make_unique<TransferExchange>(std::move(transfer));
 }
 
-void CurlTransport::Poll(Clock::time_point until, std::span<const int> wakeFds) {
-  if (connections_ != nullptr) connections_->Poll(until, wakeFds);
+bool CurlTransport::Poll(Clock::time_point until, std::span<const int> wakeFds) {
+  return connections_ != nullptr && connections_->Poll(until, wakeFds);
 }
 
 std::shared_ptr<Client> TransportFor(const TransportOptions& options) {

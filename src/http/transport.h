@@ -69,7 +69,7 @@ class CurlTransport : public Client {
   Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) override;
   // On kept connections, exchanges under way at once share their multi handle, which Poll waits on and drives.
   std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req) override;
-  void Poll(Clock::time_point until, std::span<const int> wakeFds) override;
+  bool Poll(Clock::time_point until, std::span<const int> wakeFds) override;
   const TransportOptions& options() const { return options_; }
   bool KeepsConnections() const { return connections_ != nullptr; }
 

@@ -119,7 +119,7 @@ TEST(ContextTest, SendsCountOnTheNearestCounter) {
   auto [limited, cancel] = counted.WithTimeout(std::chrono::hours(1));
   limited.CountSend();
   const Context nested = limited.WithSendCount(&inner);
-  nested.WithIdle([] {}).CountSend();
+  nested.WithLabel("x").CountSend();
   nested.CountSend();
   counted.CountSend();
   EXPECT_EQ(outer, 2);
@@ -385,38 +385,6 @@ TEST(BodyTest, RewindGoesBackToTheStartWhereTheBytesCanGoAgain) {
   }
   ::close(fd);
   ::unlink(path);
-}
-
-}  // namespace
-}  // namespace vorn::http
-
-namespace vorn::http {
-namespace {
-
-// The idle turn comes about once a second on the context's clock, to the children too, and never inside itself.
-TEST(ContextIdleTest, TurnsComeOnceASecondOnTheContextsClock) {
-  using namespace std::chrono_literals;
-  Clock::time_point now{};
-  int turns = 0;
-  Context ctx = Context::Background();
-  const Context clocked = Context::Background().WithClock([&] { return now; });
-  ctx = clocked.WithIdle([&] {
-    ++turns;
-    ctx.Idle();  // a turn that waits on the network itself gets no turn inside its own
-  });
-  const Context child = ctx.WithTimeout(1h).first;
-  struct Step {
-    std::chrono::milliseconds at;
-    int turns;
-  };
-  for (const Step& s : {Step{500ms, 0}, Step{1000ms, 1}, Step{1500ms, 1}, Step{2100ms, 2}, Step{2200ms, 2}}) {
-    now = Clock::time_point(s.at);
-    child.Idle();
-    EXPECT_EQ(turns, s.turns) << s.at.count() << " ms";
-  }
-  clocked.Idle();  // a context without a turn of its own has none
-  Context::Background().Idle();
-  EXPECT_EQ(turns, 2);
 }
 
 }  // namespace

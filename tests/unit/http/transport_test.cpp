@@ -347,34 +347,6 @@ TEST(CurlTransportTest, StreamEventsArriveBeforeTheEnd) {
 }
 
 // A call that waits for its answer gives its context's idle turn to the thread that waits, while it waits.
-TEST(CurlTransportTest, AWaitForTheAnswerGivesTheIdleTurnOnItsOwnThread) {
-  TestServer ts;
-  ts.server().Get("/slow", [](const httplib::Request&, httplib::Response& w) {
-    std::this_thread::sleep_for(400ms);
-    w.set_content("done", "text/plain");
-  });
-  ts.Start();
-  // Each look at the clock is a second later, so that every wait between polls is due a turn.
-  auto ticks = std::make_shared<std::atomic<int64_t>>(0);
-  const Context clocked =
-      Context::Background().WithClock([ticks] { return Clock::time_point(std::chrono::seconds(++*ticks)); });
-  int turns = 0;
-  bool elsewhere = false;
-  const auto caller = std::this_thread::get_id();
-  auto req = MakeRequest("GET", ts.Url("/slow"));
-  req->context = clocked.WithIdle([&] {
-    ++turns;
-    elsewhere = elsewhere || std::this_thread::get_id() != caller;
-  });
-  auto resp = DefaultTransport({})->Do(req);
-  ASSERT_TRUE(resp) << resp.error().Text();
-  auto body = ReadAll(*(*resp)->body);
-  ASSERT_TRUE(body);
-  EXPECT_EQ(*body, "done");
-  EXPECT_GE(turns, 2);
-  EXPECT_FALSE(elsewhere);
-}
-
 TEST(CurlTransportTest, CancelDuringBodyEndsTheRead) {
   TestServer ts;
   std::atomic<bool> stop{false};
