@@ -14,6 +14,7 @@
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/facts.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::cli {
 
@@ -42,15 +43,41 @@ bool SleepUntil(const http::Context& clock, http::Clock::time_point until, const
   return false;
 }
 
+// The bytes of a body up to its end or to the failure that cuts it, which is returned; "" and none for no body.
+Error ReadUntilCut(http::Response& res, std::string& text) {
+  if (res.body == nullptr) return {};
+  char block[64 * 1024];
+  Error cut;
+  for (;;) {
+    Result<size_t> n = res.body->Read(block, sizeof block);
+    if (!n) {
+      cut = n.error();
+      break;
+    }
+    if (*n == 0) break;
+    text.append(block, *n);
+  }
+  (void)res.body->Close();
+  return cut;
+}
+
 // A call's answer read whole (the body of one that is no success too, so that judging it never waits on the
-// network; one that cannot be read is left for the judge to find); none for a dry run's preview.
-LoopReply ReadWhole(Result<sdk::utils::OperationResponse> response, const sdk::utils::OperationDesc& op) {
+// network; one that cannot be read is left for the judge to find); none for a dry run's preview. keepCutStream: a
+// declared success that is an event stream keeps what arrived when its body is cut short.
+LoopReply ReadWhole(Result<sdk::utils::OperationResponse> response, const sdk::utils::OperationDesc& op,
+                    bool keepCutStream = false) {
   if (client::Previewed(response)) return std::optional<LoopAnswer>();
   if (!response) return Fail(response.error());
   LoopAnswer answer{std::move(*response)};
   answer.declared = sdk::utils::DeclaredSuccess(op, answer.response);
   auto& res = answer.response.HTTPMeta.Response;
-  if (res != nullptr) {
+  if (res != nullptr && keepCutStream && answer.declared &&
+      sdk::utils::MatchContentType(res->header.Get("Content-Type"), "text/event-stream")) {
+    std::string text;
+    answer.cutShort = ReadUntilCut(*res, text);
+    answer.text = std::make_shared<const std::string>(std::move(text));
+    res->body = http::MemoryBody(answer.text);
+  } else if (res != nullptr) {
     auto body = output::tryReadRawBody(res);
     if (!body && answer.declared) return Fail(body.error());
     if (body) {
@@ -114,6 +141,7 @@ class MultiCaller final : public LoopCaller {
     for (;;) {
       for (size_t i = 0; i < calls_.size();) {
         if (!calls_[i].exchange->Advance()) {
+          Hear(calls_[i]);
           ++i;
           continue;
         }
@@ -150,9 +178,18 @@ class MultiCaller final : public LoopCaller {
     std::function<void()> endCut;
     std::unique_ptr<http::Exchange> exchange;
     std::optional<sdk::utils::MadeRequest> made;
+    size_t heard = 0;  // the answer's bytes its step's policy was told of
   };
+  // Tells the policy that hears a call's answer of the bytes that arrived since it was told last.
+  static void Hear(Call& call) {
+    if (call.step.hears == nullptr) return;
+    std::optional<http::BodyArrival> arrived = call.exchange->ArrivedSince(call.heard);
+    if (!arrived) return;
+    call.heard += arrived->bytes.size();
+    call.step.hears->Arriving(*arrived);
+  }
   void End(Call& call, Result<sdk::utils::OperationResponse> response) {
-    LoopCallEnd end{call.slot, ReadWhole(std::move(response), *call.step.op)};
+    LoopCallEnd end{call.slot, ReadWhole(std::move(response), *call.step.op, call.step.keepsCutStream)};
     end.cut = CutAtItsTime(call.step, call.ctx, call.base);
     if (call.endCut) call.endCut();
     ended_.push_back(std::move(end));

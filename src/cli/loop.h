@@ -57,7 +57,12 @@ struct LoopAnswer {
   bool declared = false;  // its status is one the operation declares a success
   // The body as sent, for a declared success (the response's body then reads it again); none else.
   std::shared_ptr<const std::string> text;
+  // What cut short a declared success that is an event stream, for a step that keeps such a stream (text then holds
+  // the bytes that arrived before the cut); none else.
+  Error cutShort;
 };
+
+class LoopPolicy;
 
 // What a policy says comes next.
 struct LoopStep {
@@ -68,6 +73,11 @@ struct LoopStep {
   const sdk::utils::SecuritySource* security = nullptr;  // the operation's own credential, when it has one
   std::optional<http::Clock::time_point> cutAt;          // kCall's: when the call under way is cut, on the clock
   http::Clock::time_point until{};                       // kPause's, on the context's clock
+  // kCall's: a declared success that is an event stream and is cut short keeps what arrived (LoopAnswer::cutShort)
+  // instead of failing the call.
+  bool keepsCutStream = false;
+  // kCall's: the policy told of the answer's bytes as they arrive, while the call is under way; none: nobody.
+  LoopPolicy* hears = nullptr;
 
   static LoopStep Call(const sdk::utils::OperationDesc& op, const sdk::utils::Value& request,
                        const sdk::utils::SecuritySource* security,
@@ -100,6 +110,9 @@ class LoopPolicy {
   virtual bool ShowsClock() const { return false; }
   // The context of the step's calls, when it is not the loop's (which the first signal ends); none: the loop's.
   virtual const http::Context* CallContext() const { return nullptr; }
+  // The answer's bytes that arrived since the last time, while a call of a step that names this policy in `hears` is
+  // under way; the call's answer still comes whole to Answered.
+  virtual void Arriving(const http::BodyArrival& /*arrival*/) {}
   // Writes what the loop has to show; the error the command ends with.
   virtual Error Finish() = 0;
 };

@@ -272,6 +272,13 @@ struct Response {
   bool previewed = false;
 };
 
+// What of an answer arrived while its exchange is under way: its status and Content-Type, and bytes of its body.
+struct BodyArrival {
+  int status = 0;
+  std::string contentType;
+  std::string bytes;
+};
+
 // An exchange in the start-and-finish form: begun by Client::Start, moved on by what the client's Poll waited for,
 // and handed over once it ended, its body read whole when the exchange reads it, so that reading it waits for nothing.
 class Exchange {
@@ -283,6 +290,10 @@ class Exchange {
   virtual Result<std::shared_ptr<Response>> Finish() = 0;
   // The latest it must be looked at again without a network event (a time limit of its own); none: no time.
   virtual std::optional<Clock::time_point> WakeAt() const { return std::nullopt; }
+  // The bytes of the answer's body from offset `from` on that arrived so far, before Finish: none before the answer's
+  // head came, when no byte past `from` came yet, or when they are not yet what its body reads (a body decoded only
+  // as it is read). By default none.
+  virtual std::optional<BodyArrival> ArrivedSince(size_t /*from*/) { return std::nullopt; }
 };
 
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.

@@ -185,7 +185,18 @@ cli::LoopStep ToolCall::Start() {
     if (!ownCall_) then_ = wait_.get();
     return Going(first);
   }
-  return Going(cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr));
+  cli::LoopStep call = cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
+  // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
+  if (StreamsOnly(*tool_->command)) {
+    call.keepsCutStream = true;
+    if (progress_ && calls_ != nullptr) call.hears = this;
+  }
+  return Going(call);
+}
+
+void ToolCall::Arriving(const http::BodyArrival& arrival) {
+  if (cancelled() || feedEnded_ || calls_ == nullptr || !progress_ || notices_ == nullptr) return;
+  calls_->Heard(*this, arrival);
 }
 
 cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
@@ -516,15 +527,16 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     call->wait_ = cli::JobWait::Make(*driver_, *entry->cmd, desc, call->loop_.wait, call->request_, ownSecurity,
                                      !call->progress_.has_value());
   }
+  call->calls_ = this;
   made.call = std::move(call);
   return made;
 }
 
-Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, bool binary) {
+Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension) {
   if (rootFd_ < 0) return Fail(NewError(Format("--files-root %s cannot be opened", Quote(settings_.filesRootReal))));
   // The first free name of the tool's own: a file there already is never written over.
   for (int attempt = 0; attempt < 10000; ++attempt) {
-    const std::string name = Format("%s-%d.%s", tool.name, ++written_, binary ? "bin" : "json");
+    const std::string name = Format("%s-%d.%s", tool.name, ++written_, extension);
     // A new file of the user's alone: an answer may hold what only the user may read.
     const int fd = ::openat(rootFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -562,7 +574,8 @@ std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string 
     return object ? TextResult(text, false, *object) : TextResult(text, false);
   }
   if (!settings_.filesRootReal.empty()) {
-    auto name = WriteUnderRoot(tool, text, binary);
+    // The file's name says what it holds: a CSV export's text is no JSON.
+    auto name = WriteUnderRoot(tool, text, binary ? "bin" : IsCSV(mediaType) ? "csv" : "json");
     if (!name) return Failed(entry, name.error());
     const std::string path = settings_.filesRootReal + "/" + *name;
     const std::string note = binary ? Format("the answer is %d bytes of %s, written to %s", text.size(),
@@ -615,6 +628,19 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return Failed(*entry, NewError("the call ended before it was sent"));
   }
   cli::LoopReply& reply = *call.reply_;
+  // A stream-only command's stream cut short: the events that arrived, then what cut it.
+  if (reply && *reply && (*reply)->cutShort && StreamsOnly(*tool.command)) {
+    Error cut = (*reply)->cutShort;
+    if (call.cut_) {
+      cut = Errorf(
+          "the call did not end within %d s and was cut (a call that may take longer sends a progressToken "
+          "in its request's _meta): %w",
+          kCallCutAfter.count(), cut);
+    } else if (!why.empty()) {
+      cut = Errorf("the call was cut: %s: %w", why, cut);
+    }
+    return StreamResult(*entry, call, **reply, cut);
+  }
   if (call.cut_) {
     return Failed(*entry, Errorf("the call did not end within %d s and was cut (a call that may take longer sends a "
                                  "progressToken in its request's _meta): %w",
@@ -646,18 +672,7 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return Answer(*entry, tool, answer.text != nullptr ? *answer.text : std::string(), mediaType, !IsCSV(mediaType));
   }
   // A command that answers with a stream alone: its events, each as -o json prints it, are the result.
-  if (StreamsOnly(*tool.command)) {
-    std::ostringstream out, err;
-    const StreamEvents got = ReadStreamEvents(*tool.command, answer.response, answer.text, TargetOf(*entry, out, err));
-    // Each event is also a progress notification when the call asked for progress, written before the result.
-    if (CallProgress* progress = call.progress(); progress != nullptr && call.notices_ != nullptr) {
-      for (const std::string& event : got.events) {
-        call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
-      }
-    }
-    if (got.err) return got.FailureResult();
-    return Answer(*entry, tool, got.Lines(), mediaType, false);
-  }
+  if (StreamsOnly(*tool.command)) return StreamResult(*entry, call, answer, {});
   if (res != nullptr && answer.text != nullptr) res->body = http::MemoryBody(answer.text);
   std::ostringstream out, err;
   std::string raw = answer.text != nullptr ? *answer.text : std::string();
@@ -667,6 +682,56 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return Failed(*entry, failed);
   }
   return Answer(*entry, tool, out.str(), mediaType, false);
+}
+
+// ---- a stream's events ----
+
+void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const {
+  CallProgress* progress = call.progress();
+  if (progress == nullptr || call.notices_ == nullptr) return;
+  for (const std::string& event : events) {
+    call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
+  }
+  call.eventsTold_ += events.size();
+}
+
+void ToolCalls::Heard(ToolCall& call, const http::BodyArrival& arrival) {
+  const cli::CommandDesc& command = *call.tool_->command;
+  // Only a declared success is the stream's events; what else comes is judged once it ended.
+  if (!DeclaredStream(*command.Operation, arrival.status, arrival.contentType)) {
+    call.feedEnded_ = true;
+    return;
+  }
+  std::string piece = call.feed_.Take(arrival.bytes);
+  if (piece.empty()) return;
+  Entry* entry = EntryOf(*call.tool_);
+  if (entry == nullptr) return;
+  auto head = std::make_shared<http::Response>();
+  head->statusCode = arrival.status;
+  head->header.Set("Content-Type", arrival.contentType);
+  sdk::utils::OperationResponse response;
+  response.HTTPMeta.Response = std::move(head);
+  std::ostringstream out, err;
+  const StreamEvents got = ReadStreamEvents(command, response, std::make_shared<const std::string>(std::move(piece)),
+                                            TargetOf(*entry, out, err));
+  Tell(call, got.events);
+  // An event that ends the stream ends what is told as it arrives.
+  if (got.err) call.feedEnded_ = true;
+}
+
+std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer,
+                                    const Error& cut) {
+  std::ostringstream out, err;
+  const StreamEvents got =
+      ReadStreamEvents(*call.tool_->command, answer.response, answer.text, TargetOf(entry, out, err), cut);
+  // Each event is also a progress notification when the call asked for progress, written before the result: those
+  // told as they arrived are not told again.
+  if (got.events.size() > call.eventsTold_)
+    Tell(call, std::span<const std::string>(got.events).subspan(call.eventsTold_));
+  if (got.err) return got.FailureResult();
+  const auto& res = answer.response.HTTPMeta.Response;
+  const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
+  return Answer(entry, *call.tool_, got.Lines(), mediaType, false);
 }
 
 // ---- the long calls' results ----

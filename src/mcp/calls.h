@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/long_calls.h"
+#include "mcp/streams.h"
 #include "output/target.h"
 #include "settings/settings.h"
 
@@ -74,6 +76,8 @@ class ToolCall final : public cli::LoopPolicy {
   cli::LoopStep Woken() override;
   bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
+  // A stream's bytes as they arrive: each event complete is a progress notification at once.
+  void Arriving(const http::BodyArrival& arrival) override;
   Error Finish() override { return {}; }
 
   const std::string& id() const { return id_; }
@@ -109,6 +113,12 @@ class ToolCall final : public cli::LoopPolicy {
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it
   bool stopped_ = false;                        // the server cut it
+  // A stream's events told as progress while it arrived: the text not yet made events, how many were told, and
+  // whether the stream ended there (an error event) so that no more are told.
+  ToolCalls* calls_ = nullptr;
+  EventFeed feed_;
+  size_t eventsTold_ = 0;
+  bool feedEnded_ = false;
 };
 
 // The calls of one server: what a tool's command needs to build its lines, kept once made, and the making of results.
@@ -140,6 +150,7 @@ class ToolCalls {
   std::string Refused(const Error& err) const;
 
  private:
+  friend class ToolCall;
   struct Entry;
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
@@ -148,13 +159,21 @@ class ToolCalls {
   std::string LoopFailed(const Entry& entry, const Error& failure, std::span<const std::string> more = {}) const;
   std::string WaitResult(const Entry& entry, ToolCall& call, std::string_view why);
   std::string WalkResult(const Entry& entry, ToolCall& call, std::string_view why);
+  // The result of a stream-only call's events, which cut ended short when it is set; each event not yet told as
+  // progress is told first.
+  std::string StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer, const Error& cut);
+  // Tells the events that arrived complete as progress, while the call's stream is under way.
+  void Heard(ToolCall& call, const http::BodyArrival& arrival);
+  // Events of the call's stream, after those told before, told as progress.
+  void Tell(ToolCall& call, std::span<const std::string> events) const;
   // The answer text as -o json prints it.
   Result<std::string> Rendered(const Entry& entry, sdk::utils::OperationResponse response) const;
   // The answer, over --max-answer or binary, as the result holds it.
   // walked: the answer is a walk's document.
   std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary,
                      bool walked = false);
-  Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, bool binary);
+  // extension: what the file's name ends in, after its dot.
+  Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
   // The arguments as the line the builder takes, files checked (and under --files-root made absolute), or the refusal.
   Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const;
   Made Refusing(const Error& err) const;

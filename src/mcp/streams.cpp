@@ -1,6 +1,8 @@
 // The tool server's answers that are not one document: CSV text, a stream's events, and the stream switch.
 #include "mcp/streams.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "base/gofmt.h"
@@ -19,7 +21,91 @@ namespace {
 
 constexpr std::string_view kEventStream = "text/event-stream";
 
+// The declared event stream content of the operation that an answer of this status and Content-Type is; none else.
+const sdk::utils::ResponseContent* StreamContent(const sdk::utils::OperationDesc& op, int status,
+                                                 std::string_view contentType) {
+  for (const sdk::utils::SuccessStatus& s : op.Success) {
+    if (s.Status != status) continue;
+    for (const sdk::utils::ResponseContent& c : s.Contents) {
+      if (c.Kind == sdk::utils::ContentKind::EventStream && sdk::utils::MatchContentType(contentType, c.MediaType)) {
+        return &c;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The bytes of a body that arrived, then the failure that cut it short.
+class CutBody final : public http::Body {
+ public:
+  CutBody(std::shared_ptr<const std::string> text, size_t size, Error cut)
+      : text_(std::move(text)), size_(size), cut_(std::move(cut)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (at_ >= size_) return Fail(cut_);
+    const size_t k = std::min(n, size_ - at_);
+    std::memcpy(buf, text_->data() + at_, k);
+    at_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+  size_t size_;
+  size_t at_ = 0;
+  Error cut_;
+};
+
+// The id the lines of complete events leave for the events after them, as the stream's reader takes an id line: "id",
+// or "id:" and its value less one leading space; a value holding NUL is passed over. start: text is the stream's
+// start, where a byte order mark is no part of the first line.
+void NoteId(std::string_view text, bool start, std::optional<std::string>& id) {
+  if (start && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t eol = text.find_first_of("\r\n", pos);
+    const std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    if (eol == std::string_view::npos) {
+      pos = text.size();
+    } else {
+      pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
+    }
+    if (!line.starts_with("id") || (line.size() > 2 && line[2] != ':')) continue;
+    std::string_view value = line.size() > 2 ? line.substr(3) : std::string_view();
+    if (value.starts_with(' ')) value.remove_prefix(1);
+    if (value.find('\0') == std::string_view::npos) id = std::string(value);
+  }
+}
+
 }  // namespace
+
+bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType) {
+  return StreamContent(op, status, contentType) != nullptr;
+}
+
+size_t CompleteEvents(std::string_view text) {
+  sdk::types::stream::BoundarySplitter splitter;
+  size_t done = 0;
+  while (auto cut = splitter.Split(text.substr(done), false)) done += cut->consume;
+  return done;
+}
+
+std::string EventFeed::Take(std::string_view bytes) {
+  rest_.append(bytes);
+  size_t done = 0;
+  while (auto cut = splitter_.Split(std::string_view(rest_).substr(done), false)) done += cut->consume;
+  if (done == 0) return {};
+  const std::string_view complete = std::string_view(rest_).substr(0, done);
+  // A piece after the first starts with a block that makes no event and leaves the reader where the events before
+  // left it: the id they carry on (a block of that id alone), past the stream's start (a comment, where no id came).
+  std::string piece;
+  if (!first_) piece = lastId_ ? "id: " + *lastId_ + "\n\n" : ":\n\n";
+  piece.append(complete);
+  NoteId(complete, first_, lastId_);
+  first_ = false;
+  rest_.erase(0, done);
+  return piece;
+}
 
 bool IsCSV(std::string_view mediaType) { return sdk::utils::MatchContentType(mediaType, "text/csv"); }
 
@@ -89,29 +175,23 @@ std::string StreamEvents::FailureResult() const {
 }
 
 StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils::OperationResponse& response,
-                              const std::shared_ptr<const std::string>& text, output::Target target) {
+                              const std::shared_ptr<const std::string>& text, output::Target target, const Error& cut) {
   StreamEvents got;
   const sdk::utils::OperationDesc& op = *command.Operation;
   const auto& res = response.HTTPMeta.Response;
   if (res == nullptr || op.ResponseType == nullptr) return got;
-  const std::string contentType = res->header.Get("Content-Type");
   // The content the answer came as, as the call decoded it: the body read whole stands in for the network.
-  const sdk::utils::ResponseContent* content = nullptr;
-  for (const sdk::utils::SuccessStatus& status : op.Success) {
-    if (status.Status != res->statusCode) continue;
-    for (const sdk::utils::ResponseContent& c : status.Contents) {
-      if (c.Kind == sdk::utils::ContentKind::EventStream && sdk::utils::MatchContentType(contentType, c.MediaType)) {
-        content = &c;
-        break;
-      }
-    }
-  }
+  const sdk::utils::ResponseContent* content = StreamContent(op, res->statusCode, res->header.Get("Content-Type"));
   if (content == nullptr || content->EventType == nullptr) return got;
   sdk::types::stream::EventType events;
   if (content->EventEncoding != nullptr) events.GetEventEncoding = content->EventEncoding;
-  auto stream = sdk::types::stream::NewEventStream(
-      nullptr, http::MemoryBody(text != nullptr ? text : std::make_shared<const std::string>()),
-      sdk::types::stream::DescriptorUnmarshaller(*content->EventType), "", std::move(events), {});
+  std::shared_ptr<const std::string> bytes = text != nullptr ? text : std::make_shared<const std::string>();
+  // A body cut short gives its complete events, then the cut.
+  std::shared_ptr<http::Body> body =
+      cut ? std::make_shared<CutBody>(bytes, CompleteEvents(*bytes), cut) : http::MemoryBody(std::move(bytes));
+  auto stream = sdk::types::stream::NewEventStream(nullptr, std::move(body),
+                                                   sdk::types::stream::DescriptorUnmarshaller(*content->EventType), "",
+                                                   std::move(events), {});
   sdk::utils::OperationResponse read;
   read.Record = sdk::utils::Value::MakeRecord(*op.ResponseType);
   read.Record.field(content->Field) = sdk::utils::Value::Stream(sdk::utils::StreamHandle{stream});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/error.h"
 #include "json/json.h"
 #include "output/target.h"
+#include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/operation.h"
 #include "tables/rows.h"
@@ -49,9 +51,33 @@ struct StreamEvents {
 };
 
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the
-// stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced).
+// stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced). cut: what
+// cut the body short after text, which the writer then meets as the command line's meets it; none: text is all.
 StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils::OperationResponse& response,
-                              const std::shared_ptr<const std::string>& text, output::Target target);
+                              const std::shared_ptr<const std::string>& text, output::Target target,
+                              const Error& cut = {});
+
+// Whether an answer of the operation with this status and Content-Type is one of its declared event streams.
+bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType);
+
+// The length of the start of an event stream's text that holds its complete events: up to the end of the last blank
+// line that ends one, as the stream's reader finds them. A stream cut short keeps that much, never half an event.
+size_t CompleteEvents(std::string_view text);
+
+// An event stream's text as its bytes arrive, handed on in pieces of complete events: each piece, read by the stream's
+// reader as a stream of its own, gives the events the whole text gives there (each inherits the id of the events
+// before it, as in the whole stream), and each byte is searched a bounded number of times however the bytes come.
+class EventFeed {
+ public:
+  // Takes the bytes that arrived; the text of the events they complete, or "" while none is complete.
+  std::string Take(std::string_view bytes);
+
+ private:
+  std::string rest_;  // the bytes of the event not yet complete
+  sdk::types::stream::BoundarySplitter splitter_;
+  std::optional<std::string> lastId_;  // the id the events so far left for the next
+  bool first_ = true;
+};
 
 // The params of the notifications/progress message that an event of a call with a progressToken makes: token is the
 // token as the request gave it (JSON text), progress the call's count so far (strictly increasing, from 1), the

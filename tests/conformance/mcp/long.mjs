@@ -1,7 +1,7 @@
 // The tool server's long calls through the protocol's reference client: a wait's progress in order on the raw wire
 // and its last answer what `-o json` prints, a cancel during a wait that sends nothing beyond its polls and cancels no
-// job, a fast call answered while a wait runs, and walks whose result is the command line's document, all-pages and
-// max-items at their bounds.
+// job, a fast call answered while a wait runs, walks whose result is the command line's document, all-pages and
+// max-items at their bounds, and a stream's events told as progress while the gateway still holds the stream.
 // Usage: node long.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
@@ -195,4 +195,47 @@ test('max-items outside 1 to 10000 is refused and sends nothing', async () => {
     assert.match(result.structuredContent.error, /"max-items": from 1 to 10000 items/);
   });
   assert.equal(gw.take().length, 0);
+});
+
+test('a stream\'s events are progress in order as they arrive, and its result holds them all', async () => {
+  const event = (content) => `event: message\ndata: ${JSON.stringify({
+    id: 'c1',
+    object: 'chat.completion.chunk',
+    created: 1,
+    model: 'm',
+    choices: [{index: 0, delta: {content}, finish_reason: null}],
+  })}\n\n`;
+  const writes = await startServer(['--allow-writes', '--server-url', gw.url], env);
+  try {
+    // The gateway ends the stream only once its first event was told: were it told only after the stream, it never
+    // would.
+    let release;
+    const until = new Promise((ok) => (release = ok));
+    gw.answer = () =>
+        ({chunks: [event('a'), event('b').slice(0, 40)], until, after: [event('b').slice(40), event('c')]});
+    gw.take();
+    const told = [];
+    const result = await writes.client.callTool(
+        {
+          name: 'call_operation',
+          arguments: {operation: 'llm_chat_stream', arguments: {model: 'm', messages: [{role: 'user', content: 'hi'}]}}
+        },
+        undefined, {
+          onprogress: (p) => {
+            told.push(p);
+            if (told.length === 1) release();
+          },
+        });
+    assert.equal(result.isError, false, textOf(result));
+    const lines = textOf(result).split('\n').filter((l) => l !== '');
+    assert.deepEqual(lines.map((l) => JSON.parse(l).data.choices[0].delta.content), ['a', 'b', 'c']);
+    // Every event once, in order, the count going up; the reference client drops what comes just before the result, so
+    // the first, told while the gateway held the stream, is what must have arrived.
+    assert.ok(told.length >= 1);
+    assert.deepEqual(told.map((p) => p.progress), told.map((_, i) => i + 1));
+    assert.deepEqual(told.map((p) => p.message), lines.slice(0, told.length));
+    assert.equal(gw.take().length, 1);
+  } finally {
+    await writes.close();
+  }
 });

@@ -43,7 +43,9 @@ export function environment(extra = {}) {
 
 // A gateway on 127.0.0.1 that records each request (method, raw target, path, query, headers in order as sent,
 // body bytes) and answers what `answer(request)` returns: {status, headers, body} (body a string or an object,
-// sent as JSON), {stall: true} (held until the gateway closes) or {delayMs, ...}. By default 200 and a small agent.
+// sent as JSON), {stall: true} (held until the gateway closes), {delayMs, ...}, or a stream: {chunks, until, after}
+// (an event stream whose chunks are written at once, then, once the promise `until` settles, the chunks of `after`
+// and its end). By default 200 and a small agent.
 export async function startGateway() {
   const held = new Set();
   const waiters = [];
@@ -87,6 +89,17 @@ export async function startGateway() {
       if (a.stall) {
         held.add(res);
         res.on('close', () => held.delete(res));
+        return;
+      }
+      if (a.chunks) {
+        res.writeHead(a.status ?? 200, {'Content-Type': 'text/event-stream', ...a.headers});
+        for (const c of a.chunks) res.write(c);
+        held.add(res);
+        res.on('close', () => held.delete(res));
+        Promise.resolve(a.until).then(() => {
+          for (const c of a.after ?? []) res.write(c);
+          res.end();
+        });
         return;
       }
       const send = () => {

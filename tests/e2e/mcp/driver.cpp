@@ -2,7 +2,9 @@
 // its standard input held open, written to as its answers come: the end of input and the first signal end it within a
 // second while a call stalls, a ping is answered while calls are under way, a call past --in-flight waits its turn, a
 // closed standard output ends it, and standard input on a terminal is refused; a wait's progress comes in order before
-// its result, a call is answered while a wait pauses, and a cancel ends a wait with nothing more sent for it.
+// its result, a call is answered while a wait pauses, and a cancel ends a wait with nothing more sent for it; a
+// stream's events come as progress while the gateway holds it, and a stream cut short keeps the events that arrived
+// whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -64,6 +66,54 @@ CannedResponse Batch(std::string_view state, int delayMs = 0) {
            std::string(state) + R"("})";
   return r;
 }
+// A chat stream; token: the progress the request asks for, none when empty.
+std::string ChatStream(int id, std::string_view token = {}) {
+  std::string meta = token.empty() ? std::string() : R"(,"_meta":{"progressToken":")" + std::string(token) + R"("})";
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+         R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":"llm_chat_stream",)"
+         R"("arguments":{"model":"m","messages":[{"role":"user","content":"hi"}]}})" +
+         meta + "}}";
+}
+// One event of a chat stream, as the gateway writes it, and as -o json shows it inside a JSON text.
+std::string ChatEvent(std::string_view content) {
+  return R"(event: message
+data: {"id":"c1","object":"chat.completion.chunk","created":1,"model":"m","choices":[{"index":0,"delta":{"content":")" +
+         std::string(content) + R"("},"finish_reason":null}]}
+
+)";
+}
+std::string ShownEvent(std::string_view content) {
+  return R"({"data":{"choices":[{"delta":{"content":")" + std::string(content) +
+         R"(","role":"assistant"},"finish_reason":null,"index":0}],"created":1,"id":"c1",)"
+         R"("model":"m","object":"chat.completion.chunk"},"event":"message"})";
+}
+// A text as a JSON string: quotes and backslashes escaped, a line end as \n.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+// A stream that gives two events, the second a while after the first, then half of a third, and is then held open
+// until the case ends.
+CannedResponse HeldStream() {
+  CannedResponse r;
+  r.streamed = true;
+  r.contentType = "text/event-stream";
+  r.chunks.push_back(Chunk{ChatEvent("Hel")});
+  r.chunks.push_back(Chunk{ChatEvent("lo") + R"(event: message
+data: {"id":"c1",)",
+                           200});
+  r.chunks.push_back(Chunk{"", 0, Chunk::End::kStall});
+  return r;
+}
+
 std::string Ping(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})"; }
 std::string Id(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + ","; }
 
@@ -463,6 +513,63 @@ TEST_F(McpDriver, ACancelEndsAWaitWithNothingMoreSentAndNoJobCancelled) {
     }
     EXPECT_EQ(server.Err(), "");
   }
+}
+
+TEST_F(McpDriver, AStreamsEventsAreProgressAsTheyArriveWhileTheGatewayHoldsIt) {
+  gateway_->Begin({HeldStream()});
+  Server server(home_, Args({"--allow-writes"}));
+  Start(server);
+  server.Send(ChatStream(1, "s1"));
+  // Nothing ends the stream but the server: each event comes as a notification while the gateway holds it, once and
+  // in order.
+  const std::string notice = R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"progressToken":"s1",)";
+  const char* contents[] = {"Hel", "lo"};
+  for (int i = 0; i < 2; ++i) {
+    auto line = server.Line();
+    ASSERT_TRUE(line) << server.Err();
+    EXPECT_EQ(*line, notice + R"("progress":)" + std::to_string(i + 1) + R"(,"message":)" +
+                         Quoted(ShownEvent(contents[i])) + "}}");
+  }
+  // The call is still under way: a ping is the next line, not its result.
+  server.Send(Ping(2));
+  auto next = server.Line();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":2,"result":{}})");
+  // The end of input cuts it: the result holds every event that arrived whole, none told again, then the cut.
+  server.CloseInput();
+  auto result = server.Line();
+  ASSERT_TRUE(result);
+  const std::string cut =
+      R"({"error":"the call was cut: the server's standard input ended: context canceled","error_reason":"CLI_RUNTIME",)"
+      R"("error_type":"runtime_error","exit_code":1,"hints":["Re-run with --debug for the full failure detail"],)"
+      R"("message":"the call was cut: the server's standard input ended: context canceled"})";
+  EXPECT_EQ(*result, Id(1) + R"("result":{"content":[{"type":"text","text":)" +
+                         Quoted(ShownEvent("Hel") + "\n" + ShownEvent("lo") + "\n") + R"(},{"type":"text","text":)" +
+                         Quoted(cut) + R"(}],"structuredContent":)" + cut + R"(,"isError":true}})");
+  EXPECT_FALSE(server.Line(milliseconds(100)));
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(gateway_->End().size(), 1u);
+  EXPECT_EQ(server.Err(), "");
+}
+
+TEST_F(McpDriver, AStreamCutByTheTimeLimitKeepsTheEventsThatArrivedWhole) {
+  gateway_->Begin({HeldStream()});
+  Server server(home_, Args({"--allow-writes", "--timeout", "3s"}));
+  Start(server);
+  server.Send(ChatStream(1));
+  // The events before the cut, never the half one after them, then the time limit as the command line's agent mode
+  // shows it.
+  auto result = server.Line();
+  ASSERT_TRUE(result);
+  const std::string cut = R"({"error":"context deadline exceeded","error_reason":"CLI_CONNECTION",)"
+                          R"("error_type":"connection_error","exit_code":1,"hints":["Check network connectivity",)"
+                          R"("Verify the server URL with --server-url"],"message":"context deadline exceeded"})";
+  EXPECT_EQ(*result, Id(1) + R"("result":{"content":[{"type":"text","text":)" +
+                         Quoted(ShownEvent("Hel") + "\n" + ShownEvent("lo") + "\n") + R"(},{"type":"text","text":)" +
+                         Quoted(cut) + R"(}],"structuredContent":)" + cut + R"(,"isError":true}})");
+  EXPECT_EQ(gateway_->End().size(), 1u);
 }
 
 TEST_F(McpDriver, StandardInputOnATerminalIsRefused) {

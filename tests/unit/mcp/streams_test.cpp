@@ -1,15 +1,22 @@
 // The tool server's answers that are not one document, over the whole tables: the stream switch of every command
-// that answers both ways, refused in a call and constrained in its schema, and the media types a result holds as text.
+// that answers both ways, refused in a call and constrained in its schema, the media types a result holds as text,
+// and a stream's events read as its bytes arrive.
 #include "mcp/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/process.h"
+#include "http/http.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/input_schema.h"
+#include "output/mode.h"
+#include "settings/settings.h"
 
 namespace vorn::mcp {
 namespace {
@@ -98,6 +105,82 @@ TEST(Streams, CSVIsText) {
   EXPECT_FALSE(IsCSV("text/plain"));
   EXPECT_FALSE(IsCSV("application/octet-stream"));
   EXPECT_FALSE(IsCSV(""));
+}
+
+TEST(Streams, CompleteEventsEndAtTheLastBlankLine) {
+  struct Case {
+    std::string_view text;
+    size_t complete;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"data: 1\n", 0},
+      {"data: 1\n\n", 9},
+      {"data: 1\n\ndata: 2\n", 9},
+      {"data: 1\n\ndata: 2\n\n", 18},
+      {"data: 1\r\n\r\ndata: 2", 11},
+      {"data: 1\r\rdata: 2\r", 9},
+      {": comment\n\n", 11},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompleteEvents(c.text), c.complete) << c.text;
+}
+
+// The events of a stream-only command's text, each as -o json prints it.
+std::vector<std::string> EventsOf(std::string_view text, const Error& cut = {}) {
+  const Tool* tool = FindTool("llm_chat_stream");
+  EXPECT_NE(tool, nullptr);
+  if (tool == nullptr) return {};
+  settings::RunSettings run;
+  run.form = settings::OutputForm::kJSON;
+  run.formExplicit = true;
+  run.color = settings::ColorMode::kNever;
+  run.agentMode = true;
+  std::ostringstream out, err;
+  output::Target target{.out = &out, .err = &err, .run = run};
+  target.show = output::ResolvePresentation(run, DetachedProcess());
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = 200;
+  res->header.Set("Content-Type", "text/event-stream");
+  sdk::utils::OperationResponse response;
+  response.HTTPMeta.Response = res;
+  StreamEvents got = ReadStreamEvents(*tool->command, response, std::make_shared<const std::string>(text), target, cut);
+  return got.events;
+}
+
+// However a stream's bytes come, the events read from the pieces of complete events they make are those of the whole
+// text, each once and in order: an id an event leaves goes on to the next, a byte order mark counts only at the start,
+// and an event is read only once its end arrived.
+TEST(Streams, EventsReadAsTheyArriveAreThoseOfTheWholeStream) {
+  const std::string chunk = R"({"id":"c1","object":"chat.completion.chunk","created":1,"model":"m","choices":[]})";
+  const std::string cases[] = {
+      "event: message\ndata: " + chunk + "\n\nevent: message\ndata: " + chunk + "\n\ndata: " + chunk + "\n\n",
+      "\xEF\xBB\xBFid: 7\nevent: message\ndata: " + chunk + "\r\n\r\n: kept alive\r\n\r\ndata: " + chunk +
+          "\r\n\r\nid:\rdata: " + chunk + "\r\r",
+      "id: a\n\ndata: " + chunk + "\n\nid\ndata: " + chunk + "\n\nid: b" + std::string(1, '\0') + "c\ndata: " + chunk +
+          "\n\n",
+  };
+  for (const std::string& text : cases) {
+    const std::vector<std::string> whole = EventsOf(text);
+    ASSERT_EQ(whole.size(), 3u) << text;
+    for (size_t size : {size_t{1}, size_t{2}, size_t{5}, size_t{64}, text.size()}) {
+      EventFeed feed;
+      std::vector<std::string> heard;
+      for (size_t at = 0; at < text.size(); at += size) {
+        const std::string piece = feed.Take(std::string_view(text).substr(at, size));
+        for (std::string& event : EventsOf(piece)) heard.push_back(std::move(event));
+      }
+      EXPECT_EQ(heard, whole) << "pieces of " << size << " bytes of " << text;
+    }
+  }
+}
+
+// A stream cut short gives its complete events, never the half one the cut came in, then the cut.
+TEST(Streams, AStreamCutShortGivesItsCompleteEvents) {
+  const std::string event = "event: message\ndata: {\"id\":\"c1\",\"object\":\"chat.completion.chunk\"}\n\n";
+  const std::vector<std::string> two = EventsOf(event + event);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(EventsOf(event + event + "event: message\ndata: {\"id\":", NewError("cut")), two);
+  EXPECT_EQ(EventsOf(event + event + "event: message\ndata: {}\n", NewError("cut")), two);
 }
 
 }  // namespace
