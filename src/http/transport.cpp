@@ -1450,13 +1450,24 @@ std::optional<Clock::time_point> Transfer::WakeAt() const { return DueAt(true); 
 std::optional<Clock::time_point> Transfer::DueAt(bool writerUnwatched) const {
   std::optional<Clock::time_point> at;
   auto sooner = [&at](Clock::time_point t) { at = at ? std::min(*at, t) : t; };
-  if (auto deadline = req_->context.Deadline()) sooner(Clock::now() + (*deadline - req_->context.Now()));
+  // A limit too long to add (the longest --timeout) is no time of its own.
+  auto after = [&sooner](Clock::time_point from, std::chrono::nanoseconds limit) {
+    if (limit < Clock::time_point::max() - from) sooner(from + std::chrono::duration_cast<Clock::duration>(limit));
+  };
+  if (auto deadline = req_->context.Deadline()) {
+    const Clock::time_point then = req_->context.Now();
+    if (*deadline <= then) {
+      sooner(Clock::now());
+    } else {
+      after(Clock::now(), *deadline - then);
+    }
+  }
   if (writerUnwatched && uploadWaitFd_ >= 0) sooner(Clock::now() + 50ms);  // looked at again in a while
   if (!connectedAt_) {
-    if (opts_.dialTimeout > 0ns) sooner(start_ + opts_.dialTimeout);
+    if (opts_.dialTimeout > 0ns) after(start_, opts_.dialTimeout);
   } else if (!headersDone_) {
-    if (opts_.tlsHandshakeTimeout > 0ns && !writtenAt_) sooner(*connectedAt_ + opts_.tlsHandshakeTimeout);
-    if (opts_.responseHeaderTimeout > 0ns && writtenAt_) sooner(*writtenAt_ + opts_.responseHeaderTimeout);
+    if (opts_.tlsHandshakeTimeout > 0ns && !writtenAt_) after(*connectedAt_, opts_.tlsHandshakeTimeout);
+    if (opts_.responseHeaderTimeout > 0ns && writtenAt_) after(*writtenAt_, opts_.responseHeaderTimeout);
   }
   return at;
 }
