@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -300,6 +301,37 @@ class Connections {
   // Whether an answer from origin (scheme://host:port) came over HTTP/2 on these connections.
   bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
   void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
+  // Whether origin's connections are known to serve only a few streams each (Refused). An exchange that then finds
+  // no connection with room opens one of its own rather than wait for one being opened: libcurl would wait for it
+  // whatever its streams, so that the exchanges waiting at once would go onto new connections one bunch of that few
+  // after another, each after the handshake before.
+  bool Limits(const std::string& origin) const { return served_.count(origin) > 0; }
+
+  // A stream put on the HTTP/2 connection from local port `port`: its place among the streams of that connection,
+  // from 1, in the order they were opened.
+  int Placed(int port) { return ++placed_[port]; }
+  // The stream at `place` on a connection to origin was refused unprocessed. A server that ends its connections
+  // after a number of streams (a GOAWAY above the last it takes) refuses every stream from that place on, and on
+  // every connection alike: more streams put on one connection than it serves only come back refused, and those all
+  // go again at once onto the next connection, where most are refused again, until a line's sends run out. The
+  // streams below the refused one were served: no connection is given more than that many at once from here on.
+  void Refused(const std::string& origin, int place) {
+    if (place <= 1) return;
+    auto [it, added] = served_.try_emplace(origin, place - 1);
+    if (!added && it->second <= place - 1) return;
+    it->second = place - 1;
+    limitChanged_ = true;
+  }
+  // Hands libcurl the fewest streams a connection of an origin here served before it was ended. libcurl takes one
+  // number for all the connections of the multi handle, and refuses to be told from inside its own callbacks, where
+  // the refusals are seen: called outside them, before a handle is added or moved on.
+  void ApplyStreamLimit() {
+    if (!limitChanged_ || multi_ == nullptr) return;
+    limitChanged_ = false;
+    long most = 0;
+    for (const auto& [origin, served] : served_) most = most == 0 ? served : std::min<long>(most, served);
+    if (most > 0) LoadedCurl().api.multi_setopt(multi_, CURLMOPT_MAX_CONCURRENT_STREAMS, most);
+  }
 
   // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
   // by what came: what ended is kept for its exchange.
@@ -399,7 +431,17 @@ class Connections {
     return fd;
   }
   static int OnCloseSocket(void* self, curl_socket_t fd) {
-    static_cast<Connections*>(self)->sockets_.erase(fd);
+    auto* c = static_cast<Connections*>(self);
+    c->sockets_.erase(fd);
+    // A later connection may be given the same local port: its streams are counted from the first again.
+    sockaddr_storage local;
+    socklen_t len = sizeof local;
+    if (!c->placed_.empty() && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+      int port = 0;
+      if (local.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+      if (local.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+      c->placed_.erase(port);
+    }
     return ::close(fd);
   }
 
@@ -432,6 +474,11 @@ class Connections {
   std::map<CURL*, CURLcode> finished_;
   std::map<CURL*, long> refused_;
   std::set<std::string> multiplexing_;
+  // The streams opened so far on each HTTP/2 connection, by its local port; the streams a connection of each origin
+  // served before the server ended it (the fewest seen), and whether libcurl is yet to be told.
+  std::map<int, int> placed_;
+  std::map<std::string, int> served_;
+  bool limitChanged_ = false;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
@@ -526,10 +573,14 @@ class Transfer {
   }
   // Called on every send of the request, libcurl's own sends again included, once the connection (new or kept) is
   // ready for it.
-  static int OnBeforeSend(void* self, char*, char*, int, int) {
-    return static_cast<int>(Guarded(self, CURL_PREREQFUNC_ABORT, [](Transfer& t) -> size_t { return t.BeforeSend(); }));
+  static int OnBeforeSend(void* self, char*, char*, int, int localPort) {
+    return static_cast<int>(
+        Guarded(self, CURL_PREREQFUNC_ABORT, [&](Transfer& t) -> size_t { return t.BeforeSend(localPort); }));
   }
-  int BeforeSend();
+  int BeforeSend(int localPort);
+  // Tells the kept connections that the send that just ended had its stream refused unprocessed, where on its
+  // connection that stream was.
+  void NoteRefused();
   // Whether the request went out as often as it may and the server refused it unprocessed each time.
   bool RefusedEverySend() const;
   // Whether the request is a read (GET, HEAD), which may go again whatever became of a send before.
@@ -616,6 +667,9 @@ class Transfer {
   std::optional<CURLcode> endedAs_;
   // The last send went on a connection that agreed on HTTP/2.
   bool onHttp2_ = false;
+  // The place of the last send's stream on the kept HTTP/2 connection it went on (0: not on one, or already told
+  // refused).
+  int placedAt_ = 0;
   // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
   bool sending_ = false;
   Target target_;
@@ -809,8 +863,9 @@ bool Transfer::WentAwayUnprocessed() const {
   return (result_ == CURLE_HTTP2 && errbuf_[0] == '\0') || TunnelGone();
 }
 
-int Transfer::BeforeSend() {
+int Transfer::BeforeSend(int localPort) {
   sending_ = true;
+  if (sends_ > 0 && resendWhy_.empty() && RefusedStream()) NoteRefused();
   if (sends_ > 0) {
     // A send again: this exchange's own (resendWhy_ says why), or libcurl's, which sends a request again by itself
     // after a refused stream and after a kept connection that ended with no answer, and tells neither apart to its
@@ -846,8 +901,15 @@ int Transfer::BeforeSend() {
   ++sends_;
   resendWhy_.clear();
   onHttp2_ = AgreedHttp2();
+  placedAt_ = 0;
+  if (kept_ && onHttp2_) placedAt_ = kept_->Placed(localPort);
   req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
+}
+
+void Transfer::NoteRefused() {
+  if (kept_ && placedAt_ > 0) kept_->Refused(Origin(), placedAt_);
+  placedAt_ = 0;
 }
 
 bool Transfer::AgreedHttp2() const {
@@ -995,8 +1057,8 @@ Error Transfer::Setup() {
   }
   // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer over
   // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
-  // one of its own. Not before the server is known: libcurl then waits alike for a connection that turns out to be
-  // HTTP/1.1, and runs the exchanges one after another on it.
+  // one of its own (until Connections::Limits says otherwise). Not before the server is known: libcurl then waits
+  // alike for a connection that turns out to be HTTP/1.1, and runs the exchanges one after another on it.
   if (kept_ && whole_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
     if (kept_->Multiplexes(Origin())) set(easy_, CURLOPT_PIPEWAIT, 1L);
@@ -1288,7 +1350,11 @@ Error Transfer::Prepare() {
 void Transfer::Launch() {
   start_ = Clock::now();
   std::unique_lock<std::mutex> shared;
-  if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+  if (kept_) {
+    shared = std::unique_lock<std::mutex>(kept_->Lock());
+    kept_->ApplyStreamLimit();
+    if (whole_ && kept_->Limits(Origin())) api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, 0L);
+  }
   api_.multi_add_handle(multi_, easy_);
 }
 
@@ -1302,6 +1368,7 @@ Error Transfer::ReadyToSendAgain() {
     if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
     api_.multi_remove_handle(multi_, easy_);
     if (kept_) (void)kept_->TakeFinished(easy_);
+    if (!TunnelGone()) NoteRefused();
   }
   if (Error e = RewindBody()) return e;
   if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
@@ -1404,6 +1471,8 @@ bool Transfer::Advance() {
   if (ended_) return true;
   if (kept_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
+    // What the sends of the last turn taught of the server's connections goes to libcurl before its next turn.
+    kept_->ApplyStreamLimit();
     if (auto code = kept_->TakeFinished(easy_)) {
       done_ = true;
       result_ = *code;
