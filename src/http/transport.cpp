@@ -301,36 +301,53 @@ class Connections {
   // Whether an answer from origin (scheme://host:port) came over HTTP/2 on these connections.
   bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
   void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
-  // Whether origin's connections are known to serve only a few streams each (Refused). An exchange that then finds
-  // no connection with room opens one of its own rather than wait for one being opened: libcurl would wait for it
-  // whatever its streams, so that the exchanges waiting at once would go onto new connections one bunch of that few
-  // after another, each after the handshake before.
-  bool Limits(const std::string& origin) const { return served_.count(origin) > 0; }
+  // Whether origin is known to end its connections after a few streams (Refused): its exchanges then go one at a
+  // time on each connection, and one that finds no connection free opens one of its own rather than wait for one
+  // being opened, which libcurl would do for any number of them.
+  bool EndsEarly(const std::string& origin) const { return endsEarly_.count(origin) > 0; }
 
-  // A stream put on the HTTP/2 connection from local port `port`: its place among the streams of that connection,
-  // from 1, in the order they were opened.
-  int Placed(int port) { return ++placed_[port]; }
-  // The stream at `place` on a connection to origin was refused unprocessed. A server that ends its connections
-  // after a number of streams (a GOAWAY above the last it takes) refuses every stream from that place on, and on
-  // every connection alike: more streams put on one connection than it serves only come back refused, and those all
-  // go again at once onto the next connection, where most are refused again, until a line's sends run out. The
-  // streams below the refused one were served: no connection is given more than that many at once from here on.
-  void Refused(const std::string& origin, int place) {
-    if (place <= 1) return;
-    auto [it, added] = served_.try_emplace(origin, place - 1);
-    if (!added && it->second <= place - 1) return;
-    it->second = place - 1;
+  // The streams of one HTTP/2 connection to origin: how many were opened on it, how many were answered, and the
+  // place (from 1, in the order they were opened) of the first one refused unprocessed, 0 for none.
+  struct Carried {
+    std::string origin;
+    int placed = 0, answered = 0, firstRefused = 0;
+  };
+  // A stream put on the HTTP/2 connection to origin from local port `port`, and its place there. The connection's
+  // record outlives it while a send that went on it holds it: a refusal may be told after the connection closed.
+  std::shared_ptr<Carried> Placed(int port, const std::string& origin, int& place) {
+    std::shared_ptr<Carried>& c = carried_[port];
+    if (!c) c = std::make_shared<Carried>(Carried{origin});
+    place = ++c->placed;
+    return c;
+  }
+  void Answered(Carried& c) {
+    ++c.answered;
+    Learn(c);
+  }
+  void Refused(Carried& c, int place) {
+    if (c.firstRefused == 0 || place < c.firstRefused) c.firstRefused = place;
+    Learn(c);
+  }
+  // A server that ends each connection after a number of streams refuses the streams put on it beyond them (a
+  // GOAWAY above the last it takes, or each one refused as it comes), on every connection alike. libcurl puts every
+  // stream that finds no connection free onto the one being opened, and each stream that ends makes room for
+  // another on its connection while the server still answers the ones before, so that streams go on connections
+  // past their last one in bunches, all refused, and all go again at once onto the next connection, where most are
+  // refused again, until a line's sends run out. Such a server is known by a connection that answered a stream and
+  // refused one at a later place; a connection that answered nothing shows nothing of the sort, and a server that
+  // refuses every stream is no reason to change how streams go on connections.
+  void Learn(const Carried& c) {
+    if (c.firstRefused <= 1 || c.answered == 0 || !endsEarly_.insert(c.origin).second) return;
     limitChanged_ = true;
   }
-  // Hands libcurl the fewest streams a connection of an origin here served before it was ended. libcurl takes one
-  // number for all the connections of the multi handle, and refuses to be told from inside its own callbacks, where
-  // the refusals are seen: called outside them, before a handle is added or moved on.
+  // From then on a connection carries one stream at a time: the server's end of it comes with the answer to its
+  // last stream, before another stream is put on it, and every stream has the connection to itself until then.
+  // libcurl takes one number for every connection of the multi handle, and refuses to be told from inside its own
+  // callbacks, where the refusals are seen: called outside them, before a handle is added or moved on.
   void ApplyStreamLimit() {
     if (!limitChanged_ || multi_ == nullptr) return;
     limitChanged_ = false;
-    long most = 0;
-    for (const auto& [origin, served] : served_) most = most == 0 ? served : std::min<long>(most, served);
-    if (most > 0) LoadedCurl().api.multi_setopt(multi_, CURLMOPT_MAX_CONCURRENT_STREAMS, most);
+    LoadedCurl().api.multi_setopt(multi_, CURLMOPT_MAX_CONCURRENT_STREAMS, 1L);
   }
 
   // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
@@ -436,11 +453,11 @@ class Connections {
     // A later connection may be given the same local port: its streams are counted from the first again.
     sockaddr_storage local;
     socklen_t len = sizeof local;
-    if (!c->placed_.empty() && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+    if (!c->carried_.empty() && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
       int port = 0;
       if (local.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
       if (local.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-      c->placed_.erase(port);
+      c->carried_.erase(port);
     }
     return ::close(fd);
   }
@@ -474,10 +491,10 @@ class Connections {
   std::map<CURL*, CURLcode> finished_;
   std::map<CURL*, long> refused_;
   std::set<std::string> multiplexing_;
-  // The streams opened so far on each HTTP/2 connection, by its local port; the streams a connection of each origin
-  // served before the server ended it (the fewest seen), and whether libcurl is yet to be told.
-  std::map<int, int> placed_;
-  std::map<std::string, int> served_;
+  // The streams of each open HTTP/2 connection, by its local port; the origins known to end their connections after
+  // a few streams, and whether libcurl is yet to be told.
+  std::map<int, std::shared_ptr<Carried>> carried_;
+  std::set<std::string> endsEarly_;
   bool limitChanged_ = false;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
@@ -667,8 +684,8 @@ class Transfer {
   std::optional<CURLcode> endedAs_;
   // The last send went on a connection that agreed on HTTP/2.
   bool onHttp2_ = false;
-  // The place of the last send's stream on the kept HTTP/2 connection it went on (0: not on one, or already told
-  // refused).
+  // The kept HTTP/2 connection the last send went on and the place of its stream there; none once its end is told.
+  std::shared_ptr<Connections::Carried> placedOn_;
   int placedAt_ = 0;
   // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
   bool sending_ = false;
@@ -756,7 +773,11 @@ size_t Transfer::Header(std::string_view line) {
     return 0;
   }
   if (l.empty()) {
-    if (resp_->statusCode >= 200 || resp_->statusCode == 101) headersDone_ = true;
+    if (resp_->statusCode >= 200 || resp_->statusCode == 101) {
+      headersDone_ = true;
+      if (placedOn_) kept_->Answered(*placedOn_);
+      placedOn_.reset();
+    }
     return line.size();
   }
   if (l.front() == ' ' || l.front() == '\t') return line.size();  // obsolete folding
@@ -901,15 +922,15 @@ int Transfer::BeforeSend(int localPort) {
   ++sends_;
   resendWhy_.clear();
   onHttp2_ = AgreedHttp2();
-  placedAt_ = 0;
-  if (kept_ && onHttp2_) placedAt_ = kept_->Placed(localPort);
+  placedOn_.reset();
+  if (kept_ && onHttp2_) placedOn_ = kept_->Placed(localPort, Origin(), placedAt_);
   req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
 }
 
 void Transfer::NoteRefused() {
-  if (kept_ && placedAt_ > 0) kept_->Refused(Origin(), placedAt_);
-  placedAt_ = 0;
+  if (placedOn_) kept_->Refused(*placedOn_, placedAt_);
+  placedOn_.reset();
 }
 
 bool Transfer::AgreedHttp2() const {
@@ -1057,7 +1078,7 @@ Error Transfer::Setup() {
   }
   // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer over
   // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
-  // one of its own (until Connections::Limits says otherwise). Not before the server is known: libcurl then waits
+  // one of its own (until Connections::EndsEarly says otherwise). Not before the server is known: libcurl then waits
   // alike for a connection that turns out to be HTTP/1.1, and runs the exchanges one after another on it.
   if (kept_ && whole_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
@@ -1353,7 +1374,7 @@ void Transfer::Launch() {
   if (kept_) {
     shared = std::unique_lock<std::mutex>(kept_->Lock());
     kept_->ApplyStreamLimit();
-    if (whole_ && kept_->Limits(Origin())) api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, 0L);
+    if (whole_ && kept_->EndsEarly(Origin())) api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, 0L);
   }
   api_.multi_add_handle(multi_, easy_);
 }
