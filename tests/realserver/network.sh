@@ -1297,7 +1297,8 @@ served_twice() { grep '^served ' "$ends_log" | sort | uniq -d | wc -l | tr -d ' 
 ends_bulk "300 lines, 64 at once, over connections that serve five streams each" 5 300
 [ "$code" -eq 0 ] || fail "exit $code"
 [ "$(printf '%s\n' "$out" | grep -c '"status":"ok"')" -eq 300 ] || fail "not 300 records ok: $(printf '%s\n' "$out" |
-  grep -v -e '"status":"ok"' -e '"status":"sent"' | sed 's/"key":"[0-9a-f]*",//' | sort | uniq -c | head -n 3)"
+  grep -v -e '"status":"ok"' -e '"status":"sent"' | sed -e 's/"line":[0-9]*,"key":"[0-9a-f]*",//' -e 's/"ms":[0-9]*,//' |
+  sort | uniq -c | head -n 3)"
 [ "$(served_lines)" -eq 300 ] || fail "the gateway answered $(served_lines) lines, not 300"
 [ "$(served_twice)" -eq 0 ] || fail "the gateway answered $(served_twice) lines twice"
 [ "$(most_received)" -le 6 ] || fail "a line reached the gateway $(most_received) times"
