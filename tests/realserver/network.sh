@@ -11,7 +11,9 @@
 # HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
 # recorded ok once (reported as skipped by a vorn without --bulk), and the tool server's calls 8 at once; a bulk run
 # ends at one signal, at a certificate
-# nobody trusts and at a port nothing listens on. Every server listens on 127.0.0.1 on a free high
+# nobody trusts and at a port nothing listens on. Over an HTTP/2 gateway of its own whose connections serve five streams
+# each (h2ends.py) a bulk run of 300 lines 64 at once loses none to the refused streams, and over one that refuses
+# every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
