@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -300,6 +301,54 @@ class Connections {
   // Whether an answer from origin (scheme://host:port) came over HTTP/2 on these connections.
   bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
   void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
+  // Whether origin is known to end its connections after a few streams (Refused): its exchanges then go one at a
+  // time on each connection, and one that finds no connection free opens one of its own rather than wait for one
+  // being opened, which libcurl would do for any number of them.
+  bool EndsEarly(const std::string& origin) const { return endsEarly_.count(origin) > 0; }
+
+  // The streams of one HTTP/2 connection to origin: how many were opened on it, how many were answered, and the
+  // place (from 1, in the order they were opened) of the first one refused unprocessed, 0 for none.
+  struct Carried {
+    std::string origin;
+    int placed = 0, answered = 0, firstRefused = 0;
+  };
+  // A stream put on the HTTP/2 connection to origin from local port `port`, and its place there. The connection's
+  // record outlives it while a send that went on it holds it: a refusal may be told after the connection closed.
+  std::shared_ptr<Carried> Placed(int port, const std::string& origin, int& place) {
+    std::shared_ptr<Carried>& c = carried_[port];
+    if (!c) c = std::make_shared<Carried>(Carried{origin});
+    place = ++c->placed;
+    return c;
+  }
+  void Answered(Carried& c) {
+    ++c.answered;
+    Learn(c);
+  }
+  void Refused(Carried& c, int place) {
+    if (c.firstRefused == 0 || place < c.firstRefused) c.firstRefused = place;
+    Learn(c);
+  }
+  // A server that ends each connection after a number of streams refuses the streams put on it beyond them (a
+  // GOAWAY above the last it takes, or each one refused as it comes), on every connection alike. libcurl puts every
+  // stream that finds no connection free onto the one being opened, and each stream that ends makes room for
+  // another on its connection while the server still answers the ones before, so that streams go on connections
+  // past their last one in bunches, all refused, and all go again at once onto the next connection, where most are
+  // refused again, until a line's sends run out. Such a server is known by a connection that answered a stream and
+  // refused one at a later place; a connection that answered nothing shows nothing of the sort, and a server that
+  // refuses every stream is no reason to change how streams go on connections.
+  void Learn(const Carried& c) {
+    if (c.firstRefused <= 1 || c.answered == 0 || !endsEarly_.insert(c.origin).second) return;
+    limitChanged_ = true;
+  }
+  // From then on a connection carries one stream at a time: the server's end of it comes with the answer to its
+  // last stream, before another stream is put on it, and every stream has the connection to itself until then.
+  // libcurl takes one number for every connection of the multi handle, and refuses to be told from inside its own
+  // callbacks, where the refusals are seen: called outside them, before a handle is added or moved on.
+  void ApplyStreamLimit() {
+    if (!limitChanged_ || multi_ == nullptr) return;
+    limitChanged_ = false;
+    LoadedCurl().api.multi_setopt(multi_, CURLMOPT_MAX_CONCURRENT_STREAMS, 1L);
+  }
 
   // Waits on the multi's network until something may have moved or until the time, and moves every exchange on it
   // by what came: what ended is kept for its exchange.
@@ -403,7 +452,17 @@ class Connections {
     return fd;
   }
   static int OnCloseSocket(void* self, curl_socket_t fd) {
-    static_cast<Connections*>(self)->sockets_.erase(fd);
+    auto* c = static_cast<Connections*>(self);
+    c->sockets_.erase(fd);
+    // A later connection may be given the same local port: its streams are counted from the first again.
+    sockaddr_storage local;
+    socklen_t len = sizeof local;
+    if (!c->carried_.empty() && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+      int port = 0;
+      if (local.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+      if (local.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+      c->carried_.erase(port);
+    }
     return ::close(fd);
   }
 
@@ -436,6 +495,11 @@ class Connections {
   std::map<CURL*, CURLcode> finished_;
   std::map<CURL*, long> refused_;
   std::set<std::string> multiplexing_;
+  // The streams of each open HTTP/2 connection, by its local port; the origins known to end their connections after
+  // a few streams, and whether libcurl is yet to be told.
+  std::map<int, std::shared_ptr<Carried>> carried_;
+  std::set<std::string> endsEarly_;
+  bool limitChanged_ = false;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
@@ -538,10 +602,14 @@ class Transfer {
   }
   // Called on every send of the request, libcurl's own sends again included, once the connection (new or kept) is
   // ready for it.
-  static int OnBeforeSend(void* self, char*, char*, int, int) {
-    return static_cast<int>(Guarded(self, CURL_PREREQFUNC_ABORT, [](Transfer& t) -> size_t { return t.BeforeSend(); }));
+  static int OnBeforeSend(void* self, char*, char*, int, int localPort) {
+    return static_cast<int>(
+        Guarded(self, CURL_PREREQFUNC_ABORT, [&](Transfer& t) -> size_t { return t.BeforeSend(localPort); }));
   }
-  int BeforeSend();
+  int BeforeSend(int localPort);
+  // Tells the kept connections that the send that just ended had its stream refused unprocessed, where on its
+  // connection that stream was.
+  void NoteRefused();
   // Whether the request went out as often as it may and the server refused it unprocessed each time.
   bool RefusedEverySend() const;
   // Whether the request is a read (GET, HEAD), which may go again whatever became of a send before.
@@ -628,6 +696,9 @@ class Transfer {
   std::optional<CURLcode> endedAs_;
   // The last send went on a connection that agreed on HTTP/2.
   bool onHttp2_ = false;
+  // The kept HTTP/2 connection the last send went on and the place of its stream there; none once its end is told.
+  std::shared_ptr<Connections::Carried> placedOn_;
+  int placedAt_ = 0;
   // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
   bool sending_ = false;
   Target target_;
@@ -714,7 +785,11 @@ size_t Transfer::Header(std::string_view line) {
     return 0;
   }
   if (l.empty()) {
-    if (resp_->statusCode >= 200 || resp_->statusCode == 101) headersDone_ = true;
+    if (resp_->statusCode >= 200 || resp_->statusCode == 101) {
+      headersDone_ = true;
+      if (placedOn_) kept_->Answered(*placedOn_);
+      placedOn_.reset();
+    }
     return line.size();
   }
   if (l.front() == ' ' || l.front() == '\t') return line.size();  // obsolete folding
@@ -821,8 +896,9 @@ bool Transfer::WentAwayUnprocessed() const {
   return (result_ == CURLE_HTTP2 && errbuf_[0] == '\0') || TunnelGone();
 }
 
-int Transfer::BeforeSend() {
+int Transfer::BeforeSend(int localPort) {
   sending_ = true;
+  if (sends_ > 0 && resendWhy_.empty() && RefusedStream()) NoteRefused();
   if (sends_ > 0) {
     // A send again: this exchange's own (resendWhy_ says why), or libcurl's, which sends a request again by itself
     // after a refused stream and after a kept connection that ended with no answer, and tells neither apart to its
@@ -858,8 +934,15 @@ int Transfer::BeforeSend() {
   ++sends_;
   resendWhy_.clear();
   onHttp2_ = AgreedHttp2();
+  placedOn_.reset();
+  if (kept_ && onHttp2_) placedOn_ = kept_->Placed(localPort, Origin(), placedAt_);
   req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
+}
+
+void Transfer::NoteRefused() {
+  if (placedOn_) kept_->Refused(*placedOn_, placedAt_);
+  placedOn_.reset();
 }
 
 bool Transfer::AgreedHttp2() const {
@@ -1007,8 +1090,8 @@ Error Transfer::Setup() {
   }
   // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer over
   // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
-  // one of its own. Not before the server is known: libcurl then waits alike for a connection that turns out to be
-  // HTTP/1.1, and runs the exchanges one after another on it.
+  // one of its own (until Connections::EndsEarly says otherwise). Not before the server is known: libcurl then waits
+  // alike for a connection that turns out to be HTTP/1.1, and runs the exchanges one after another on it.
   if (kept_ && whole_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
     if (kept_->Multiplexes(Origin())) set(easy_, CURLOPT_PIPEWAIT, 1L);
@@ -1301,7 +1384,11 @@ Error Transfer::Prepare() {
 void Transfer::Launch() {
   start_ = Clock::now();
   std::unique_lock<std::mutex> shared;
-  if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+  if (kept_) {
+    shared = std::unique_lock<std::mutex>(kept_->Lock());
+    kept_->ApplyStreamLimit();
+    if (whole_ && kept_->EndsEarly(Origin())) api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, 0L);
+  }
   api_.multi_add_handle(multi_, easy_);
 }
 
@@ -1315,6 +1402,7 @@ Error Transfer::ReadyToSendAgain() {
     if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
     api_.multi_remove_handle(multi_, easy_);
     if (kept_) (void)kept_->TakeFinished(easy_);
+    if (!TunnelGone()) NoteRefused();
   }
   if (Error e = RewindBody()) return e;
   if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
@@ -1417,6 +1505,8 @@ bool Transfer::Advance() {
   if (ended_) return true;
   if (kept_) {
     std::lock_guard<std::mutex> shared(kept_->Lock());
+    // What the sends of the last turn taught of the server's connections goes to libcurl before its next turn.
+    kept_->ApplyStreamLimit();
     if (auto code = kept_->TakeFinished(easy_)) {
       done_ = true;
       result_ = *code;

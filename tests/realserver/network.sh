@@ -11,7 +11,9 @@
 # HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
 # recorded ok once (reported as skipped by a vorn without --bulk), and the tool server's calls 8 at once; a bulk run
 # ends at one signal, at a certificate
-# nobody trusts and at a port nothing listens on. Every server listens on 127.0.0.1 on a free high
+# nobody trusts and at a port nothing listens on. Over an HTTP/2 gateway of its own whose connections serve five streams
+# each (h2ends.py) a bulk run of 300 lines 64 at once loses none to the refused streams, and over one that refuses
+# every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
@@ -1255,6 +1257,81 @@ case $(record_of 2) in
 '{"line":2,"key":"'*'","status":"unknown","attempts":1,"ms":'*',"retry":false,"error":{"message":"error sending request: Post \"'"$url"'/api/v1/llm/embeddings\": read tcp 127.0.0.1:'*': read: connection reset by peer"'*) ;;
 *) fail "line 2's record: $(record_of 2)" ;;
 esac
+
+# ---- Streams over connections that serve five each --------------------------------------------------------------
+# An HTTP/2 gateway of its own (h2ends.py) answers five streams on each connection, 20 ms after each came, and
+# refuses every later one unprocessed. A bulk run of 300 lines, 64 at once, loses none to the refusals: every line's
+# record is ok but for a rare one ended with no answer (unknown, not sent again), and the gateway answered no line
+# twice and was sent none more than six times. A gateway that refuses every stream still ends every line, each sent
+# six times, in the same words as one call refused six times.
+h2ends="$here/h2ends.py"
+ends_run=0
+# Runs a bulk run of LINES lines, 64 at once, against a fresh h2ends.py serving SERVED streams a connection; sets
+# $code, $out, $url and $ends_log (the lines the gateway received, "served BODY" or "refused BODY").
+ends_bulk() { # case served lines
+  case=$1
+  ends_run=$((ends_run + 1))
+  ends_log="$dir/h2/ends-$ends_run.log"
+  : >"$ends_log"
+  seq 1 "$3" | awk '{ printf "{\"input\":\"line %d of the run\"}\n", $1 }' >"$dir/h2/ends.jsonl"
+  rm -f "$dir/h2/ends.port"
+  python3 "$h2ends" "$dir/gateway.pem" "$dir/gateway.key" "$dir/h2/ends.port" "$ends_log" "$2" "$embedding" 20 &
+  ends_pid=$!
+  more_pids="$more_pids $ends_pid"
+  tries=0
+  until [ -s "$dir/h2/ends.port" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return; }
+    sleep 0.1
+  done
+  url="https://127.0.0.1:$(cat "$dir/h2/ends.port")"
+  out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" timeout 120 "$vorn" \
+    llm embeddings embed --model m --bulk "$dir/h2/ends.jsonl" --bulk-in-flight 64 --server-url "$url" \
+    </dev/null 2>"$dir/err")
+  code=$?
+  kill "$ends_pid" 2>/dev/null
+  wait "$ends_pid" 2>/dev/null
+}
+# The most times the gateway received one line, and how many lines it answered and how many of them twice.
+most_received() {
+  grep -o '"line [0-9]* of the run"' "$ends_log" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 + 0 }'
+}
+served_lines() { grep '^served ' "$ends_log" | sort -u | wc -l | tr -d ' '; }
+served_twice() { grep '^served ' "$ends_log" | sort | uniq -d | wc -l | tr -d ' '; }
+# The records neither ok nor sent, without their line, key and time, each kind once with its count.
+not_ok() {
+  printf '%s\n' "$out" | grep -v -e '"status":"ok"' -e '"status":"sent"' |
+    sed -e 's/"line":[0-9]*,"key":"[0-9a-f]*",//' -e 's/"ms":[0-9]*,//' | sort | uniq -c | sed 's/^ *//'
+}
+
+ends_bulk "300 lines, 64 at once, over connections that serve five streams each" 5 300
+# Now and then libcurl ends a stream of a connection the server is closing with no answer and no word of a
+# refusal: such a line is unknown, not sent again (the server may have taken it), which is no loss to the refusals.
+ok=$(printf '%s\n' "$out" | grep -c '"status":"ok"')
+ended=$(not_ok | grep '"status":"unknown","attempts":[1-6],"retry":false,' | awk '{ n += $1 } END { print n + 0 }')
+not_ok | grep -q "refused the request unprocessed" && fail "lines lost to the refusals: $(not_ok | grep refused)"
+[ "$ok" -ge 297 ] && [ $((ok + ended)) -eq 300 ] || fail "$ok records ok, $ended unknown: $(not_ok | head -n 3)"
+if [ "$ok" -eq 300 ]; then
+  [ "$code" -eq 0 ] || fail "exit $code"
+  grep -q "^bulk: 300 lines in .*: 300 ok" "$dir/err" || fail "no summary of 300 ok lines"
+else
+  [ "$code" -eq 1 ] || fail "exit $code with unknown lines"
+  echo "note ($case): $ended lines unknown, ended with no answer"
+fi
+[ "$(served_lines)" -ge "$ok" ] || fail "the gateway answered $(served_lines) lines, fewer than the $ok records ok"
+[ "$(served_twice)" -eq 0 ] || fail "the gateway answered $(served_twice) lines twice"
+[ "$(most_received)" -le 6 ] || fail "a line reached the gateway $(most_received) times"
+
+ends_bulk "100 lines, 64 at once, every stream refused" 0 100
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+refusal="error sending request: Post \\\"$url/api/v1/llm/embeddings\\\":"
+refusal="$refusal the server refused the request unprocessed six times"
+want="100 {\"status\":\"unknown\",\"attempts\":6,\"retry\":true,\"error\":{\"message\":\"$refusal\",\"reason\":"
+want="$want\"CLI_CONNECTION\",\"type\":\"connection_error\"}}"
+[ "$(not_ok)" = "$want" ] || fail "not every line refused six times: $(not_ok | head -c 600)"
+[ "$(grep -c '^refused ' "$ends_log")" -eq 600 ] || fail "$(grep -c '^refused ' "$ends_log") sends, not 6 of each line"
+[ "$(most_received)" -eq 6 ] || fail "a line reached the gateway $(most_received) times, not 6"
+[ "$(served_lines)" -eq 0 ] || fail "the gateway answered a line"
 
 if [ "$fails" -ne 0 ]; then
   logs
