@@ -20,8 +20,8 @@ import sys
 import threading
 import time
 
-from h2refuse import ACK, CONTINUATION, DATA, END_HEADERS, END_STREAM, GOAWAY, HEADERS, PADDED, PING, PREFACE
-from h2refuse import PRIORITY, REFUSED_STREAM, RST_STREAM, SETTINGS, WINDOW_UPDATE, frame, literal, read_exact
+from h2refuse import CONTINUATION, DATA, END_HEADERS, END_STREAM, GOAWAY, HEADERS, PREFACE, REFUSED_STREAM, RST_STREAM
+from h2refuse import SETTINGS, frame, literal, read_exact, read_frame
 from listening import listen
 
 log_lock = threading.Lock()
@@ -63,27 +63,12 @@ def serve(conn, served, answer, hold, log):
                 if lingering is not None:
                     return
                 continue
-        head = read_exact(conn, 9)
-        length = int.from_bytes(head[:3], "big")
-        kind, flags = head[3], head[4]
-        stream = int.from_bytes(head[5:9], "big") & 0x7FFFFFFF
-        payload = read_exact(conn, length)
-        if kind == SETTINGS and not flags & ACK:
-            conn.sendall(frame(SETTINGS, ACK, 0))
-        elif kind == PING and not flags & ACK:
-            conn.sendall(frame(PING, ACK, 0, payload))
-        elif kind == GOAWAY:
+        kind, flags, stream, payload = read_frame(conn)
+        if kind == GOAWAY:
             return
         elif kind in (HEADERS, CONTINUATION, DATA):
-            if kind != CONTINUATION and flags & PADDED:
-                payload = payload[1 : len(payload) - payload[0]]
-            if kind == HEADERS and flags & PRIORITY:
-                payload = payload[5:]
             if kind == DATA:
                 bodies[stream] = bodies.get(stream, b"") + payload
-                if payload:
-                    grant = struct.pack(">I", len(payload))
-                    conn.sendall(frame(WINDOW_UPDATE, 0, 0, grant) + frame(WINDOW_UPDATE, 0, stream, grant))
             if kind != CONTINUATION and flags & END_STREAM:
                 if taken < served:
                     taken += 1

@@ -40,6 +40,29 @@ def read_exact(conn, n):
     return data
 
 
+def read_frame(conn):
+    """The next frame of a client's connection as (kind, flags, stream, payload), the padding and priority of a
+    request's frames taken off; its SETTINGS and PINGs are acknowledged and the window its DATA used is given back."""
+    head = read_exact(conn, 9)
+    length = int.from_bytes(head[:3], "big")
+    kind, flags = head[3], head[4]
+    stream = int.from_bytes(head[5:9], "big") & 0x7FFFFFFF
+    payload = read_exact(conn, length)
+    if kind == SETTINGS and not flags & ACK:
+        conn.sendall(frame(SETTINGS, ACK, 0))
+    elif kind == PING and not flags & ACK:
+        conn.sendall(frame(PING, ACK, 0, payload))
+    elif kind in (HEADERS, CONTINUATION, DATA):
+        if kind != CONTINUATION and flags & PADDED:
+            payload = payload[1 : len(payload) - payload[0]]
+        if kind == HEADERS and flags & PRIORITY:
+            payload = payload[5:]
+        if kind == DATA and payload:
+            grant = struct.pack(">I", len(payload))
+            conn.sendall(frame(WINDOW_UPDATE, 0, 0, grant) + frame(WINDOW_UPDATE, 0, stream, grant))
+    return kind, flags, stream, payload
+
+
 def literal(index, value):
     """A header field without indexing, its name from the static table (index below 15 + 16), its value plain."""
     value = value.encode()
@@ -77,25 +100,10 @@ def serve(conn, number, refusals, answer, log_dir):
     conn.sendall(frame(SETTINGS, 0, 0))
     blocks, bodies = {}, {}
     while True:
-        head = read_exact(conn, 9)
-        length = int.from_bytes(head[:3], "big")
-        kind, flags = head[3], head[4]
-        stream = int.from_bytes(head[5:9], "big") & 0x7FFFFFFF
-        payload = read_exact(conn, length)
-        if kind == SETTINGS and not flags & ACK:
-            conn.sendall(frame(SETTINGS, ACK, 0))
-        elif kind == PING and not flags & ACK:
-            conn.sendall(frame(PING, ACK, 0, payload))
-        elif kind in (HEADERS, CONTINUATION, DATA):
-            if kind != CONTINUATION and flags & PADDED:
-                payload = payload[1 : len(payload) - payload[0]]
-            if kind == HEADERS and flags & PRIORITY:
-                payload = payload[5:]
+        kind, flags, stream, payload = read_frame(conn)
+        if kind in (HEADERS, CONTINUATION, DATA):
             if kind == DATA:
                 bodies[stream] = bodies.get(stream, b"") + payload
-                if payload:
-                    grant = struct.pack(">I", len(payload))
-                    conn.sendall(frame(WINDOW_UPDATE, 0, 0, grant) + frame(WINDOW_UPDATE, 0, stream, grant))
             else:
                 blocks[stream] = blocks.get(stream, b"") + payload
             if flags & END_STREAM:

@@ -1044,6 +1044,17 @@ bulk_env() { # env args...
     2>"$dir/err"; echo $? >"$dir/code"; } | head -c 10000000 >"$dir/out"
   code=$(cat "$dir/code")
 }
+
+# Waits up to 30 s for an HTTP/2 server of the case's own to write its port to FILE; fails the case if it does not.
+h2_started() {
+  local tries=0
+  until [ -s "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return 1; }
+    sleep 0.1
+  done
+}
+
 # Records of a run's standard output: "STATUS HTTP RETRY" of each line but its "sent" ones, one a line.
 ends() { python3 -c '
 import json, sys
@@ -1142,12 +1153,7 @@ refused_once() { # case mode connections answer input args...
   more_pids="$more_pids $h2pid"
   input=$5
   shift 5
-  tries=0
-  until [ -s "$log/port" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return; }
-    sleep 0.1
-  done
+  h2_started "$log/port" || return
   url="https://$h2host:$(cat "$log/port")"
   # shellcheck disable=SC2086 # the assignments are words of their own
   out=$(printf '%s' "$input" | env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" \
@@ -1278,12 +1284,7 @@ ends_bulk() { # case served lines
   python3 "$h2ends" "$dir/gateway.pem" "$dir/gateway.key" "$dir/h2/ends.port" "$ends_log" "$2" "$embedding" 20 &
   ends_pid=$!
   more_pids="$more_pids $ends_pid"
-  tries=0
-  until [ -s "$dir/h2/ends.port" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return; }
-    sleep 0.1
-  done
+  h2_started "$dir/h2/ends.port" || return
   url="https://127.0.0.1:$(cat "$dir/h2/ends.port")"
   out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" timeout 120 "$vorn" \
     llm embeddings embed --model m --bulk "$dir/h2/ends.jsonl" --bulk-in-flight 64 --server-url "$url" \
