@@ -1088,15 +1088,6 @@ Error Transfer::Setup() {
     set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     set(easy_, CURLOPT_SSL_CTX_DATA, this);
   }
-  // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer over
-  // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
-  // one of its own (until Connections::EndsEarly says otherwise). Not before the server is known: libcurl then waits
-  // alike for a connection that turns out to be HTTP/1.1, and runs the exchanges one after another on it.
-  if (kept_ && whole_) {
-    std::lock_guard<std::mutex> shared(kept_->Lock());
-    if (kept_->Multiplexes(Origin())) set(easy_, CURLOPT_PIPEWAIT, 1L);
-  }
-
   // Method and body.
   const std::string& method = req_->method.empty() ? std::string("GET") : req_->method;
   hasUpload_ = req_->bodyBytes.has_value() || req_->body != nullptr;
@@ -1387,7 +1378,15 @@ void Transfer::Launch() {
   if (kept_) {
     shared = std::unique_lock<std::mutex>(kept_->Lock());
     kept_->ApplyStreamLimit();
-    if (whole_ && kept_->EndsEarly(Origin())) api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, 0L);
+    // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer
+    // over HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of
+    // opening one of its own. Not before the server is known: libcurl then waits alike for a connection that turns
+    // out to be HTTP/1.1, and runs the exchanges one after another on it. Nor once the server is known to end its
+    // connections after a few streams: each connection then carries one stream at a time.
+    if (whole_) {
+      const bool wait = kept_->Multiplexes(Origin()) && !kept_->EndsEarly(Origin());
+      api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, wait ? 1L : 0L);
+    }
   }
   api_.multi_add_handle(multi_, easy_);
 }

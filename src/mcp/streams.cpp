@@ -61,20 +61,9 @@ class CutBody final : public http::Body {
 // start, where a byte order mark is no part of the first line.
 void NoteId(std::string_view text, bool start, std::optional<std::string>& id) {
   if (start && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t eol = text.find_first_of("\r\n", pos);
-    const std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-    if (eol == std::string_view::npos) {
-      pos = text.size();
-    } else {
-      pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
-    }
-    if (!line.starts_with("id") || (line.size() > 2 && line[2] != ':')) continue;
-    std::string_view value = line.size() > 2 ? line.substr(3) : std::string_view();
-    if (value.starts_with(' ')) value.remove_prefix(1);
-    if (value.find('\0') == std::string_view::npos) id = std::string(value);
-  }
+  sdk::types::stream::EachField(text, [&](std::string_view name, std::string_view value) {
+    if (name == "id" && value.find('\0') == std::string_view::npos) id = std::string(value);
+  });
 }
 
 }  // namespace

@@ -54,14 +54,6 @@ const char* FindLineBreak(const char* p, const char* end) {
   return p;
 }
 
-// The first CR or LF at or after pos.
-size_t LineEnd(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return std::string_view::npos;
-  const char* end = text.data() + text.size();
-  const char* p = FindLineBreak(text.data() + pos, end);
-  return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
-}
-
 // One optional sign, then digits only.
 bool ParseRetry(std::string_view s, int64_t& out) {
   const bool signed_ = !s.empty() && (s.front() == '+' || s.front() == '-');
@@ -116,6 +108,13 @@ bool AppendServerEventUnchecked(std::string& out, const ServerEvent& ev) {
 }
 
 }  // namespace
+
+size_t LineEnd(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return std::string_view::npos;
+  const char* end = text.data() + text.size();
+  const char* p = FindLineBreak(text.data() + pos, end);
+  return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
+}
 
 Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
   return AppendServerEventWith(out, ev,
@@ -263,23 +262,7 @@ bool EventStream::nextEvent() {
     ev.Event.reset();
     ev.Retry.reset();
     bool hasField = false;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-      size_t eol = LineEnd(text, pos);
-      std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-      if (eol == std::string_view::npos) {
-        pos = text.size() + 1;
-      } else {
-        pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
-      }
-      if (line.empty() || line.front() == ':') continue;
-      std::string_view name = line;
-      std::string_view value;
-      if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-        name = line.substr(0, colon);
-        value = line.substr(colon + 1);
-        if (value.starts_with(' ')) value.remove_prefix(1);
-      }
+    EachField(text, [&](std::string_view name, std::string_view value) {
       if (name == "id") {
         if (value.find('\0') == std::string_view::npos) eventID_ = std::string(value);
         hasField = true;
@@ -297,7 +280,7 @@ bool EventStream::nextEvent() {
           hasField = true;
         }
       }
-    }
+    });
     // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
     trimReadBuffer();
     if (!hasField || (data.empty() && dataRequired_)) continue;

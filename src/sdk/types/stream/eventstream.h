@@ -49,6 +49,35 @@ inline constexpr size_t kMaxBlockSize = size_t{1} << 30;
 
 // Finds event blocks in a growing buffer. Remembers how far it has searched, so each byte is
 // examined a bounded number of times however the input is chunked.
+// The first CR or LF at or after pos; npos when none.
+size_t LineEnd(std::string_view text, size_t pos);
+
+// Calls field(name, value) for each field line of an event block's text, in order, as a stream's reader takes them:
+// empty lines and comments passed over, a line without a colon a field of that name with no value, one leading space
+// of a value dropped.
+template <typename F>
+void EachField(std::string_view text, F&& field) {
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t eol = LineEnd(text, pos);
+    const std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    if (eol == std::string_view::npos) {
+      pos = text.size() + 1;
+    } else {
+      pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
+    }
+    if (line.empty() || line.front() == ':') continue;
+    std::string_view name = line;
+    std::string_view value;
+    if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+      name = line.substr(0, colon);
+      value = line.substr(colon + 1);
+      if (value.starts_with(' ')) value.remove_prefix(1);
+    }
+    field(name, value);
+  }
+}
+
 class BoundarySplitter {
  public:
   struct Cut {
