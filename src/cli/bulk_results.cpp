@@ -245,14 +245,38 @@ Error BulkResultsFile::Lost() const {
     return {};
   }
   if (BulkFileID{st.st_dev, st.st_ino} != id_) return MakeError<BulkResultsLost>(path_, false);
+  // The same file, truncated where it is: what this run appended is no longer all there.
+  if (::fstat(fd_, &st) != 0) return {};
+  const uint64_t holds = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  if (holds < start_ + appended_) return MakeError<BulkResultsLost>(path_, holds, start_ + appended_, start_);
   return {};
 }
 
+void BulkResultsFile::Begin() {
+  struct stat st {};
+  start_ = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  appended_ = 0;
+}
+
 std::string BulkResultsLost::Message() const {
+  if (cut_) {
+    return Format("the results file %s was cut short during the run (it holds %s of the %s bytes written to it)", path_,
+                  GroupThousands(holds_), GroupThousands(owed_));
+  }
   return Format("the results file %s was %s during the run", path_, removed_ ? "removed" : "replaced by another file");
 }
 
 std::string BulkLostText(const BulkResultsLost& lost, uint64_t lines, uint64_t sent) {
+  // Which records a cut took is not known: those written after it are still there.
+  if (lost.earlierCut()) {
+    return Format("%s, so records are lost, earlier runs' too: a rerun with it would send again any of all %s %s, the "
+                  "%s this run sent among them",
+                  lost.Message(), GroupThousands(lines), lines == 1 ? "line" : "lines", GroupThousands(sent));
+  }
+  if (lost.cut()) {
+    return Format("%s, so this run's records are lost: a rerun with it would send again any of the %s %s this run sent",
+                  lost.Message(), GroupThousands(sent), sent == 1 ? "line" : "lines");
+  }
   if (lost.removed()) {
     return Format("%s, so its records are lost: a rerun with it would send all %s %s, the %s this run sent among them",
                   lost.Message(), GroupThousands(lines), lines == 1 ? "line" : "lines", GroupThousands(sent));
@@ -429,7 +453,9 @@ bool SentAgainOnRequest(const BulkPrior& prior) {
          (prior.last == BulkStatus::kFailed || prior.last == BulkStatus::kUnknown);
 }
 
-BulkResultsWriter::BulkResultsWriter(BulkResultsFile& file, Clock::time_point now) : file_(&file), lastSync_(now) {}
+BulkResultsWriter::BulkResultsWriter(BulkResultsFile& file, Clock::time_point now) : file_(&file), lastSync_(now) {
+  file.Begin();
+}
 
 BulkResultsWriter::BulkResultsWriter(std::ostream& out) : out_(&out) {}
 
@@ -453,6 +479,7 @@ Result<void> BulkResultsWriter::Write(const std::string& text, Clock::time_point
   if (int err = 0; !WriteFully(file_->fd(), text.data(), text.size(), err)) {
     return Fail(NewError(Format("write %s: %s", file_->path(), SystemReason(err))));
   }
+  file_->Appended(text.size());
   unsynced_ = true;
   if (AtLeastApart(lastSync_, now, std::chrono::seconds(1))) {
     lastSync_ = now;

@@ -69,8 +69,13 @@ class BulkResultsFile {
   int fd() const { return fd_; }
   // Whether this open made the file: a run refused before its first record may remove it again.
   bool created() const { return created_; }
-  // None while path still names the file that was opened (the same device and inode); else a BulkResultsLost.
+  // None while path still names the file that was opened (the same device and inode) and the file still holds what
+  // this run appended to it since Begin (its size is at least that); else a BulkResultsLost.
   Error Lost() const;
+  // The run's first record is about to be appended: what the file holds now is what it must go on holding.
+  void Begin();
+  // bytes more were appended by this run.
+  void Appended(uint64_t bytes) { appended_ += bytes; }
 
  private:
   BulkResultsFile() = default;
@@ -80,26 +85,40 @@ class BulkResultsFile {
   int fd_ = -1;
   bool created_ = false;
   BulkFileID id_;
+  uint64_t start_ = 0;     // the file's size at Begin
+  uint64_t appended_ = 0;  // what this run appended since
 };
 
-// The results file's name no longer leads to the file the run writes its records to: the file was removed, or
-// another one put in its place. A rerun given that name cannot see what this run recorded.
+// The results file's name no longer leads to the records the run wrote: the file was removed, another one put in
+// its place, or the file was cut short where it is (truncated in place). A rerun given that name cannot see what
+// this run recorded.
 class BulkResultsLost final : public ErrorNode {
  public:
   BulkResultsLost(std::string path, bool removed) : path_(std::move(path)), removed_(removed) {}
-  // "the results file results.jsonl was removed during the run"
+  // Cut short: it holds `holds` bytes where it should hold `owed` (its size at the run's start, `start`, and what the
+  // run appended since).
+  BulkResultsLost(std::string path, uint64_t holds, uint64_t owed, uint64_t start)
+      : path_(std::move(path)), removed_(false), cut_(true), holds_(holds), owed_(owed), start_(start) {}
+  // "the results file results.jsonl was removed during the run"; "… was cut short during the run (it holds 120 of
+  // the 1,400 bytes written to it)"
   std::string Message() const override;
   const std::string& path() const { return path_; }
   bool removed() const { return removed_; }
+  bool cut() const { return cut_; }
+  // Cut short below what the file held at the run's start: earlier runs' records are gone too.
+  bool earlierCut() const { return cut_ && holds_ < start_; }
 
  private:
   std::string path_;
   bool removed_;
+  bool cut_ = false;
+  uint64_t holds_ = 0, owed_ = 0, start_ = 0;
 };
 
 // What a run's end says of its lost records: "the results file r.jsonl was removed during the run, so its records
 // are lost: a rerun with it would send all 1,000 lines, the 37 this run sent among them". lines: the input's lines;
-// sent: the lines this run sent.
+// sent: the lines this run sent. A file cut short: "… so this run's records are lost: a rerun with it would send
+// again any of the 37 lines this run sent" (or "any of all 1,000 lines" when earlier runs' records were cut too).
 std::string BulkLostText(const BulkResultsLost& lost, uint64_t lines, uint64_t sent);
 
 // What a rerun does with a line.

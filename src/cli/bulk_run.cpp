@@ -181,7 +181,9 @@ class BulkRun final : public LoopSource, public BulkRunner {
   BulkRate rate_;
   std::list<std::unique_ptr<BulkLineCall>> under_;
   size_t next_ = 0;  // the next entry of the index to start
-  http::Clock::time_point startedAt_{};
+  ProcessEnv::Clock::time_point preparedFrom_{};  // on the process's clock, before the lines were checked
+  http::Clock::time_point runFrom_{};             // the same on the driver's clock: the summary's time counts from it
+  http::Clock::time_point startedAt_{};           // the first line could start: the progress line's rate counts from it
   http::Clock::time_point pausedUntil_{};  // the gateway's pause: no line starts before
   http::Clock::time_point shownAt_{};
   bool stopped_ = false;
@@ -222,7 +224,11 @@ class BulkLineCall final : public LoopPolicy {
   }
   LoopStep Answered(LoopReply reply, bool cut) override {
     calling = false;
-    if (then_ != nullptr) return Going(then_->Answered(std::move(reply), cut));
+    if (then_ != nullptr) {
+      // A read of the job or a page is a request the line sent, as its own sends are.
+      followed += std::max(followSends_, 1);
+      return Going(then_->Answered(std::move(reply), cut));
+    }
     return Going(run_.Answered(*this, std::move(reply), run_.driver_->Now()));
   }
   LoopStep Woken() override {
@@ -252,6 +258,7 @@ class BulkLineCall final : public LoopPolicy {
   sdk::utils::Value request;
   http::Clock::time_point started;
   int sends = 0;           // this send's requests, counted by the transport
+  int followed = 0;        // the requests of its wait's reads and its walk's pages: with tries.attempts, the record's
   bool calling = false;    // a send or a read of the job is under way
   bool resending = false;  // waiting to be sent again
   // The last send's end, for a line that a stop ends while it waits to go again.
@@ -281,7 +288,10 @@ class BulkLineCall final : public LoopPolicy {
   // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
   // deadline.
   LoopStep Going(LoopStep step) {
-    if (then_ != nullptr && step.kind == LoopStep::Kind::kCall) ctx_ = run_.driver_->context().WithLabel(label_);
+    if (then_ != nullptr && step.kind == LoopStep::Kind::kCall) {
+      followSends_ = 0;
+      ctx_ = run_.driver_->context().WithSendCount(&followSends_).WithLabel(label_);
+    }
     if (then_ != nullptr && step.kind == LoopStep::Kind::kEnd) {
       if (then_ == wait.get()) {
         run_.EndWait(*this, run_.driver_->Now());
@@ -298,10 +308,13 @@ class BulkLineCall final : public LoopPolicy {
   http::Context ctx_;
   std::optional<std::string> resume_;
   LoopPolicy* then_ = nullptr;  // the wait or the walk, once it goes on
+  int followSends_ = 0;         // the requests of the wait's or the walk's call under way, counted by the transport
 };
 
 Error BulkRun::Prepare() {
   const ProcessEnv& process = flagutil::ProcessOf(cmd_);
+  // The run's time counts from here: the checking of the lines is part of it.
+  if (process.now) preparedFrom_ = process.now();
   // A person typing the lines is told how they end, or the run looks hung; an agent reads no such word.
   if (bulk_.input == "-" && process.isTerminal && process.isTerminal(0) && !output::IsAgentMode(target_.run)) {
     target_.Err() << "reading lines from standard input until end of input (Ctrl-D)\n";
@@ -600,7 +613,7 @@ void BulkRun::End(BulkLineCall& slot, BulkStatus status, std::optional<bool> ret
                   std::string_view answer, std::string_view error, http::Clock::time_point now, std::string_view job) {
   BulkRecord record{.line = slot.line->number, .key = slot.line->key, .status = status};
   record.http = http;
-  record.attempts = slot.tries.attempts;
+  record.attempts = slot.tries.attempts + slot.followed;
   record.ms = std::chrono::duration_cast<milliseconds>(now - slot.started);
   record.retry = status == BulkStatus::kOk ? std::nullopt : retry;
   record.answer = answer;
@@ -815,6 +828,12 @@ void BulkRun::CountEarlier(http::Clock::time_point now) {
 Error BulkRun::Send(LoopDriver& driver) {
   driver_ = &driver;
   startedAt_ = driver.Now();
+  // What went before the sends (the checks, the client made) was timed on the process's clock.
+  const ProcessEnv& process = flagutil::ProcessOf(cmd_);
+  const auto before = process.now && preparedFrom_ != ProcessEnv::Clock::time_point{}
+                          ? std::max<nanoseconds>(process.now() - preparedFrom_, nanoseconds(0))
+                          : nanoseconds(0);
+  runFrom_ = startedAt_ - std::min<nanoseconds>(before, startedAt_.time_since_epoch());
   if (results_) {
     writer_ = std::make_unique<BulkResultsWriter>(*results_, startedAt_);
   } else {
@@ -859,7 +878,7 @@ BulkSummary BulkRun::Summarize() const {
   const auto lines = input_->index().lines();
   BulkSummary summary;
   summary.lines = lines.size();
-  summary.elapsed = driver.Now() - startedAt_;
+  summary.elapsed = driver.Now() - runFrom_;
   summary.ok = ok_;
   summary.failed = failed_;
   summary.unknown = unknown_;

@@ -12,6 +12,7 @@
 #include "cli/bulk_run.h"
 #include "cli/loop_flags.h"
 #include "cli/render.h"
+#include "flagutil/runsettings.h"
 #include "unit/cli/bulk_fixture.h"
 #include "unit/cli/commands.h"
 #include "unit/cli/scripted_caller.h"
@@ -32,12 +33,15 @@ struct BulkHarness {
   std::unique_ptr<LoopDriver> driver;
   Error ended;
 
-  BulkHarness(int lines, std::vector<std::string> more, std::function<Scripted(int)> script) {
-    std::string text;
-    for (int i = 1; i <= lines; ++i) text += R"({"input":"l)" + std::to_string(i) + "\"}\n";
-    std::vector<std::string> args = {"--model", "m", "--bulk", dir.Write("in.jsonl", text)};
-    args.insert(args.end(), more.begin(), more.end());
-    parsed = Parse({"llm", "embeddings", "embed"}, args);
+  BulkHarness(int lines, std::vector<std::string> more, std::function<Scripted(int)> script)
+      : BulkHarness({"llm", "embeddings", "embed"}, Inputs(lines), Joined({"--model", "m"}, std::move(more)),
+                    std::move(script)) {}
+  // A run of the command the words name over the lines given, with args before --bulk.
+  BulkHarness(const std::vector<std::string>& words, const std::string& text, std::vector<std::string> args,
+              std::function<Scripted(int)> script) {
+    args.push_back("--bulk");
+    args.push_back(dir.Write("in.jsonl", text));
+    parsed = Parse(words, args);
     parsed.root->SetOut(&out);
     parsed.root->SetErr(&err);
     auto c = std::make_unique<ScriptedCaller>(milliseconds(20));
@@ -46,10 +50,25 @@ struct BulkHarness {
     driver = std::make_unique<LoopDriver>(DetachedProcess(), OutputTarget(*parsed.cmd), std::move(c));
   }
 
+  static std::string Inputs(int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += R"({"input":"l)" + std::to_string(i) + "\"}\n";
+    return text;
+  }
+  static std::vector<std::string> Joined(std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   void Run() {
     LoopFlags loop;
     loop.kind = LoopKind::kBulk;
     loop.bulk = ReadBulkFlags(*parsed.cmd);
+    if (GivenFlag(*parsed.cmd, "all-pages") != nullptr) loop.walk = WalkFlags{.walk = true, .given = "--all-pages"};
+    if (GivenFlag(*parsed.cmd, "wait") != nullptr) {
+      loop.wait = WaitFlags{.wait = true, .given = "--wait"};
+      loop.wait.interval = seconds(1);
+    }
     auto runner = BulkRunner::Prepare(*parsed.cmd, *parsed.desc, parsed.table->rows(), loop);
     ASSERT_TRUE(runner) << runner.error().Text();
     const sdk::Vorn sdk = sdk::New();
@@ -115,6 +134,76 @@ TEST(BulkLinePolicy, AStopWhileALineWaitsEndsItWithOneRecordAndStartsNoOther) {
   EXPECT_EQ(run.Ends(), (std::vector<std::string>{"1 \"sent\"", "1 \"failed\" 429 1 true"}));
   EXPECT_NE(run.err.str().find("1 failed (line 1), 2 not sent; stopped by SIGTERM"), std::string::npos)
       << run.err.str();
+}
+
+// One page of batches, more after it or not.
+Scripted ListPage(int n, bool more) {
+  const std::string id = "b_" + std::to_string(n);
+  return Answer(R"({"object":"list","data":[{"id":")" + id + R"("}],"first_id":")" + id + R"(","last_id":")" + id +
+                R"(","has_more":)" + (more ? "true" : "false") + "}");
+}
+
+// One read of a batch in the given state.
+Scripted JobRead(std::string_view status) {
+  return Answer(R"({"id":"b1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+                R"("completion_window":"24h","created_at":1,"status":")" +
+                std::string(status) + R"("})");
+}
+
+TEST(BulkLinePolicy, AttemptsCountEveryRequestTheLineSentItsPagesAndPollsToo) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> words;
+    std::string line;
+    std::vector<std::string> args;
+    std::function<Scripted(int)> script;
+    std::vector<std::string> ends;
+  };
+  const Case kCases[] = {
+      {"a walk of five pages",
+       {"llm", "batches", "list"},
+       "{}\n",
+       {"--all-pages"},
+       [](int n) { return ListPage(n, n < 5); },
+       {"1 \"ok\" 200 5"}},
+      {"a page turned away once, then three",
+       {"llm", "batches", "list"},
+       "{}\n",
+       {"--all-pages"},
+       [](int n) { return n == 1 ? TurnedAway(429, "1") : ListPage(n - 1, n < 4); },
+       {"1 \"ok\" 200 4"}},
+      {"a read of the job and two polls",
+       {"llm", "batches", "get"},
+       R"({"batch-id":"b1"})"
+       "\n",
+       {"--wait"},
+       [](int n) { return JobRead(n < 3 ? "in_progress" : "completed"); },
+       {"1 \"created\" 200 1", "1 \"ok\" 3"}},
+  };
+  for (const Case& c : kCases) {
+    BulkHarness run(c.words, c.line, c.args, c.script);
+    run.Run();
+    EXPECT_FALSE(run.ended) << c.name << ": " << run.ended.Text() << run.err.str();
+    EXPECT_EQ(run.Ends(), c.ends) << c.name << "\n" << run.out.str();
+  }
+}
+
+TEST(BulkLinePolicy, TheSummarysTimeCountsFromBeforeTheLinesWereChecked) {
+  BulkHarness run(2, {}, [](int) { return Embedded(); });
+  // The process's clock: the checks and the client's making take 7 s of it before the first line starts.
+  auto clock = std::make_shared<ProcessEnv::Clock::time_point>(seconds(50));
+  ProcessEnv process = DetachedProcess();
+  process.now = [clock] { return *clock; };
+  flagutil::KeepProcess(*run.parsed.root, process);
+  LoopFlags loop;
+  loop.kind = LoopKind::kBulk;
+  loop.bulk = ReadBulkFlags(*run.parsed.cmd);
+  auto runner = BulkRunner::Prepare(*run.parsed.cmd, *run.parsed.desc, run.parsed.table->rows(), loop);
+  ASSERT_TRUE(runner) << runner.error().Text();
+  *clock += seconds(7);
+  const sdk::Vorn sdk = sdk::New();
+  EXPECT_FALSE((*runner)->Run(*run.driver, sdk, {}, nullptr));
+  EXPECT_NE(run.err.str().find("bulk: 2 lines in 7.0 s: 2 ok"), std::string::npos) << run.err.str();
 }
 
 }  // namespace

@@ -548,29 +548,48 @@ TEST(AppendUnknownAfterSent, ALineLeftAtSentIsNeverSentAgain) {
 TEST(BulkResultsWriter, RecordsThatNoLongerReachTheFileNamedAreLostAtTheNextSyncOrTheEnd) {
   const Clock::time_point t0{std::chrono::hours(5)};
   const BulkRecord record{.line = 1, .key = 1, .status = BulkStatus::kSent};
+  enum class Done : uint8_t { kRemove, kReplace, kEmpty, kCutRecord, kCutEarlier };
   struct Case {
     std::string_view name;
-    bool replace;  // else remove
-    bool midRun;   // found at a sync within the run, else at its end
+    Done done;
+    bool midRun;  // found at a sync within the run, else at its end
     std::string_view error;
   };
+  // The file holds an earlier run's record (52 bytes) before this run appends one.
   const Case kCases[] = {
-      {"removed, found at a sync", false, true, "the results file {path} was removed during the run"},
-      {"removed, found at the end", false, false, "the results file {path} was removed during the run"},
-      {"replaced, found at a sync", true, true, "the results file {path} was replaced by another file during the run"},
-      {"replaced, found at the end", true, false,
+      {"removed, found at a sync", Done::kRemove, true, "the results file {path} was removed during the run"},
+      {"removed, found at the end", Done::kRemove, false, "the results file {path} was removed during the run"},
+      {"replaced, found at a sync", Done::kReplace, true,
        "the results file {path} was replaced by another file during the run"},
+      {"replaced, found at the end", Done::kReplace, false,
+       "the results file {path} was replaced by another file during the run"},
+      {"emptied in place, found at a sync", Done::kEmpty, true,
+       "the results file {path} was cut short during the run (it holds 52 of the 156 bytes written to it)"},
+      {"emptied in place, found at the end", Done::kEmpty, false,
+       "the results file {path} was cut short during the run (it holds 0 of the 104 bytes written to it)"},
+      {"its last byte cut off, found at the end", Done::kCutRecord, false,
+       "the results file {path} was cut short during the run (it holds 103 of the 104 bytes written to it)"},
+      {"cut into the earlier run's record, found at the end", Done::kCutEarlier, false,
+       "the results file {path} was cut short during the run (it holds 10 of the 104 bytes written to it)"},
   };
   for (const Case& c : kCases) {
     bulktest::ScratchDir dir;
     const std::string path = dir.File("results.jsonl");
+    dir.Write("results.jsonl", *BulkRecordText(record));
     auto file = BulkResultsFile::Open(path);
     ASSERT_TRUE(file) << c.name;
     EXPECT_FALSE((*file)->Lost()) << c.name;
     BulkResultsWriter writer(**file, t0);
     ASSERT_TRUE(writer.Append(record, t0)) << c.name;
-    ASSERT_EQ(::unlink(path.c_str()), 0) << c.name;
-    if (c.replace) dir.Write("results.jsonl", "");
+    EXPECT_FALSE((*file)->Lost()) << c.name;
+    if (c.done == Done::kRemove || c.done == Done::kReplace) {
+      ASSERT_EQ(::unlink(path.c_str()), 0) << c.name;
+    }
+    if (c.done == Done::kReplace) dir.Write("results.jsonl", "");
+    const off_t cutTo = c.done == Done::kEmpty ? 0 : c.done == Done::kCutRecord ? 103 : 10;
+    if (c.done >= Done::kEmpty) {
+      ASSERT_EQ(::truncate(path.c_str(), cutTo), 0) << c.name;
+    }
     Result<void> ended = c.midRun ? writer.Append(record, t0 + std::chrono::seconds(1)) : writer.Finish();
     ASSERT_FALSE(ended) << c.name;
     std::string want(c.error);
@@ -578,7 +597,8 @@ TEST(BulkResultsWriter, RecordsThatNoLongerReachTheFileNamedAreLostAtTheNextSync
     EXPECT_EQ(ended.error().Text(), want) << c.name;
     const auto* lost = FindAs<BulkResultsLost>(ended.error());
     ASSERT_NE(lost, nullptr) << c.name;
-    EXPECT_EQ(lost->removed(), !c.replace) << c.name;
+    EXPECT_EQ(lost->removed(), c.done == Done::kRemove) << c.name;
+    EXPECT_EQ(lost->cut(), c.done >= Done::kEmpty) << c.name;
   }
   // Between syncs the name is not looked at.
   bulktest::ScratchDir dir;
@@ -596,6 +616,13 @@ TEST(BulkLostText, SaysWhatARerunWouldSendAgain) {
   EXPECT_EQ(BulkLostText(BulkResultsLost("r.jsonl", false), 1000, 1),
             "the results file r.jsonl was replaced by another file during the run, so this run's records are lost: a "
             "rerun with it would send again the 1 line this run sent");
+  EXPECT_EQ(BulkLostText(BulkResultsLost("r.jsonl", 2048, 4096, 1024), 1000, 37),
+            "the results file r.jsonl was cut short during the run (it holds 2,048 of the 4,096 bytes written to it), "
+            "so this run's records are lost: a rerun with it would send again any of the 37 lines this run sent");
+  EXPECT_EQ(BulkLostText(BulkResultsLost("r.jsonl", 0, 4096, 1024), 1000, 37),
+            "the results file r.jsonl was cut short during the run (it holds 0 of the 4,096 bytes written to it), so "
+            "records are lost, earlier runs' too: a rerun with it would send again any of all 1,000 lines, the 37 "
+            "this run sent among them");
 }
 
 TEST(BulkResultsFile, ADryRunReadsWithoutMakingOrChangingAnything) {
