@@ -4,7 +4,8 @@
 # exactly once over the two runs, no line recorded ok in the first run reaches the gateway again, a line the first
 # run left at "sent" is recorded unknown and not sent again, and a last record cut by the kill is taken off. Then
 # an edited line refuses a third run, naming the line, before anything is sent; and a run whose results file is
-# removed under it stops, says its records are lost, and exits 1.
+# removed under it stops, says its records are lost, and exits 1, as does one whose results file is emptied in place
+# (the same file, truncated).
 # Usage: bulk_kill.sh VORN_BINARY; 77 without python3.
 set -u
 vorn=${1:?usage: bulk_kill.sh VORN_BINARY}
@@ -170,4 +171,22 @@ code=$?
 grep -q "the results file $dir/gone.jsonl was removed during the run, so its records are lost: a rerun with it would send all $lines lines" "$dir/err" ||
   fail "the run did not say its records are lost: $(cat "$dir/err")"
 [ "$(wc -l <"$dir/calls.log")" -lt "$lines" ] || fail "the run went on to the end with its records lost"
+
+# A results file emptied in place (the same file, truncated) while the run writes to it: the same.
+: >"$dir/calls.log"
+env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=k "$vorn" llm embeddings embed --model m --bulk "$dir/lines.jsonl" \
+  --bulk-results "$dir/cut.jsonl" --bulk-in-flight 2 --server-url "$url" >"$dir/out" 2>"$dir/err" &
+fourth=$!
+i=0
+while [ $i -lt 400 ] && [ "$(wc -l <"$dir/calls.log")" -lt 10 ]; do
+  sleep 0.02
+  i=$((i + 1))
+done
+: >"$dir/cut.jsonl"
+wait "$fourth"
+code=$?
+[ "$code" -eq 1 ] || fail "a run whose results file was emptied exited $code, not 1: $(cat "$dir/err")"
+grep -q "the results file $dir/cut.jsonl was cut short during the run (it holds [0-9,]* of the [0-9,]* bytes written to it), so this run's records are lost: a rerun with it would send again any of the [0-9,]* lines this run sent" "$dir/err" ||
+  fail "the run did not say its records are lost: $(cat "$dir/err")"
+[ "$(wc -l <"$dir/calls.log")" -lt "$lines" ] || fail "the run went on to the end with its records cut off"
 echo "ok"
