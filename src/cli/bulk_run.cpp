@@ -763,7 +763,8 @@ void BulkRun::Cut(BulkLineCall& slot, http::Clock::time_point now) {
 
 void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting) {
   LoopSink& line = driver_->progress();
-  if (!line.on()) return;
+  // Once a signal came, the line says what the run waits for before it ends: the driver's.
+  if (!line.on() || driver_->caught() != 0) return;
   if (now - shownAt_ < kBulkProgressEvery) return;
   shownAt_ = now;
   const uint64_t total = input_->index().lines().size();

@@ -2,11 +2,14 @@
 #include "cli/loop.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
+#include "base/gofmt.h"
+#include "base/streams.h"
 #include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
@@ -262,7 +265,8 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
       nested_(holdSignals && !dryRun_ && LoopSignals::Held()),
       signals_(holdSignals && !dryRun_ && !nested_),
       interrupt_(holdSignals && !dryRun_ && !nested_ ? signals_.interrupt() : &stop_),
-      base_(base),
+      cut_(holdSignals && !dryRun_ && !nested_ ? signals_.cut() : &ownCut_),
+      base_(base.WithInterrupt(cut_)),
       ctx_(base.WithInterrupt(interrupt_)),
       sink_(sink != nullptr
                 ? std::move(sink)
@@ -281,7 +285,8 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, std::un
       nested_(false),
       signals_(false),
       interrupt_(&stop_),
-      base_(http::Context::Background().WithClock([c = caller.get()] { return c->Now(); })),
+      cut_(&ownCut_),
+      base_(http::Context::Background().WithClock([c = caller.get()] { return c->Now(); }).WithInterrupt(cut_)),
       ctx_(base_.WithInterrupt(interrupt_)),
       sink_(sink != nullptr ? std::move(sink)
                             : std::make_unique<ProgressSink>(process, target_.Err(), false, &target_.Out())),
@@ -343,9 +348,34 @@ void LoopDriver::Apply(size_t index, LoopStep step) {
   }
 }
 
+void LoopDriver::ShowStopping(size_t goingOn) {
+  if (!sink_->on() || goingOn == 0 || goingOn == stoppingShown_) return;
+  stoppingShown_ = goingOn;
+  const std::string text =
+      Format("stopping: %s %s under way %s first (Ctrl-C again ends at once)", GroupThousands(goingOn),
+             goingOn == 1 ? "call" : "calls", goingOn == 1 ? "ends" : "end");
+  sink_->Show(text);
+}
+
+void LoopDriver::TakeCut() {
+  cutTaken_ = true;
+  if (!sink_->on() && sayFd_ < 0) return;
+  sink_->Clear();
+  target_.Err() << LoopSignals::SecondSignalWords(caught());
+  target_.Err().flush();
+}
+
 Error LoopDriver::Run(LoopSource& source, size_t most) {
   if (Error refused = Refusal()) return refused;
   source_ = &source;
+  // Standard error sent to a file hears of a second signal as a terminal does; a pipe, whose reader may be gone, and
+  // a machine's form, whose standard error is one object, do not.
+  const bool holds = signals_.WakeFd() >= 0;
+  if (struct stat st {}; holds && !output::IsMachineMode(target_.run) && !output::IsAgentMode(target_.run) &&
+                         ::fstat(StreamDescriptor(target_.Err()), &st) == 0 && S_ISREG(st.st_mode)) {
+    sayFd_ = StreamDescriptor(target_.Err());
+    LoopSignals::SayOn(sayFd_);
+  }
   LoopCaller& caller = CallerFor(most);
   const std::atomic<bool>& stop = *interrupt_;
   slots_.clear();
@@ -354,6 +384,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
         std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state != Slot::State::kFree; }));
   };
   while (true) {
+    if (!cutTaken_ && cut_->load()) TakeCut();
     http::Clock::time_point now = Now();
     http::Clock::time_point startAt = http::Clock::time_point::max();
     while (caught() == 0 && live() < most) {
@@ -405,17 +436,32 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       }
     }
     source.Turned(now, calling, waiting);
+    if (caught() != 0 && !cutTaken_) {
+      // The calls the first signal lets go on: those whose context it does not end.
+      size_t goingOn = 0;
+      for (const Slot& s : slots_) {
+        if (s.state != Slot::State::kCalling) continue;
+        const http::Context* own = s.policy->CallContext();
+        if (!(own != nullptr ? *own : ctx_).Done()) ++goingOn;
+      }
+      ShowStopping(goingOn);
+    }
     const int input = caught() == 0 ? source.Descriptor() : -1;
     if (calling + waiting == 0 && startAt == http::Clock::time_point::max() && input < 0) break;
     if (calling + waiting == 0 && caught() != 0) break;
     if (auto every = source.TurnEvery()) wake = std::min(wake, now + *every);
     int wakeFds[2];
     size_t watched = 0;
-    // The first signal wakes the wait from any thread; once it came, the stop is set and the pipe is no longer looked
-    // at.
-    if (const int fd = signals_.WakeFd(); fd >= 0 && caught() == 0) wakeFds[watched++] = fd;
+    // The first signal wakes the wait from any thread; once it came, the stop is set, and the pipe, emptied, is looked
+    // at for a second one, which the loop takes while it waits.
+    const bool mayCut = caught() != 0 && !cut_->load();
+    if (mayCut) signals_.Drain();
+    if (const int fd = signals_.WakeFd(); fd >= 0 && (caught() == 0 || mayCut)) wakeFds[watched++] = fd;
     if (input >= 0) wakeFds[watched++] = input;
-    for (LoopCallEnd& end : caller.Wait(wake, stop, std::span<const int>(wakeFds, watched))) {
+    if (holds && mayCut) LoopSignals::Deferring(true);
+    std::vector<LoopCallEnd> ended = caller.Wait(wake, stop, std::span<const int>(wakeFds, watched));
+    if (holds) LoopSignals::Deferring(false);
+    for (LoopCallEnd& end : ended) {
       if (!(end.reply && !*end.reply)) ++callsSent_;
       Slot& s = slots_[end.slot];
       s.state = Slot::State::kPaused;

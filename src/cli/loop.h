@@ -234,6 +234,10 @@ class LoopDriver {
  private:
   struct Slot;
   void Apply(size_t slot, LoopStep step);
+  // After the first signal: the calls it let go on, on the progress line, as long as they last.
+  void ShowStopping(size_t goingOn);
+  // A second signal the loop took: what it cut is said where a person reads it.
+  void TakeCut();
   LoopCaller& CallerFor(size_t most);
 
   const output::Target target_;
@@ -245,6 +249,11 @@ class LoopDriver {
   std::atomic<bool> stop_{false};  // set by the first signal, or by Stop
   int stopSignal_ = 0;
   const std::atomic<bool>* interrupt_;  // what the first signal (or Stop) sets
+  std::atomic<bool> ownCut_{false};
+  const std::atomic<bool>* cut_;  // what a second signal the loop takes sets: it ends base_'s calls too
+  bool cutTaken_ = false;
+  size_t stoppingShown_ = 0;  // the calls under way the stopping line last said
+  int sayFd_ = -1;            // standard error, a regular file that a second signal's words go to
   http::Context base_;
   http::Context ctx_;
   int64_t callsSent_ = 0;  // calls that went out (a dry run's preview is none)

@@ -30,6 +30,11 @@ volatile sig_atomic_t gLoopInstalled[kLoopSignalCount];
 bool gLoopActive = false;
 // The terminal a progress line is shown on, -1 for none.
 volatile sig_atomic_t gLoopLineFd = -1;
+// Standard error when it is a regular file, for a second signal's words when no line is shown; -1 for none.
+volatile sig_atomic_t gLoopSayFd = -1;
+// The loop waits in its one wait: a second signal is its to take.
+volatile sig_atomic_t gLoopDeferring = 0;
+std::atomic<bool> gLoopCut{false};
 // The pipe the first signal writes a byte to. Made once and kept for the process's life, so that the handler never
 // writes to a descriptor closed under it.
 int gLoopWake[2] = {-1, -1};
@@ -51,11 +56,22 @@ extern "C" void OnLoopSignal(int sig) {
     errno = saved;
     return;
   }
-  // The second ends the process: a progress line's row is ended first, with why nothing more comes.
+  // A second one while the loop waits is the loop's: it cuts its calls, writes their records and ends by the signal.
+  if (gLoopDeferring != 0 && !gLoopCut.load(std::memory_order_relaxed)) {
+    gLoopCut.store(true, std::memory_order_relaxed);
+    if (gLoopWake[1] >= 0) (void)!::write(gLoopWake[1], "", 1);
+    errno = saved;
+    return;
+  }
+  // Else it ends the process: a progress line's row is ended first, with why nothing more comes.
   if (const int fd = gLoopLineFd; fd >= 0) {
     SayOnSignal(fd, "\nstopped at once by a second signal (");
     SayOnSignal(fd, LoopSignals::Name(sig));
     SayOnSignal(fd, ")\n");
+  } else if (const int file = gLoopSayFd; file >= 0) {
+    SayOnSignal(file, "stopped at once by a second signal (");
+    SayOnSignal(file, LoopSignals::Name(sig));
+    SayOnSignal(file, ")\n");
   }
   // It gets what it would have got without the loop: the three are held while this runs, so the one sent again here
   // (and any sent meanwhile) is delivered that way once it returns.
@@ -84,6 +100,9 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
   ::pthread_sigmask(SIG_BLOCK, &held, &before);
   gLoopCaught = 0;
   gLoopInterrupt.store(false);
+  gLoopCut.store(false);
+  gLoopDeferring = 0;
+  gLoopSayFd = -1;
   if (gLoopWake[0] < 0 && ::pipe2(gLoopWake, O_NONBLOCK | O_CLOEXEC) != 0) gLoopWake[0] = gLoopWake[1] = -1;
   // What an earlier scope's signal left is not this one's.
   for (char drain[64]; gLoopWake[0] >= 0 && ::read(gLoopWake[0], drain, sizeof drain) > 0;) {
@@ -112,9 +131,25 @@ int LoopSignals::WakeFd() const { return live_ ? gLoopWake[0] : -1; }
 
 void LoopSignals::LineShownOn(int fd) { gLoopLineFd = fd; }
 
+void LoopSignals::SayOn(int fd) { gLoopSayFd = fd; }
+
+void LoopSignals::Deferring(bool on) { gLoopDeferring = on ? 1 : 0; }
+
+std::string LoopSignals::SecondSignalWords(int sig) {
+  return "stopped at once by a second signal (" + std::string(Name(sig)) + ")\n";
+}
+
+void LoopSignals::Drain() const {
+  if (!live_ || gLoopWake[0] < 0) return;
+  for (char drain[64]; ::read(gLoopWake[0], drain, sizeof drain) > 0;) {
+  }
+}
+
 int LoopSignals::caught() const { return on_ ? gLoopCaught : 0; }
 
 const std::atomic<bool>* LoopSignals::interrupt() const { return &gLoopInterrupt; }
+
+const std::atomic<bool>* LoopSignals::cut() const { return &gLoopCut; }
 
 std::string_view LoopSignals::Name(int sig) {
   switch (sig) {
@@ -132,6 +167,8 @@ std::string_view LoopSignals::Name(int sig) {
 void LoopSignals::Restore() {
   if (!live_) return;
   live_ = false;
+  gLoopDeferring = 0;
+  gLoopSayFd = -1;
   // Held, so that none arrives between the handler's own giving back and this one.
   const sigset_t held = LoopSet();
   sigset_t before;

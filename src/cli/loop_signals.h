@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace vorn::cli {
@@ -19,7 +20,10 @@ namespace vorn::cli {
 // to ignore stays ignored. A second signal puts back the dispositions the scope found and is sent again, so it ends
 // the process as it would have without the loop, even while the loop is blocked (a write to a pipe nobody reads);
 // before that it ends the row of a progress line shown (LineShownOn) and says the loop was stopped at once, so that
-// no prompt lands on that row. A handler found (a temporary file's, which removes it and ends the process) is what
+// no prompt lands on that row, or says so on standard error sent to a file (SayOn). Only while the loop waits in its
+// one wait (Deferring), which the signal ends, is a second signal the loop's to take: it sets *cut() and wakes the
+// wait, and the loop cuts its calls under way, writes what they end with and ends by the signal; a signal after it
+// ends the process at once. A handler found (a temporary file's, which removes it and ends the process) is what
 // the second signal and Reraise reach. The handler sets two flags, writes those words, calls sigaction and raise,
 // nothing else. One scope at a time: a scope made while another lives catches nothing, so a loop refuses to start
 // while Held() (the loop driver's).
@@ -34,6 +38,19 @@ class LoopSignals {
   int caught() const;
   // Set by the first signal; what the HTTP context's interrupt points at.
   const std::atomic<bool>* interrupt() const;
+  // Set by a second signal that came while the loop waited (Deferring): what ends the calls the first one let go on.
+  const std::atomic<bool>* cut() const;
+  // Whether a second signal is the loop's to take now: true only around the loop's wait, which it ends.
+  static void Deferring(bool on);
+  // A regular file standard error is sent to, which a second signal that ends the process says so on when no
+  // progress line is shown; -1: none.
+  static void SayOn(int fd);
+  // The words a second signal ends the process with, its newline included: "stopped at once by a second signal
+  // (SIGINT)\n".
+  static std::string SecondSignalWords(int sig);
+  // Reads away what the wake descriptor holds, so that a wait that watches it after the first signal ends only for a
+  // second one.
+  void Drain() const;
   // "SIGINT", "SIGTERM", "SIGHUP" (the caught signal's when none is given); empty for another or none.
   std::string_view Name() const { return Name(caught()); }
   static std::string_view Name(int sig);
