@@ -351,10 +351,11 @@ void LoopDriver::Apply(size_t index, LoopStep step) {
 void LoopDriver::ShowStopping(size_t goingOn) {
   if (!sink_->on() || goingOn == 0 || goingOn == stoppingShown_) return;
   stoppingShown_ = goingOn;
-  const std::string text =
-      Format("stopping: %s %s under way %s first (Ctrl-C again ends at once)", GroupThousands(goingOn),
-             goingOn == 1 ? "call" : "calls", goingOn == 1 ? "ends" : "end");
-  sink_->Show(text);
+  const std::string calls = GroupThousands(goingOn) + (goingOn == 1 ? " call" : " calls");
+  const std::string_view end = goingOn == 1 ? "ends" : "end";
+  const std::string text = Format("stopping: %s under way %s first (Ctrl-C again ends at once)", calls, end);
+  // A narrow window keeps the count.
+  sink_->Show(text, {}, Format("stopping: %s %s first", calls, end));
 }
 
 void LoopDriver::TakeCut() {

@@ -2,8 +2,9 @@
 # A bulk run on a real terminal (tmux): standard error shows one line that is rewritten as lines end ("bulk 40/160 ·
 # 40 ok · 0 failed · 4 in flight · …") and is gone when the run ends, leaving the summary; standard output holds the
 # records only. In a window of 30 columns the line keeps its count and its failures; Ctrl-C starts no new line, lets
-# the calls under way end, and the summary says so; a second Ctrl-C ends the line's row and says the run was stopped
-# at once; lines that all wait out the gateway's pause show as waiting; standard input read from the terminal says
+# the calls under way end, and the summary says so; while calls are under way the line says at once that they end
+# first; a second Ctrl-C ends the line's row and says the run was stopped at once, on a terminal and on standard
+# error sent to a file, and the calls it cut end with their records; lines that all wait out the gateway's pause show as waiting; standard input read from the terminal says
 # how it ends; standard error on a file gets the summary and no line. Usage: bulk_progress.sh VORN_BINARY
 # GATEWAY_BINARY; 77 without tmux or python3.
 set -u
@@ -61,11 +62,32 @@ sent=$(grep -c '"status":"sent"' "$home/cut.jsonl")
 session 30 20 "trap ':' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm embeddings embed --model m --bulk-in-flight 4 --server-url $slow_url --bulk $home/lines.jsonl >$home/slow.jsonl; echo EXIT=\$?; sleep 60"
 wait_for "/160"
 keys C-c
-sleep 0.5
+wait_for "stopping: 4 calls end first"
 keys C-c
 wait_for "EXIT=130"
 pane | grep -q "^EXIT=130" || fail "the shell's words were put on the progress line's row"
 tm capture-pane -p -J -t screen | grep -F -q "stopped at once by a second signal (SIGINT)" || fail "no word of the stop"
+[ "$(grep -c '"status":"unknown"' "$home/slow.jsonl")" = 4 ] || fail "the calls cut have no records: $(cat "$home/slow.jsonl")"
+
+# In a wider window the line says how to end at once.
+session 100 10 "trap ':' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm embeddings embed --model m --bulk-in-flight 4 --server-url $slow_url --bulk $home/lines.jsonl >/dev/null; echo EXIT=\$?; sleep 60"
+wait_for "4 in flight"
+keys C-c
+wait_for "stopping: 4 calls under way end first (Ctrl-C again ends at once)"
+keys C-c
+wait_for "EXIT=130"
+
+# The same with standard error on a file: it hears of the second Ctrl-C, and the calls cut have their records.
+session 100 10 "trap ':' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm embeddings embed --model m --bulk-in-flight 4 --server-url $slow_url --bulk $home/lines.jsonl >$home/slow2.jsonl 2>$home/slow2.err; echo EXIT=\$?; sleep 60"
+wait_until "no line was sent" grep -q '"line":4,' "$home/slow2.jsonl"
+keys C-c
+sleep 0.5
+keys C-c
+wait_for "EXIT=130"
+grep -F -q "stopped at once by a second signal (SIGINT)" "$home/slow2.err" ||
+  fail "standard error on a file has no word of the stop: $(cat "$home/slow2.err")"
+[ "$(grep -c '"status":"unknown"' "$home/slow2.jsonl")" = 4 ] ||
+  fail "the calls cut have no records: $(cat "$home/slow2.jsonl")"
 
 # Lines that all wait out the gateway's pause show as waiting, not as no call in flight; Ctrl-C ends each at once.
 seq 1 8 | awk '{ printf "{\"batch-id\":\"b%d\"}\n", $1 }' >"$home/batches.jsonl"

@@ -38,7 +38,7 @@ struct BulkHarness {
                     std::move(script)) {}
   // A run of the command the words name over the lines given, with args before --bulk.
   BulkHarness(const std::vector<std::string>& words, const std::string& text, std::vector<std::string> args,
-              std::function<Scripted(int)> script) {
+              std::function<Scripted(int)> script, std::unique_ptr<LoopSink> sink = nullptr) {
     args.push_back("--bulk");
     args.push_back(dir.Write("in.jsonl", text));
     parsed = Parse(words, args);
@@ -47,7 +47,7 @@ struct BulkHarness {
     auto c = std::make_unique<ScriptedCaller>(milliseconds(20));
     caller = c.get();
     caller->script = std::move(script);
-    driver = std::make_unique<LoopDriver>(DetachedProcess(), OutputTarget(*parsed.cmd), std::move(c));
+    driver = std::make_unique<LoopDriver>(DetachedProcess(), OutputTarget(*parsed.cmd), std::move(c), std::move(sink));
   }
 
   static std::string Inputs(int lines) {
@@ -186,6 +186,39 @@ TEST(BulkLinePolicy, AttemptsCountEveryRequestTheLineSentItsPagesAndPollsToo) {
     EXPECT_FALSE(run.ended) << c.name << ": " << run.ended.Text() << run.err.str();
     EXPECT_EQ(run.Ends(), c.ends) << c.name << "\n" << run.out.str();
   }
+}
+
+// What a terminal's progress line would show, and when each call ended.
+class Shown final : public LoopSink {
+ public:
+  explicit Shown(std::vector<std::string>& into) : into_(into) {}
+  void Show(const LoopEvent& e) override {
+    if (e.kind == LoopEvent::Kind::kShown) into_.push_back(std::string(e.text));
+    if (e.kind == LoopEvent::Kind::kAnswered) into_.push_back("answered");
+  }
+  void Clear() override {}
+  bool on() const override { return true; }
+
+ private:
+  std::vector<std::string>& into_;
+};
+
+TEST(BulkLinePolicy, AStopWithCallsUnderWaySaysAtOnceThatTheyEndFirst) {
+  std::vector<std::string> shown;
+  BulkHarness run({"llm", "embeddings", "embed"}, BulkHarness::Inputs(6), {"--model", "m", "--bulk-in-flight", "4"},
+                  [](int) { return Answer(R"({"object":"list","data":[1]})", seconds(10)); },
+                  std::make_unique<Shown>(shown));
+  run.caller->onWait = [&] {
+    if (run.caller->started == 4 && run.driver->caught() == 0) run.driver->Stop(2);
+  };
+  run.Run();
+  const auto said = std::find(shown.begin(), shown.end(),
+                              "stopping: 4 calls under way end first (Ctrl-C again ends at once)");
+  ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
+  // Before any of them ended, and nothing else drawn over it after.
+  EXPECT_EQ(std::find(shown.begin(), said, "answered"), said);
+  for (auto it = said + 1; it != shown.end(); ++it) EXPECT_EQ(*it, "answered");
+  EXPECT_EQ(run.caller->started, 4);
 }
 
 TEST(BulkLinePolicy, TheSummarysTimeCountsFromBeforeTheLinesWereChecked) {
