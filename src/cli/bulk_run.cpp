@@ -180,11 +180,11 @@ class BulkRun final : public LoopSource, public BulkRunner {
   BulkInFlight inFlight_;
   BulkRate rate_;
   std::list<std::unique_ptr<BulkLineCall>> under_;
-  size_t next_ = 0;  // the next entry of the index to start
+  size_t next_ = 0;                               // the next entry of the index to start
   ProcessEnv::Clock::time_point preparedFrom_{};  // on the process's clock, before the lines were checked
   http::Clock::time_point runFrom_{};             // the same on the driver's clock: the summary's time counts from it
   http::Clock::time_point startedAt_{};           // the first line could start: the progress line's rate counts from it
-  http::Clock::time_point pausedUntil_{};  // the gateway's pause: no line starts before
+  http::Clock::time_point pausedUntil_{};         // the gateway's pause: no line starts before
   http::Clock::time_point shownAt_{};
   bool stopped_ = false;
   BulkStop stop_ = BulkStop::kNone;

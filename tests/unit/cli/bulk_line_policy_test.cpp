@@ -205,15 +205,15 @@ class Shown final : public LoopSink {
 
 TEST(BulkLinePolicy, AStopWithCallsUnderWaySaysAtOnceThatTheyEndFirst) {
   std::vector<std::string> shown;
-  BulkHarness run({"llm", "embeddings", "embed"}, BulkHarness::Inputs(6), {"--model", "m", "--bulk-in-flight", "4"},
-                  [](int) { return Answer(R"({"object":"list","data":[1]})", seconds(10)); },
-                  std::make_unique<Shown>(shown));
+  BulkHarness run(
+      {"llm", "embeddings", "embed"}, BulkHarness::Inputs(6), {"--model", "m", "--bulk-in-flight", "4"},
+      [](int) { return Answer(R"({"object":"list","data":[1]})", seconds(10)); }, std::make_unique<Shown>(shown));
   run.caller->onWait = [&] {
     if (run.caller->started == 4 && run.driver->caught() == 0) run.driver->Stop(2);
   };
   run.Run();
-  const auto said = std::find(shown.begin(), shown.end(),
-                              "stopping: 4 calls under way end first (Ctrl-C again ends at once)");
+  const auto said =
+      std::find(shown.begin(), shown.end(), "stopping: 4 calls under way end first (Ctrl-C again ends at once)");
   ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
   // Before any of them ended, and nothing else drawn over it after.
   EXPECT_EQ(std::find(shown.begin(), said, "answered"), said);
