@@ -165,13 +165,14 @@ BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const cmdline::Flag& flag) {
 }
 
 BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
-                                 std::span<const flagutil::FlagMeta> flags)
+                                 std::span<const flagutil::FlagMeta> flags, bool secretFields)
     : cmd_(cmd),
       desc_(desc),
       flags_(flags),
       keyFlag_(IdempotencyKeyFlag(desc, flags)),
       given_(flagutil::GivenInputs(cmd)),
-      env_(flagutil::BuildEnvOf(cmd)) {
+      env_(flagutil::BuildEnvOf(cmd)),
+      secretFields_(secretFields) {
   CollectRows(flags, rows_, fileRows_);
   for (const cmdline::Flag* f : cmd.LocalFlags().Flags()) {
     if (Resolve(f->name)) keys_.push_back(f->name);
@@ -190,7 +191,10 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (found.inherited) {
     return Fail(LineRefusal(Format("%q is a global flag, given on the command line for every line", key)));
   }
-  if (found.flag->credential) {
+  const auto secretRow = rows_.find(key);
+  const bool secretField = secretFields_ && secretRow != rows_.end() && secretRow->second->Credential &&
+                           !IsOwnCredentialFlag(*desc_.Operation, key);
+  if (found.flag->credential && !secretField) {
     return Fail(LineRefusal(
         Format("%q is a credential, given on the command line or by the configuration, never by a line", key)));
   }

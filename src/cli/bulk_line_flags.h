@@ -37,7 +37,10 @@ class BulkLineBuilder {
  public:
   // flags: the command's table completed from its fields, as RunOperation is given it; cmd: the command, its
   // command line parsed, which the builder only reads. The command and the rows must outlive the builder.
-  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
+  // secretFields: a line may give the flags of fields the model marks secret (a body's webhook secret), which are
+  // data the caller sets; the operation's own credential flags stay refused either way.
+  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+                  bool secretFields = false);
 
   // One line built.
   struct Line {
@@ -109,6 +112,7 @@ class BulkLineBuilder {
   std::vector<std::string_view> keys_;                                    // the keys a line may give
   flagutil::CallInputs given_;                                            // what the command line gave
   flagutil::BuildEnv env_;                                                // the run the lines are built in
+  bool secretFields_ = false;
   bool ownKey_ = false;
 };
 

@@ -67,6 +67,30 @@ Error Guard(const Tool& tool, const CallSettings& settings) {
   return {};
 }
 
+// The credential an operation sends of its own, from the flags the server was started with; a refusal naming those
+// flags when none of them was given, since the gateway would only turn the call away.
+Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSettings& settings) {
+  const sdk::utils::OperationDesc& op = *tool.command->Operation;
+  bool any = false;
+  std::string flags;
+  const std::vector<const sdk::utils::ResolvedField*> fields = cli::CredentialFields(op);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string name = cli::GeneratedName(fields[i]->name);
+    any = any || settings.operationCredentials.contains(name);
+    if (i > 0) flags += i + 1 == fields.size() ? " or " : ", ";
+    flags += "--" + name;
+  }
+  if (!any && !fields.empty()) {
+    return Fail(clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s sends a credential of its own, which the server was not given: nothing was sent", tool.name),
+        Format("start the server with %s to let it send", flags))));
+  }
+  return cli::OwnSecurity(op, [&settings](std::string_view name) -> std::optional<std::string> {
+    if (auto it = settings.operationCredentials.find(name); it != settings.operationCredentials.end()) return it->second;
+    return std::nullopt;
+  });
+}
+
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
 std::string FileURI(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -279,7 +303,8 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
   entry->flags = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
   // The builder's warnings (a body key the model drops) go where the server hands them on as messages.
   cmd->SetErr(&entry->warnings);
-  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows());
+  // A secret field of a body is data the call sets, as the rest of the body is.
+  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
   for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
   Entry* out = entry.get();
   entries_.emplace(tool.name, std::move(entry));
@@ -355,6 +380,10 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     if (!TakesArgument(tool, key)) {
       const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
       if (found.flag != nullptr && found.flag->credential) {
+        if (cli::IsOwnCredentialFlag(*tool.command->Operation, key)) {
+          return Fail(Refusal(Format(
+              "%q is a credential: the server takes it once, at start (--%s), and never from a call", key, key)));
+        }
         return Fail(
             Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
       }
@@ -503,8 +532,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   const sdk::utils::OperationDesc& op = *desc.Operation;
   std::optional<sdk::utils::SecuritySource> own;
-  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr)
-    own = cli::OwnSecurity(*entry->cmd, op);
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
+    auto given = OwnCredentials(tool, settings_);
+    if (!given) return Refusing(given.error());
+    own = std::move(*given);
+  }
   const bool walks = loop->walk.walk, waits = loop->wait.wait;
   auto call =
       std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),

@@ -628,7 +628,8 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
                         .dryRun = json.dryRun,
                         .onBehalfOf = flags.onBehalfOf,
                         .filesRootReal = flags.filesRootReal,
-                        .maxAnswer = flags.maxAnswer};
+                        .maxAnswer = flags.maxAnswer,
+                        .operationCredentials = flags.operationCredentials};
 
   // The credential and the client, once for the whole session: the calls go over the connections it keeps.
   const ProcessEnv& process = flagutil::ProcessOf(cmd);
