@@ -231,7 +231,8 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
     }
     flags.maxAnswer = *size;
   }
-  // The operations' own credentials, as their commands take them: the flag given, its value sent as it is.
+  // The operations' own credentials, as their commands take them: the flag given, its value sent as it is (the
+  // global --bearer-auth too, where an operation's own record has that field).
   for (const std::string& name : OwnCredentialFlagNames()) {
     const cmdline::Flag* f = Given(cmd, name);
     if (f == nullptr || f->ValueString().empty()) continue;
@@ -293,7 +294,9 @@ void initMcpCmd(cmdline::Command& root) {
   // The operations' own credential flags, which the command line takes on each of those commands; the global
   // credential's flag is the root's already.
   for (const std::string& name : OwnCredentialFlagNames()) {
-    if (root.PersistentFlags().Lookup(name) != nullptr) continue;
+    const auto global = settings::GlobalFlags();
+    if (std::any_of(global.begin(), global.end(), [&name](const settings::GlobalFlag& g) { return g.name == name; }))
+      continue;
     if (cmdline::Flag* f = flags.String(name, "", "", kOwnCredentialHelp)) {
       f->credential = true;
       f->secret = true;

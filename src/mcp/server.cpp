@@ -119,6 +119,8 @@ class Server final : public cli::LoopSource {
   void Take(std::string_view chunk);
   void Handle(std::string_view line);
   void Request(const Incoming& in);
+  // Whether a call that has not ended, nor been cancelled, has the request id.
+  bool InUse(std::string_view id) const;
   void Notification(const Incoming& in);
   void Initialize(const Incoming& in);
   void ListTools(const Incoming& in);
@@ -356,7 +358,20 @@ void Server::Notification(const Incoming& in) {
   }
 }
 
+bool Server::InUse(std::string_view id) const {
+  for (const Queued& q : queued_) {
+    if (q.call->id() == id) return true;
+  }
+  // A call cancelled is the client's no more, though it may not have ended yet.
+  for (const std::unique_ptr<ToolCall>& call : under_) {
+    if (call->id() == id && !call->cancelled()) return true;
+  }
+  return false;
+}
+
 void Server::Request(const Incoming& in) {
+  // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
+  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
   if (in.method == "ping") return Answer(in.id, "{}");
   if (in.method == "initialize") return Initialize(in);
   if (!initialized_) {
@@ -550,6 +565,7 @@ std::string Server::Search(const json::Node& arguments) const {
     }
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
+  if (!group.empty() && !IsToolset(group)) return calls_.Refused(MetaRefusal(UnknownToolset("group", group)));
   const std::string list = SearchResult(SearchTools(reachable_, query, group, limit));
   return TextResult(list, false, list);
 }
