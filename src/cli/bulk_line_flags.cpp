@@ -179,6 +179,12 @@ BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
   }
 }
 
+bool BulkLineBuilder::TakesSecretField(std::string_view key) const {
+  if (!secretFields_) return false;
+  const auto row = rows_.find(key);
+  return row != rows_.end() && row->second->Credential && !IsOwnCredentialFlag(*desc_.Operation, key);
+}
+
 Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) const {
   const cmdline::Command::FlagLookup found = cmd_.FindFlag(key);
   if (found.flag == nullptr) {
@@ -191,10 +197,7 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (found.inherited) {
     return Fail(LineRefusal(Format("%q is a global flag, given on the command line for every line", key)));
   }
-  const auto secretRow = rows_.find(key);
-  const bool secretField = secretFields_ && secretRow != rows_.end() && secretRow->second->Credential &&
-                           !IsOwnCredentialFlag(*desc_.Operation, key);
-  if (found.flag->credential && !secretField) {
+  if (found.flag->credential && !TakesSecretField(key)) {
     return Fail(LineRefusal(
         Format("%q is a credential, given on the command line or by the configuration, never by a line", key)));
   }
@@ -313,8 +316,11 @@ Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line,
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
     if (!texts) return Fail(texts.error());
-    // A credential is never a line's value, in any spelling the command line refuses.
+    // A credential is never a line's value, in any spelling the command line refuses; a secret field's own value is
+    // the data it holds, refused only where it names a credential flag itself.
+    const bool secretField = TakesSecretField(m.key);
     for (const std::string& text : *texts) {
+      if (secretField && !cmd_.Flags().JudgeCredentialWord(text)) continue;
       if (Error held = cmd_.Flags().RefuseCredentialInValue(*target->flag, text)) return Fail(LineRefusal(held.Text()));
     }
     if (mode == flagutil::BuildMode::kCheck) {

@@ -95,6 +95,8 @@ class BulkLineBuilder {
   Result<KeyFlag> Resolve(std::string_view key) const;
   // The texts the value sets on the flag, one per SetValue, or the refusal of its JSON type.
   Result<std::vector<std::string>> Texts(std::string_view key, const KeyFlag& target, const json::Node& value) const;
+  // Whether key is the flag of a field the model marks secret, which this builder takes as data.
+  bool TakesSecretField(std::string_view key) const;
   // The refusal of a file the texts name that does not open for reading.
   Error CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const;
   // The line's keys as inputs over the command line's, or the refusal of the first key that is refused.

@@ -20,6 +20,7 @@
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
+#include "mcp/hints.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/streams.h"
@@ -326,6 +327,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = text.str();
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(shown, true);
+  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   return TextResult(*object, true, *object);
 }
 
@@ -336,6 +338,7 @@ std::string ToolCalls::Refused(const Error& err) const {
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(text.str());
   if (!object) return TextResult(err.Text(), true);
+  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   return TextResult(*object, true, *object);
 }
 
@@ -507,6 +510,13 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
     return made;
   }
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  std::optional<sdk::utils::SecuritySource> own;
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
+    auto given = OwnCredentials(tool, settings_);
+    if (!given) return Refusing(given.error());
+    own = std::move(*given);
+  }
   auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
   if (!loop) return Refusing(loop.error());
   auto line = LineOf(*entry, tool, arguments);
@@ -529,13 +539,6 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   if (!built) {
     made.result = Refused(built.error());
     return made;
-  }
-  const sdk::utils::OperationDesc& op = *desc.Operation;
-  std::optional<sdk::utils::SecuritySource> own;
-  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
-    auto given = OwnCredentials(tool, settings_);
-    if (!given) return Refusing(given.error());
-    own = std::move(*given);
   }
   const bool walks = loop->walk.walk, waits = loop->wait.wait;
   auto call =
@@ -760,7 +763,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
   // told as they arrived are not told again.
   if (got.events.size() > call.eventsTold_)
     Tell(call, std::span<const std::string>(got.events).subspan(call.eventsTold_));
-  if (got.err) return got.FailureResult();
+  if (got.err) return got.FailureResult(HintFacts{.noCredential = settings_.noCredential});
   const auto& res = answer.response.HTTPMeta.Response;
   const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
   return Answer(entry, *call.tool_, got.Lines(), mediaType, false);
@@ -779,7 +782,8 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   const output::Target target = TargetOf(entry, out, text);
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = text.str();
-  const std::optional<std::string> object = Compact(shown);
+  std::optional<std::string> object = Compact(shown);
+  if (object) object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
   result += JSONString(object ? std::string_view(*object) : std::string_view(shown));
   result += '}';

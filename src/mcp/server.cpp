@@ -43,6 +43,7 @@ constexpr std::string_view kSearchTool = "search_operations";
 constexpr std::string_view kDescribeTool = "describe_operation";
 constexpr std::string_view kCallTool = "call_operation";
 constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
+constexpr std::string_view kNoCredential = "no credential: run vorn configure, or give --bearer-auth";
 // The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
 constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
                                         "error", "critical", "alert",  "emergency"};
@@ -404,6 +405,10 @@ std::string Server::Instructions() const {
     text += " No guard is in force: reads, writes and destructive operations send.";
   }
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
+  if (settings_.noCredential) {
+    text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
+                   kNoCredential);
+  }
   if (!settings_.onBehalfOf.empty()) {
     text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
   }
@@ -658,6 +663,20 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
+  // A server without the credential would send every call without one, and learn of it from each 401: it says so
+  // once, where the person who set it up looks and where the agent reads. A dry run asks no keychain, and needs none.
+  if (!json.dryRun) {
+    const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security;
+    settings.noCredential = true;
+    if (security) {
+      Result<sdk::utils::Value> record = security.fn(http::Context::Background());
+      settings.noCredential = !record || record->field("BearerAuth").absent();
+    }
+  }
+  if (settings.noCredential) {
+    cmd.ErrOrStderr() << "Warning: " << kNoCredential << "\n";
+    cmd.ErrOrStderr().flush();
+  }
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {
