@@ -165,17 +165,24 @@ BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const cmdline::Flag& flag) {
 }
 
 BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
-                                 std::span<const flagutil::FlagMeta> flags)
+                                 std::span<const flagutil::FlagMeta> flags, bool secretFields)
     : cmd_(cmd),
       desc_(desc),
       flags_(flags),
       keyFlag_(IdempotencyKeyFlag(desc, flags)),
       given_(flagutil::GivenInputs(cmd)),
-      env_(flagutil::BuildEnvOf(cmd)) {
+      env_(flagutil::BuildEnvOf(cmd)),
+      secretFields_(secretFields) {
   CollectRows(flags, rows_, fileRows_);
   for (const cmdline::Flag* f : cmd.LocalFlags().Flags()) {
     if (Resolve(f->name)) keys_.push_back(f->name);
   }
+}
+
+bool BulkLineBuilder::TakesSecretField(std::string_view key) const {
+  if (!secretFields_) return false;
+  const auto row = rows_.find(key);
+  return row != rows_.end() && row->second->Credential && !IsOwnCredentialFlag(*desc_.Operation, key);
 }
 
 Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) const {
@@ -190,7 +197,7 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (found.inherited) {
     return Fail(LineRefusal(Format("%q is a global flag, given on the command line for every line", key)));
   }
-  if (found.flag->credential) {
+  if (found.flag->credential && !TakesSecretField(key)) {
     return Fail(LineRefusal(
         Format("%q is a credential, given on the command line or by the configuration, never by a line", key)));
   }
@@ -309,8 +316,11 @@ Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line,
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
     if (!texts) return Fail(texts.error());
-    // A credential is never a line's value, in any spelling the command line refuses.
+    // A credential is never a line's value, in any spelling the command line refuses; a secret field's own value is
+    // the data it holds, refused only where it names a credential flag itself.
+    const bool secretField = TakesSecretField(m.key);
     for (const std::string& text : *texts) {
+      if (secretField && !cmd_.Flags().JudgeCredentialWord(text)) continue;
       if (Error held = cmd_.Flags().RefuseCredentialInValue(*target->flag, text)) return Fail(LineRefusal(held.Text()));
     }
     if (mode == flagutil::BuildMode::kCheck) {

@@ -37,7 +37,10 @@ class BulkLineBuilder {
  public:
   // flags: the command's table completed from its fields, as RunOperation is given it; cmd: the command, its
   // command line parsed, which the builder only reads. The command and the rows must outlive the builder.
-  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
+  // secretFields: a line may give the flags of fields the model marks secret (a body's webhook secret), which are
+  // data the caller sets; the operation's own credential flags stay refused either way.
+  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+                  bool secretFields = false);
 
   // One line built.
   struct Line {
@@ -92,6 +95,8 @@ class BulkLineBuilder {
   Result<KeyFlag> Resolve(std::string_view key) const;
   // The texts the value sets on the flag, one per SetValue, or the refusal of its JSON type.
   Result<std::vector<std::string>> Texts(std::string_view key, const KeyFlag& target, const json::Node& value) const;
+  // Whether key is the flag of a field the model marks secret, which this builder takes as data.
+  bool TakesSecretField(std::string_view key) const;
   // The refusal of a file the texts name that does not open for reading.
   Error CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const;
   // The line's keys as inputs over the command line's, or the refusal of the first key that is refused.
@@ -109,6 +114,7 @@ class BulkLineBuilder {
   std::vector<std::string_view> keys_;                                    // the keys a line may give
   flagutil::CallInputs given_;                                            // what the command line gave
   flagutil::BuildEnv env_;                                                // the run the lines are built in
+  bool secretFields_ = false;
   bool ownKey_ = false;
 };
 

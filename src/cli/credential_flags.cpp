@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/cli.h"
+#include "cli/operation_facts.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::cli {
@@ -16,6 +17,36 @@ std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils:
     if (sdk::utils::parseSecurityTag(f)) out.push_back(&f);
   }
   return out;
+}
+
+namespace {
+
+void CollectOwnCredentialNames(const GroupDesc& group, std::vector<std::string>& out) {
+  for (const GroupDesc* sub : Subgroups(group)) CollectOwnCredentialNames(*sub, out);
+  for (const CommandDesc& command : group.Commands) {
+    if (command.Operation == nullptr) continue;
+    for (const sdk::utils::ResolvedField* f : CredentialFields(*command.Operation)) out.push_back(GeneratedName(f->name));
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& OwnCredentialFlagNames() {
+  static const std::vector<std::string>* names = [] {
+    auto* out = new std::vector<std::string>();
+    for (const GroupDesc* group : CommandGroups()) CollectOwnCredentialNames(*group, *out);
+    std::sort(out->begin(), out->end());
+    out->erase(std::unique(out->begin(), out->end()), out->end());
+    return out;
+  }();
+  return *names;
+}
+
+bool IsOwnCredentialFlag(const sdk::utils::OperationDesc& op, std::string_view name) {
+  for (const sdk::utils::ResolvedField* f : CredentialFields(op)) {
+    if (GeneratedName(f->name) == name) return true;
+  }
+  return false;
 }
 
 namespace {

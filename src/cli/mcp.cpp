@@ -6,17 +6,21 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
 
+#include "base/bytesize.h"
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "cli/cli.h"
+#include "cli/operation_facts.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
+#include "sdk/utils/tags.h"
 #include "settings/globalflags.h"
 #include "usage/usage.h"
 
@@ -35,7 +39,9 @@ constexpr std::string_view kMcpLong =
     "tools of their own. A tool's arguments are the command's flags, and its answer is exactly what -o json prints.\n\n"
     "Tools that create or change things send only with --allow-writes, and tools that delete, cancel, terminate, "
     "revoke or roll back only with --allow-destructive as well. The credential comes from --bearer-auth, "
-    "VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is ever prompted for.";
+    "VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is ever prompted for. An "
+    "operation that sends a credential of its own (analytics capture: --analytics-capture-key) takes it from the "
+    "same flag given here.";
 
 constexpr std::string_view kToolsetsFlag = "toolsets";
 constexpr std::string_view kToolsFlag = "tools";
@@ -57,6 +63,42 @@ constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
 constexpr std::string_view kRenderingFlags[] = {settings::flag::kOutputFormat, settings::flag::kJq,
                                                 settings::flag::kRawOutput, settings::flag::kIncludeHeaders,
                                                 settings::flag::kColor};
+
+constexpr std::string_view kOwnCredentialHelp =
+    "Credential of the operations that send their own, as their command takes it (read once at start)";
+
+// The global flags the help lists: every one but those the server refuses (the rendering flags, and --interactive,
+// since it never prompts).
+std::string TakenGlobalFlagUsages(const cmdline::FlagSet& inherited) {
+  cmdline::FlagSet taken;
+  for (cmdline::Flag* f : inherited.Flags()) {
+    const bool refused = f->name == settings::flag::kInteractive ||
+                         std::find(std::begin(kRenderingFlags), std::end(kRenderingFlags), f->name) !=
+                             std::end(kRenderingFlags);
+    if (!refused) taken.AddFlag(f);
+  }
+  return groupedGlobalFlagUsages(taken);
+}
+
+// The header an operation's own credential goes in, by the tables' security tags; empty when none does.
+std::string OwnCredentialFlagOfHeader(std::string_view header) {
+  for (const GroupDesc* group : CommandGroups()) {
+    std::vector<const GroupDesc*> pending{group};
+    while (!pending.empty()) {
+      const GroupDesc* g = pending.back();
+      pending.pop_back();
+      for (const GroupDesc* sub : Subgroups(*g)) pending.push_back(sub);
+      for (const CommandDesc& command : g->Commands) {
+        if (command.Operation == nullptr) continue;
+        for (const sdk::utils::ResolvedField* f : CredentialFields(*command.Operation)) {
+          const std::optional<sdk::utils::securityTag> tag = sdk::utils::parseSecurityTag(*f);
+          if (tag && tag->SubType == "header" && EqualFoldASCII(tag->Name, header)) return GeneratedName(f->name);
+        }
+      }
+    }
+  }
+  return {};
+}
 
 ToolServer& InstalledServer() {
   static ToolServer server;
@@ -116,6 +158,10 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   if (*run.headers) {
     for (const auto& [name, value] : **run.headers) {
       // An agent host keeps the server's command line in a file of its settings, and shows it.
+      if (const std::string flag = OwnCredentialFlagOfHeader(name); !flag.empty()) {
+        return Refusal(Format("-H %s cannot be used with %s: give that credential with --%s",
+                              Quote(MaskHeaderName(name)), path, flag));
+      }
       if (IsSecretHeaderName(name)) {
         return Refusal(
             Format("-H %s cannot be used with %s: a header that holds a credential does not go on the "
@@ -174,9 +220,27 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   int64_t n = flags.inFlight;
   if (Error err = IntInRange(cmd, kInFlightFlag, 1, kInFlightMost, "calls under way at once", n)) return err;
   flags.inFlight = static_cast<int>(n);
-  n = static_cast<int64_t>(flags.maxAnswer);
-  if (Error err = IntInRange(cmd, kMaxAnswerFlag, 1, INT64_MAX, "byte", n)) return err;
-  flags.maxAnswer = static_cast<uint64_t>(n);
+  if (const cmdline::Flag* f = Given(cmd, kMaxAnswerFlag)) {
+    Result<uint64_t> size = ParseByteSize(f->StringValue());
+    if (!size) {
+      return Refusal(Format("invalid argument %s for --%s: %s", Quote(f->StringValue()), kMaxAnswerFlag,
+                            size.error().Text()));
+    }
+    if (*size == 0) {
+      return Refusal(Format("invalid argument %s for --%s: at least 1 byte", Quote(f->StringValue()), kMaxAnswerFlag));
+    }
+    flags.maxAnswer = *size;
+  }
+  // The operations' own credentials, as their commands take them: the flag given, its value sent as it is (the
+  // global --bearer-auth too, where an operation's own record has that field).
+  for (const std::string& name : OwnCredentialFlagNames()) {
+    const cmdline::Flag* f = Given(cmd, name);
+    if (f == nullptr || f->ValueString().empty()) continue;
+    if (!http::ValidHeaderValue(f->ValueString())) {
+      return Refusal(Format("invalid value for --%s: a credential cannot hold CR, LF or NUL", name));
+    }
+    flags.operationCredentials.emplace(name, f->ValueString());
+  }
   n = flags.pageSize;
   if (Error err = IntInRange(cmd, kPageSizeFlag, 1, kPageSizeMost, "tools a page", n)) return err;
   flags.pageSize = static_cast<int>(n);
@@ -206,6 +270,10 @@ void initMcpCmd(cmdline::Command& root) {
   cmd->SetLong(kMcpLong);
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE(runMcpCmd);
+  // Its help lists the flags it takes: the global ones it refuses are left out.
+  auto usage = std::make_shared<cmdline::UsageTemplate>(*groupedUsageTemplate());
+  usage->inheritedFlags = TakenGlobalFlagUsages;
+  cmd->SetUsageTemplate(std::move(usage));
   cmdline::FlagSet& flags = cmd->Flags();
   // The defaults stay zero, so that the listing shows only what the help texts say of them.
   flags.String(kToolsetsFlag, "", "", "Offer these groups' operations as tools (e.g. agents,llm.batches)");
@@ -220,8 +288,20 @@ void initMcpCmd(cmdline::Command& root) {
     f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
   }
   flags.Int64(kInFlightFlag, "", 0, "Calls under way at once, 1-64 (default 8)");
-  flags.Int64(kMaxAnswerFlag, "", 0, "Cut answers longer than this, with a note (default 1 MiB)");
+  flags.String(kMaxAnswerFlag, "", "",
+               "Cut answers longer than SIZE (bytes, or with KiB, MiB, GiB: 64KiB), with a note (default 1 MiB)");
   flags.Int64(kPageSizeFlag, "", 0, "Tools per tools/list page, 1-1000 (default: all in one page)");
+  // The operations' own credential flags, which the command line takes on each of those commands; the global
+  // credential's flag is the root's already.
+  for (const std::string& name : OwnCredentialFlagNames()) {
+    const auto global = settings::GlobalFlags();
+    if (std::any_of(global.begin(), global.end(), [&name](const settings::GlobalFlag& g) { return g.name == name; }))
+      continue;
+    if (cmdline::Flag* f = flags.String(name, "", "", kOwnCredentialHelp)) {
+      f->credential = true;
+      f->secret = true;
+    }
+  }
   root.AddCommand(std::move(cmd));
 }
 

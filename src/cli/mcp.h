@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct ToolServerFlags {
   int inFlight = 8;
   uint64_t maxAnswer = uint64_t{1} << 20;
   int pageSize = 0;  // 0: every tool on one page
+  // The credentials of the operations that send their own (the tables' security fields), by the flag that gave
+  // each at start ("analytics-capture-key"); secrets, never shown.
+  std::map<std::string, std::string, std::less<>> operationCredentials;
 };
 
 // Runs the server for the command, its flags checked; the error the command ends with.

@@ -37,10 +37,20 @@ bool HasBodyFlag(const sdk::utils::OperationDesc& op) {
 }
 
 sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
+  return OwnSecurity(op, [&cmd](std::string_view name) -> std::optional<std::string> {
+    const cmdline::Flag* flag = cmd.Flags().Lookup(name);
+    if (flag != nullptr && flag->changed) return flag->ValueString();
+    return std::nullopt;
+  });
+}
+
+sdk::utils::SecuritySource OwnSecurity(const sdk::utils::OperationDesc& op,
+                                       const std::function<std::optional<std::string>(std::string_view)>& given) {
   sdk::utils::Value record = sdk::utils::Value::MakeRecord(*op.SecurityType);
   for (const sdk::utils::ResolvedField* f : CredentialFields(op)) {
-    const cmdline::Flag* flag = cmd.Flags().Lookup(GeneratedName(f->name));
-    if (flag != nullptr && flag->changed) record.field(f->name) = sdk::utils::Value::Text(flag->ValueString());
+    if (std::optional<std::string> value = given(GeneratedName(f->name))) {
+      record.field(f->name) = sdk::utils::Value::Text(std::move(*value));
+    }
   }
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }

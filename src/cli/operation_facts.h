@@ -2,6 +2,8 @@
 // body's field and flag, and the operation's own credential fields and the record their flags give.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,18 @@ std::string GeneratedName(std::string_view operationID);
 // The security record from the credential flags: a field is set only when its flag was given, so an unset text
 // field goes out empty and an unset optional one not at all.
 sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op);
+// The same record from values given elsewhere (the tool server's start): given answers a credential flag's name
+// with its value, none when it was not given.
+sdk::utils::SecuritySource OwnSecurity(const sdk::utils::OperationDesc& op,
+                                       const std::function<std::optional<std::string>(std::string_view)>& given);
 
 // The fields of an operation's own security record, each given by a text flag of the command named after it
 // (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
 std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op);
+// The names of those flags over every operation the tables hold, sorted, each once ("analytics-capture-key").
+const std::vector<std::string>& OwnCredentialFlagNames();
+// Whether name is one of the operation's own credential flags.
+bool IsOwnCredentialFlag(const sdk::utils::OperationDesc& op, std::string_view name);
 
 // The request's body field: "Body", or empty when there is no body or the request itself is the body.
 std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);

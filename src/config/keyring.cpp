@@ -5,6 +5,9 @@
 #include "config/keyring.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -13,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -348,9 +352,47 @@ struct Call {
   Outcome outcome;
 };
 
+// A D-Bus address's value: every byte but the few the address syntax leaves as they are escaped as %XX.
+std::string AddressValue(std::string_view path) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// A program an agent host starts gets a few environment variables only (HOME, PATH and the like), never the session
+// bus's address. Without one, the bus is looked for where the session puts it: $XDG_RUNTIME_DIR/bus, else
+// /run/user/<uid>/bus, a socket of this user's. Decided once, before the first call starts a thread, since GLib reads
+// the address from the environment.
+void FindSessionBus() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const char* address = ::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return;
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    const std::string path = runtime != nullptr && runtime[0] == '/'
+                                 ? std::string(runtime) + "/bus"
+                                 : "/run/user/" + std::to_string(::getuid()) + "/bus";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + AddressValue(path)).c_str(), 1);
+  });
+}
+
 // Runs work(api, cancellable) on its own thread and waits at most kKeyringCallTimeout. On time-out the call is
 // cancelled and left to end on its own; its answer is then dropped.
 Outcome Bounded(std::function<Outcome(const SecretApi&, void*)> work) {
+  FindSessionBus();
   const Loaded& lib = LoadedSecret();
   if (lib.err) return {{}, lib.err};
   const SecretApi& api = lib.api;

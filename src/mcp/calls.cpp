@@ -20,6 +20,7 @@
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
+#include "mcp/hints.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/streams.h"
@@ -65,6 +66,30 @@ Error Guard(const Tool& tool, const CallSettings& settings) {
         "start the server with --allow-writes to let such tools send"));
   }
   return {};
+}
+
+// The credential an operation sends of its own, from the flags the server was started with; a refusal naming those
+// flags when none of them was given, since the gateway would only turn the call away.
+Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSettings& settings) {
+  const sdk::utils::OperationDesc& op = *tool.command->Operation;
+  bool any = false;
+  std::string flags;
+  const std::vector<const sdk::utils::ResolvedField*> fields = cli::CredentialFields(op);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string name = cli::GeneratedName(fields[i]->name);
+    any = any || settings.operationCredentials.contains(name);
+    if (i > 0) flags += i + 1 == fields.size() ? " or " : ", ";
+    flags += "--" + name;
+  }
+  if (!any && !fields.empty()) {
+    return Fail(clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s sends a credential of its own, which the server was not given: nothing was sent", tool.name),
+        Format("start the server with %s to let it send", flags))));
+  }
+  return cli::OwnSecurity(op, [&settings](std::string_view name) -> std::optional<std::string> {
+    if (auto it = settings.operationCredentials.find(name); it != settings.operationCredentials.end()) return it->second;
+    return std::nullopt;
+  });
 }
 
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
@@ -279,7 +304,8 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
   entry->flags = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
   // The builder's warnings (a body key the model drops) go where the server hands them on as messages.
   cmd->SetErr(&entry->warnings);
-  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows());
+  // A secret field of a body is data the call sets, as the rest of the body is.
+  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
   for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
   Entry* out = entry.get();
   entries_.emplace(tool.name, std::move(entry));
@@ -301,6 +327,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = text.str();
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(shown, true);
+  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   return TextResult(*object, true, *object);
 }
 
@@ -311,6 +338,7 @@ std::string ToolCalls::Refused(const Error& err) const {
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(text.str());
   if (!object) return TextResult(err.Text(), true);
+  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   return TextResult(*object, true, *object);
 }
 
@@ -355,6 +383,10 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     if (!TakesArgument(tool, key)) {
       const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
       if (found.flag != nullptr && found.flag->credential) {
+        if (cli::IsOwnCredentialFlag(*tool.command->Operation, key)) {
+          return Fail(Refusal(Format(
+              "%q is a credential: the server takes it once, at start (--%s), and never from a call", key, key)));
+        }
         return Fail(
             Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
       }
@@ -478,6 +510,13 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
     return made;
   }
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  std::optional<sdk::utils::SecuritySource> own;
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
+    auto given = OwnCredentials(tool, settings_);
+    if (!given) return Refusing(given.error());
+    own = std::move(*given);
+  }
   auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
   if (!loop) return Refusing(loop.error());
   auto line = LineOf(*entry, tool, arguments);
@@ -501,10 +540,6 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     made.result = Refused(built.error());
     return made;
   }
-  const sdk::utils::OperationDesc& op = *desc.Operation;
-  std::optional<sdk::utils::SecuritySource> own;
-  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr)
-    own = cli::OwnSecurity(*entry->cmd, op);
   const bool walks = loop->walk.walk, waits = loop->wait.wait;
   auto call =
       std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
@@ -728,7 +763,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
   // told as they arrived are not told again.
   if (got.events.size() > call.eventsTold_)
     Tell(call, std::span<const std::string>(got.events).subspan(call.eventsTold_));
-  if (got.err) return got.FailureResult();
+  if (got.err) return got.FailureResult(HintFacts{.noCredential = settings_.noCredential});
   const auto& res = answer.response.HTTPMeta.Response;
   const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
   return Answer(entry, *call.tool_, got.Lines(), mediaType, false);
@@ -747,7 +782,8 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   const output::Target target = TargetOf(entry, out, text);
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = text.str();
-  const std::optional<std::string> object = Compact(shown);
+  std::optional<std::string> object = Compact(shown);
+  if (object) object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
   std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
   result += JSONString(object ? std::string_view(*object) : std::string_view(shown));
   result += '}';

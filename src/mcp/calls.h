@@ -44,6 +44,11 @@ struct CallSettings {
   std::string onBehalfOf;     // empty: none
   std::string filesRootReal;  // empty: files are read where they are, and no answer is written to one
   uint64_t maxAnswer = uint64_t{1} << 20;
+  // The operations' own credentials given at start, by flag name ("analytics-capture-key"): secrets.
+  std::map<std::string, std::string, std::less<>> operationCredentials;
+  // The server started without the gateway's credential (and sends for real): a call the gateway turns away for it
+  // says how to give one.
+  bool noCredential = false;
 };
 
 // A tools/call result, compact JSON: one text block, structure when given, isError.

@@ -105,6 +105,15 @@ const Catalogue& TheCatalogue() {
   return *catalogue;
 }
 
+// The groups at the root of the tree, in table order: the first word of every tool's name.
+std::vector<std::string> RootGroups() {
+  std::vector<std::string> out;
+  for (const std::string& group : TheCatalogue().groups) {
+    if (group.find('.') == std::string::npos) out.push_back(group);
+  }
+  return out;
+}
+
 bool InToolset(const Tool& tool, std::string_view toolset) {
   return tool.group == toolset ||
          (tool.group.size() > toolset.size() && tool.group.starts_with(toolset) && tool.group[toolset.size()] == '.');
@@ -243,11 +252,24 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
   const std::vector<std::string_view> sets = ListWords(toolsets);
   for (std::string_view set : sets) {
     if (std::find(c.groups.begin(), c.groups.end(), set) != c.groups.end()) continue;
-    std::vector<std::string_view> known(c.groups.begin(), c.groups.end());
-    std::string text = Format("unknown toolset %q", set);
-    if (const std::string suggestion = flagutil::closestMatch(set, known); !suggestion.empty()) {
-      text += Format(" (did you mean %q?)", suggestion);
+    return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(UnknownToolset("toolset", set))), 2));
+  }
+  // A glob that matches no tool offers nothing of what was meant.
+  for (const std::string& glob : globs) {
+    bool matches = false, offerable = false;
+    for (const Tool& tool : c.tools) {
+      if (!GlobMatches(glob, tool.name)) continue;
+      matches = true;
+      offerable = offerable || Offerable(tool, filesRoot);
     }
+    if (offerable) continue;
+    std::string text =
+        matches ? Format("--tools %q matches only tools that answer with binary data, which are offered only with "
+                         "--files-root",
+                         glob)
+                : Format("--tools %q matches no tool: a tool's name is its command path joined by \"_\" "
+                         "(agents_get, llm_batches_cancel), starting with a group's name: %s",
+                         glob, Joined(RootGroups(), ", "));
     return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
   }
   std::vector<const Tool*> out;
@@ -259,6 +281,22 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
     if (offered) out.push_back(&tool);
   }
   return out;
+}
+
+bool IsToolset(std::string_view name) {
+  const std::vector<std::string>& groups = TheCatalogue().groups;
+  return std::find(groups.begin(), groups.end(), name) != groups.end();
+}
+
+std::string UnknownToolset(std::string_view what, std::string_view name) {
+  const std::vector<std::string>& groups = TheCatalogue().groups;
+  std::vector<std::string_view> known(groups.begin(), groups.end());
+  std::string text = Format("unknown %s %q", what, name);
+  if (const std::string suggestion = flagutil::closestMatch(name, known); !suggestion.empty()) {
+    text += Format(" (did you mean %q?)", suggestion);
+  }
+  text += Format(": the %ss are %s", what, Joined(groups, ", "));
+  return text;
 }
 
 std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden) {

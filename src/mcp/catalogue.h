@@ -41,7 +41,8 @@ bool Offerable(const Tool& tool, bool filesRoot);
 std::vector<const Tool*> OfferableTools(bool filesRoot);
 
 // The tools a server offers: --toolsets (comma-separated dotted group paths, subgroups included), --tools (globs,
-// `*` any run of characters), --all, of those it may offer. Unknown toolset: an error naming it.
+// `*` any run of characters), --all, of those it may offer. Unknown toolset: an error naming it and those there are;
+// a glob that matches no tool offered: an error saying how tools are named.
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
                                              bool all, bool filesRoot);
 
@@ -65,6 +66,10 @@ bool TakesArgument(const Tool& tool, std::string_view name);
 
 // Every toolset in table order: each group's dotted path, and each of its parents' ("llm", "llm.batches").
 std::span<const std::string> Toolsets();
+bool IsToolset(std::string_view name);
+// The refusal of a name that is no toolset, with the nearest one and every one there is; what: how the refusal
+// calls it ("toolset", "group").
+std::string UnknownToolset(std::string_view what, std::string_view name);
 // Whether a --tools glob matches a whole tool name: `*` any run of characters, every other character itself.
 bool GlobMatches(std::string_view glob, std::string_view name);
 // search_operations' limit when a call gives none, and the most it takes.

@@ -676,7 +676,7 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
   return WithDescription(std::move(out), help);
 }
 
-// Whether a key is one a call never gives: a global flag, a credential, help and the body's schema, where an answer's
+// Whether a key is one a call never gives: a global flag, a credential the operation sends, help and the body's schema, where an answer's
 // bytes go, a flag that makes
 // a loop of the command (but a walk's where the command's pages can be walked, a wait's where it can wait), and the
 // flags of a union's variants and their fields (the union's own flag takes its JSON).
@@ -687,7 +687,10 @@ bool NeverAnArgument(const cli::CommandDesc& desc, const cmdline::Command& cmd, 
   // Where an answer's bytes go is the server's to say (a file under --files-root, a CSV export's text), never a
   // call's: the command line's output-file and output-b64 are no arguments.
   if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return true;
-  return cmd.FindFlag(flag.name).inherited || flag.credential || (row != nullptr && row->Credential) ||
+  // A credential the operation sends is the server's, given at its start; a field the model marks secret (a body's
+  // webhook secret) is data the call sets.
+  const bool credential = cli::IsOwnCredentialFlag(*desc.Operation, flag.name) || (flag.credential && row == nullptr);
+  return cmd.FindFlag(flag.name).inherited || credential ||
          flag.name == "help" || flag.name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(flag.name) ||
          flag.name.find('.') != std::string::npos;
 }

@@ -43,6 +43,7 @@ constexpr std::string_view kSearchTool = "search_operations";
 constexpr std::string_view kDescribeTool = "describe_operation";
 constexpr std::string_view kCallTool = "call_operation";
 constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
+constexpr std::string_view kNoCredential = "no credential: run vorn configure, or give --bearer-auth";
 // The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
 constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
                                         "error", "critical", "alert",  "emergency"};
@@ -119,6 +120,8 @@ class Server final : public cli::LoopSource {
   void Take(std::string_view chunk);
   void Handle(std::string_view line);
   void Request(const Incoming& in);
+  // Whether a call that has not ended, nor been cancelled, has the request id.
+  bool InUse(std::string_view id) const;
   void Notification(const Incoming& in);
   void Initialize(const Incoming& in);
   void ListTools(const Incoming& in);
@@ -356,7 +359,20 @@ void Server::Notification(const Incoming& in) {
   }
 }
 
+bool Server::InUse(std::string_view id) const {
+  for (const Queued& q : queued_) {
+    if (q.call->id() == id) return true;
+  }
+  // A call cancelled is the client's no more, though it may not have ended yet.
+  for (const std::unique_ptr<ToolCall>& call : under_) {
+    if (call->id() == id && !call->cancelled()) return true;
+  }
+  return false;
+}
+
 void Server::Request(const Incoming& in) {
+  // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
+  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
   if (in.method == "ping") return Answer(in.id, "{}");
   if (in.method == "initialize") return Initialize(in);
   if (!initialized_) {
@@ -389,6 +405,10 @@ std::string Server::Instructions() const {
     text += " No guard is in force: reads, writes and destructive operations send.";
   }
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
+  if (settings_.noCredential) {
+    text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
+                   kNoCredential);
+  }
   if (!settings_.onBehalfOf.empty()) {
     text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
   }
@@ -550,6 +570,7 @@ std::string Server::Search(const json::Node& arguments) const {
     }
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
+  if (!group.empty() && !IsToolset(group)) return calls_.Refused(MetaRefusal(UnknownToolset("group", group)));
   const std::string list = SearchResult(SearchTools(reachable_, query, group, limit));
   return TextResult(list, false, list);
 }
@@ -628,7 +649,8 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
                         .dryRun = json.dryRun,
                         .onBehalfOf = flags.onBehalfOf,
                         .filesRootReal = flags.filesRootReal,
-                        .maxAnswer = flags.maxAnswer};
+                        .maxAnswer = flags.maxAnswer,
+                        .operationCredentials = flags.operationCredentials};
 
   // The credential and the client, once for the whole session: the calls go over the connections it keeps.
   const ProcessEnv& process = flagutil::ProcessOf(cmd);
@@ -641,6 +663,20 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
+  // A server without the credential would send every call without one, and learn of it from each 401: it says so
+  // once, where the person who set it up looks and where the agent reads. A dry run asks no keychain, and needs none.
+  if (!json.dryRun) {
+    const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security;
+    settings.noCredential = true;
+    if (security) {
+      Result<sdk::utils::Value> record = security.fn(http::Context::Background());
+      settings.noCredential = !record || record->field("BearerAuth").absent();
+    }
+  }
+  if (settings.noCredential) {
+    cmd.ErrOrStderr() << "Warning: " << kNoCredential << "\n";
+    cmd.ErrOrStderr().flush();
+  }
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {

@@ -144,8 +144,9 @@ std::string StreamEvents::Lines() const {
   return out;
 }
 
-std::string StreamEvents::FailureResult() const {
-  const std::optional<std::string> object = Compact(TrimSpace(shown));
+std::string StreamEvents::FailureResult(const HintFacts& facts) const {
+  std::optional<std::string> object = Compact(TrimSpace(shown));
+  if (object) object = ToolCallHints(std::move(*object), facts);
   std::string out = "{\"content\":[";
   if (!events.empty()) {
     out += "{\"type\":\"text\",\"text\":";

@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "json/json.h"
+#include "mcp/hints.h"
 #include "output/target.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/call.h"
@@ -46,8 +47,8 @@ struct StreamEvents {
   // The result's text: each event on a line of its own, as -o json prints a stream.
   std::string Lines() const;
   // The result of a stream that err ended: the events before it as one text block, then the error object as text
-  // and as structure.
-  std::string FailureResult() const;
+  // and as structure, its hints a tool call's.
+  std::string FailureResult(const HintFacts& facts = {}) const;
 };
 
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the

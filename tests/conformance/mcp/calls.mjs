@@ -159,7 +159,9 @@ test('a failure is agent mode\'s error object, as text and as structure', async 
       assert.ok(k in got, `${c.status}: ${k}`);
     assert.equal(got.exit_code, c.exit);
     assert.equal(got.status_code, c.status);
-    assert.deepEqual(got, want, `${c.status}: the command line's agent-mode object`);
+    // The hints are a tool call's: none asks for a flag a call cannot take.
+    for (const hint of got.hints) assert.doesNotMatch(hint, /--(dry-run|help|usage|schema|debug)\b/, hint);
+    assert.deepEqual({...got, hints: []}, {...want, hints: []}, `${c.status}: the command line's agent-mode object`);
     assert.deepEqual(result.structuredContent, got);
   });
 });

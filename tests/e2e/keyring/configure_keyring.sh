@@ -67,6 +67,66 @@ Configuration saved to $home/.config/vorn/config.yaml" ] || fail "$how: $out"
   printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*43"' || fail "$how: whoami: $who"
 done
 
+# A host starts a program with HOME, PATH, USER, LOGNAME, SHELL and TERM alone: the session bus is found at its
+# standard place, $XDG_RUNTIME_DIR/bus, else /run/user/<uid>/bus (a private mount there, where the system lets the
+# test make one), and the credential stored in the keychain is the one read. standard.sh runs a session whose bus
+# listens at $1, stores the credential there, then runs the rest of its arguments as such a host would.
+cat >"$home/standard.conf" <<'EOF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>LISTEN</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+cat >"$home/standard.sh" <<'EOF'
+set -eu
+bus=$1
+shift
+mkdir -p "$(dirname "$bus")"
+sed "s|LISTEN|unix:path=$bus|" "$HOME/standard.conf" >"$HOME/standard-here.conf"
+exec dbus-run-session --config-file="$HOME/standard-here.conf" -- sh -c '
+  printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  i=0
+  until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || exit 99
+    sleep 0.1
+  done
+  "$VORN" configure --bearer-auth sk-standard-bus-77 --no-interactive >/dev/null
+  exec env -i HOME="$HOME" PATH="$PATH" USER=u LOGNAME=u SHELL=/bin/sh TERM=xterm "$@"' sh "$@"
+EOF
+host() { env -i HOME="$home" PATH="$PATH" USER=u LOGNAME=u SHELL=/bin/sh TERM=xterm VORN="$vorn" "$@"; }
+mkdir -m 0700 "$home/xdg-run" "$home/xdg-data"
+who=$(host XDG_RUNTIME_DIR="$home/xdg-run" XDG_DATA_HOME="$home/xdg-data" sh "$home/standard.sh" "$home/xdg-run/bus" \
+  XDG_RUNTIME_DIR="$home/xdg-run" "$vorn" whoami -o json) || fail "whoami with the bus at \$XDG_RUNTIME_DIR/bus: $?"
+printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*77"' ||
+  fail "the keychain at \$XDG_RUNTIME_DIR/bus was not found: $who"
+if unshare -m --propagation private true 2>/dev/null; then
+  uid=$(id -u)
+  mkdir -m 0700 "$home/run-data"
+  # standard.sh under a private /run/user, then what it runs.
+  at_run_user() {
+    host XDG_DATA_HOME="$home/run-data" unshare -m --propagation private \
+      sh -c 'mount -t tmpfs -o mode=0755 none /run/user && exec sh "$@"' sh "$home/standard.sh" "/run/user/$uid/bus" "$@"
+  }
+  who=$(at_run_user "$vorn" whoami -o json) || fail "whoami with the bus at /run/user/$uid/bus: $?"
+  printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*77"' ||
+    fail "the keychain at /run/user/$uid/bus was not found: $who"
+  # The tool server so started finds it too, and says nothing of a missing credential.
+  err=$(at_run_user sh -c '"$0" mcp </dev/null 2>&1 >/dev/null' "$vorn") || fail "vorn mcp at /run/user/$uid/bus: $?"
+  [ -z "$err" ] || fail "vorn mcp with the keychain at /run/user/$uid/bus: $err"
+else
+  echo "no private mount of /run/user here: its case skipped"
+fi
+
 # No keychain at all: no session bus at the address, or a session bus without a Secret Service. Clearing the
 # file is the whole job.
 cat >"$home/bus.conf" <<'EOF'

@@ -377,6 +377,65 @@ TEST_F(McpDriver, APingIsAnsweredWhileACallIsUnderWay) {
   EXPECT_EQ(gateway_->RequestCount(), 1u);
 }
 
+TEST_F(McpDriver, ARequestWithTheIdOfACallUnderWayIsRefusedAndSendsNothing) {
+  gateway_->Begin({Stalled("/stall"), Answer("/second")});
+  Server server(home_, Args({"--in-flight", "1"}));
+  Start(server);
+  server.Send(GetAgent(1, "stall"));
+  ASSERT_TRUE(RequestsArrive(1));
+  // One under way, one waiting for its slot: neither id may be taken again, by a call or any other request.
+  server.Send(GetAgent(2, "second"));
+  for (const std::string& again : {GetAgent(1, "other"), GetAgent(2, "other"), Ping(1)}) {
+    server.Send(again);
+    auto next = server.Line();
+    ASSERT_TRUE(next);
+    const std::string id = again.substr(again.find("\"id\":") + 5, 1);
+    EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":-32600,"message":"id )" + id +
+                         R"( is already in use"}})");
+  }
+  EXPECT_EQ(gateway_->RequestCount(), 1u);
+  // Once a call is cancelled its id is free.
+  server.Send(Cancel(1));
+  server.Send(Ping(1));
+  auto next = server.LineStarting(Id(1));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":1,"result":{}})");
+  const std::vector<RecordedRequest> sent = gateway_->End();
+  for (const RecordedRequest& r : sent) EXPECT_NE(r.path, "/api/v1/agents/other");
+}
+
+TEST_F(McpDriver, ItsHelpAndItsResultsNameOnlyWhatItTakes) {
+  {
+    Server server(home_, {"--help"});
+    std::string help;
+    while (auto line = server.Line()) help += *line + "\n";
+    for (std::string_view taken : {"--max-answer string", "--analytics-capture-key string", "--bearer-auth"}) {
+      EXPECT_NE(help.find(taken), std::string::npos) << taken;
+    }
+    for (std::string_view refused : {"--output-format", "-q, --jq", "--raw-output", "--include-headers", "--color",
+                                     "      --interactive "}) {
+      EXPECT_EQ(help.find(refused), std::string::npos) << refused;
+    }
+  }
+  Server server(home_, Args({"--dry-run", "--analytics-capture-key", "cap-key-0123456789"}));
+  Start(server);
+  server.Send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"call_operation","arguments":)"
+              R"({"operation":"agents_get","arguments":{}}}})");
+  server.Send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"call_operation","arguments":)"
+              R"({"operation":"agents_create","arguments":{"name":"a"}}}})");
+  for (int id : {1, 2}) {
+    auto result = server.LineStarting(Id(id));
+    ASSERT_TRUE(result);
+    for (std::string_view flag : {"--dry-run", "--help", "--usage", "--schema", "--debug"}) {
+      EXPECT_EQ(result->find(flag), std::string::npos) << flag << ": " << *result;
+    }
+    EXPECT_NE(result->find("describe_operation"), std::string::npos) << *result;
+  }
+  server.CloseInput();
+  ASSERT_TRUE(server.Wait());
+  EXPECT_EQ(server.Err().find("cap-key-0123456789"), std::string::npos);
+}
+
 TEST_F(McpDriver, ACallPastInFlightWaitsForAFreeSlot) {
   gateway_->Begin({Answer("/first", 300), Answer("/second")});
   Server server(home_, Args({"--in-flight", "1"}));
@@ -541,7 +600,7 @@ TEST_F(McpDriver, AStreamsEventsAreProgressAsTheyArriveWhileTheGatewayHoldsIt) {
   ASSERT_TRUE(result);
   const std::string cut =
       R"({"error":"the call was cut: the server's standard input ended: context canceled","error_reason":"CLI_RUNTIME",)"
-      R"("error_type":"runtime_error","exit_code":1,"hints":["Re-run with --debug for the full failure detail"],)"
+      R"("error_type":"runtime_error","exit_code":1,"hints":[],)"
       R"("message":"the call was cut: the server's standard input ended: context canceled"})";
   EXPECT_EQ(*result, Id(1) + R"("result":{"content":[{"type":"text","text":)" +
                          Quoted(ShownEvent("Hel") + "\n" + ShownEvent("lo") + "\n") + R"(},{"type":"text","text":)" +

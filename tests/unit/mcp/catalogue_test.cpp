@@ -242,13 +242,18 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
       {"a group name is no prefix of another", {"agent"}, {}, false, 0, {}, "unknown toolset \"agent\""},
       {"globs",
        {},
-       {"*_cancel*", "agents_ge?"},
+       {"*_cancel*"},
        false,
        5,
        {"llm_batches_cancel", "llm_vector-stores_cancel-file-batch"},
        ""},
+      {"a glob that matches no tool, \"?\" being itself", {}, {"*_cancel*", "agents_ge?"}, false, 0, {},
+       "--tools \"agents_ge?\" matches no tool: a tool's name is its command path joined by \"_\" (agents_get, "
+       "llm_batches_cancel), starting with a group's name: permissions, llm, "},
       {"toolsets and globs together", {"agents"}, {"agents_*", "repos_get"}, false, 6, {"repos_get"}, ""},
-      {"an unknown toolset", {"agents", "llm.bathces"}, {}, false, 0, {}, "unknown toolset \"llm.bathces\""},
+      {"an unknown toolset", {"agents", "llm.bathces"}, {}, false, 0, {},
+       "unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?): the toolsets are permissions, "
+       "permissions.llm, llm, llm.batches, "},
   };
   for (const Case& c : cases) {
     auto selected = SelectTools(c.toolsets, c.globs, c.all, true);
@@ -265,8 +270,10 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
     for (const std::string& n : c.some) EXPECT_TRUE(names.count(n)) << c.name << ": " << n;
     for (size_t i = 1; i < selected->size(); ++i) EXPECT_LT((*selected)[i - 1], (*selected)[i]) << c.name;
   }
-  EXPECT_EQ(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false, true).error().Text(),
-            "unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?)");
+  EXPECT_TRUE(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false, true)
+                  .error()
+                  .Text()
+                  .starts_with("unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?): the toolsets are "));
   EXPECT_TRUE(GlobMatches("*", "agents_get"));
   EXPECT_TRUE(GlobMatches("a*s_*t", "agents_get"));
   EXPECT_FALSE(GlobMatches("agents", "agents_get"));

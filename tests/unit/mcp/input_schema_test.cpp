@@ -12,6 +12,7 @@
 #include "cli/bulk_flags.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
+#include "cli/operation_facts.h"
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
@@ -86,7 +87,8 @@ TEST(InputSchema, TakesTheKeysAndTypesTheLineBuilderTakes) {
     ASSERT_FALSE(cmd.ParseFlags({})) << tool.name;
     const sdk::utils::OperationDesc& op = *tool.command->Operation;
     auto table = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
-    cli::BulkLineBuilder builder(cmd, *tool.command, table->rows());
+    // The server takes a body's secret fields as data.
+    cli::BulkLineBuilder builder(cmd, *tool.command, table->rows(), true);
     const auto refusal = [&](std::string_view key, std::string_view value) {
       std::string line = "{" + json::QuoteString(key) + ":" + std::string(value) + "}";
       auto built = builder.BuildLine(line, flagutil::BuildMode::kCheck);
@@ -183,6 +185,16 @@ void CheckSchema(const json::Node& schema, const json::Node* defs, bool root, co
   }
 }
 
+TEST(InputSchema, AnOperationsOwnCredentialIsNoArgumentAndABodysSecretFieldIsOne) {
+  const Tool* capture = FindTool("analytics_capture");
+  ASSERT_NE(capture, nullptr);
+  EXPECT_FALSE(TakesArgument(*capture, "analytics-capture-key"));
+  const Tool* budget = FindTool("budgets_set-org");
+  ASSERT_NE(budget, nullptr);
+  EXPECT_TRUE(TakesArgument(*budget, "webhook-secret"));
+  EXPECT_TRUE(TakesArgument(*budget, "body"));
+}
+
 TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
   auto made = cli::NewRootCommand();
   ASSERT_TRUE(made);
@@ -204,7 +216,9 @@ TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
       const std::string name(m.key);
       const bool loop = cli::IsLoopFlagName(name) && !(tool.command->Paging != nullptr && IsWalkArgument(name)) &&
                         !(tool.command->Wait != nullptr && IsWaitArgument(name));
-      EXPECT_FALSE(global.count(name) || credentials.count(name) || name == "help" || name == "schema" || loop ||
+      // A credential the operation sends is the server's; a field the model marks secret is data a call sets.
+      const bool credential = cli::IsOwnCredentialFlag(*tool.command->Operation, name) || name == "bearer-auth";
+      EXPECT_FALSE(global.count(name) || credential || name == "help" || name == "schema" || loop ||
                    name.find('.') != std::string::npos)
           << tool.name << " takes " << name;
       EXPECT_TRUE(TakesArgument(tool, name));
