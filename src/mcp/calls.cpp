@@ -90,9 +90,6 @@ std::string_view CutAt(std::string_view text, size_t most) {
   return text.substr(0, end);
 }
 
-// Whether a body's text names a file: "@path", not "@@" (a literal "@") nor "@-" (refused by the builder).
-bool NamesBodyFile(std::string_view text) { return text.size() > 1 && text[0] == '@' && text[1] != '@'; }
-
 // The row of a flag name, union variants' field rows included.
 const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
   for (const flagutil::FlagMeta& row : rows) {
@@ -404,23 +401,26 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     }
     const flagutil::FlagMeta* row = RowOf(rows, key);
     const json::Node& v = *m.value;
-    if (bodyFlag && key == flagutil::kBodyFlagName) {
-      if (v.type == json::Type::String && v.str() == "@-") {
-        return Fail(
-            Refusal(Format("%q cannot read standard input (\"@-\"): the server's standard input carries the "
-                           "protocol",
-                           key)));
-      }
-      if (v.type == json::Type::String && NamesBodyFile(v.str())) {
-        if (Error refused = place(key, v.str().substr(1), true)) return Fail(refused);
-      }
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindFile && v.type == json::Type::String) {
-      if (Error refused = place(key, v.str(), false)) return Fail(refused);
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindBytes && v.type == json::Type::String &&
-               v.str().starts_with("file:")) {
-      if (Error refused = place(key, v.str().substr(5), false)) return Fail(refused);
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindFileArray) {
-      if (v.type == json::Type::String) {
+    if (bodyFlag && key == flagutil::kBodyFlagName && v.type == json::Type::String && v.str() == "@-") {
+      return Fail(
+          Refusal(Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol",
+                         key)));
+    }
+    // The files a value names, as the flag's declaration says: the whole value a path (a file list's, each of its
+    // items), or a path after a lead ("@" of a body, "file:" of bytes; "@@" is a literal "@").
+    static const std::vector<std::string> kNoFiles;
+    const cmdline::Command::FlagLookup own = cmd.FindFlag(key);
+    const cmdline::Flag* flag = own.inherited ? nullptr : own.flag;
+    const std::vector<std::string>* leads = flag != nullptr ? flag->Annotation(cmdline::kFlagFilesAnnotation) : nullptr;
+    for (const std::string& lead : leads != nullptr ? *leads : kNoFiles) {
+      if (!lead.empty()) {
+        if (v.type != json::Type::String || !v.str().starts_with(lead) || v.str().size() == lead.size()) continue;
+        if (lead == "@" && v.str()[1] == '@') continue;
+        if (Error refused = place(key, v.str().substr(lead.size()), lead == "@")) return Fail(refused);
+      } else if (row == nullptr || row->Kind != flagutil::FlagKindFileArray) {
+        if (v.type != json::Type::String) continue;
+        if (Error refused = place(key, v.str(), false)) return Fail(refused);
+      } else if (v.type == json::Type::String) {
         for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(v.str())) {
           if (Error refused = place(key, item.path, false)) return Fail(refused);
         }
@@ -468,8 +468,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   if (!Offerable(tool, !settings_.filesRootReal.empty())) {
-    made.result = Refused(Refusal(Format(
-        "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));
+    made.result = Refused(Refusal(
+        AnswersBytes(tool)
+            ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
+                     tool.name)
+            : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name)));
     return made;
   }
   Entry* entry = EntryOf(tool);
