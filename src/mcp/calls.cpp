@@ -420,15 +420,21 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
       } else if (row == nullptr || row->Kind != flagutil::FlagKindFileArray) {
         if (v.type != json::Type::String) continue;
         if (Error refused = place(key, v.str(), false)) return Fail(refused);
-      } else if (v.type == json::Type::String) {
-        for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(v.str())) {
-          if (Error refused = place(key, item.path, false)) return Fail(refused);
+      } else {
+        // Each item as the list's reader splits it (a path, then ";fileName=" and a name); an element of the wrong
+        // type is the builder's to refuse, in its words.
+        std::vector<std::string_view> texts;
+        if (v.type == json::Type::String) texts.push_back(v.str());
+        if (v.type == json::Type::Array) {
+          for (const json::Node* item : v.items()) {
+            if (item->type != json::Type::String) break;
+            texts.push_back(item->str());
+          }
         }
-      } else if (v.type == json::Type::Array) {
-        // An element of the wrong type is the builder's to refuse, in its words.
-        for (const json::Node* item : v.items()) {
-          if (item->type != json::Type::String) break;
-          if (Error refused = place(key, item->str(), false)) return Fail(refused);
+        for (std::string_view text : texts) {
+          for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(text)) {
+            if (Error refused = place(key, item.path, false)) return Fail(refused);
+          }
         }
       }
     }
