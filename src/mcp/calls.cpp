@@ -343,9 +343,10 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     if (fd < 0) {
       if (errno == EXDEV) return outside();
       if (errno == ELOOP) {
-        return Refusal(Format("%q: %s is a symbolic link or lies beyond one, and files under --files-root %s are "
-                              "read through none",
-                              key, Quote(path), Quote(under)));
+        return Refusal(
+            Format("%q: %s is a symbolic link or lies beyond one, and files under --files-root %s are "
+                   "read through none",
+                   key, Quote(path), Quote(under)));
       }
       return Refusal(Format("%q: %s: %s", key, Quote(path), SystemReason(errno)));
     }
@@ -402,9 +403,8 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     const flagutil::FlagMeta* row = RowOf(rows, key);
     const json::Node& v = *m.value;
     if (bodyFlag && key == flagutil::kBodyFlagName && v.type == json::Type::String && v.str() == "@-") {
-      return Fail(
-          Refusal(Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol",
-                         key)));
+      return Fail(Refusal(
+          Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol", key)));
     }
     // The files a value names, as the flag's declaration says: the whole value a path (a file list's, each of its
     // items), or a path after a lead ("@" of a body, "file:" of bytes; "@@" is a literal "@").

@@ -146,9 +146,10 @@ std::string Description(const Tool& tool) {
   }
   if (count > 0) {
     if (!out.empty()) out += "\n\n";
-    out += Format("It reads a file: its %s %s under the server's --files-root DIR (where a relative path starts), "
-                  "through no symbolic link; a server started without --files-root does not offer it.",
-                  files, count == 1 ? "argument names one" : "arguments each name one");
+    out += Format(
+        "It reads a file: its %s %s under the server's --files-root DIR (where a relative path starts), "
+        "through no symbolic link; a server started without --files-root does not offer it.",
+        files, count == 1 ? "argument names one" : "arguments each name one");
   }
   if (!out.empty()) out += "\n\n";
   out += "(vorn " + Joined(tool.words, " ") + "; ";

@@ -603,8 +603,8 @@ TEST_F(McpDriver, AFileArgumentIsReadBeneathTheRootThroughNoLink) {
   };
   const auto call = [](int id, std::string_view op, std::string_view arguments) {
     return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
-           R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":")" +
-           std::string(op) + R"(","arguments":)" + std::string(arguments) + "}}}";
+           R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":")" + std::string(op) +
+           R"(","arguments":)" + std::string(arguments) + "}}}";
   };
   CannedResponse created = Answer("checked");
   created.status = 201;
@@ -629,8 +629,8 @@ TEST_F(McpDriver, AFileArgumentIsReadBeneathTheRootThroughNoLink) {
          fs::remove(home / "root" / "race.json");
          swapFor("other.json");
        }},
-      {"llm_files_upload", R"({"file":"dir/notes.txt","purpose":"assistants"})", "is a symbolic link or lies beyond one",
-       [] {}},
+      {"llm_files_upload", R"({"file":"dir/notes.txt","purpose":"assistants"})",
+       "is a symbolic link or lies beyond one", [] {}},
       {"llm_files_upload", R"({"file":"real/../other.json","purpose":"assistants"})", "is not under --files-root",
        [] {}},
       {"agents_create", R"({"body":"@../outside.json"})", "is not under --files-root", [] {}},
