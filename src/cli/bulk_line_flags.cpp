@@ -340,17 +340,20 @@ Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line,
 }
 
 Result<sdk::utils::Value> BulkLineBuilder::BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
-                                                       bool refuseMissing) const {
+                                                       bool refuseMissing, const flagutil::OpenedFiles* opened) const {
   const sdk::utils::OperationDesc& op = *desc_.Operation;
   const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
+  flagutil::BuildEnv env = env_;
+  env.opened = opened;
   auto built = flagutil::BuildRequest(
-      inputs, env_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
+      inputs, env, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
       {.promptingWillRun = false, .mode = mode, .stdinBody = false, .refuseMissing = refuseMissing});
   if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
   return built;
 }
 
-Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineText, flagutil::BuildMode mode) const {
+Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineText, flagutil::BuildMode mode,
+                                                         const flagutil::OpenedFiles* opened) const {
   auto doc = json::Document::ParseView(lineText);
   if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
   const json::Node& root = doc->root();
@@ -362,7 +365,7 @@ Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineTe
   auto inputs = LineInputs(root, mode, line.ownKey);
   if (!inputs) return Fail(inputs.error());
   if (desc_.Operation->RequestType != nullptr) {
-    auto built = BuildInputs(*inputs, mode, true);
+    auto built = BuildInputs(*inputs, mode, true, opened);
     if (!built) return Fail(built.error());
     if (Error err = RefuseWhatTheCallRefuses(*desc_.Operation, *built)) return Fail(err);
     line.request = std::move(*built);

@@ -54,8 +54,10 @@ class BulkLineBuilder {
   // it names must open for reading and is not read; kSend: the request to send, files read as the call reads them),
   // and in either mode a header value or a path parameter the call would refuse is refused. Nothing of the builder or
   // the command changes, so lines may be built at once. Errors are usage errors, in the single call's words for what
-  // the builder or the call refuses.
-  Result<Line> BuildLine(std::string_view lineText, flagutil::BuildMode mode) const;
+  // the builder or the call refuses. With opened, the files the line names are those already open there, read from
+  // their descriptors: no name is opened.
+  Result<Line> BuildLine(std::string_view lineText, flagutil::BuildMode mode,
+                         const flagutil::OpenedFiles* opened = nullptr) const;
   // BuildLine's request, its ownKey kept for OwnIdempotencyKey.
   Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
 
@@ -103,7 +105,7 @@ class BulkLineBuilder {
   Result<flagutil::CallInputs> LineInputs(const json::Node& line, flagutil::BuildMode mode, bool& ownKey) const;
   // The request of the inputs, as a single call builds it; refuseMissing: a required input left out is refused.
   Result<sdk::utils::Value> BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
-                                        bool refuseMissing) const;
+                                        bool refuseMissing, const flagutil::OpenedFiles* opened = nullptr) const;
 
   const cmdline::Command& cmd_;
   const CommandDesc& desc_;

@@ -50,11 +50,12 @@ std::vector<std::string_view> SplitDots(std::string_view path) {
   }
 }
 
-// The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
-Result<int> OpenForReading(const std::string& path, int flags = 0) {
+// The file at path opened for reading, with the system's error text ("open PATH: no such file or directory"); with
+// opened, its descriptor of the file path names.
+Result<int> OpenForReading(const std::string& path, int flags = 0, const OpenedFiles* opened = nullptr) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    fd = opened != nullptr ? opened->Open(path) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SystemReason(errno))));
   return fd;
@@ -87,8 +88,8 @@ Result<std::string> ReadOpenedFile(int fd, const std::string& path) {
 
 }  // namespace
 
-Result<std::string> ReadWholeFile(const std::string& path) {
-  auto fd = OpenForReading(path);
+Result<std::string> ReadWholeFile(const std::string& path, const OpenedFiles* opened) {
+  auto fd = OpenForReading(path, 0, opened);
   if (!fd) return Fail(fd.error());
   return ReadOpenedFile(*fd, path);
 }
@@ -151,10 +152,10 @@ bool SizeIsLength(int fd, const struct stat& st) {
 
 }  // namespace
 
-Result<utils::Value> ReadFileContent(const std::string& path) {
+Result<utils::Value> ReadFileContent(const std::string& path, const OpenedFiles* files) {
   // A FIFO is opened without waiting for a writer: the wait moves into the content's reads, which the request's time
   // limit bounds, and which wait for a writer themselves on a descriptor that does not block.
-  auto opened = OpenForReading(path, O_NONBLOCK);
+  auto opened = OpenForReading(path, O_NONBLOCK, files);
   if (!opened) return Fail(opened.error());
   const int fd = *opened;
   struct stat st {};
@@ -272,6 +273,8 @@ void CollectFileInputs(const CallInputs& inputs, std::span<const FlagMeta> rows,
 
 Error RefuseRepeatedStreams(const CallInputs& given, const BuildEnv& env, std::span<const FlagMeta> table,
                             std::string_view bodyFlag, bool bodyRowGiven, bool stdinBody) {
+  // Files opened before the build are regular files, which may be named any number of times.
+  if (env.opened != nullptr) return {};
   std::vector<NamedInput> inputs;
   if (!bodyFlag.empty() && !bodyRowGiven) {
     // Standard input counts when it is a pipe or a socket.
@@ -320,7 +323,7 @@ Result<std::string> ResolveBodyFlagValue(const BuildEnv& env, std::string_view f
     return data;
   }
   if (text.size() > 1 && text[0] == '@') {
-    auto data = ReadWholeFile(std::string(text.substr(1)));
+    auto data = ReadWholeFile(std::string(text.substr(1)), env.opened);
     if (!data) return Fail(WithCLIValidation(Errorf("failed to read file for --%s: %w", flagName, data.error())));
     return data;
   }

@@ -37,8 +37,9 @@ Result<std::string> ReadStdinBody(const BuildEnv& env, std::string_view flagName
 inline constexpr size_t kWholeFileLimit = size_t{64} << 20;
 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory"), or the refusal of
-// one over kWholeFileLimit ("PATH is over 64 MiB, …"), which is read no further.
-Result<std::string> ReadWholeFile(const std::string& path);
+// one over kWholeFileLimit ("PATH is over 64 MiB, …"), which is read no further. With opened, path is the name of
+// one of its files, read from its descriptor.
+Result<std::string> ReadWholeFile(const std::string& path, const OpenedFiles* opened = nullptr);
 // The same of a regular file only, for a file read more than once: anything else is refused without being opened
 // ("PATH is not a regular file, …"), and a file over the limit by its size, before it is read.
 Result<std::string> ReadRegularFile(const std::string& path);
@@ -48,8 +49,8 @@ Result<std::string> ReadRegularFile(const std::string& path);
 // (a pipe, a FIFO, a device) over a PipeContent, its size unknown until its end. So is a regular file whose size is
 // not its length (one of /proc or /sys, or one reporting 0 that has bytes), so that it sends what a read returns.
 // A directory fails now, as its read would. A FIFO is opened without waiting for its writer; the reads wait for
-// it, within the request's time limit.
-Result<sdk::utils::Value> ReadFileContent(const std::string& path);
+// it, within the request's time limit. With opened, path is the name of one of its files, read from its descriptor.
+Result<sdk::utils::Value> ReadFileContent(const std::string& path, const OpenedFiles* opened = nullptr);
 
 // One item of a file-array flag's text ("path" or "path;fileName=name"); name is empty when none is given.
 struct FileArrayItem {
@@ -70,7 +71,8 @@ Error CheckFileFlagText(const FlagMeta& row, std::string_view text);
 // (device and inode), not by the name, so "/dev/stdin" and "/proc/self/fd/0" are one; a regular file may be named
 // any number of times. The inputs are the given file, file-array and "file:" bytes flags of table, and, when
 // bodyFlag names the whole-body flag and no row gives the whole body (bodyRowGiven), the body it reads ("@-",
-// "@path", or standard input without it unless stdinBody is false). Nothing is opened or read.
+// "@path", or standard input without it unless stdinBody is false). Nothing is opened or read. A build whose files
+// were opened before it (env.opened) reads regular files only, and nothing is refused.
 Error RefuseRepeatedStreams(const CallInputs& inputs, const BuildEnv& env, std::span<const FlagMeta> table,
                             std::string_view bodyFlag, bool bodyRowGiven, bool stdinBody = true);
 

@@ -520,7 +520,7 @@ Error buildFileField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   bool present = given && !path.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
-  auto data = ReadFileContent(path);
+  auto data = ReadFileContent(path, pass.env.opened);
   if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
   auto ref = navigateToField(root, row.FieldPath);
   if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
@@ -539,7 +539,7 @@ Error buildFileArrayField(const BuildPass& pass, Value& root, const FlagMeta& ro
   if (list->kind != Kind::List) return Errorf("field %s is not a slice type for --%s", row.FieldPath, row.FlagName);
   List files;
   for (const auto& [path, name] : SplitFileArray(text)) {
-    auto data = ReadFileContent(std::string(path));
+    auto data = ReadFileContent(std::string(path), pass.env.opened);
     if (!data) {
       return WithCLIValidation(Errorf("failed to read file %q for --%s: %w", path, row.FlagName, data.error()));
     }
@@ -573,12 +573,12 @@ Error buildBytesField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     // it whole; a bytes member of a JSON body is encoded as text and read now.
     auto ref = navigateToField(root, row.FieldPath);
     if (ref && ref->HeldType()->kind == Kind::Bytes && IsRawBodyTag(ref->tag)) {
-      auto data = ReadFileContent(path);
+      auto data = ReadFileContent(path, pass.env.opened);
       if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
       *ref->value = std::move(*data);
       return {};
     }
-    auto data = ReadWholeFile(path);
+    auto data = ReadWholeFile(path, pass.env.opened);
     if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
     bytes = std::move(*data);
   } else if (t.starts_with("b64:")) {

@@ -2,6 +2,11 @@
 // inputs a parsed command line gave, and what a build reads of its run.
 #include "flagutil/inputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "base/gofmt.h"
 #include "flagutil/keys.h"
 #include "flagutil/runsettings.h"
@@ -133,6 +138,26 @@ CallInputs GivenInputs(const cmdline::Command& cmd) {
   add(cmd.PersistentFlags());
   for (const cmdline::Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) add(p->PersistentFlags());
   return out;
+}
+
+OpenedFiles::~OpenedFiles() {
+  for (const auto& [name, fd] : files_) ::close(fd);
+}
+
+void OpenedFiles::Add(std::string name, int fd) {
+  if (!files_.emplace(std::move(name), fd).second) ::close(fd);
+}
+
+int OpenedFiles::Open(std::string_view name) const {
+  const auto found = files_.find(name);
+  if (found == files_.end()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::fcntl(found->second, F_DUPFD_CLOEXEC, 0);
+  // The copy shares the position of every other: a file named twice is read from its start each time.
+  if (fd >= 0) ::lseek(fd, 0, SEEK_SET);
+  return fd;
 }
 
 BuildEnv BuildEnvOf(const cmdline::Command& cmd) {

@@ -64,6 +64,27 @@ class CallInputs {
 // The flags the parsed command line gave cmd: its own and those it inherits.
 CallInputs GivenInputs(const cmdline::Command& cmd);
 
+// The files a build reads by the names its inputs give, each opened before the build by what checked it (a tool
+// server opens them beneath its root): the build reads each name from its descriptor, never opening a name itself,
+// so that what is read is what was checked, whatever the name has come to name since.
+class OpenedFiles {
+ public:
+  OpenedFiles() = default;
+  ~OpenedFiles();
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  // Takes over fd, open for reading, as the file name names; a name that names one already keeps its first.
+  void Add(std::string name, int fd);
+  // A descriptor of the caller's own on the file name names, positioned at its start, or -1 (errno ENOENT) when
+  // name names none of them.
+  int Open(std::string_view name) const;
+  bool empty() const { return files_.empty(); }
+
+ private:
+  std::map<std::string, int, std::less<>> files_;
+};
+
 // What a build reads of the run it is part of, besides its inputs.
 struct BuildEnv {
   // Standard input (none: nothing is read from it), and how long agent mode waits for a piped body to end.
@@ -74,6 +95,9 @@ struct BuildEnv {
   bool strict = false;
   // Where a warning of the pass that sends goes; none: nowhere.
   std::ostream* warnings = nullptr;
+  // The files the inputs name, opened already (none: each name is opened where it is); a name not among them is
+  // not read.
+  const OpenedFiles* opened = nullptr;
 };
 
 // The run of cmd's tree: its process, its settings, the command's strictness and error stream.

@@ -1,16 +1,15 @@
-// Tool calls: guards and refusals before anything is built, the arguments as a bulk line of the command (files checked
-// under --files-root), the call as a policy of one call, and its end as a tools/call result.
+// Tool calls: guards and refusals before anything is built, the arguments as a bulk line of the command (files opened
+// beneath --files-root), the call as a policy of one call, and its end as a tools/call result.
 #include "mcp/calls.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "base/beneath.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/bulk_flags.h"
@@ -115,9 +114,6 @@ std::string_view CutAt(std::string_view text, size_t most) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
 }
-
-// Whether a body's text names a file: "@path", not "@@" (a literal "@") nor "@-" (refused by the builder).
-bool NamesBodyFile(std::string_view text) { return text.size() > 1 && text[0] == '@' && text[1] != '@'; }
 
 // The row of a flag name, union variants' field rows included.
 const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
@@ -342,34 +338,59 @@ std::string ToolCalls::Refused(const Error& err) const {
   return TextResult(*object, true, *object);
 }
 
-Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const {
+Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+                                      flagutil::OpenedFiles& opened) const {
   const cmdline::Command& cmd = *entry.cmd;
   const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
   const bool bodyFlag = cli::HasBodyFlag(*tool.command->Operation);
-  // A path the call will read: a regular file (a FIFO, a terminal or the server's own input would take what is not
-  // the call's), under --files-root when it is given, where a relative path starts.
-  auto place = [&](std::string_view key, std::string_view path) -> Result<std::string> {
-    std::string target(path);
-    if (!settings_.filesRootReal.empty() && !path.starts_with('/')) target = settings_.filesRootReal + "/" + target;
-    char resolved[PATH_MAX];
-    if (::realpath(target.c_str(), resolved) == nullptr) {
-      return Fail(Refusal(Format("%q: %s: %s", key, Quote(path), SystemReason(errno))));
+  // A file the call will read, opened now, once, beneath --files-root (where a relative path starts; an absolute one
+  // names a place under it), through no symbolic link and no "..": a regular file (a FIFO, a terminal or the
+  // server's own input would take what is not the call's), whose descriptor the build reads, so that the file read is
+  // the file checked. A model's arguments name no file outside the root, and without one, none at all. whole: the
+  // file is read whole into memory, as a body is.
+  auto place = [&](std::string_view key, std::string_view path, bool whole) -> Error {
+    if (settings_.filesRootReal.empty()) {
+      return Refusal(Format("%q: file arguments need --files-root DIR: nothing was sent", key));
     }
-    if (!settings_.filesRootReal.empty()) {
-      const std::string_view real = resolved;
-      const std::string& under = settings_.filesRootReal;
+    const std::string& under = settings_.filesRootReal;
+    const auto outside = [&] {
+      return Refusal(
+          Format("%q: %s is not under --files-root %s: files are read only there", key, Quote(path), Quote(under)));
+    };
+    std::string_view below = path;
+    if (path.starts_with('/')) {
       const bool beneath =
-          real.starts_with(under) && (under == "/" || real.size() == under.size() || real[under.size()] == '/');
-      if (!beneath) {
-        return Fail(Refusal(
-            Format("%q: %s is not under --files-root %s: files are read only there", key, Quote(path), Quote(under))));
+          path.starts_with(under) && (under == "/" || path.size() == under.size() || path[under.size()] == '/');
+      if (!beneath) return outside();
+      below.remove_prefix(under.size());
+      while (below.starts_with('/')) below.remove_prefix(1);
+      if (below.empty()) below = ".";
+    }
+    if (rootFd_ < 0) return Refusal(Format("%q: --files-root %s cannot be opened", key, Quote(under)));
+    const int fd = OpenBeneath(rootFd_, below);
+    if (fd < 0) {
+      if (errno == EXDEV) return outside();
+      if (errno == ELOOP) {
+        return Refusal(
+            Format("%q: %s is a symbolic link or lies beyond one, and files under --files-root %s are "
+                   "read through none",
+                   key, Quote(path), Quote(under)));
       }
+      return Refusal(Format("%q: %s: %s", key, Quote(path), SystemReason(errno)));
     }
     struct stat st {};
-    if (::stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
-      return Fail(Refusal(Format("%q: %s is no regular file", key, Quote(path))));
+    Error refused;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      refused = Refusal(Format("%q: %s is no regular file", key, Quote(path)));
+    } else if (whole && static_cast<uint64_t>(st.st_size) > flagutil::kWholeFileLimit) {
+      refused = Refusal(Format("%q: %s is over 64 MiB, the most a file read whole may hold", key, Quote(path)));
     }
-    return target;
+    if (refused) {
+      ::close(fd);
+      return refused;
+    }
+    opened.Add(std::string(path), fd);
+    return {};
   };
   std::vector<std::pair<std::string, std::string>> members;
   for (const json::Member& m : arguments.members()) {
@@ -413,56 +434,40 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     }
     const flagutil::FlagMeta* row = RowOf(rows, key);
     const json::Node& v = *m.value;
-    if (bodyFlag && key == flagutil::kBodyFlagName) {
-      if (v.type == json::Type::String && v.str() == "@-") {
-        return Fail(
-            Refusal(Format("%q cannot read standard input (\"@-\"): the server's standard input carries the "
-                           "protocol",
-                           key)));
-      }
-      if (v.type == json::Type::String && NamesBodyFile(v.str())) {
-        auto placed = place(key, v.str().substr(1));
-        if (!placed) return Fail(placed.error());
-        value = JSONString("@" + *placed);
-      }
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindFile && v.type == json::Type::String) {
-      auto placed = place(key, v.str());
-      if (!placed) return Fail(placed.error());
-      value = JSONString(*placed);
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindBytes && v.type == json::Type::String &&
-               v.str().starts_with("file:")) {
-      auto placed = place(key, v.str().substr(5));
-      if (!placed) return Fail(placed.error());
-      value = JSONString("file:" + *placed);
-    } else if (row != nullptr && row->Kind == flagutil::FlagKindFileArray) {
-      if (v.type == json::Type::String) {
-        std::string text;
-        for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(v.str())) {
-          auto placed = place(key, item.path);
-          if (!placed) return Fail(placed.error());
-          if (placed->find(',') != std::string::npos) {
-            return Fail(Refusal(
-                Format("%q: %s holds a comma, which the list reads as the end of a path", key, Quote(*placed))));
+    if (bodyFlag && key == flagutil::kBodyFlagName && v.type == json::Type::String && v.str() == "@-") {
+      return Fail(Refusal(
+          Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol", key)));
+    }
+    // The files a value names, as the flag's declaration says: the whole value a path (a file list's, each of its
+    // items), or a path after a lead ("@" of a body, "file:" of bytes; "@@" is a literal "@").
+    static const std::vector<std::string> kNoFiles;
+    const cmdline::Command::FlagLookup own = cmd.FindFlag(key);
+    const cmdline::Flag* flag = own.inherited ? nullptr : own.flag;
+    const std::vector<std::string>* leads = flag != nullptr ? flag->Annotation(cmdline::kFlagFilesAnnotation) : nullptr;
+    for (const std::string& lead : leads != nullptr ? *leads : kNoFiles) {
+      if (!lead.empty()) {
+        if (v.type != json::Type::String || !v.str().starts_with(lead) || v.str().size() == lead.size()) continue;
+        if (lead == "@" && v.str()[1] == '@') continue;
+        if (Error refused = place(key, v.str().substr(lead.size()), lead == "@")) return Fail(refused);
+      } else if (row == nullptr || row->Kind != flagutil::FlagKindFileArray) {
+        if (v.type != json::Type::String) continue;
+        if (Error refused = place(key, v.str(), false)) return Fail(refused);
+      } else {
+        // Each item as the list's reader splits it (a path, then ";fileName=" and a name); an element of the wrong
+        // type is the builder's to refuse, in its words.
+        std::vector<std::string_view> texts;
+        if (v.type == json::Type::String) texts.push_back(v.str());
+        if (v.type == json::Type::Array) {
+          for (const json::Node* item : v.items()) {
+            if (item->type != json::Type::String) break;
+            texts.push_back(item->str());
           }
-          if (!text.empty()) text += ',';
-          text += *placed;
-          if (!item.name.empty()) text += ";fileName=" + std::string(item.name);
         }
-        value = JSONString(text);
-      } else if (v.type == json::Type::Array) {
-        std::string list = "[";
-        for (const json::Node* item : v.items()) {
-          if (item->type != json::Type::String) {
-            list.clear();
-            break;
+        for (std::string_view text : texts) {
+          for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(text)) {
+            if (Error refused = place(key, item.path, false)) return Fail(refused);
           }
-          auto placed = place(key, item->str());
-          if (!placed) return Fail(placed.error());
-          if (list.size() > 1) list += ',';
-          list += JSONString(*placed);
         }
-        // An element of the wrong type is the builder's to refuse, in its words.
-        if (!list.empty()) value = list + "]";
       }
     }
     members.emplace_back(key, std::move(value));
@@ -501,8 +506,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   if (!Offerable(tool, !settings_.filesRootReal.empty())) {
-    made.result = Refused(Refusal(Format(
-        "%s answers with binary data, which the server writes only under --files-root: nothing was sent", tool.name)));
+    made.result = Refused(Refusal(
+        AnswersBytes(tool)
+            ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
+                     tool.name)
+            : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name)));
     return made;
   }
   Entry* entry = EntryOf(tool);
@@ -519,13 +527,15 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
   if (!loop) return Refusing(loop.error());
-  auto line = LineOf(*entry, tool, arguments);
+  // The files the arguments name, open from their check to their read.
+  flagutil::OpenedFiles opened;
+  auto line = LineOf(*entry, tool, arguments, opened);
   if (!line) {
     made.result = Refused(line.error());
     return made;
   }
   entry->warnings.str({});
-  auto built = entry->builder->BuildLine(*line, flagutil::BuildMode::kSend);
+  auto built = entry->builder->BuildLine(*line, flagutil::BuildMode::kSend, &opened);
   if (std::string said = entry->warnings.str(); !said.empty()) {
     for (std::string_view rest = said; !rest.empty();) {
       const size_t end = rest.find('\n');

@@ -42,7 +42,7 @@ struct CallSettings {
   bool allowDestructive = false;
   bool dryRun = false;
   std::string onBehalfOf;     // empty: none
-  std::string filesRootReal;  // empty: files are read where they are, and no answer is written to one
+  std::string filesRootReal;  // empty: no file argument is read, and no answer is written to one
   uint64_t maxAnswer = uint64_t{1} << 20;
   // The operations' own credentials given at start, by flag name ("analytics-capture-key"): secrets.
   std::map<std::string, std::string, std::less<>> operationCredentials;
@@ -179,8 +179,9 @@ class ToolCalls {
                      bool walked = false);
   // extension: what the file's name ends in, after its dot.
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
-  // The arguments as the line the builder takes, files checked (and under --files-root made absolute), or the refusal.
-  Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const;
+  // The arguments as the line the builder takes, the files they name opened into opened, or the refusal.
+  Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+                             flagutil::OpenedFiles& opened) const;
   Made Refusing(const Error& err) const;
 
   cmdline::Command& root_;

@@ -146,6 +146,20 @@ std::string Description(const Tool& tool) {
     if (!out.empty()) out += "\n\n";
     out += command.Long;
   }
+  // A tool that reads a file says where the file may lie.
+  std::string files;
+  size_t count = 0;
+  for (const Argument& a : CommandInputSchema(command, tool.words).arguments) {
+    if (!a.required || !a.file) continue;
+    files += Format("%s%q", count++ == 0 ? "" : ", ", a.name);
+  }
+  if (count > 0) {
+    if (!out.empty()) out += "\n\n";
+    out += Format(
+        "It reads a file: its %s %s under the server's --files-root DIR (where a relative path starts), "
+        "through no symbolic link; a server started without --files-root does not offer it.",
+        files, count == 1 ? "argument names one" : "arguments each name one");
+  }
   if (!out.empty()) out += "\n\n";
   out += "(vorn " + Joined(tool.words, " ") + "; ";
   out += command.Operation->HTTPMethod;
@@ -236,7 +250,14 @@ bool AnswersBytes(const Tool& tool) {
   return false;
 }
 
-bool Offerable(const Tool& tool, bool filesRoot) { return filesRoot || !AnswersBytes(tool); }
+bool NeedsFile(const Tool& tool) {
+  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) {
+    if (a.required && a.file) return true;
+  }
+  return false;
+}
+
+bool Offerable(const Tool& tool, bool filesRoot) { return filesRoot || (!AnswersBytes(tool) && !NeedsFile(tool)); }
 
 std::vector<const Tool*> OfferableTools(bool filesRoot) {
   std::vector<const Tool*> out;

@@ -732,7 +732,8 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
     } else if (row != nullptr) {
       takes = cli::BulkLineBuilder::TakesOf(*row);
     }
-    Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false};
+    Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false,
+                      takes == Takes::kFile || takes == Takes::kFileList};
     // A tool call answers whole: the switch that asks for an event stream takes only false.
     if (f->name == StreamArgument(desc)) {
       std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();

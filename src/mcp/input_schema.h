@@ -17,6 +17,7 @@ struct Argument {
   std::string name;    // the long flag name ("agent-id", "body")
   std::string schema;  // its schema, compact JSON
   bool required = false;
+  bool file = false;  // its value is a path the call reads, or a list of them
 };
 
 // A tool's arguments in the order the command's flags are listed, and the definitions the schemas name ("$defs", a

@@ -206,6 +206,8 @@ const kRefused = [
     ['--toolsets', 'llm.batches'], 'call_operation', {operation: 'agents_get', arguments: {'agent-id': 'a'}},
     /agents_get/
   ],
+  [['--allow-writes'], 'agents_create', {body: '@/proc/self/environ'}, /file arguments need --files-root DIR/],
+  [['--allow-writes'], 'agents_create', {body: '@/etc/passwd'}, /file arguments need --files-root DIR/],
 ];
 
 test('guards and hostile arguments send nothing', async () => {

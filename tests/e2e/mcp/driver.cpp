@@ -4,7 +4,7 @@
 // closed standard output ends it, and standard input on a terminal is refused; a wait's progress comes in order before
 // its result, a call is answered while a wait pauses, and a cancel ends a wait with nothing more sent for it; a
 // stream's events come as progress while the gateway holds it, and a stream cut short keeps the events that arrived
-// whole.
+// whole; a file argument's name swapped for a link between calls is refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -639,6 +641,74 @@ TEST_F(McpDriver, StandardInputOnATerminalIsRefused) {
   EXPECT_EQ(ended->code, 2);
   EXPECT_EQ(server.Err(), "vorn mcp speaks JSON-RPC on standard input: start it from an agent host\n");
   EXPECT_FALSE(server.Line(milliseconds(100)));
+}
+
+// A file argument is read beneath --files-root through no symbolic link and no "..": a name read once and then
+// swapped for a link, to a file outside the root or to another inside it, is refused, as are a folder reached
+// through a link and a path that climbs, and only the first call is sent, with the bytes of the file it named.
+TEST_F(McpDriver, AFileArgumentIsReadBeneathTheRootThroughNoLink) {
+  namespace fs = std::filesystem;
+  const fs::path home = home_.path();
+  fs::create_directories(home / "root" / "real");
+  std::ofstream(home / "root" / "race.json") << R"({"name":"checked","model":"m"})";
+  std::ofstream(home / "root" / "other.json") << R"({"name":"other","model":"m"})";
+  std::ofstream(home / "root" / "real" / "notes.txt") << "notes";
+  std::ofstream(home / "outside.json") << R"({"name":"outside","model":"m"})";
+  fs::create_directory_symlink("real", home / "root" / "dir");
+  // The name becomes a link in one step, as a program swapping it would make it.
+  const auto swapFor = [&](const fs::path& target) {
+    fs::create_symlink(target, home / "root" / "race.new");
+    fs::rename(home / "root" / "race.new", home / "root" / "race.json");
+  };
+  const auto call = [](int id, std::string_view op, std::string_view arguments) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+           R"(,"method":"tools/call","params":{"name":"call_operation","arguments":{"operation":")" + std::string(op) +
+           R"(","arguments":)" + std::string(arguments) + "}}}";
+  };
+  CannedResponse created = Answer("checked");
+  created.status = 201;
+  gateway_->Begin({created});
+  Server server(home_, Args({"--allow-writes", "--files-root", "root"}));
+  Start(server);
+
+  server.Send(call(1, "agents_create", R"({"body":"@race.json"})"));
+  auto first = server.LineStarting(Id(1));
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find(R"("isError":false)"), std::string::npos) << *first;
+
+  struct Refused {
+    std::string_view op, arguments, says;
+    std::function<void()> before;
+  };
+  const Refused refused[] = {
+      {"agents_create", R"({"body":"@race.json"})", "is a symbolic link or lies beyond one",
+       [&] { swapFor(home / "outside.json"); }},
+      {"agents_create", R"({"body":"@race.json"})", "is a symbolic link or lies beyond one",
+       [&] {
+         fs::remove(home / "root" / "race.json");
+         swapFor("other.json");
+       }},
+      {"llm_files_upload", R"({"file":"dir/notes.txt","purpose":"assistants"})",
+       "is a symbolic link or lies beyond one", [] {}},
+      {"llm_files_upload", R"({"file":"real/../other.json","purpose":"assistants"})", "is not under --files-root",
+       [] {}},
+      {"agents_create", R"({"body":"@../outside.json"})", "is not under --files-root", [] {}},
+  };
+  int id = 2;
+  for (const Refused& r : refused) {
+    r.before();
+    server.Send(call(id, r.op, r.arguments));
+    auto result = server.LineStarting(Id(id));
+    ASSERT_TRUE(result) << id;
+    EXPECT_NE(result->find(r.says), std::string::npos) << id << ": " << *result;
+    EXPECT_NE(result->find(R"("isError":true)"), std::string::npos) << id << ": " << *result;
+    ++id;
+  }
+  server.CloseInput();
+  ASSERT_TRUE(server.Wait());
+  const std::vector<RecordedRequest> sent = gateway_->End();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].body.find(R"("name":"checked")"), std::string::npos) << sent[0].body;
 }
 
 }  // namespace

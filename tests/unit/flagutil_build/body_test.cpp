@@ -226,6 +226,43 @@ TEST(Body, FileContentSentAsReadReturnsIt) {
   std::filesystem::remove(full);
 }
 
+// Files opened before the build are read from their descriptors, never by their names again: a name swapped for a
+// link to another file after it was opened still reads the file opened, whole or as an upload, each time from its
+// start, and a name that was not opened is not read, whatever lies there.
+TEST(Body, FilesOpenedBeforeTheBuildAreReadFromTheirDescriptors) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-body-opened";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string name = (dir / "race").string();
+  std::ofstream(name) << "checked";
+  std::ofstream(dir / "outside") << "outside";
+  OpenedFiles opened;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  opened.Add(name, fd);
+  std::filesystem::create_symlink(dir / "outside", dir / "race.new");
+  std::filesystem::rename(dir / "race.new", name);
+
+  for (int round = 0; round < 2; ++round) {
+    auto whole = ReadWholeFile(name, &opened);
+    ASSERT_TRUE(whole) << whole.error().Text();
+    EXPECT_EQ(*whole, "checked") << round;
+  }
+  auto content = ReadFileContent(name, &opened);
+  ASSERT_TRUE(content) << content.error().Text();
+  auto stream = std::static_pointer_cast<ByteStream>(content->asStream().ptr);
+  char buf[64];
+  auto n = stream->Read(buf, sizeof buf);
+  ASSERT_TRUE(n) << n.error().Text();
+  EXPECT_EQ(std::string(buf, *n), "checked");
+
+  const std::string other = (dir / "outside").string();
+  auto unopened = ReadWholeFile(other, &opened);
+  ASSERT_FALSE(unopened);
+  EXPECT_EQ(unopened.error().Text(), "open " + other + ": no such file or directory");
+  std::filesystem::remove_all(dir);
+}
+
 // The text of the object a body's decode reads once the defaults are merged.
 std::string MergedText(std::string_view text, const std::function<void(BodyJSON&)>& merge) {
   auto parsed = json::Document::ParseView(text);
