@@ -157,7 +157,7 @@ std::string Description(const Tool& tool) {
     if (!out.empty()) out += "\n\n";
     out += Format(
         "It reads a file: its %s %s under the server's --files-root DIR (where a relative path starts), "
-        "through no symbolic link; a server started without --files-root does not offer it.",
+        "through no symbolic link; a server started without --files-root refuses the call.",
         files, count == 1 ? "argument names one" : "arguments each name one");
   }
   if (!out.empty()) out += "\n\n";
@@ -250,14 +250,7 @@ bool AnswersBytes(const Tool& tool) {
   return false;
 }
 
-bool NeedsFile(const Tool& tool) {
-  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) {
-    if (a.required && a.file) return true;
-  }
-  return false;
-}
-
-bool Offerable(const Tool& tool, bool filesRoot) { return filesRoot || (!AnswersBytes(tool) && !NeedsFile(tool)); }
+bool Offerable(const Tool& tool, bool filesRoot) { return filesRoot || !AnswersBytes(tool); }
 
 std::vector<const Tool*> OfferableTools(bool filesRoot) {
   std::vector<const Tool*> out;

@@ -34,11 +34,9 @@ const Tool* FindTool(std::string_view name);
 // Whether the tool answers with bytes that only a file can hold: a binary answer, but a CSV export's, whose text a
 // result holds as it is.
 bool AnswersBytes(const Tool& tool);
-// Whether a call of the tool must name a file it reads: an argument it requires is a file or a list of files.
-bool NeedsFile(const Tool& tool);
-// Whether a server may offer the tool: one that answers with bytes only where it writes them, and one that needs a
-// file only where it reads them (filesRoot: the server was given --files-root); without, such an operation is no
-// tool at all.
+// Whether a server may offer the tool: one that answers with bytes only where it writes them (filesRoot: the server
+// was given --files-root); without, such an operation is no tool at all. One that needs a file is offered either
+// way, so that a search finds it, and its call without a root is refused with what the server needs.
 bool Offerable(const Tool& tool, bool filesRoot);
 // Every tool a server may offer, in table order: what the meta-tools find and call when no selection is given.
 std::vector<const Tool*> OfferableTools(bool filesRoot);

@@ -77,11 +77,9 @@ async function tools(args) {
 }
 const operations = (list) => list.filter((t) => !kMeta.includes(t.name));
 
-// Operations that answer with bytes are tools only where the server has a folder to write their answers to, and
-// those whose call needs a file only where it has one to read from.
+// Operations that answer with bytes are tools only where the server has a folder to write their answers to.
 const filesRoot = ['--files-root', mkdtempSync(join(tmpdir(), 'vorn-mcp-root-'))];
 const kBinaryOperations = 9;
-const kFileOperations = 4;
 
 test('--all lists every operation once, over pages of --page-size', async () => {
   assert.equal(commands.length, 415, 'the command tree as --usage tells it');
@@ -109,8 +107,7 @@ test('--all lists every operation once, over pages of --page-size', async () => 
   assert.deepEqual(whole.tools, paged.tools, 'the pages together are the one page');
 
   const rootless = operations((await tools(['--all'])).tools);
-  assert.equal(rootless.length, 415 - kBinaryOperations - kFileOperations,
-               'without --files-root the operations that answer bytes or need a file');
+  assert.equal(rootless.length, 415 - kBinaryOperations, 'without --files-root the operations that answer bytes');
   const rootlessNames = new Set(rootless.map((t) => t.name));
   assert.deepEqual(ops.map((t) => t.name).filter((n) => rootlessNames.has(n)), rootless.map((t) => t.name),
                    'the rest in the same order');

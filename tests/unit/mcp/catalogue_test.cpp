@@ -310,9 +310,8 @@ TEST(Catalogue, SearchFindsEveryWordInAnyCaseWithinWhatIsOffered) {
             R"("kind":"destructive"}]})");
 }
 
-// The operations that answer with bytes are tools only where the server writes them, under --files-root, as those
-// whose call needs a file are only where it reads them: without it they are neither selected nor offered to the
-// meta-tools; a CSV export, whose answer is text, always is.
+// The operations that answer with bytes are tools only where the server writes them, under --files-root: without
+// it they are neither selected nor offered to the meta-tools; a CSV export, whose answer is text, always is.
 TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
   const Names bytes = {
       "llm_files_content",
@@ -326,13 +325,11 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
       "sandbox_download-archive",
   };
   const Names csv = {"llm_feedback_export-completion-feedback", "llm_feedback_export-response-feedback"};
-  const Names readFile = {"llm_files_upload", "llm_speech_transcribe", "llm_extract_extract",
-                          "llm_extract_extract-with-schema"};
   Names answersBytes;
   for (const Tool& tool : AllTools()) {
     if (AnswersBytes(tool)) answersBytes.insert(tool.name);
     EXPECT_TRUE(Offerable(tool, true)) << tool.name;
-    EXPECT_EQ(Offerable(tool, false), !AnswersBytes(tool) && !readFile.count(tool.name)) << tool.name;
+    EXPECT_EQ(Offerable(tool, false), !AnswersBytes(tool)) << tool.name;
   }
   EXPECT_EQ(answersBytes, bytes);
   for (const std::string& name : csv) {
@@ -342,12 +339,12 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
 
   EXPECT_EQ(OfferableTools(true).size(), 415u);
   const std::vector<const Tool*> without = OfferableTools(false);
-  EXPECT_EQ(without.size(), 415u - bytes.size() - readFile.size());
+  EXPECT_EQ(without.size(), 415u - bytes.size());
   for (const std::string& name : bytes) EXPECT_FALSE(NamesOf(without).count(name)) << name;
   for (const std::string& name : csv) EXPECT_TRUE(NamesOf(without).count(name)) << name;
-  EXPECT_EQ(SelectTools({}, {}, true, false)->size(), 415u - bytes.size() - readFile.size());
+  EXPECT_EQ(SelectTools({}, {}, true, false)->size(), 415u - bytes.size());
   EXPECT_EQ(NamesOf(*SelectTools({}, std::vector<std::string>{"llm_files_*"}, false, false)),
-            (Names{"llm_files_list", "llm_files_get", "llm_files_delete"}));
+            (Names{"llm_files_upload", "llm_files_list", "llm_files_get", "llm_files_delete"}));
   EXPECT_TRUE(
       NamesOf(*SelectTools({}, std::vector<std::string>{"llm_files_*"}, false, true)).count("llm_files_content"));
   // What is not offered is not found.
@@ -355,17 +352,17 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
 }
 
 // A tool whose call must name a file (an argument it requires is a file, as its flag's row declares) says so in its
-// description, before the line naming its command, and is offered only with --files-root; one whose file is optional
-// (a body that may name one) is offered either way, its description as it was.
+// description, before the line naming its command, and is offered either way (a server without --files-root refuses
+// its call); one whose file is optional (a body that may name one) keeps its description as it was.
 TEST(Catalogue, AToolThatNeedsAFileSaysWhereItMayLie) {
   const Tool* upload = FindTool("llm_files_upload");
   ASSERT_NE(upload, nullptr);
   EXPECT_TRUE(Offerable(*upload, true));
-  EXPECT_FALSE(Offerable(*upload, false));
+  EXPECT_TRUE(Offerable(*upload, false));
   const std::string definition = ToolDefinition(*upload);
   EXPECT_NE(definition.find(R"(\n\nIt reads a file: its \"file\" argument names one under the server's )"
                             R"(--files-root DIR (where a relative path starts), through no symbolic link; a server )"
-                            R"(started without --files-root does not offer it.\n\n(vorn llm files upload; POST )"),
+                            R"(started without --files-root refuses the call.\n\n(vorn llm files upload; POST )"),
             std::string::npos)
       << definition;
   const Tool* create = FindTool("agents_create");
