@@ -97,6 +97,11 @@ std::optional<WindowSize> WindowSizeOf(int fd) {
   return WindowSize{ws.ws_col, ws.ws_row};
 }
 
+int WindowColumns(const std::function<std::optional<WindowSize>(int fd)>& windowSize, int fd) {
+  const std::optional<WindowSize> size = fd >= 0 && windowSize ? windowSize(fd) : std::nullopt;
+  return size && size->width > 0 ? size->width : kUsualColumns;
+}
+
 ProcessEnv DetachedProcess() {
   ProcessEnv p;
   p.stdinSource = std::make_shared<NoStdin>();

@@ -119,6 +119,10 @@ ProcessEnv RealProcess(std::chrono::nanoseconds stdinDeadline);
 // terminal code that drives the descriptors it was given.
 bool IsTerminalDescriptor(int fd);
 std::optional<WindowSize> WindowSizeOf(int fd);
+// The columns of the window of the terminal on fd as windowSize reads it, or the usual 80 where fd is no terminal (a
+// pipe, a file, a buffer's -1) or its window tells no width.
+inline constexpr int kUsualColumns = 80;
+int WindowColumns(const std::function<std::optional<WindowSize>(int fd)>& windowSize, int fd);
 
 // The rest of fd, read into one string: a regular file's size taken up front, anything else grown as it is read;
 // name names fd in errors. At most `most` bytes are read, the rest left unread.

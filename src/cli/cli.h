@@ -2,6 +2,7 @@
 // grouped help, and the local commands (configure, auth, whoami, version, explore).
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +75,12 @@ inline constexpr std::string_view kBulkSection = "Bulk runs";
 cmdline::Flag* InHelpSection(cmdline::Flag* flag, std::string_view section);
 // The help topics beside the commands (`vorn help bulk`).
 void initHelpTopics(cmdline::Command& root);
+// A topic's text filled to width cells a line: each line of text a paragraph, its lines after the first at its own
+// indent, or a table row (columns two spaces or more apart), its last column's text going on under that column.
+// Words break no line, so a word wider than the room is the one line that may be wider.
+std::string FlowHelpTopic(std::string_view text, int width);
+// The width a topic is filled to when written to out: the window's on a terminal, 80 otherwise.
+int HelpTopicColumns(const ProcessEnv& process, std::ostream& out);
 
 std::shared_ptr<const cmdline::UsageTemplate> groupedUsageTemplate();
 std::string groupedFlagUsages(const cmdline::FlagSet& flags);

@@ -19,17 +19,10 @@ namespace vorn::cli {
 namespace {
 
 constexpr std::string_view kEraseRow = "\r\x1b[K";
-// A window whose width cannot be read is taken as the usual one.
-constexpr int kUsualColumns = 80;
 // The columns the line leaves free: two for the terminal's "^C" echo, so that it never wraps the line onto a row the
 // erase does not reach, and one so that the cursor never rests on the last column (some terminals then wrap early).
 constexpr int kFreeColumns = 3;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-
-int Columns(const std::function<std::optional<WindowSize>(int)>& windowSize, int fd) {
-  const std::optional<WindowSize> size = fd >= 0 && windowSize ? windowSize(fd) : std::nullopt;
-  return size && size->width > 0 ? size->width : kUsualColumns;
-}
 
 // Whether two descriptors are the same terminal device.
 bool SameTerminal(const ProcessEnv& process, int a, int b) {
@@ -176,7 +169,7 @@ bool ProgressLine::Erase() {
   if (!visible_) return true;
   visible_ = false;
   LoopSignals::LineShownOn(-1);
-  return Put(EraseOf(cells_, Columns(windowSize_, fd_)));
+  return Put(EraseOf(cells_, WindowColumns(windowSize_, fd_)));
 }
 
 void ProgressLine::Show(std::string_view text, std::string_view id, std::string_view shorter) {
@@ -184,7 +177,7 @@ void ProgressLine::Show(std::string_view text, std::string_view id, std::string_
   // What the other stream holds goes out first, so that none of it lands after the line.
   if (outOwn_ != nullptr) outOwn_->pubsync();
   // The width is read at each redraw: the window may have changed since the line before.
-  const int columns = Columns(windowSize_, fd_);
+  const int columns = WindowColumns(windowSize_, fd_);
   // Text of another writer that did not end its row keeps it: the line goes on the next row. A line shown before,
   // which a narrowed window wrapped, is taken off every row it took.
   std::string line = atLineStart_ ? "\r" : "\n";

@@ -109,6 +109,7 @@ struct Command::Rare {
   RunFunc persistentPreRun, preRun, run, postRun, persistentPostRun;
   RunEFunc persistentPreRunE, postRunE, persistentPostRunE;
   std::shared_ptr<const UsageTemplate> usageTemplate;
+  HelpFunc helpFunc;
   BuildFunc lazyCommands;
   const PendingCommands* pending = nullptr;
   std::vector<bool> pendingBuilt;
@@ -690,7 +691,12 @@ Error Command::ExecuteOne(const Args& args) {
 
 // ---- help and usage functions ----
 
+void Command::SetHelpFunc(HelpFunc fn) { MutableRare().helpFunc = std::move(fn); }
+
 HelpFunc Command::GetHelpFunc() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->rare_ && c->rare_->helpFunc) return c->rare_->helpFunc;
+  }
   return [](Command& cmd, const Args&) {
     cmd.InitDefaultHelpFlag();
     cmd.OutOrStdout() << cmd.HelpText();

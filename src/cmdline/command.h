@@ -299,7 +299,9 @@ class Command {
   std::ostream& ErrOrStderr() const;
 
   // ---- help and usage ----
-  // The help function writes HelpText() to OutOrStdout; the usage function writes the usage text to OutOrStderr.
+  // The help function writes HelpText() to OutOrStdout, unless this command or its nearest ancestor that sets one
+  // has its own; the usage function writes the usage text to OutOrStderr.
+  void SetHelpFunc(HelpFunc fn);
   HelpFunc GetHelpFunc() const;
   UsageFunc GetUsageFunc() const;
   // The usage template of this command or its nearest ancestor.

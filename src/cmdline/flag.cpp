@@ -581,6 +581,27 @@ Error FlagSet::RefuseCredentialValue(std::string_view flagText, const Flag& flag
                   w.name + ")");
 }
 
+const Flag* FlagSet::FlagOfWord(std::string_view word) const {
+  if (word.size() > 2 && word.starts_with("--")) {
+    const std::string_view name = word.substr(2);
+    if (name.find('=') != std::string_view::npos) return nullptr;
+    return Lookup(name);
+  }
+  if (word.size() == 2 && word[0] == '-' && AsciiLetter(word[1])) return ShorthandLookup(word[1]);
+  return nullptr;
+}
+
+Error FlagSet::RefuseFlagAsValue(std::string_view flagText, const Flag& flag, std::string_view next) const {
+  if (FlagOfWord(next) == nullptr) return {};
+  // The word after a bare credential flag is never quoted, even when it turns out to be no value.
+  if (flag.credential) {
+    return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is a flag; write --" +
+                    flag.name + "=VALUE to mean it)");
+  }
+  return NewError("flag needs an argument: " + std::string(flagText) + " (" + std::string(next) +
+                  " is a flag; write --" + flag.name + "=" + std::string(next) + " to mean it)");
+}
+
 Error FlagSet::RefuseCredentialWord(std::string_view arg, const CredentialWord& w) const {
   if (w.at == 0) {
     // Another command's credential flag written as flags are: unknown here, as any flag of another command is.
@@ -656,6 +677,10 @@ Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_i
   if (!flag->noOptDefVal.empty()) return SetFromParse(*flag, flag->noOptDefVal);
   if (next != end) {
     if (Error err = RefuseCredentialValue(arg, *flag, *next)) return err;
+    if (Error err = RefuseFlagAsValue(arg, *flag, *next)) {
+      // A pass that forgives unknown flags reads the word as the flag it is, and what follows it too.
+      return ignoreUnknown_ ? Error() : err;
+    }
     const std::string& v = *next++;
     return SetFromParse(*flag, v);
   }
@@ -689,10 +714,9 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
       value = shorthands.substr(1);
       rest = {};
     } else if (next != end) {
-      if (Error err = RefuseCredentialValue(
-              QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands), *flag, *next)) {
-        return err;
-      }
+      const std::string flagText = QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands);
+      if (Error err = RefuseCredentialValue(flagText, *flag, *next)) return err;
+      if (Error err = RefuseFlagAsValue(flagText, *flag, *next)) return ignoreUnknown_ ? Error() : err;
       value = *next++;
     } else {
       return NewError("flag needs an argument: " + QuoteRune(static_cast<unsigned char>(c)) + " in -" +

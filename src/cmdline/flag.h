@@ -259,6 +259,12 @@ class FlagSet {
   // credential flag, "--"): the word would be shown by whatever refuses it, and the credential after it left as a
   // positional argument.
   Error RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
+  // The flag of this set that a word spells exactly ("--name" or "-x"), or none.
+  const Flag* FlagOfWord(std::string_view word) const;
+  // The refusal of a flag's value taken from the next argument when that argument is itself one of this set's flags:
+  // the flag was given no value, and taking the word would drop the flag it names ("--run-id --dry-run" turning a
+  // preview into a request). The attached spelling ("--run-id=--dry-run") keeps such a text as a value.
+  Error RefuseFlagAsValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
   // The credential flag the part of arg that starts at from names, or one of the parts after each "=" of it
   // (JudgeCredentialWord).
   CredentialWord JudgePart(std::string_view arg, size_t from, CredentialScope scope) const;

@@ -185,6 +185,8 @@ SecretModel SecretModel::Member(std::string_view key, json::Type valueType, bool
   }
   // A map of secrets that came as anything but an object has no names to show.
   if (child.secretValues && valueType != json::Type::Object && valueType != json::Type::Null) secret = true;
+  // A null holds no secret, and showing it tells a secret cleared from one set.
+  if (valueType == json::Type::Null) secret = false;
   return child;
 }
 

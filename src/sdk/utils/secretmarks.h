@@ -26,7 +26,7 @@ struct SecretModel {
   static SecretModel Of(const TypeDesc* t);
   // The model of the value of member key of an object at this place, whose JSON type is valueType; secret is set
   // when that value is shown as "[REDACTED]" (a marked field, a secret name, a credential header name in a map
-  // of headers, a value of a map of secrets).
+  // of headers, a value of a map of secrets), which a null never is.
   SecretModel Member(std::string_view key, json::Type valueType, bool& secret) const;
   // The model of the elements of a list at this place.
   SecretModel Element() const;

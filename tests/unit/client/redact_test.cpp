@@ -228,6 +228,13 @@ TEST(RedactJSON, MarksOfTheModel) {
        R"({"tools":[{"labels":{"k":"v"},"secrets":{"X-Trace":"[REDACTED]","token":"[REDACTED]"}}]})"},
       {&marks::Node, R"({"tools":[{"secrets":"s3"},{"secrets":["s3"]},{"secrets":null}]})",
        R"({"tools":[{"secrets":"[REDACTED]"},{"secrets":"[REDACTED]"},{"secrets":null}]})"},
+      // A null holds no secret, whichever rule marks its place: it is shown as it is.
+      {&marks::Node, R"({"tools":[{"entries":[{"name":"N","value":null},{"value":"s3"}]}]})",
+       R"({"tools":[{"entries":[{"name":"N","value":null},{"value":"[REDACTED]"}]}]})"},
+      {&marks::Node, R"({"tools":[{"headers":{"X-Auth":null},"secrets":{"k":null}}]})",
+       R"({"tools":[{"headers":{"X-Auth":null},"secrets":{"k":null}}]})"},
+      {nullptr, R"({"password":null,"api_key":null,"token":"t"})",
+       R"({"api_key":null,"password":null,"token":"[REDACTED]"})"},
       // Values of the wrong shape are walked as far as they go.
       {&marks::Node, R"({"tools":"x","child":[{"value":"v"}]})", R"({"child":[{"value":"v"}],"tools":"x"})"},
       {&marks::Plain, R"({"value":"v"})", R"({"value":"v"})"},

@@ -357,6 +357,82 @@ TEST(FlagSetTest, HidesTheArgumentsACredentialWordGives) {
   for (const Judged& j : kWords) EXPECT_EQ(fs->IsCredentialWord(j.word), j.credential) << j.word;
 }
 
+// A value flag followed by a word that spells one of the set's own flags was given no value: taking the word would
+// drop the flag it names. Only the exact spelling of a flag counts; the attached form keeps any text as a value.
+TEST(FlagSetTest, AFlagOfTheSetIsNoValueOfTheFlagBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;                                        // exact text; empty for success
+    std::vector<std::pair<std::string, std::string>> values;  // on success
+  };
+  const Case kCases[] = {
+      {"a boolean after a long flag",
+       {"--name", "--verbose"},
+       "flag needs an argument: --name (--verbose is a flag; write --name=--verbose to mean it)",
+       {}},
+      {"a shorthand after a long flag",
+       {"--name", "-v"},
+       "flag needs an argument: --name (-v is a flag; write --name=-v to mean it)",
+       {}},
+      {"a value flag after a shorthand",
+       {"-n", "--limit"},
+       "flag needs an argument: 'n' in -n (--limit is a flag; write --name=--limit to mean it)",
+       {}},
+      {"after the value flag ending a bundle",
+       {"-vn", "-a"},
+       "flag needs an argument: 'n' in -n (-a is a flag; write --name=-a to mean it)",
+       {}},
+      {"an integer flag before a flag",
+       {"--limit", "--ratio"},
+       "flag needs an argument: --limit (--ratio is a flag; write --limit=--ratio to mean it)",
+       {}},
+      {"a list flag before a flag",
+       {"-H", "--mode"},
+       "flag needs an argument: 'H' in -H (--mode is a flag; write --header=--mode to mean it)",
+       {}},
+      {"the flag itself",
+       {"--name", "--name"},
+       "flag needs an argument: --name (--name is a flag; write --name=--name to mean it)",
+       {}},
+      {"a credential flag quotes no word after it",
+       {"--token", "--verbose"},
+       "flag needs an argument: --token (the word after it is a flag; write --token=VALUE to mean it)",
+       {}},
+      {"attached with equals", {"--name=--verbose"}, "", {{"name", "--verbose"}, {"verbose", "false"}}},
+      {"attached to a shorthand", {"-n--verbose"}, "", {{"name", "--verbose"}, {"verbose", "false"}}},
+      {"attached to a shorthand with equals", {"-n=-v"}, "", {{"name", "-v"}, {"verbose", "false"}}},
+      {"no flag of the set", {"--name", "--bogus"}, "", {{"name", "--bogus"}}},
+      {"no shorthand of the set", {"--name", "-z"}, "", {{"name", "-z"}}},
+      {"a negative number", {"-l", "-1"}, "", {{"limit", "-1"}}},
+      {"a flag with a value attached", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}, {"limit", "20"}}},
+      {"a bundle of shorthands", {"--name", "-va"}, "", {{"name", "-va"}, {"verbose", "false"}}},
+      {"a double dash", {"--name", "--"}, "", {{"name", "--"}}},
+      {"a lone dash", {"--name", "-"}, "", {{"name", "-"}}},
+      {"three dashes", {"--name", "---verbose"}, "", {{"name", "---verbose"}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto fs = MakeCredentialSet();
+    const Error err = fs->Parse(c.args);
+    EXPECT_EQ(err.Text(), c.error);
+    for (const auto& [flag, value] : c.values) EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
+  }
+}
+
+// A pass that forgives unknown flags reads such a word as its flag and goes on past it.
+TEST(FlagSetTest, AForgivingParseReadsTheFlagAfterAFlagWithoutItsValue) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--name", "--verbose", "-l", "7"},
+                                               std::vector<std::string>{"-n", "-v", "--limit", "7"}}) {
+    auto fs = MakeSet();
+    fs->SetIgnoreUnknownFlags(true);
+    ASSERT_FALSE(fs->Parse(args)) << args[0];
+    EXPECT_FALSE(fs->Changed("name")) << args[0];
+    EXPECT_TRUE(fs->Lookup("verbose")->BoolValue()) << args[0];
+    EXPECT_EQ(fs->Lookup("limit")->Int64Value(), 7) << args[0];
+  }
+}
+
 TEST(FlagSetTest, HelpWithoutAHelpFlagIsTheHelpError) {
   for (const char* arg : {"--help", "-h", "-vh"}) {
     auto fs = MakeSet();
