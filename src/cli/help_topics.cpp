@@ -76,7 +76,9 @@ What is sent again:
                                        calls under way at once halve, growing back by one for each ten oks
     a connection that failed before    sent again after 1 s, doubling to 30 s (the name lookup, the
     the request was written            connection or the TLS handshake failed)
-    an HTTP/2 stream refused           sent again at once
+    an HTTP/2 stream refused           sent again at once while the gateway answers other lines between its
+    unprocessed                        refusals, none of the six below; six in a row with no answer between
+                                       end the line "unknown" ("retry":true)
     a read (GET, HEAD)                 also sent again after a 5xx, a time-out or a reset
   Six requests a line at most. Then, or at any other end, the line ends "failed" when the gateway answered,
   "unknown" when no answer came. Another 4xx is final ("retry":false), a 401 or 403 is not ("retry":true);
