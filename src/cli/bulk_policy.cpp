@@ -98,7 +98,8 @@ nanoseconds BulkBackoff(int pauses) {
 BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutcome& outcome) {
   BulkTries tries = before;
   tries.attempts = SaturatingSends(before.attempts, outcome.sends);
-  const bool sendsLeft = tries.attempts < kBulkMostSends;
+  tries.unprocessed = std::clamp(before.unprocessed + outcome.unprocessed, 0, tries.attempts);
+  const bool sendsLeft = tries.attempts - tries.unprocessed < kBulkMostSends;
 
   switch (outcome.kind) {
     case BulkOutcome::Kind::kNotWritten:
@@ -107,6 +108,8 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
     case BulkOutcome::Kind::kAfterWritten:
       tries.mayHaveActed = true;
       if (IsRead(call) && sendsLeft) return Again(BulkBackoff(tries.pauses), false, tries);
+      return Ended(BulkStatus::kUnknown, RerunMaySend(call, tries), tries);
+    case BulkOutcome::Kind::kRefused:
       return Ended(BulkStatus::kUnknown, RerunMaySend(call, tries), tries);
     case BulkOutcome::Kind::kCertificateRefused: {
       BulkNext next = Ended(BulkStatus::kFailed, true, tries);
@@ -145,7 +148,9 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
   return Ended(BulkStatus::kFailed, RerunMaySend(call, tries), tries);
 }
 
-int BulkSendsLeft(const BulkTries& tries) { return std::max(kBulkMostSends - tries.attempts, 0); }
+int BulkSendsLeft(const BulkTries& tries) {
+  return std::max(kBulkMostSends - (tries.attempts - std::clamp(tries.unprocessed, 0, tries.attempts)), 0);
+}
 
 bool BulkReach::Ended(const BulkOutcome& outcome) {
   if (outcome.kind != BulkOutcome::Kind::kNotWritten || outcome.sends > 0) {

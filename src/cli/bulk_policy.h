@@ -13,7 +13,7 @@ namespace vorn::cli {
 
 using BulkClock = std::chrono::steady_clock;
 
-inline constexpr int kBulkMostSends = 6;                           // a line's sends in all
+inline constexpr int kBulkMostSends = 6;                           // a line's sends that may reach the gateway
 inline constexpr std::chrono::seconds kBulkFirstPause{1};          // doubling from here ...
 inline constexpr std::chrono::seconds kBulkLongestBackoff{30};     // ... to here
 inline constexpr std::chrono::seconds kBulkLongestPause{10 * 60};  // a longer pause asked for ends the run
@@ -49,17 +49,22 @@ struct BulkOutcome {
     kNotWritten,          // the connection failed before the request was written: name lookup, connect, TLS handshake
     kAfterWritten,        // a failure, time-out or reset after the request was written
     kCertificateRefused,  // a certificate was checked and refused in the handshake: nothing was written
+    // The gateway turned the request away unprocessed as often in a row as the transport sends it, with no answer
+    // to any line between: nothing was acted on, and it goes no more on this run.
+    kRefused,
   };
   Kind kind = Kind::kAnswered;
   int http = 0;                                    // kAnswered
   bool success = false;                            // kAnswered: a success the operation declares
   std::optional<std::chrono::seconds> retryAfter;  // kAnswered: the Retry-After, as seconds from now
   int sends = 1;                                   // requests this send took, the transport's own resends included
+  int unprocessed = 0;                             // of them, those the gateway turned away unprocessed
 };
 
 // What a line has been through so far.
 struct BulkTries {
   int attempts = 0;           // requests sent
+  int unprocessed = 0;        // of them, those the gateway turned away unprocessed (never acted on)
   int pauses = 0;             // pauses waited, the exponent of the doubling
   bool mayHaveActed = false;  // a send got an answer or a failure after which the gateway may have applied it
 };
@@ -98,15 +103,17 @@ struct BulkNext {
 // - a failure before the request was written is sent again after the doubling pause;
 // - a refused certificate ends the line failed, "retry":true, and stops the run (kCertificate): no pause mends it;
 // - a 5xx, or a failure after the request was written, is sent again only for a read;
-// - at most kBulkMostSends requests in all; any other answer ends the line failed, "retry":false.
+// - a request the gateway turned away unprocessed each time the transport sent it (kRefused) ends the line unknown;
+// - at most kBulkMostSends requests that may have reached the gateway, those turned away unprocessed aside; any
+//   other answer ends the line failed, "retry":false.
 // A line that ends failed without a success (the gateway answered) or unknown (no answer came) has "retry":true
 // when it is a read or idempotent, or when no send may have been applied (every answer a 429 or a 503 with
 // Retry-After, every failure before the request was written); else "retry":false, except as above.
 BulkNext NextAfter(const BulkCall& call, const BulkTries& tries, const BulkOutcome& outcome);
 
-// The requests a line may still send, given to the transport with each send: it sends a request again by itself (a
-// stream refused, a read's kept connection gone) only within them, so that its sends and the run's come to
-// kBulkMostSends at most.
+// The requests a line may still send that may reach the gateway, given to the transport with each send: it sends a
+// read again by itself after its kept connection ended only within them, so that its sends and the run's come to
+// kBulkMostSends at most; the sends turned away unprocessed are none of them.
 int BulkSendsLeft(const BulkTries& tries);
 
 // Whether the gateway can be reached at all: kBulkUnreachableInRow sends in a row, across lines, that failed before

@@ -258,6 +258,7 @@ class BulkLineCall final : public LoopPolicy {
   sdk::utils::Value request;
   http::Clock::time_point started;
   int sends = 0;           // this send's requests, counted by the transport
+  int unprocessed = 0;     // of them, those the gateway turned away unprocessed
   int followed = 0;        // the requests of its wait's reads and its walk's pages: with tries.attempts, the record's
   bool calling = false;    // a send or a read of the job is under way
   bool resending = false;  // waiting to be sent again
@@ -281,8 +282,9 @@ class BulkLineCall final : public LoopPolicy {
   LoopStep Send() {
     resending = false;
     sends = 0;
+    unprocessed = 0;
     calling = true;
-    ctx_ = run_.driver_->base().WithSendCount(&sends, BulkSendsLeft(tries)).WithLabel(label_);
+    ctx_ = run_.driver_->base().WithSendCount(&sends, BulkSendsLeft(tries), &unprocessed).WithLabel(label_);
     return LoopStep::Call(run_.op_, request, run_.own_);
   }
   // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
@@ -561,6 +563,7 @@ Result<std::string> BulkRun::AnswerJSON(const LoopAnswer& answer) const {
 SendEnd BulkRun::Judge(const BulkLineCall& slot, LoopReply& reply) {
   SendEnd end;
   end.outcome.sends = slot.sends;
+  end.outcome.unprocessed = slot.unprocessed;
   const std::time_t unixNow = flagutil::ProcessOf(cmd_).UnixNow();
   auto retryAfter = [&](const http::Header& header) -> std::optional<std::chrono::seconds> {
     if (!header.Has("Retry-After")) return std::nullopt;
@@ -582,10 +585,13 @@ SendEnd BulkRun::Judge(const BulkLineCall& slot, LoopReply& reply) {
       end.outcome.kind = BulkOutcome::Kind::kCertificateRefused;
       return end;
     }
-    // No request left when the transport counted none (the name, the connection or the handshake failed), or when
-    // the server turned each send away unprocessed.
-    const bool unsent = slot.sends == 0 || FindAs<http::UnprocessedError>(err) != nullptr;
-    end.outcome.kind = unsent ? BulkOutcome::Kind::kNotWritten : BulkOutcome::Kind::kAfterWritten;
+    // The server turned each send away unprocessed until the transport sent it no more; no request left when the
+    // transport counted none (the name, the connection or the handshake failed).
+    if (FindAs<http::UnprocessedError>(err) != nullptr) {
+      end.outcome.kind = BulkOutcome::Kind::kRefused;
+      return end;
+    }
+    end.outcome.kind = slot.sends == 0 ? BulkOutcome::Kind::kNotWritten : BulkOutcome::Kind::kAfterWritten;
     return end;
   }
   const LoopAnswer& answer = **reply;

@@ -53,7 +53,7 @@ What is sent again:
   A line is sent once, except where the gateway says it did not act or the call is a read:
     a 429, or a 503 with Retry-After   sent again, whatever the method, after the pause the gateway names (else 1 s, doubling to 30 s); meanwhile no line starts, and the calls under way at once halve, growing back by one for each ten oks
     a failed connection                sent again after 1 s, doubling to 30 s, when it failed before the request was written (the name lookup, the connection or the TLS handshake failed)
-    an HTTP/2 stream refused           sent again at once
+    an HTTP/2 stream refused           sent again at once while the gateway answers other lines between its refusals, none of the six below; six in a row with no answer between end the line "unknown" ("retry":true)
     a read (GET, HEAD)                 also sent again after a 5xx, a time-out or a reset
   Six requests a line at most. Then, or at any other end, the line ends "failed" when the gateway answered, "unknown" when no answer came. Another 4xx is final ("retry":false), a 401 or 403 is not ("retry":true); after a 5xx or no answer, "retry":true for a read, a PUT, a DELETE, a line with its own Idempotency-Key, or a line no send of which may have been applied, else "retry":false. No new line starts after a 401 or 403 (exit 3), a refused certificate, a pause asked for longer than 10 minutes, 16 calls in a row that reached no gateway, or --bulk-max-failures N lines failed or unknown; --bulk-rate N starts at most N lines a second.
 

@@ -37,6 +37,7 @@ struct Context::State {
   std::shared_ptr<const std::string> label;
   int* sendCount = nullptr;      // WithSendCount's counter; the nearest one up the chain counts
   std::optional<int> mostSends;  // and the most it allows
+  int* unprocessedCount = nullptr;  // its sends the server turned away unprocessed, when the caller keeps them
 };
 
 namespace {
@@ -123,10 +124,11 @@ Context Context::WithLabel(std::string label) const {
 
 std::string_view Context::Label() const { return s_ && s_->label ? std::string_view(*s_->label) : std::string_view(); }
 
-Context Context::WithSendCount(int* count, std::optional<int> most) const {
+Context Context::WithSendCount(int* count, std::optional<int> most, int* unprocessed) const {
   auto child = ChildOf(s_);
   child->sendCount = count;
   child->mostSends = most;
+  child->unprocessedCount = unprocessed;
   return Context(child);
 }
 
@@ -134,9 +136,18 @@ std::optional<int> Context::SendsLeft() const {
   for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
     if (s->sendCount == nullptr) continue;
     if (!s->mostSends) return std::nullopt;
-    return std::max(*s->mostSends - *s->sendCount, 0);
+    const int reached = *s->sendCount - (s->unprocessedCount != nullptr ? *s->unprocessedCount : 0);
+    return std::max(*s->mostSends - reached, 0);
   }
   return std::nullopt;
+}
+
+void Context::CountUnprocessed() const {
+  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (s->sendCount == nullptr) continue;
+    if (s->unprocessedCount != nullptr) ++*s->unprocessedCount;
+    return;
+  }
 }
 
 void Context::CountSend() const {

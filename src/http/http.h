@@ -67,12 +67,17 @@ class Context {
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the
   // context and every context made from it. With most, an exchange sends its request again (libcurl's own sends
   // again and the transport's resends alike) only while the count is below most, so that a bulk line's sends in all
-  // stay within its limit whoever makes them; an exchange's first send always goes.
-  Context WithSendCount(int* count, std::optional<int> most = std::nullopt) const;
+  // stay within its limit whoever makes them; an exchange's first send always goes. With unprocessed, the sends the
+  // server turned away unprocessed (a stream refused, a GOAWAY below it) are counted there as well, and most bounds
+  // only the others, the sends that may have reached the gateway: one never acted on is safe to send again.
+  Context WithSendCount(int* count, std::optional<int> most = std::nullopt, int* unprocessed = nullptr) const;
   // Adds one to the nearest counter up the chain (WithSendCount); none: nothing.
   void CountSend() const;
-  // The sends the nearest counter has left: its most less its count, never below zero; none when that counter has no
-  // most, or there is no counter.
+  // Tells the nearest counter that its last send was turned away unprocessed: one more in its unprocessed tally,
+  // when it keeps one.
+  void CountUnprocessed() const;
+  // The sends the nearest counter has left: its most less its count (less the unprocessed ones, when it keeps them),
+  // never below zero; none when that counter has no most, or there is no counter.
   std::optional<int> SendsLeft() const;
 
   struct State;

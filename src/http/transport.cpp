@@ -298,6 +298,11 @@ class Connections {
     return false;
   }
 
+  // The answers the run's exchanges have had so far, over any connection: a request refused unprocessed goes again
+  // for as long as the gateway answers others between its refusals (Transfer::CountUnprocessed).
+  uint64_t Answers() const { return answers_.load(std::memory_order_relaxed); }
+  void SawAnswer() { answers_.fetch_add(1, std::memory_order_relaxed); }
+
   // Whether an answer from origin (scheme://host:port) came over HTTP/2 on these connections.
   bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
   void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
@@ -499,6 +504,7 @@ class Connections {
   // a few streams, and whether libcurl is yet to be told.
   std::map<int, std::shared_ptr<Carried>> carried_;
   std::set<std::string> endsEarly_;
+  std::atomic<uint64_t> answers_{0};
   bool limitChanged_ = false;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
@@ -513,10 +519,10 @@ namespace {
 // receive buffer beyond this.
 constexpr size_t kWindow = 64 * 1024;
 
-// The most times one request goes out: once, and five times again when the server refuses it unprocessed (a stream
-// refused, a GOAWAY below it) or, for a read, when a kept connection ends with no answer, whoever sends it again,
-// libcurl or the exchange itself.
-constexpr int kMaxSends = 6;
+// The most times one request goes out that may have reached the gateway: once, and five times again for a read
+// whose kept connection ended with no answer, whoever sends it again, libcurl or the exchange itself. A send the
+// server turned away unprocessed was never acted on: it goes again until UnprocessedRow says it is spent.
+constexpr int kMaxSends = kMostSends;
 
 // The longest one wait of a call made whole lasts.
 constexpr auto kLongestPumpWait = 1s;
@@ -610,7 +616,14 @@ class Transfer {
   // Tells the kept connections that the send that just ended had its stream refused unprocessed, where on its
   // connection that stream was.
   void NoteRefused();
-  // Whether the request went out as often as it may and the server refused it unprocessed each time.
+  // Counts the send that just ended as turned away unprocessed, once: in the exchange's refusals in a row (which
+  // start again after an answer to any exchange of the run since the last one) and in the context's tally; refused:
+  // the server refused it (not a tunnel found gone under it).
+  void CountUnprocessed(bool refused);
+  // Whether the send that just ended was turned away unprocessed: a GOAWAY below it, or a refused stream libcurl
+  // gave up sending again.
+  bool EndedUnprocessed() const;
+  // Whether the server turned the request away unprocessed kMaxSends times in a row, with no answer between.
   bool RefusedEverySend() const;
   // Whether the request is a read (GET, HEAD), which may go again whatever became of a send before.
   bool IsRead() const { return req_->method.empty() || req_->method == "GET" || req_->method == "HEAD"; }
@@ -658,8 +671,9 @@ class Transfer {
   Error Prepare();
   // Adds the handle to the multi: the request goes out on the next turn of it.
   void Launch();
-  // Whether the send that ended goes again: the server went away without processing it, and sends are left.
-  bool SendsAgain() const;
+  // Whether the send that ended goes again: the server turned it away without processing it, and fewer than
+  // kMaxSends in a row were turned away so.
+  bool SendsAgain();
   Error ReadyToSendAgain();
   // The answer once the sends ended, or why there is none; cut: why they were cut short.
   Result<std::shared_ptr<Response>> Answer(const Error& cut);
@@ -686,8 +700,12 @@ class Transfer {
   uint64_t exchange_ = 0;
   // The sends so far: one more each time the request is about to go out.
   int sends_ = 0;
-  // The most sends: kMaxSends, or fewer where the context's counter has fewer left.
+  // The most sends that may reach the gateway: kMaxSends, or fewer where the context's counter has fewer left.
   int most_ = kMaxSends;
+  // The sends turned away unprocessed, and of them those in a row; the last send's end is counted among them once.
+  int unprocessed_ = 0;
+  UnprocessedRow row_;
+  bool endCounted_ = false;
   // Why the next send is one again, when this exchange sends it again itself.
   std::string resendWhy_;
   // A send again refused because the sends were spent, after the server refused the request unprocessed.
@@ -787,6 +805,7 @@ size_t Transfer::Header(std::string_view line) {
   if (l.empty()) {
     if (resp_->statusCode >= 200 || resp_->statusCode == 101) {
       headersDone_ = true;
+      if (kept_) kept_->SawAnswer();
       if (placedOn_) kept_->Answered(*placedOn_);
       placedOn_.reset();
     }
@@ -898,7 +917,7 @@ bool Transfer::WentAwayUnprocessed() const {
 
 int Transfer::BeforeSend(int localPort) {
   sending_ = true;
-  if (sends_ > 0 && resendWhy_.empty() && RefusedStream()) NoteRefused();
+  if (sends_ > 0 && resendWhy_.empty() && RefusedStream()) CountUnprocessed(true);
   if (sends_ > 0) {
     // A send again: this exchange's own (resendWhy_ says why), or libcurl's, which sends a request again by itself
     // after a refused stream and after a kept connection that ended with no answer, and tells neither apart to its
@@ -914,12 +933,12 @@ int Transfer::BeforeSend(int localPort) {
       }
       return CURL_PREREQFUNC_ABORT;
     }
-    if (sends_ >= most_) {
-      if (unprocessed) {
-        sendsSpent_ = true;
-      } else {
-        endedAs_ = SendFailure();
-      }
+    if (unprocessed && row_.Spent()) {
+      sendsSpent_ = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    if (!unprocessed && sends_ - unprocessed_ >= most_) {
+      endedAs_ = SendFailure();
       return CURL_PREREQFUNC_ABORT;
     }
     if (req_->transportNote) {
@@ -932,6 +951,7 @@ int Transfer::BeforeSend(int localPort) {
     }
   }
   ++sends_;
+  endCounted_ = false;
   resendWhy_.clear();
   onHttp2_ = AgreedHttp2();
   placedOn_.reset();
@@ -943,6 +963,19 @@ int Transfer::BeforeSend(int localPort) {
 void Transfer::NoteRefused() {
   if (placedOn_) kept_->Refused(*placedOn_, placedAt_);
   placedOn_.reset();
+}
+
+void Transfer::CountUnprocessed(bool refused) {
+  if (endCounted_ || sends_ == 0) return;
+  endCounted_ = true;
+  ++unprocessed_;
+  row_.Add(kept_ ? kept_->Answers() : 0);
+  req_->context.CountUnprocessed();
+  if (refused) NoteRefused();
+}
+
+bool Transfer::EndedUnprocessed() const {
+  return !headersDone_ && (WentAwayUnprocessed() || (GaveUpResending() && RefusedStream()));
 }
 
 bool Transfer::AgreedHttp2() const {
@@ -972,10 +1005,7 @@ CURLcode Transfer::SendFailure() const {
 bool Transfer::RefusedEverySend() const {
   if (statusSeen_ || malformed_ || uploadErr_ || endedAs_) return false;
   if (sendsSpent_) return true;
-  if (sends_ < most_) return false;
-  // A GOAWAY below the last send ends it here; a sixth refused stream makes libcurl give up on its own, with words
-  // of its own that say it would have sent it again.
-  return WentAwayUnprocessed() || (GaveUpResending() && RefusedStream());
+  return row_.Spent() && EndedUnprocessed();
 }
 
 void Transfer::ResumeUpload() {
@@ -1391,7 +1421,17 @@ void Transfer::Launch() {
   api_.multi_add_handle(multi_, easy_);
 }
 
-bool Transfer::SendsAgain() const { return !headersDone_ && sends_ < most_ && WentAwayUnprocessed(); }
+bool Transfer::SendsAgain() {
+  // libcurl sends a refused stream again by itself five times, then gives up on it: past that the exchange sends it
+  // again as it does after a GOAWAY.
+  if (!EndedUnprocessed()) return false;
+  {
+    std::unique_lock<std::mutex> shared;
+    if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+    CountUnprocessed(!TunnelGone());
+  }
+  return !row_.Spent();
+}
 
 Error Transfer::ReadyToSendAgain() {
   // The same handle added again sends the request again as it was set up, on a new connection: the one that went
@@ -1401,16 +1441,18 @@ Error Transfer::ReadyToSendAgain() {
     if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
     api_.multi_remove_handle(multi_, easy_);
     if (kept_) (void)kept_->TakeFinished(easy_);
-    if (!TunnelGone()) NoteRefused();
   }
+  const bool wentAway = WentAwayUnprocessed();
   if (Error e = RewindBody()) return e;
-  if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+  // A stream refused goes on a fresh connection, as libcurl sends one again itself.
+  if (!wentAway || TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
   done_ = false;
   result_ = CURLE_OK;
   errbuf_[0] = '\0';
   connectedAt_.reset();
   sending_ = false;
-  resendWhy_ = "the server went away without processing the request";
+  resendWhy_ = wentAway ? "the server went away without processing the request"
+                       : "the server refused the request unprocessed";
   return Error();
 }
 
@@ -1447,7 +1489,7 @@ Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
   if (!headersDone_) {
     Error e;
     if (RefusedEverySend()) {
-      e = MakeError<UnprocessedError>(sends_);
+      e = MakeError<UnprocessedError>(row_.InRow());
     } else if (endedAs_) {
       e = Failure(*endedAs_, false);
     } else if (GaveUpResending()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,32 @@ TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d, NetworkSettings
 // pages). They are closed when the last transport and answer holding them go.
 class Connections;
 std::shared_ptr<Connections> NewConnections();
+
+// The most sends in a row of one request that the server may turn away unprocessed (a stream refused, a GOAWAY below
+// it) with no answer to any exchange of the run between them; and, for a read whose kept connection ended with no
+// answer, the most sends that may have reached the gateway.
+inline constexpr int kMostSends = 6;
+
+// The sends of one request that the server turned away unprocessed, in a row. A server that ends its connections
+// after a few streams refuses streams in bunches while it answers others, and more of them the slower the client is
+// to learn of its ends: a row starts again once any exchange of the run had an answer since the last refusal, so
+// that only a server that answers nothing ends a request for its refusals, after kMostSends of them.
+class UnprocessedRow {
+ public:
+  // One more send turned away, when the run's exchanges had had `answers` answers in all.
+  void Add(uint64_t answers) {
+    if (inRow_ == 0 || answers != answersAt_) inRow_ = 0;
+    ++inRow_;
+    answersAt_ = answers;
+  }
+  int InRow() const { return inRow_; }
+  // Whether the request goes no more: the server turned it away kMostSends times in a row.
+  bool Spent() const { return inRow_ >= kMostSends; }
+
+ private:
+  int inRow_ = 0;
+  uint64_t answersAt_ = 0;
+};
 
 class CurlTransport : public Client {
  public:

@@ -12,8 +12,8 @@
 # recorded ok once (reported as skipped by a vorn without --bulk), and the tool server's calls 8 at once; a bulk run
 # ends at one signal, at a certificate
 # nobody trusts and at a port nothing listens on. Over an HTTP/2 gateway of its own whose connections serve five streams
-# each (h2ends.py) a bulk run of 300 lines 64 at once loses none to the refused streams, and over one that refuses
-# every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
+# each (h2ends.py) a bulk run of 300 lines 64 at once loses none to the refused streams, which go again while the
+# gateway answers others, and over one that refuses every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
@@ -1268,8 +1268,8 @@ esac
 # An HTTP/2 gateway of its own (h2ends.py) answers five streams on each connection, 20 ms after each came, and
 # refuses every later one unprocessed. A bulk run of 300 lines, 64 at once, loses none to the refusals: every line's
 # record is ok but for a rare one ended with no answer (unknown, not sent again), and the gateway answered no line
-# twice and was sent none more than six times. A gateway that refuses every stream still ends every line, each sent
-# six times, in the same words as one call refused six times.
+# twice, however often it refused one while it answered others. A gateway that refuses every stream still ends every
+# line, each sent six times, in the same words as one call refused six times.
 h2ends="$here/h2ends.py"
 ends_run=0
 # Runs a bulk run of LINES lines, 64 at once, against a fresh h2ends.py serving SERVED streams a connection; sets
@@ -1321,7 +1321,6 @@ else
 fi
 [ "$(served_lines)" -ge "$ok" ] || fail "the gateway answered $(served_lines) lines, fewer than the $ok records ok"
 [ "$(served_twice)" -eq 0 ] || fail "the gateway answered $(served_twice) lines twice"
-[ "$(most_received)" -le 6 ] || fail "a line reached the gateway $(most_received) times"
 
 ends_bulk "100 lines, 64 at once, every stream refused" 0 100
 [ "$code" -eq 1 ] || fail "exit $code, not 1"

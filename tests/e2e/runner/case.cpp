@@ -579,13 +579,16 @@ class Loader {
         }
       } else if (m.key == "delay_ms") {
         Int(v, m.key, 0, 600000, r.delayMs);
+      } else if (m.key == "until_at_once") {
+        Int(v, m.key, 1, 1000, r.untilAtOnce);
       } else if (m.key == "for") {
         std::string text;
         if (!Text(v, m.key, text)) continue;
         if (text.empty()) Problem(v, "\"for\" is a text the request holds, never empty");
         r.forText = std::move(text);
       } else {
-        Unknown(v, m.key, "a response", {"for", "status", "headers", "body", "body_text", "chunks", "raw", "delay_ms"});
+        Unknown(v, m.key, "a response",
+                {"for", "status", "headers", "body", "body_text", "chunks", "raw", "delay_ms", "until_at_once"});
       }
     }
     if (r.raw && n.members().size() != (r.forText ? 2u : 1u)) {

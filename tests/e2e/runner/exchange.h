@@ -40,6 +40,9 @@ struct CannedResponse {
   bool streamed = false;                                     // chunks: chunked transfer encoding
   std::vector<Chunk> chunks;
   int delayMs = 0;  // before the status line
+  // Before the delay: the answer waits until this many requests are being answered at once (or the case ends), so
+  // that a case proves calls under way together by what the gateway saw, not by how long each took.
+  int untilAtOnce = 0;
   // raw: the whole answer (status line, headers, body) written as these pieces onto the connection, which is
   // then closed; nothing else of the response applies.
   bool raw = false;

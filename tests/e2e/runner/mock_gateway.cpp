@@ -118,6 +118,7 @@ struct MockGateway::Impl {
     rec.response = chosen;
     recorded.push_back(std::move(rec));
     mostAtOnce = std::max(mostAtOnce, ++answering);
+    cv.notify_all();
     return chosen;
   }
 
@@ -138,6 +139,14 @@ struct MockGateway::Impl {
   bool Sleep(uint64_t gen, int ms) {
     std::unique_lock lock(mu);
     return !cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation != gen; });
+  }
+
+  // Waits until n requests are being answered at once, or the case ends; false when it ended. Every request that
+  // comes wakes the waiters.
+  bool HoldUntilAtOnce(uint64_t gen, int n) {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return generation != gen || answering >= n; });
+    return generation == gen;
   }
 
   // Waits for the case to end, however long that takes.
@@ -202,7 +211,7 @@ struct MockGateway::Impl {
     CannedResponse r = responses[static_cast<size_t>(index)];
     lock.unlock();
 
-    if (r.delayMs > 0 && !Sleep(gen, r.delayMs)) {
+    if ((r.untilAtOnce > 0 && !HoldUntilAtOnce(gen, r.untilAtOnce)) || (r.delayMs > 0 && !Sleep(gen, r.delayMs))) {
       res.status = 599;
       res.set_content("case ended", "text/plain; charset=utf-8");
       return;

@@ -94,7 +94,7 @@ TEST(RunnerSelfTest, LoadsEveryField) {
       "responses": [
         {"status": 201, "headers": {"X-A": ["1", "2"]}, "body": {"id": 1}},
         {"chunks": ["data: a\n\n", {"text": "data: b\n\n", "delay_ms": 5}, {"pieces": ["a", {"text": "[", "repeat": 3}, {"text": "]"}], "end": "reset"}],
-         "delay_ms": 7}
+         "delay_ms": 7, "until_at_once": 3}
       ],
       "requests": [
         {"method": "GET", "path": "/a", "query": {"limit": "20", "tag": ["x", "y"]}, "query_text": "limit=20",
@@ -132,6 +132,8 @@ TEST(RunnerSelfTest, LoadsEveryField) {
   EXPECT_EQ(c.responses[1].chunks[2].text, "a[[[]");
   EXPECT_EQ(c.responses[1].chunks[2].end, Chunk::End::kReset);
   EXPECT_EQ(c.responses[1].delayMs, 7);
+  EXPECT_EQ(c.responses[1].untilAtOnce, 3);
+  EXPECT_EQ(c.responses[0].untilAtOnce, 0);
   ASSERT_TRUE(c.checkRequests);
   ASSERT_EQ(c.requests.size(), 2u);
   EXPECT_EQ(c.requests[0].query, (std::vector<QueryParam>{{"limit", {"20"}}, {"tag", {"x", "y"}}}));

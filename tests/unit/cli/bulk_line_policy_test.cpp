@@ -123,6 +123,46 @@ TEST(BulkLinePolicy, ALineIsSentSixTimesAtMost) {
   EXPECT_EQ(run.Ends(), (std::vector<std::string>{"1 \"sent\"", "1 \"failed\" 503 6 true"}));
 }
 
+// A line whose sends the gateway turned away unprocessed while it answered other lines (a gateway that ends its
+// connections after a few streams) spent none of its six sends on them: after eight refusals and a 503 with
+// Retry-After it goes again once the pause is over, with five sends left, and ends ok.
+TEST(BulkLinePolicy, SendsRefusedUnprocessedSpendNoneOfALinesSix) {
+  BulkHarness run(2, {"--bulk-in-flight", "2"}, [](int n) {
+    if (n != 1) return Embedded();
+    Scripted refused = TurnedAway(503, "1");
+    refused.sends = 9;
+    refused.unprocessed = 8;
+    return refused;
+  });
+  run.Run();
+  EXPECT_FALSE(run.ended) << run.ended.Text() << run.err.str();
+  EXPECT_EQ(run.caller->started, 3);
+  ASSERT_EQ(run.caller->sendsLeft.size(), 3u);
+  EXPECT_EQ(run.caller->sendsLeft[0], 6);
+  EXPECT_EQ(run.caller->sendsLeft[2], 5);
+  const std::vector<std::string> ends = run.Ends();
+  EXPECT_NE(std::find(ends.begin(), ends.end(), "1 \"ok\" 200 10"), ends.end()) << testing::PrintToString(ends);
+  EXPECT_NE(std::find(ends.begin(), ends.end(), "2 \"ok\" 200 1"), ends.end()) << testing::PrintToString(ends);
+}
+
+// The transport's six refusals in a row with no answer between end the line in the words one call ends with; a rerun
+// may send it again.
+TEST(BulkLinePolicy, ALineTheTransportEndsRefusedIsUnknownForARerun) {
+  BulkHarness run(1, {}, [](int) {
+    Scripted refused{milliseconds(5), Fail(http::URLError("POST", "https://gw.test/api/v1/llm/embeddings",
+                                                          MakeError<http::UnprocessedError>(6)))};
+    refused.sends = 6;
+    refused.unprocessed = 6;
+    return refused;
+  });
+  run.Run();
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.caller->started, 1);
+  EXPECT_EQ(run.Ends(), (std::vector<std::string>{"1 \"sent\"", "1 \"unknown\" 6 true"}));
+  EXPECT_NE(run.out.str().find("the server refused the request unprocessed six times"), std::string::npos)
+      << run.out.str();
+}
+
 TEST(BulkLinePolicy, AStopWhileALineWaitsEndsItWithOneRecordAndStartsNoOther) {
   BulkHarness run(3, {"--bulk-in-flight", "1"}, [](int) { return TurnedAway(429, "30"); });
   run.caller->onWait = [&] {

@@ -251,12 +251,6 @@ TEST(BulkSendsLeft, TheTransportsOwnSendsStayWithinTheLinesSix) {
        BulkStatus::kUnknown,
        true},
       {"a 500 on a GET after five sends", kGet, Answer(500), {5, 2}, BulkStatus::kFailed, true},
-      {"a POST refused unprocessed, sent again by the transport",
-       kPost,
-       NotWritten(),
-       {3, 4},
-       BulkStatus::kUnknown,
-       true},
   };
   for (const Case& c : kCases) {
     std::deque<int> would = c.would;
@@ -280,6 +274,51 @@ TEST(BulkSendsLeft, TheTransportsOwnSendsStayWithinTheLinesSix) {
     EXPECT_EQ(next.status, c.status) << c.name;
     EXPECT_EQ(next.retry, c.retry) << c.name;
   }
+}
+
+// A send the gateway turned away unprocessed was never acted on: it spends none of the six sends that may reach the
+// gateway, however many the transport made while the gateway answered other lines, and the attempts still count it.
+TEST(BulkSendsLeft, SendsTurnedAwayUnprocessedSpendNone) {
+  EXPECT_EQ(BulkSendsLeft({.attempts = 9, .unprocessed = 8}), 5);
+  EXPECT_EQ(BulkSendsLeft({.attempts = 12, .unprocessed = 6}), 0);
+  EXPECT_EQ(BulkSendsLeft({.attempts = 3, .unprocessed = 7}), 6);
+  // Eight refusals, then a 503 with Retry-After on the ninth send: the gateway's pause is waited out and the line
+  // goes again, as after a first send.
+  BulkNext next = NextAfter(kPost, {}, {.kind = Kind::kAnswered, .http = 503, .retryAfter = seconds(1), .sends = 9,
+                                        .unprocessed = 8});
+  EXPECT_EQ(next.kind, BulkNext::Kind::kSendAfter);
+  EXPECT_EQ(next.tries.attempts, 9);
+  EXPECT_EQ(next.tries.unprocessed, 8);
+  EXPECT_EQ(BulkSendsLeft(next.tries), 5);
+  // Five sends more that reach the gateway end it as six sends do.
+  for (int i = 0; i < 5; ++i) {
+    next = NextAfter(kPost, next.tries, {.kind = Kind::kAnswered, .http = 503, .retryAfter = seconds(1)});
+  }
+  EXPECT_EQ(next.kind, BulkNext::Kind::kEnd);
+  EXPECT_EQ(next.status, BulkStatus::kFailed);
+  EXPECT_EQ(next.tries.attempts, 14);
+}
+
+// The transport ends a request the gateway refused unprocessed six times in a row with no answer between: the line
+// ends unknown, to be sent again by a rerun, whatever sends it had left, and no pause sends it again on this run.
+TEST(NextAfter, ALineRefusedSixTimesInARowEnds) {
+  for (const BulkCall& call : {kPost, kGet}) {
+    const BulkNext next = NextAfter(call, {}, {.kind = Kind::kRefused, .sends = 6, .unprocessed = 6});
+    EXPECT_EQ(next.kind, BulkNext::Kind::kEnd);
+    EXPECT_EQ(next.status, BulkStatus::kUnknown);
+    EXPECT_EQ(next.retry, true);
+    EXPECT_EQ(next.tries.attempts, 6);
+    EXPECT_EQ(next.stop, BulkStop::kNone);
+  }
+  // A POST that an earlier send may have applied is not sent again by a rerun.
+  const BulkNext after = NextAfter(kPost, {.attempts = 1, .mayHaveActed = true},
+                                   {.kind = Kind::kRefused, .sends = 6, .unprocessed = 6});
+  EXPECT_EQ(after.retry, false);
+  // A refusal reached the gateway: it breaks a row of sends that reached none.
+  BulkReach reach;
+  for (int i = 0; i < kBulkUnreachableInRow - 1; ++i) EXPECT_FALSE(reach.Ended({.kind = Kind::kNotWritten, .sends = 0}));
+  EXPECT_FALSE(reach.Ended({.kind = Kind::kRefused, .sends = 6, .unprocessed = 6}));
+  EXPECT_FALSE(reach.Ended({.kind = Kind::kNotWritten, .sends = 0}));
 }
 
 TEST(BulkBackoff, DoublesFromOneSecondToThirty) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -60,6 +61,7 @@ class Listens final : public LoopSource {
     char c = 0;
     while (fd_ >= 0 && ::read(fd_, &c, 1) == 1) {
       heard_ += c;
+      heardCount_.store(heard_.size());
       if (c == 'q') fd_ = -1;
       if (c == 'p') {
         policies_.push_back(std::make_unique<Pauses>(driver_, 0, std::chrono::nanoseconds(0)));
@@ -72,11 +74,14 @@ class Listens final : public LoopSource {
   Error Finish() override { return Error(); }
   int Descriptor() const override { return fd_; }
   const std::string& heard() const { return heard_; }
+  // The bytes heard so far, for a writer on another thread.
+  size_t heardCount() const { return heardCount_.load(); }
 
  private:
   LoopDriver& driver_;
   int fd_;
   std::string heard_;
+  std::atomic<size_t> heardCount_{0};
   std::vector<std::unique_ptr<Pauses>> policies_;
 };
 
@@ -174,20 +179,31 @@ TEST(LoopDriver, ARunGoesOnWhileItsSourceNamesADescriptorAndWakesAtOnceWhenInput
     std::ostringstream out, err;
     LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {}, false);
     Listens source(driver, pipeFds[0]);
-    const auto began = std::chrono::steady_clock::now();
-    std::thread writer([fd = pipeFds[1]] {
+    // Each piece is written once the one before was heard. The run waits for nothing but its input (no pause, no
+    // time), so only the input's own wake lets it hear a piece at all: a driver that did not watch the descriptor
+    // would hear none, and the writer would stop it after a wait no loaded machine comes near.
+    std::atomic<bool> unheard{false};
+    std::thread writer([&, fd = pipeFds[1]] {
+      size_t written = 0;
       for (const char* piece : {"p", "pp", "q"}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         EXPECT_EQ(::write(fd, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
+        written += std::strlen(piece);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (source.heardCount() < written && std::chrono::steady_clock::now() < giveUp) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (source.heardCount() < written) {
+          unheard = true;
+          driver.Stop(SIGTERM);
+          return;
+        }
       }
     });
     EXPECT_FALSE(driver.Run(source, most));
     writer.join();
-    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_FALSE(unheard.load()) << "in flight " << most;
     EXPECT_EQ(source.heard(), "pppq") << "in flight " << most;
     EXPECT_EQ(err.str(), "start\nstart\nstart\n") << "in flight " << most;
-    // Each piece is seen when it comes, not at the end of a sleep of a second.
-    EXPECT_LT(took, std::chrono::milliseconds(900)) << "in flight " << most;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
   }

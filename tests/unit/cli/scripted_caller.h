@@ -25,6 +25,10 @@ using std::chrono::seconds;
 struct Scripted {
   milliseconds after{0};
   LoopReply reply = std::optional<LoopAnswer>(LoopAnswer{});
+  // The requests the transport sent for the call, and of them those the gateway turned away unprocessed, told to
+  // the call's context as the transport tells them; none: the context is told nothing.
+  int sends = 0;
+  int unprocessed = 0;
 };
 
 // Answers every call after `latency` (or as the script says) on a clock of its own, which moves only when the
@@ -33,12 +37,15 @@ class ScriptedCaller final : public LoopCaller {
  public:
   explicit ScriptedCaller(milliseconds latency) : latency_(latency) {}
 
-  void Start(size_t slot, const http::Context&, const LoopStep& step) override {
+  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
     ++started;
     startedAt.push_back(now_);
+    sendsLeft.push_back(ctx.SendsLeft());
     mostAtOnce = std::max(mostAtOnce, static_cast<int>(pending_.size()) + 1);
     Scripted next{latency_};
     if (script) next = script(started);
+    for (int i = 0; i < next.sends; ++i) ctx.CountSend();
+    for (int i = 0; i < next.unprocessed; ++i) ctx.CountUnprocessed();
     if (cursorField != nullptr && step.op != nullptr && step.op->RequestType != nullptr) {
       sdk::utils::Value request = *step.request;
       cursors.push_back(sdk::utils::RequestText(request, step.op->RequestType, cursorField).value_or("-") + "/" +
@@ -76,6 +83,7 @@ class ScriptedCaller final : public LoopCaller {
 
   int started = 0;
   std::vector<http::Clock::time_point> startedAt;  // each call's start
+  std::vector<std::optional<int>> sendsLeft;       // the sends each call's context had left, as the transport reads them
   int mostAtOnce = 0;
   int waits = 0;
   std::function<void()> onWait;

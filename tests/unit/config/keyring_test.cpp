@@ -118,9 +118,9 @@ int RunChild(const std::string& filter, const std::string& address) {
 TEST(Keyring, NoSecretServiceFailsFast) {
   const auto start = Clock::now();
   EXPECT_EQ(RunChild("KeyringChild.DISABLED_NoBus", "unix:path=/nonexistent/vorn-test-bus"), 0);
-  // The child times its own calls against the bound; this only catches a child that hangs. Starting an
-  // instrumented child on a busy machine alone can take seconds.
-  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout * 10);
+  // The child tells its calls' failures apart from the time limit's; this only catches a child that hangs. Starting
+  // an instrumented child on a busy machine alone can take seconds.
+  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout * 20);
 }
 
 // A bus that takes the connection and never answers: the call gives up at the time limit.
@@ -139,37 +139,30 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
 
   const auto start = Clock::now();
   EXPECT_EQ(RunChild("KeyringChild.DISABLED_SilentBus", "unix:path=" + path), 0);
-  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout * 10);
+  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout * 20);
   ::close(listener);
   std::filesystem::remove_all(dir);
 }
 
 TEST(KeyringChild, DISABLED_NoBus) {
   Sources env("vorn", "VORN", Variables{});  // only the names matter here
-  // Each call fails without waiting for the time limit a silent keychain gets.
-  auto start = Clock::now();
-  auto fast = [&start](const char* call) {
-    EXPECT_LT(Clock::now() - start, kKeyringCallTimeout) << call;
-    start = Clock::now();
-  };
+  // Each call fails without waiting for the time limit a silent keychain gets: its failure is the bus's own (nothing
+  // listens at the address: there is no keychain), never the limit's, which a call that waited would end with
+  // however fast or slow the machine.
   EXPECT_FALSE(env.KeyringAvailable());
-  fast("available");
+  EXPECT_TRUE(env.KeyringAbsent());
   EXPECT_EQ(env.LookupKeyringValue("bearer-auth").value_or(""), "");
-  fast("get value");
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(env.StoreSecret("bearer-auth", "tok", sec).Text(), "OS keychain unavailable");
   ::testing::internal::GetCapturedStderr();
-  fast("store");
   EXPECT_EQ(sec.BearerAuth, "tok");
   Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
-  fast("get");
   ASSERT_FALSE(got);
   EXPECT_FALSE(Is(got.error(), ErrKeyringNotFound()));
-  // Nothing listens at the address: there is no keychain, as opposed to one that cannot be reached.
   EXPECT_TRUE(Is(got.error(), ErrKeyringAbsent()));
-  EXPECT_TRUE(env.KeyringAbsent());
   EXPECT_TRUE(got.error().Text().starts_with("secret service: ")) << got.error().Text();
+  EXPECT_EQ(got.error().Text().find("no answer within"), std::string::npos) << got.error().Text();
 }
 
 TEST(KeyringChild, DISABLED_SilentBus) {

@@ -143,6 +143,27 @@ TEST(ContextTest, SendsLeftAreTheNearestCounters) {
   EXPECT_EQ(limited.WithSendCount(&inner).SendsLeft(), std::nullopt);
 }
 
+// A counter that keeps the sends turned away unprocessed bounds only the others, the sends that may have reached the
+// gateway; every send still counts, and a counter that keeps none counts the unprocessed sends among the rest.
+TEST(ContextTest, SendsTurnedAwayUnprocessedLeaveTheSendsLeftAsTheyWere) {
+  int line = 0, unprocessed = 0, plain = 0;
+  const Context limited = Context::Background().WithSendCount(&line, 2, &unprocessed).WithLabel("[line 1] ");
+  for (int i = 0; i < 7; ++i) {
+    limited.CountSend();
+    limited.CountUnprocessed();
+  }
+  EXPECT_EQ(line, 7);
+  EXPECT_EQ(unprocessed, 7);
+  EXPECT_EQ(limited.SendsLeft(), 2);
+  limited.CountSend();
+  EXPECT_EQ(limited.SendsLeft(), 1);
+  const Context other = Context::Background().WithSendCount(&plain, 2);
+  other.CountSend();
+  other.CountUnprocessed();
+  EXPECT_EQ(other.SendsLeft(), 1);
+  Context::Background().CountUnprocessed();
+}
+
 TEST(HeaderTest, NamesAreCanonicalAndOrdered) {
   Header h;
   h.Set("x-on-behalf-of", "a");

@@ -170,8 +170,8 @@ bool AllEnded(const std::vector<Started>& all) {
 
 // One turn: every exchange moved on, what ended read, then the wait on the network until the earliest time any has
 // (a second at most), unless every one ended.
-void Turn(Client& transport, std::vector<Started>& all) {
-  Clock::time_point wake = Clock::now() + 1s;
+void Turn(Client& transport, std::vector<Started>& all, std::chrono::nanoseconds longest = 1s) {
+  Clock::time_point wake = Clock::now() + longest;
   for (Started& s : all) {
     if (s.ended) continue;
     if (s.exchange->Advance()) {
@@ -223,7 +223,8 @@ TEST(MultiTransportTest, FortyExchangesEightAtATime) {
 }
 
 // An answer whose body never comes whole ends at its context's deadline: what came, then the deadline; the poll
-// wakes for it with no network event.
+// wakes for it with no network event. Each poll would otherwise wait a minute, which no loaded machine comes near
+// for a deadline of 300 ms.
 TEST(MultiTransportTest, ABodyCutShortEndsAtTheDeadline) {
   BatchServer server({.batch = 1, .bodyCutShort = true});
   CurlTransport transport(DefaultTransportOptions(), NewConnections());
@@ -231,9 +232,9 @@ TEST(MultiTransportTest, ABodyCutShortEndsAtTheDeadline) {
   std::vector<Started> all;
   all.push_back(StartGet(transport, server.Url("/line/0"), ctx));
   const auto started = Clock::now();
-  for (int turns = 0; turns < 100 && !AllEnded(all); ++turns) Turn(transport, all);
+  for (int turns = 0; turns < 100 && !AllEnded(all); ++turns) Turn(transport, all, 60s);
   EXPECT_EQ(all[0].got, "ok /line/0|context deadline exceeded");
-  EXPECT_LT(Clock::now() - started, 900ms);
+  EXPECT_LT(Clock::now() - started, 30s);
 }
 
 // A port nobody listens on: bound, then let go.
