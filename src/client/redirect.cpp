@@ -244,6 +244,13 @@ class RedirectExchange final : public http::Exchange {
     if (arrived && arrived->status >= 300 && arrived->status < 400) return std::nullopt;
     return arrived;
   }
+  // A redirect's own bytes, taken from its hop, go nowhere: the chain only drains them.
+  std::optional<http::BodyArrival> TakeArrived() override {
+    if (end_) return std::nullopt;
+    std::optional<http::BodyArrival> taken = hop_->TakeArrived();
+    if (taken && taken->status >= 300 && taken->status < 400) return std::nullopt;
+    return taken;
+  }
 
  private:
   http::Client& inner_;

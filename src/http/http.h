@@ -294,6 +294,10 @@ class Exchange {
   // head came, when no byte past `from` came yet, or when they are not yet what its body reads (a body decoded only
   // as it is read). By default none.
   virtual std::optional<BodyArrival> ArrivedSince(size_t /*from*/) { return std::nullopt; }
+  // The same bytes handed over: what arrived since the last take, which the exchange then holds no more, so that the
+  // body Finish hands over reads only what came after. None under the same conditions as ArrivedSince, and for a body
+  // that was read by offset (ArrivedSince) before. By default none: the body reads every byte.
+  virtual std::optional<BodyArrival> TakeArrived() { return std::nullopt; }
 };
 
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.

@@ -547,6 +547,7 @@ class Transfer {
   std::optional<Clock::time_point> DueAt(bool writerUnwatched) const;
   // The start-and-finish form's body bytes from offset from on, as they came, before Answer hands them over.
   std::optional<BodyArrival> ArrivedSince(size_t from);
+  std::optional<BodyArrival> TakeArrived();
   const std::shared_ptr<Request>& request() const { return req_; }
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
   bool Gzipped() const { return gzipped_; }
@@ -1570,6 +1571,15 @@ std::optional<BodyArrival> Transfer::ArrivedSince(size_t from) {
   return BodyArrival{resp_->statusCode, resp_->header.Get("Content-Type"), pending_.substr(from)};
 }
 
+std::optional<BodyArrival> Transfer::TakeArrived() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!whole_ || !headersDone_ || resp_ == nullptr || pendingPos_ != 0 || pending_.empty()) return std::nullopt;
+  if (askedGzip_ && EqualFoldASCII(resp_->header.Get("Content-Encoding"), "gzip")) return std::nullopt;
+  BodyArrival taken{resp_->statusCode, resp_->header.Get("Content-Type"), std::move(pending_)};
+  pending_.clear();
+  return taken;
+}
+
 Result<size_t> Transfer::Read(char* buf, size_t n) {
   std::unique_lock<std::mutex> lock(mu_);
   if (closed_ || closing_) return Fail(NewError("http: read on closed response body"));
@@ -1649,6 +1659,7 @@ class TransferExchange final : public Exchange {
   }
   std::optional<Clock::time_point> WakeAt() const override { return t_->WakeAt(); }
   std::optional<BodyArrival> ArrivedSince(size_t from) override { return t_->ArrivedSince(from); }
+  std::optional<BodyArrival> TakeArrived() override { return t_->TakeArrived(); }
 
  private:
   std::shared_ptr<Transfer> t_;

@@ -76,8 +76,10 @@ class ToolCall final : public cli::LoopPolicy {
   cli::LoopStep Woken() override;
   bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
-  // A stream's bytes as they arrive: each event complete is a progress notification at once.
-  void Arriving(const http::BodyArrival& arrival) override;
+  // The answer's bytes as they arrive, held up to what the server keeps of an answer (more under --files-root goes
+  // to a file); a stream's events are read from them as they come, each a progress notification at once.
+  bool Arriving(const http::BodyArrival& arrival) override;
+  std::shared_ptr<const std::string> Held() override;
   Error Finish() override { return {}; }
 
   const std::string& id() const { return id_; }
@@ -113,12 +115,29 @@ class ToolCall final : public cli::LoopPolicy {
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it
   bool stopped_ = false;                        // the server cut it
-  // A stream's events told as progress while it arrived: the text not yet made events, how many were told, and
-  // whether the stream ended there (an error event) so that no more are told.
   ToolCalls* calls_ = nullptr;
-  EventFeed feed_;
-  size_t eventsTold_ = 0;
-  bool feedEnded_ = false;
+  // What of the answer of the call under way is held, as it arrives.
+  struct Hold {
+    bool started = false;
+    int status = 0;
+    std::string contentType;
+    bool events = false;   // a declared event stream of a stream-only command: read into events as it comes
+    std::string raw;       // any other answer's bytes, up to the bound
+    std::string lines;     // the events so far, each as -o json prints it on a line of its own, up to the bound
+    size_t eventsTold = 0;  // events told as progress
+    size_t eventCount = 0;
+    Error streamErr;       // what ended the stream but its end (an error event), and as agent mode shows it
+    std::string streamShown;
+    bool ended = false;    // nothing more is read into it
+    bool over = false;     // more came than the bound: what is held is its start
+    uint64_t size = 0;     // the bytes (or the events' text) that came
+    int spill = -1;        // the file under --files-root the answer goes on into, past the bound
+    std::string spillName;
+    Error spillErr;
+    EventFeed feed;
+  };
+  Hold hold_;
+  std::shared_ptr<const std::string> held_;
 };
 
 // The calls of one server: what a tool's command needs to build its lines, kept once made, and the making of results.
@@ -162,16 +181,30 @@ class ToolCalls {
   // The result of a stream-only call's events, which cut ended short when it is set; each event not yet told as
   // progress is told first.
   std::string StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer, const Error& cut);
-  // Tells the events that arrived complete as progress, while the call's stream is under way.
-  void Heard(ToolCall& call, const http::BodyArrival& arrival);
+  // Opens a new file of the tool's own under the root, for an answer; its name in *name.
+  Result<int> OpenUnderRoot(const Tool& tool, std::string_view extension, std::string* name);
+  // Holds the bytes of a call's answer that arrived; false when it holds enough and the call is to be cut.
+  bool Take(ToolCall& call, const http::BodyArrival& arrival);
+  // Keeps text (the answer's bytes, or its events' lines) in the call's hold or the file past it; false: enough.
+  bool Keep(ToolCall& call, std::string& into, std::string_view text);
+  // Reads a piece of complete events of a call's stream into its hold, each told as progress; false: enough.
+  bool TakeEvents(ToolCall& call, std::string piece);
+  // The most of an answer a call holds: --max-answer, and room to see that more came.
+  uint64_t HoldBound() const;
+  // The result of an answer held only in part (over the bound) or gone on into a file.
+  std::string HeldResult(const Entry& entry, ToolCall& call, bool declared);
   // Events of the call's stream, after those told before, told as progress.
   void Tell(ToolCall& call, std::span<const std::string> events) const;
   // The answer text as -o json prints it.
   Result<std::string> Rendered(const Entry& entry, sdk::utils::OperationResponse response) const;
   // The answer, over --max-answer or binary, as the result holds it.
   // walked: the answer is a walk's document.
+  // more: text is only the start of the answer, which was longer.
   std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary,
-                     bool walked = false);
+                     bool walked = false, bool more = false);
+  // The result that links a file written under the root.
+  std::string LinkResult(const Tool& tool, std::string_view name, uint64_t size, std::string_view mediaType,
+                         bool binary) const;
   // extension: what the file's name ends in, after its dot.
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
   // The arguments as the line the builder takes, files checked (and under --files-root made absolute), or the refusal.

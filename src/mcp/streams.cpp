@@ -96,6 +96,15 @@ std::string EventFeed::Take(std::string_view bytes) {
   return piece;
 }
 
+std::string EventFeed::Rest() {
+  if (rest_.empty()) return {};
+  std::string piece;
+  if (!first_) piece = lastId_ ? "id: " + *lastId_ + "\n\n" : ":\n\n";
+  piece.append(rest_);
+  rest_.clear();
+  return piece;
+}
+
 bool IsCSV(std::string_view mediaType) { return sdk::utils::MatchContentType(mediaType, "text/csv"); }
 
 bool AnswersBothWays(const sdk::utils::OperationDesc& op) {
@@ -144,16 +153,25 @@ std::string StreamEvents::Lines() const {
   return out;
 }
 
-std::string StreamEvents::FailureResult() const {
+std::string StreamEvents::FailureResult() const { return StreamFailureResult(Lines(), shown, err); }
+
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
+                                std::string_view note) {
   const std::optional<std::string> object = Compact(TrimSpace(shown));
   std::string out = "{\"content\":[";
-  if (!events.empty()) {
+  if (!lines.empty()) {
     out += "{\"type\":\"text\",\"text\":";
-    out += JSONString(Lines());
+    out += JSONString(lines);
+    out += "},";
+  }
+  if (!note.empty()) {
+    out += "{\"type\":\"text\",\"text\":";
+    out += JSONString(note);
     out += "},";
   }
   out += "{\"type\":\"text\",\"text\":";
-  out += JSONString(object ? *object : (shown.empty() ? err.Text() : shown));
+  const std::string said = shown.empty() ? err.Text() : std::string(shown);
+  out += JSONString(object ? std::string_view(*object) : std::string_view(said));
   out += "}]";
   if (object && object->starts_with('{')) {
     out += ",\"structuredContent\":";

@@ -50,6 +50,11 @@ struct StreamEvents {
   std::string FailureResult() const;
 };
 
+// The same from the events' lines as one text (none: no block of events), and the text blocks that follow them (a
+// note of a cut).
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
+                                std::string_view note = {});
+
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the
 // stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced). cut: what
 // cut the body short after text, which the writer then meets as the command line's meets it; none: text is all.
@@ -71,6 +76,9 @@ class EventFeed {
  public:
   // Takes the bytes that arrived; the text of the events they complete, or "" while none is complete.
   std::string Take(std::string_view bytes);
+  // At the stream's end: the bytes of the event not complete, as a piece of their own ("" for none), which the
+  // stream's reader reads to its end as the whole text's reader would.
+  std::string Rest();
 
  private:
   std::string rest_;  // the bytes of the event not yet complete
