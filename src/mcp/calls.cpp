@@ -820,6 +820,13 @@ bool ToolCalls::Take(ToolCall& call, const http::BodyArrival& arrival) {
   }
   if (!h.events) return Keep(call, h.raw, arrival.bytes);
   std::string piece = h.feed.Take(arrival.bytes);
+  // An event longer than a call holds ends what is read: the events before it are the result's start.
+  if (h.feed.Pending() > HoldBound()) {
+    if (!piece.empty()) (void)TakeEvents(call, std::move(piece));
+    h.over = true;
+    h.ended = true;
+    return false;
+  }
   if (piece.empty()) return true;
   return TakeEvents(call, std::move(piece));
 }
@@ -906,8 +913,8 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
     }
     std::string note;
     if (over) {
-      note = h.over ? Format("[the events are more than %d bytes, cut at --max-answer %d]", HoldBound(), most)
-                    : Format("[the events are %d bytes, cut at --max-answer %d]", h.lines.size(), most);
+      note = h.over ? Format("[the answer is more than %d bytes, cut at --max-answer %d]", HoldBound(), most)
+                    : Format("[the answer is %d bytes, cut at --max-answer %d]", h.lines.size(), most);
     }
     return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note);
   }

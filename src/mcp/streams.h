@@ -79,6 +79,8 @@ class EventFeed {
   // At the stream's end: the bytes of the event not complete, as a piece of their own ("" for none), which the
   // stream's reader reads to its end as the whole text's reader would.
   std::string Rest();
+  // The bytes held of the event not yet complete.
+  size_t Pending() const { return rest_.size(); }
 
  private:
   std::string rest_;  // the bytes of the event not yet complete
