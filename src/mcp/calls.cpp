@@ -141,6 +141,65 @@ sdk::utils::OperationResponse HeadOf(int status, std::string_view contentType) {
   return response;
 }
 
+
+// An error object over most bytes made to fit them, as valid JSON: once over, a string member whose text another
+// member holds too is left out (the gateway's text is quoted once), then the longest strings are cut, each on a
+// character's boundary. None when it fits, or is no object.
+std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
+  if (object.size() <= most) return std::nullopt;
+  auto doc = json::Document::Parse(object);
+  if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
+  struct Part {
+    std::string key;
+    bool text = false;
+    std::string value;  // the string's text, or the raw JSON of any other value
+    size_t keep = 0;    // of a string, the bytes kept
+  };
+  std::vector<Part> parts;
+  for (const json::Member& m : doc->root().members()) {
+    Part p{std::string(m.key), m.value->type == json::Type::String, {}, 0};
+    p.value = p.text ? std::string(m.value->str()) : std::string(m.value->raw());
+    p.keep = p.value.size();
+    parts.push_back(std::move(p));
+  }
+  std::vector<bool> dropped(parts.size(), false);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].text || parts[i].value.size() < 64) continue;
+    for (size_t j = 0; j < parts.size(); ++j) {
+      if (j != i && !dropped[j] && parts[j].text && parts[j].value.size() > parts[i].value.size() &&
+          parts[j].value.find(parts[i].value.substr(0, std::min<size_t>(parts[i].value.size(), 4096))) !=
+              std::string::npos) {
+        dropped[i] = true;
+        break;
+      }
+    }
+  }
+  auto write = [&] {
+    std::string out = "{";
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (dropped[i]) continue;
+      if (out.size() > 1) out += ',';
+      out += JSONString(parts[i].key);
+      out += ':';
+      out += parts[i].text ? JSONString(CutAt(parts[i].value, parts[i].keep)) : parts[i].value;
+    }
+    return out + "}";
+  };
+  std::string out = write();
+  // Each round cuts the longest string by what is over, or to nothing; escapes make a kept byte count more.
+  for (int round = 0; round < 64 && out.size() > most; ++round) {
+    Part* longest = nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!dropped[i] && parts[i].text && (longest == nullptr || parts[i].keep > longest->keep)) longest = &parts[i];
+    }
+    if (longest == nullptr || longest->keep == 0) break;
+    const size_t over = out.size() - most;
+    longest->keep = over >= longest->keep ? 0 : longest->keep - over;
+    longest->keep = CutAt(longest->value, longest->keep).size();
+    out = write();
+  }
+  return out;
+}
 }  // namespace
 
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
@@ -355,8 +414,21 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   (void)output::RenderError(TargetOf(entry, out, text), err);
   const std::string shown = text.str();
   std::optional<std::string> object = Compact(shown);
-  if (!object) return TextResult(shown, true);
-  return TextResult(*object, true, *object);
+  if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
+  return FailureOf(*object);
+}
+
+std::string ToolCalls::FailureOf(const std::string& object) const {
+  // A failure over --max-answer is cut as an answer is, its text given once and no structure beside it.
+  if (std::optional<std::string> fit = FitObject(object, settings_.maxAnswer)) {
+    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+    out += JSONString(*fit);
+    out += "},{\"type\":\"text\",\"text\":";
+    out += JSONString(Format("[the failure is %d bytes, cut at --max-answer %d]", object.size(), settings_.maxAnswer));
+    out += "}],\"isError\":true}";
+    return out;
+  }
+  return TextResult(object, true, object);
 }
 
 std::string ToolCalls::Refused(const Error& err) const {
@@ -365,8 +437,8 @@ std::string ToolCalls::Refused(const Error& err) const {
   target.show = output::ResolvePresentation(json_, DetachedProcess());
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(text.str());
-  if (!object) return TextResult(err.Text(), true);
-  return TextResult(*object, true, *object);
+  if (!object) return TextResult(CutAt(err.Text(), settings_.maxAnswer), true);
+  return FailureOf(*object);
 }
 
 Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments) const {
@@ -916,6 +988,10 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
       note = h.over ? Format("[the answer is more than %d bytes, cut at --max-answer %d]", HoldBound(), most)
                     : Format("[the answer is %d bytes, cut at --max-answer %d]", h.lines.size(), most);
     }
+    // The gateway's text in the failure is cut as an answer is.
+    if (std::optional<std::string> object = Compact(TrimSpace(shown))) {
+      if (std::optional<std::string> fit = FitObject(*object, most)) shown = std::move(*fit);
+    }
     return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note);
   }
   (void)answer;
@@ -935,17 +1011,31 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   const output::Target target = TargetOf(entry, out, text);
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = text.str();
-  const std::optional<std::string> object = Compact(shown);
+  std::optional<std::string> object = Compact(shown);
+  const uint64_t most = settings_.maxAnswer;
+  // Over --max-answer the failure and each block after it are cut as an answer is, and no structure repeats them.
+  bool cut = object ? object->size() > most : shown.size() > most;
+  for (const std::string& block : more) cut = cut || block.size() > most;
   std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
-  result += JSONString(object ? std::string_view(*object) : std::string_view(shown));
+  if (object && cut) {
+    std::optional<std::string> fit = FitObject(*object, most);
+    result += JSONString(fit ? *fit : *object);
+  } else {
+    result += JSONString(object ? std::string_view(*object) : CutAt(shown, most));
+  }
   result += '}';
   for (const std::string& block : more) {
     result += ",{\"type\":\"text\",\"text\":";
-    result += JSONString(block);
+    result += JSONString(CutAt(block, most));
     result += '}';
+    if (block.size() > most) {
+      result += ",{\"type\":\"text\",\"text\":";
+      result += JSONString(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
+      result += '}';
+    }
   }
   result += ']';
-  if (object) {
+  if (object && !cut) {
     result += ",\"structuredContent\":";
     result += *object;
   }

@@ -174,6 +174,8 @@ class ToolCalls {
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
   std::string Failed(const Entry& entry, const Error& err) const;
+  // The result of a failure's error object, cut at --max-answer when it is over.
+  std::string FailureOf(const std::string& object) const;
   // A loop's failure, as the command line shows it after what the loop wrote; more: text blocks after it.
   std::string LoopFailed(const Entry& entry, const Error& failure, std::span<const std::string> more = {}) const;
   std::string WaitResult(const Entry& entry, ToolCall& call, std::string_view why);
