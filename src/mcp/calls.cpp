@@ -370,7 +370,11 @@ struct ToolCalls::Entry {
 
 ToolCalls::ToolCalls(cmdline::Command& root, CallSettings settings, settings::RunSettings json,
                      std::ostringstream* previews)
-    : root_(root), settings_(std::move(settings)), json_(std::move(json)), previews_(previews) {
+    : root_(root),
+      settings_(std::move(settings)),
+      json_(std::move(json)),
+      previews_(previews),
+      redaction_(settings_.secrets) {
   if (!settings_.filesRootReal.empty()) {
     rootFd_ = ::open(settings_.filesRootReal.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
@@ -412,7 +416,7 @@ output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::o
 std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   std::ostringstream out, text;
   (void)output::RenderError(TargetOf(entry, out, text), err);
-  const std::string shown = text.str();
+  const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
   return FailureOf(*object);
@@ -436,8 +440,8 @@ std::string ToolCalls::Refused(const Error& err) const {
   output::Target target{.out = &out, .err = &text, .run = json_};
   target.show = output::ResolvePresentation(json_, DetachedProcess());
   (void)output::CLIError(target, err);
-  std::optional<std::string> object = Compact(text.str());
-  if (!object) return TextResult(CutAt(err.Text(), settings_.maxAnswer), true);
+  std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
+  if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
   return FailureOf(*object);
 }
 
@@ -655,6 +659,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
                                      !call->progress_.has_value());
   }
   call->calls_ = this;
+  if (call->progress_) call->progress_->MaskWith(&redaction_);
   made.call = std::move(call);
   return made;
 }
@@ -716,6 +721,12 @@ std::string ToolCalls::LinkResult(const Tool& tool, std::string_view name, uint6
 std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
                               bool binary, bool walked, bool more) {
   const uint64_t most = settings_.maxAnswer;
+  // The server's secrets are masked before the text is cut, so that no cut leaves part of one; the start of a longer
+  // answer loses what may be the start of a secret that went on past it.
+  if (!binary && !redaction_.empty()) {
+    if (more) text.resize(text.size() - std::min(text.size(), redaction_.longest() - 1));
+    text = redaction_.Apply(text);
+  }
   if (!binary && !more && text.size() <= most) {
     std::optional<std::string> object;
     if (std::string_view t = TrimSpace(text); t.starts_with('{')) object = Compact(t);
@@ -825,7 +836,11 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
 
 // ---- what a call holds of its answer ----
 
-uint64_t ToolCalls::HoldBound() const { return settings_.maxAnswer + kHoldRoom; }
+uint64_t ToolCalls::HoldBound() const { return settings_.maxAnswer + kHoldRoom + redaction_.longest(); }
+
+bool ToolCalls::MasksFile(const ToolCall& call) const {
+  return call.tool_->command->Render != cli::RenderKind::kBinary || IsCSV(call.hold_.contentType);
+}
 
 void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const {
   CallProgress* progress = call.progress();
@@ -840,7 +855,7 @@ bool ToolCalls::Keep(ToolCall& call, std::string& into, std::string_view text) {
   ToolCall::Hold& h = call.hold_;
   h.size += text.size();
   if (h.spill >= 0) {
-    if (WriteAll(h.spill, text)) return true;
+    if (WriteAll(h.spill, MasksFile(call) ? redaction_.Feed(h.spillCarry, text) : std::string(text))) return true;
     h.spillErr = NewError(Format("write %s: %s", Quote(h.spillName), SystemReason(errno)));
     h.ended = true;
     return false;
@@ -864,7 +879,9 @@ bool ToolCalls::Keep(ToolCall& call, std::string& into, std::string_view text) {
       return false;
     }
     h.spill = *fd;
-    if (!WriteAll(h.spill, into) || !WriteAll(h.spill, text)) {
+    const bool masks = MasksFile(call);
+    if (!WriteAll(h.spill, masks ? redaction_.Feed(h.spillCarry, into) : into) ||
+        !WriteAll(h.spill, masks ? redaction_.Feed(h.spillCarry, text) : std::string(text))) {
       h.spillErr = NewError(Format("write %s: %s", Quote(h.spillName), SystemReason(errno)));
       h.ended = true;
       return false;
@@ -911,8 +928,10 @@ bool ToolCalls::TakeEvents(ToolCall& call, std::string piece) {
   const StreamEvents got = ReadStreamEvents(*call.tool_->command, HeadOf(h.status, h.contentType),
                                             std::make_shared<const std::string>(std::move(piece)),
                                             TargetOf(*entry, out, err));
-  for (const std::string& event : got.events) {
-    // Each event is told as progress as it arrives, when the call asked for progress.
+  for (const std::string& said : got.events) {
+    // Each event is told as progress as it arrives, when the call asked for progress, with the server's secrets
+    // masked.
+    const std::string event = redaction_.Apply(said);
     Tell(call, std::span<const std::string>(&event, 1));
     ++h.eventCount;
     std::string line = event + '\n';
@@ -921,7 +940,7 @@ bool ToolCalls::TakeEvents(ToolCall& call, std::string piece) {
   // An event that ends the stream ends what is read of it.
   if (got.err) {
     h.streamErr = got.err;
-    h.streamShown = got.shown;
+    h.streamShown = redaction_.Apply(got.shown);
     h.ended = true;
     return false;
   }
@@ -935,13 +954,13 @@ std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, bool decla
     // An answer's text ends its line, as -o json writes it.
     const bool binary = tool.command->Render == cli::RenderKind::kBinary && !IsCSV(h.contentType);
     bool ok = h.spillErr ? false : true;
-    if (ok && !binary && !h.events && !h.spillErr) {
+    if (ok) ok = WriteAll(h.spill, redaction_.Flush(h.spillCarry));
+    const off_t size = ::lseek(h.spill, 0, SEEK_END);
+    if (ok && size > 0 && !binary && !h.events) {
       char last = 0;
-      if (::pread(h.spill, &last, 1, static_cast<off_t>(h.size) - 1) == 1 && last != '\n') {
-        ok = WriteAll(h.spill, "\n");
-        if (ok) ++h.size;
-      }
+      if (::pread(h.spill, &last, 1, size - 1) == 1 && last != '\n') ok = WriteAll(h.spill, "\n");
     }
+    h.size = static_cast<uint64_t>(std::max<off_t>(::lseek(h.spill, 0, SEEK_END), 0));
     const int fd = std::exchange(h.spill, -1);
     if (::close(fd) != 0) ok = false;
     if (!ok || h.spillErr) {
@@ -981,7 +1000,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
       const StreamEvents got = ReadStreamEvents(*tool.command, answer.response,
                                                 std::make_shared<const std::string>(), TargetOf(entry, out, text), cut);
       err = got.err ? got.err : cut;
-      shown = got.shown;
+      shown = redaction_.Apply(got.shown);
     }
     std::string note;
     if (over) {
@@ -1010,9 +1029,12 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   std::ostringstream out, text;
   const output::Target target = TargetOf(entry, out, text);
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
-  const std::string shown = text.str();
+  const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   const uint64_t most = settings_.maxAnswer;
+  std::vector<std::string> masked;
+  for (const std::string& block : more) masked.push_back(redaction_.Apply(block));
+  more = masked;
   // Over --max-answer the failure and each block after it are cut as an answer is, and no structure repeats them.
   bool cut = object ? object->size() > most : shown.size() > most;
   for (const std::string& block : more) cut = cut || block.size() > most;

@@ -23,6 +23,7 @@
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/long_calls.h"
+#include "mcp/redaction.h"
 #include "mcp/streams.h"
 #include "output/target.h"
 #include "settings/settings.h"
@@ -44,6 +45,9 @@ struct CallSettings {
   std::string onBehalfOf;     // empty: none
   std::string filesRootReal;  // empty: files are read where they are, and no answer is written to one
   uint64_t maxAnswer = uint64_t{1} << 20;
+  // The secrets the server holds (the bearer credential, secret -H values, each operation's own credential): their
+  // bytes are masked in every text that came from the gateway before the host gets it.
+  std::vector<std::string> secrets;
 };
 
 // A tools/call result, compact JSON: one text block, structure when given, isError.
@@ -133,6 +137,7 @@ class ToolCall final : public cli::LoopPolicy {
     uint64_t size = 0;     // the bytes (or the events' text) that came
     int spill = -1;        // the file under --files-root the answer goes on into, past the bound
     std::string spillName;
+    std::string spillCarry;  // the text not yet written to it, which a secret may go on from
     Error spillErr;
     EventFeed feed;
   };
@@ -174,6 +179,8 @@ class ToolCalls {
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
   std::string Failed(const Entry& entry, const Error& err) const;
+  // Whether the text the answer's file gets is masked: any but the bytes of a binary answer.
+  bool MasksFile(const ToolCall& call) const;
   // The result of a failure's error object, cut at --max-answer when it is over.
   std::string FailureOf(const std::string& object) const;
   // A loop's failure, as the command line shows it after what the loop wrote; more: text blocks after it.
@@ -221,6 +228,7 @@ class ToolCalls {
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root
+  Redaction redaction_;
 };
 
 }  // namespace vorn::mcp

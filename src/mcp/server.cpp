@@ -641,6 +641,19 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
+  // The secrets the server holds, masked in what the gateway sends back: the bearer credential it sends, and the
+  // values of secret -H headers.
+  if (const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security; security) {
+    if (auto record = security.fn(http::Context::Background()); record && !record->absent()) {
+      if (const sdk::utils::Value& bearer = record->field("BearerAuth"); bearer.state() == sdk::utils::Value::State::Text)
+        settings.secrets.push_back(bearer.asText());
+    }
+  }
+  if (*json.headers) {
+    for (const auto& [name, value] : **json.headers) {
+      if (IsSecretHeaderName(name)) settings.secrets.push_back(value);
+    }
+  }
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {
