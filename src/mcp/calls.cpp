@@ -905,7 +905,9 @@ bool ToolCalls::Take(ToolCall& call, const http::BodyArrival& arrival) {
     h.contentType = arrival.contentType;
     // Only a declared success of a stream-only command's own call is read as its events.
     h.events = call.walk_ == nullptr && call.wait_ == nullptr && StreamsOnly(command) &&
-               DeclaredStream(*command.Operation, arrival.status, arrival.contentType);
+               (DeclaredStream(*command.Operation, arrival.status, arrival.contentType) ||
+                DeclaredTextStream(*command.Operation, arrival.status, arrival.contentType));
+    h.textEvents = h.events && !DeclaredStream(*command.Operation, arrival.status, arrival.contentType);
   }
   if (!h.events) return Keep(call, h.raw, arrival.bytes);
   std::string piece = h.feed.Take(arrival.bytes);
@@ -920,14 +922,19 @@ bool ToolCalls::Take(ToolCall& call, const http::BodyArrival& arrival) {
   return TakeEvents(call, std::move(piece));
 }
 
-bool ToolCalls::TakeEvents(ToolCall& call, std::string piece) {
+bool ToolCalls::TakeEvents(ToolCall& call, std::string piece, bool atEnd) {
   ToolCall::Hold& h = call.hold_;
   Entry* entry = EntryOf(*call.tool_);
   if (entry == nullptr) return false;
   std::ostringstream out, err;
-  const StreamEvents got = ReadStreamEvents(*call.tool_->command, HeadOf(h.status, h.contentType),
-                                            std::make_shared<const std::string>(std::move(piece)),
-                                            TargetOf(*entry, out, err));
+  // A stream declared as text has events of no type: each is its data and its name.
+  StreamEvents got;
+  if (h.textEvents) {
+    got.events = TextStreamEvents(piece, atEnd);
+  } else {
+    got = ReadStreamEvents(*call.tool_->command, HeadOf(h.status, h.contentType),
+                           std::make_shared<const std::string>(std::move(piece)), TargetOf(*entry, out, err));
+  }
   for (const std::string& said : got.events) {
     // Each event is told as progress as it arrives, when the call asked for progress, with the server's secrets
     // masked.
@@ -980,7 +987,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
   const Tool& tool = *call.tool_;
   // At the stream's end the event not closed by a blank line is read as the whole text's reader reads it.
   if (!cut && !h.ended) {
-    if (std::string rest = h.feed.Rest(); !rest.empty()) (void)TakeEvents(call, std::move(rest));
+    if (std::string rest = h.feed.Rest(); !rest.empty()) (void)TakeEvents(call, std::move(rest), true);
   }
   if (h.spill >= 0 && !h.streamErr && !cut) return HeldResult(entry, call, true);
   if (h.spill >= 0) {
@@ -1000,7 +1007,14 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
       const StreamEvents got = ReadStreamEvents(*tool.command, answer.response,
                                                 std::make_shared<const std::string>(), TargetOf(entry, out, text), cut);
       err = got.err ? got.err : cut;
-      shown = redaction_.Apply(got.shown);
+      shown = got.shown;
+      // A stream of no typed events has no writer to show its cut: agent mode's error object shows it.
+      if (shown.empty()) {
+        std::ostringstream none, said;
+        (void)output::RenderError(TargetOf(entry, none, said), err);
+        shown = said.str();
+      }
+      shown = redaction_.Apply(shown);
     }
     std::string note;
     if (over) {

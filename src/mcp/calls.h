@@ -126,6 +126,7 @@ class ToolCall final : public cli::LoopPolicy {
     int status = 0;
     std::string contentType;
     bool events = false;   // a declared event stream of a stream-only command: read into events as it comes
+    bool textEvents = false;  // one declared as text, whose events have no type
     std::string raw;       // any other answer's bytes, up to the bound
     std::string lines;     // the events so far, each as -o json prints it on a line of its own, up to the bound
     size_t eventsTold = 0;  // events told as progress
@@ -197,7 +198,8 @@ class ToolCalls {
   // Keeps text (the answer's bytes, or its events' lines) in the call's hold or the file past it; false: enough.
   bool Keep(ToolCall& call, std::string& into, std::string_view text);
   // Reads a piece of complete events of a call's stream into its hold, each told as progress; false: enough.
-  bool TakeEvents(ToolCall& call, std::string piece);
+  // atEnd: the piece is the stream's last bytes.
+  bool TakeEvents(ToolCall& call, std::string piece, bool atEnd = false);
   // The most of an answer a call holds: --max-answer, and room to see that more came.
   uint64_t HoldBound() const;
   // The result of an answer held only in part (over the bound) or gone on into a file.

@@ -72,6 +72,56 @@ bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string
   return StreamContent(op, status, contentType) != nullptr;
 }
 
+bool DeclaredTextStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType) {
+  if (!sdk::utils::MatchContentType(contentType, kEventStream)) return false;
+  for (const sdk::utils::SuccessStatus& s : op.Success) {
+    if (s.Status != status) continue;
+    for (const sdk::utils::ResponseContent& c : s.Contents) {
+      if (c.Kind == sdk::utils::ContentKind::Text && sdk::utils::MatchContentType(c.MediaType, kEventStream) &&
+          sdk::utils::MatchContentType(contentType, c.MediaType)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> TextStreamEvents(std::string_view piece, bool atEnd) {
+  std::vector<std::string> events;
+  sdk::types::stream::BoundarySplitter splitter;
+  size_t done = 0;
+  while (auto cut = splitter.Split(piece.substr(done), atEnd)) {
+    const std::string_view block = piece.substr(done, cut->blockSize);
+    done += cut->consume;
+    std::optional<std::string> data;
+    std::string name;
+    sdk::types::stream::EachField(block, [&](std::string_view field, std::string_view value) {
+      if (field == "data") {
+        if (data) {
+          *data += '\n';
+          data->append(value);
+        } else {
+          data = std::string(value);
+        }
+      } else if (field == "event") {
+        name = std::string(value);
+      }
+    });
+    if (!data) continue;
+    std::string event = "{\"data\":";
+    const std::optional<std::string> document = json::Document::Parse(*data) ? Compact(*data) : std::nullopt;
+    event += document ? *document : JSONString(*data);
+    if (!name.empty()) {
+      event += ",\"event\":";
+      event += JSONString(name);
+    }
+    event += '}';
+    events.push_back(std::move(event));
+    if (cut->consume == 0) break;
+  }
+  return events;
+}
+
 size_t CompleteEvents(std::string_view text) {
   sdk::types::stream::BoundarySplitter splitter;
   size_t done = 0;
@@ -141,7 +191,18 @@ Error RefuseStream(const cli::CommandDesc& command, const json::Node& arguments)
 }
 
 bool StreamsOnly(const cli::CommandDesc& command) {
-  return command.Render == cli::RenderKind::kStream && !AnswersBothWays(*command.Operation);
+  const sdk::utils::OperationDesc& op = *command.Operation;
+  if (AnswersBothWays(op)) return false;
+  if (command.Render == cli::RenderKind::kStream) return true;
+  // An operation whose every declared content is an event stream, typed or text, answers with nothing else.
+  bool stream = false;
+  for (const sdk::utils::SuccessStatus& status : op.Success) {
+    for (const sdk::utils::ResponseContent& content : status.Contents) {
+      if (content.Kind != sdk::utils::ContentKind::EventStream && content.MediaType != kEventStream) return false;
+      stream = true;
+    }
+  }
+  return stream;
 }
 
 std::string StreamEvents::Lines() const {

@@ -65,6 +65,15 @@ StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils:
 // Whether an answer of the operation with this status and Content-Type is one of its declared event streams.
 bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType);
 
+// Whether it is an event stream the operation declares as text (its events have no type of their own): a call reads
+// its events as they come all the same.
+bool DeclaredTextStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType);
+
+// The events of a piece of such a stream's complete events (atEnd: the stream's last bytes, whose event no blank line
+// closes), each as one compact JSON document: {"data":DATA,"event":NAME}, DATA the data's JSON when it is JSON, else
+// its text as a string, and no event member for an event that names none. A block without data is no event.
+std::vector<std::string> TextStreamEvents(std::string_view piece, bool atEnd = false);
+
 // The length of the start of an event stream's text that holds its complete events: up to the end of the last blank
 // line that ends one, as the stream's reader finds them. A stream cut short keeps that much, never half an event.
 size_t CompleteEvents(std::string_view text);
