@@ -143,8 +143,8 @@ sdk::utils::OperationResponse HeadOf(int status, std::string_view contentType) {
 
 
 // An error object over most bytes made to fit them, as valid JSON: once over, a string member whose text another
-// member holds too is left out (the gateway's text is quoted once), then the longest strings are cut, each on a
-// character's boundary. None when it fits, or is no object.
+// member holds too keeps only its start (the gateway's text is quoted once), then the longest strings are cut, each
+// on a character's boundary. None when it fits, or is no object.
 std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
   if (object.size() <= most) return std::nullopt;
   auto doc = json::Document::Parse(object);
@@ -162,14 +162,17 @@ std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
     p.keep = p.value.size();
     parts.push_back(std::move(p));
   }
-  std::vector<bool> dropped(parts.size(), false);
+  // A string another member holds too (the same message twice, a body quoted in the message) keeps only its start.
+  constexpr size_t kRepeatKept = 200;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (!parts[i].text || parts[i].value.size() < 64) continue;
+    if (!parts[i].text || parts[i].value.size() <= kRepeatKept) continue;
+    const std::string_view head = std::string_view(parts[i].value).substr(0, 4096);
     for (size_t j = 0; j < parts.size(); ++j) {
-      if (j != i && !dropped[j] && parts[j].text && parts[j].value.size() > parts[i].value.size() &&
-          parts[j].value.find(parts[i].value.substr(0, std::min<size_t>(parts[i].value.size(), 4096))) !=
-              std::string::npos) {
-        dropped[i] = true;
+      if (j == i || !parts[j].text || parts[j].keep <= kRepeatKept) continue;
+      const bool other = parts[j].value.size() > parts[i].value.size() ||
+                         (parts[j].value.size() == parts[i].value.size() && j < i);
+      if (other && parts[j].value.find(head) != std::string::npos) {
+        parts[i].keep = CutAt(parts[i].value, kRepeatKept).size();
         break;
       }
     }
@@ -177,7 +180,6 @@ std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
   auto write = [&] {
     std::string out = "{";
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (dropped[i]) continue;
       if (out.size() > 1) out += ',';
       out += JSONString(parts[i].key);
       out += ':';
@@ -190,7 +192,7 @@ std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
   for (int round = 0; round < 64 && out.size() > most; ++round) {
     Part* longest = nullptr;
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (!dropped[i] && parts[i].text && (longest == nullptr || parts[i].keep > longest->keep)) longest = &parts[i];
+      if (parts[i].text && (longest == nullptr || parts[i].keep > longest->keep)) longest = &parts[i];
     }
     if (longest == nullptr || longest->keep == 0) break;
     const size_t over = out.size() - most;
