@@ -253,6 +253,11 @@ ToolCall::ToolCall(std::string id, const Tool& tool, sdk::utils::Value request,
   if (progressToken) progress_.emplace(std::move(*progressToken));
 }
 
+ToolCall::~ToolCall() {
+  // A file an answer went on into that no result linked (the call was cancelled) is closed as it stands.
+  if (hold_.spill >= 0) ::close(hold_.spill);
+}
+
 void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt, const std::atomic<bool>* cutAll,
                     ProgressNotices* notices) {
   ctx_ = std::move(ctx);
@@ -269,6 +274,7 @@ cli::LoopStep ToolCall::Going(cli::LoopStep step) {
   // Every answer's bytes come to the call, which holds no more of them than a result can hold.
   if (calls_ != nullptr) {
     step.takes = this;
+    if (hold_.spill >= 0) ::close(hold_.spill);
     hold_ = Hold();
     held_.reset();
   }

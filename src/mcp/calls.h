@@ -61,6 +61,7 @@ class ToolCall final : public cli::LoopPolicy {
  public:
   ToolCall(std::string id, const Tool& tool, sdk::utils::Value request, std::optional<sdk::utils::SecuritySource> own,
            std::string arguments, LoopArguments loop, std::optional<std::string> progressToken);
+  ~ToolCall() override;
 
   // Handed to the driver: the context its calls run on, the time they are cut at (none: never), what says that the
   // server cuts every call, and where the run's events go.

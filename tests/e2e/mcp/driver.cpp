@@ -583,7 +583,7 @@ TEST_F(McpDriver, AStreamCutByTheTimeLimitKeepsTheEventsThatArrivedWhole) {
 constexpr size_t kServerMemoryMiB = 256;
 
 TEST_F(McpDriver, AStreamFarLongerThanTheServersMemoryIsHeldAtMaxAnswerAndItsResultComesAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VORN_E2E_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
 #endif
   // 192 MiB of events, the gateway writing on for as long as it is read, while the call asked for progress.
