@@ -918,16 +918,22 @@ bool ToolCalls::Take(ToolCall& call, const http::BodyArrival& arrival) {
     h.textEvents = h.events && !DeclaredStream(*command.Operation, arrival.status, arrival.contentType);
   }
   if (!h.events) return Keep(call, h.raw, arrival.bytes);
-  std::string piece = h.feed.Take(arrival.bytes);
-  // An event longer than a call holds ends what is read: the events before it are the result's start.
-  if (h.feed.Pending() > HoldBound()) {
-    if (!piece.empty()) (void)TakeEvents(call, std::move(piece));
-    h.over = true;
-    h.ended = true;
-    return false;
+  // Read in slices, so that what is made of the bytes at once stays small however many came together.
+  constexpr size_t kSlice = 64 * 1024;
+  for (std::string_view rest = arrival.bytes; !rest.empty();) {
+    const std::string_view slice = rest.substr(0, kSlice);
+    rest.remove_prefix(slice.size());
+    std::string piece = h.feed.Take(slice);
+    // An event longer than a call holds ends what is read: the events before it are the result's start.
+    if (h.feed.Pending() > HoldBound()) {
+      if (!piece.empty()) (void)TakeEvents(call, std::move(piece));
+      h.over = true;
+      h.ended = true;
+      return false;
+    }
+    if (!piece.empty() && !TakeEvents(call, std::move(piece))) return false;
   }
-  if (piece.empty()) return true;
-  return TakeEvents(call, std::move(piece));
+  return true;
 }
 
 bool ToolCalls::TakeEvents(ToolCall& call, std::string piece, bool atEnd) {
