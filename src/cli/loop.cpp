@@ -64,17 +64,61 @@ Error ReadUntilCut(http::Response& res, std::string& text) {
   return cut;
 }
 
+// What a taker's saying it has enough cuts its call with.
+const Error& TakerHadEnough() {
+  static const Error kEnough = NewError("the answer was cut: enough of it arrived");
+  return kEnough;
+}
+
+// The rest of a body handed to the step's taker in blocks, up to its end, the failure that cuts it (returned), or
+// the taker's having enough.
+Error TakeRest(http::Response& res, LoopPolicy& taker, bool& stopped) {
+  if (res.body == nullptr || stopped) return stopped ? TakerHadEnough() : Error();
+  http::BodyArrival block{res.statusCode, std::string(res.header.Get("Content-Type")), {}};
+  block.bytes.resize(64 * 1024);
+  Error cut;
+  for (;;) {
+    block.bytes.resize(64 * 1024);
+    Result<size_t> n = res.body->Read(block.bytes.data(), block.bytes.size());
+    if (!n) {
+      cut = n.error();
+      break;
+    }
+    if (*n == 0) break;
+    block.bytes.resize(*n);
+    if (!taker.Arriving(block)) {
+      stopped = true;
+      cut = TakerHadEnough();
+      break;
+    }
+  }
+  (void)res.body->Close();
+  return cut;
+}
+
 // A call's answer read whole (the body of one that is no success too, so that judging it never waits on the
 // network; one that cannot be read is left for the judge to find); none for a dry run's preview. keepCutStream: a
-// declared success that is an event stream keeps what arrived when its body is cut short.
+// declared success that is an event stream keeps what arrived when its body is cut short. taker: the policy the
+// body's bytes went to, which the answer is read from (Held); stopped: it said it had enough; rest: what cut the
+// body short.
 LoopReply ReadWhole(Result<sdk::utils::OperationResponse> response, const sdk::utils::OperationDesc& op,
-                    bool keepCutStream = false) {
+                    bool keepCutStream = false, LoopPolicy* taker = nullptr, bool stopped = false,
+                    const Error& rest = {}) {
   if (client::Previewed(response)) return std::optional<LoopAnswer>();
   if (!response) return Fail(response.error());
   LoopAnswer answer{std::move(*response)};
   answer.declared = sdk::utils::DeclaredSuccess(op, answer.response);
   auto& res = answer.response.HTTPMeta.Response;
-  if (res != nullptr && keepCutStream && answer.declared &&
+  if (res != nullptr && taker != nullptr && !res->previewed) {
+    // The body was handed to the taker, and what it holds stands in for it.
+    answer.taken = true;
+    answer.cutShort = rest;
+    answer.takerStopped = stopped;
+    std::shared_ptr<const std::string> held = taker->Held();
+    if (held == nullptr) held = std::make_shared<const std::string>();
+    res->body = http::MemoryBody(held);
+    if (answer.declared) answer.text = std::move(held);
+  } else if (res != nullptr && keepCutStream && answer.declared &&
       sdk::utils::MatchContentType(res->header.Get("Content-Type"), "text/event-stream")) {
     std::string text;
     answer.cutShort = ReadUntilCut(*res, text);
@@ -124,10 +168,14 @@ class MultiCaller final : public LoopCaller {
 
   void Start(size_t slot, const http::Context& base, const LoopStep& step) override {
     auto [ctx, endCut] = CutContext(base, step);
+    // A call whose bytes go to a taker can be cut by it.
+    std::function<void()> cancel;
+    if (step.takes != nullptr) std::tie(ctx, cancel) = ctx.WithCancel();
     const sdk::SDKConfiguration& config = sdk_.sdkConfiguration();
     Result<sdk::utils::MadeRequest> made =
         sdk::utils::MakeRequest(config, sdk_.hooks(), &sdk_, *step.op, ctx, *step.request, options_, step.security);
     Call call{slot, step, base, ctx, std::move(endCut), nullptr, std::nullopt};
+    call.cancel = std::move(cancel);
     if (!made) {
       End(call, Fail(made.error()));
       return;
@@ -144,15 +192,22 @@ class MultiCaller final : public LoopCaller {
     for (;;) {
       for (size_t i = 0; i < calls_.size();) {
         if (!calls_[i].exchange->Advance()) {
-          Hear(calls_[i]);
-          ++i;
+          // A taker that has enough cuts its call, which the exchange then ends at once.
+          if (!Hand(calls_[i])) ++i;
           continue;
         }
         Call call = std::move(calls_[i]);
         calls_.erase(calls_.begin() + static_cast<ptrdiff_t>(i));
         Result<std::shared_ptr<http::Response>> sent = call.exchange->Finish();
         call.exchange.reset();
-        End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)));
+        // A taker gets the rest of the body before the answer is read, from what it holds.
+        Error rest;
+        if (call.step.takes != nullptr && sent && *sent != nullptr && !(*sent)->previewed) {
+          rest = TakeRest(**sent, *call.step.takes, call.stopped);
+          std::shared_ptr<const std::string> held = call.step.takes->Held();
+          (*sent)->body = http::MemoryBody(held != nullptr ? held : std::make_shared<const std::string>());
+        }
+        End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)), rest);
       }
       if (!ended_.empty()) return std::exchange(ended_, {});
       const bool due = input || clock_.Now() >= until || stop.load();
@@ -181,19 +236,25 @@ class MultiCaller final : public LoopCaller {
     std::function<void()> endCut;
     std::unique_ptr<http::Exchange> exchange;
     std::optional<sdk::utils::MadeRequest> made;
-    size_t heard = 0;  // the answer's bytes its step's policy was told of
+    std::function<void()> cancel;  // cuts the call when its taker has enough
+    bool stopped = false;          // its taker had enough
   };
-  // Tells the policy that hears a call's answer of the bytes that arrived since it was told last.
-  static void Hear(Call& call) {
-    if (call.step.hears == nullptr) return;
-    std::optional<http::BodyArrival> arrived = call.exchange->ArrivedSince(call.heard);
-    if (!arrived) return;
-    call.heard += arrived->bytes.size();
-    call.step.hears->Arriving(*arrived);
+  // Hands the policy that takes a call's answer the bytes that arrived since; true when it had enough just now, and
+  // the call is cut.
+  static bool Hand(Call& call) {
+    if (call.step.takes == nullptr || call.stopped) return false;
+    std::optional<http::BodyArrival> arrived = call.exchange->TakeArrived();
+    if (!arrived || arrived->bytes.empty()) return false;
+    if (call.step.takes->Arriving(*arrived)) return false;
+    call.stopped = true;
+    if (call.cancel) call.cancel();
+    return true;
   }
-  void End(Call& call, Result<sdk::utils::OperationResponse> response) {
-    LoopCallEnd end{call.slot, ReadWhole(std::move(response), *call.step.op, call.step.keepsCutStream)};
-    end.cut = CutAtItsTime(call.step, call.ctx, call.base);
+  void End(Call& call, Result<sdk::utils::OperationResponse> response, const Error& rest = {}) {
+    LoopCallEnd end{call.slot, ReadWhole(std::move(response), *call.step.op, call.step.keepsCutStream,
+                                         call.step.takes, call.stopped, rest)};
+    end.cut = !call.stopped && CutAtItsTime(call.step, call.ctx, call.base);
+    if (call.cancel) call.cancel();
     if (call.endCut) call.endCut();
     ended_.push_back(std::move(end));
   }

@@ -58,8 +58,12 @@ struct LoopAnswer {
   // The body as sent, for a declared success (the response's body then reads it again); none else.
   std::shared_ptr<const std::string> text;
   // What cut short a declared success that is an event stream, for a step that keeps such a stream (text then holds
-  // the bytes that arrived before the cut); none else.
+  // the bytes that arrived before the cut), or any answer of a step that takes its bytes; none else.
   Error cutShort;
+  // The body's bytes went to the step's taker as they came (LoopStep::takes): text is none, and the response's body
+  // is read out. takerStopped: the taker said it had enough, which cut the call.
+  bool taken = false;
+  bool takerStopped = false;
 };
 
 class LoopPolicy;
@@ -76,8 +80,9 @@ struct LoopStep {
   // kCall's: a declared success that is an event stream and is cut short keeps what arrived (LoopAnswer::cutShort)
   // instead of failing the call.
   bool keepsCutStream = false;
-  // kCall's: the policy told of the answer's bytes as they arrive, while the call is under way; none: nobody.
-  LoopPolicy* hears = nullptr;
+  // kCall's: the policy handed every byte of the answer's body as it arrives (Arriving), the rest once the call
+  // ended, the driver holding none of them; none: the answer is read whole.
+  LoopPolicy* takes = nullptr;
 
   static LoopStep Call(const sdk::utils::OperationDesc& op, const sdk::utils::Value& request,
                        const sdk::utils::SecuritySource* security,
@@ -110,9 +115,13 @@ class LoopPolicy {
   virtual bool ShowsClock() const { return false; }
   // The context of the step's calls, when it is not the loop's (which the first signal ends); none: the loop's.
   virtual const http::Context* CallContext() const { return nullptr; }
-  // The answer's bytes that arrived since the last time, while a call of a step that names this policy in `hears` is
-  // under way; the call's answer still comes whole to Answered.
-  virtual void Arriving(const http::BodyArrival& /*arrival*/) {}
+  // The answer's bytes that came since the last time, for a call of a step that names this policy in `takes`: while
+  // the call is under way and once it ended, before Answered. Nobody else holds them. False: the policy has enough,
+  // and the call is cut there (its answer's cutShort says so).
+  virtual bool Arriving(const http::BodyArrival& /*arrival*/) { return true; }
+  // Once every byte went to Arriving: what of the body the policy holds, which the answer is then read from (a
+  // failure's message is decoded from it, a success's text is it); none: nothing.
+  virtual std::shared_ptr<const std::string> Held() { return nullptr; }
   // Writes what the loop has to show; the error the command ends with.
   virtual Error Finish() = 0;
 };

@@ -359,7 +359,7 @@ class DebugExchange final : public http::Exchange {
   bool Advance() override { return inner_->Advance(); }
   Result<std::shared_ptr<http::Response>> Finish() override { return client_.Sent(*req_, inner_->Finish()); }
   std::optional<http::Clock::time_point> WakeAt() const override { return inner_->WakeAt(); }
-  std::optional<http::BodyArrival> ArrivedSince(size_t from) override { return inner_->ArrivedSince(from); }
+  std::optional<http::BodyArrival> TakeArrived() override { return inner_->TakeArrived(); }
 
  private:
   DebugClient& client_;

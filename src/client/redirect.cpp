@@ -237,12 +237,12 @@ class RedirectExchange final : public http::Exchange {
   }
   Result<std::shared_ptr<http::Response>> Finish() override { return std::move(*end_); }
   std::optional<http::Clock::time_point> WakeAt() const override { return end_ ? std::nullopt : hop_->WakeAt(); }
-  // Only the last hop's body is the answer's: a redirect's own bytes are never handed on.
-  std::optional<http::BodyArrival> ArrivedSince(size_t from) override {
+  // Only the last hop's body is the answer's: a redirect's own bytes, taken from its hop, go nowhere.
+  std::optional<http::BodyArrival> TakeArrived() override {
     if (end_) return std::nullopt;
-    std::optional<http::BodyArrival> arrived = hop_->ArrivedSince(from);
-    if (arrived && arrived->status >= 300 && arrived->status < 400) return std::nullopt;
-    return arrived;
+    std::optional<http::BodyArrival> taken = hop_->TakeArrived();
+    if (taken && taken->status >= 300 && taken->status < 400) return std::nullopt;
+    return taken;
   }
 
  private:

@@ -295,10 +295,11 @@ class Exchange {
   virtual Result<std::shared_ptr<Response>> Finish() = 0;
   // The latest it must be looked at again without a network event (a time limit of its own); none: no time.
   virtual std::optional<Clock::time_point> WakeAt() const { return std::nullopt; }
-  // The bytes of the answer's body from offset `from` on that arrived so far, before Finish: none before the answer's
-  // head came, when no byte past `from` came yet, or when they are not yet what its body reads (a body decoded only
-  // as it is read). By default none.
-  virtual std::optional<BodyArrival> ArrivedSince(size_t /*from*/) { return std::nullopt; }
+  // The bytes of the answer's body that arrived since the last take, before Finish, handed over: the exchange holds
+  // them no more, so that the body Finish hands over reads only what came after. None before the answer's head came,
+  // when no byte came since, or when they are not yet what its body reads (a body decoded only as it is read). By
+  // default none: the body reads every byte.
+  virtual std::optional<BodyArrival> TakeArrived() { return std::nullopt; }
 };
 
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.

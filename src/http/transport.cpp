@@ -551,8 +551,8 @@ class Transfer {
   // The earliest of its own times; writerUnwatched: a request's writer that the wait does not watch is looked at
   // again in a while.
   std::optional<Clock::time_point> DueAt(bool writerUnwatched) const;
-  // The start-and-finish form's body bytes from offset from on, as they came, before Answer hands them over.
-  std::optional<BodyArrival> ArrivedSince(size_t from);
+  // The start-and-finish form's body bytes that came since the last take, handed over before Answer.
+  std::optional<BodyArrival> TakeArrived();
   const std::shared_ptr<Request>& request() const { return req_; }
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
   bool Gzipped() const { return gzipped_; }
@@ -1603,13 +1603,15 @@ std::optional<Clock::time_point> Transfer::DueAt(bool writerUnwatched) const {
   return at;
 }
 
-std::optional<BodyArrival> Transfer::ArrivedSince(size_t from) {
+std::optional<BodyArrival> Transfer::TakeArrived() {
   std::lock_guard<std::mutex> lock(mu_);
-  // Read whole, the body's bytes gather from its first one until Answer hands them over. A gzip answer this transfer
-  // asked for is decoded only as it is read.
-  if (!whole_ || !headersDone_ || resp_ == nullptr || pendingPos_ != 0 || pending_.size() <= from) return std::nullopt;
+  // Read whole, the body's bytes gather as they come until they are taken or Answer hands them over. A gzip answer
+  // this transfer asked for is decoded only as it is read.
+  if (!whole_ || !headersDone_ || resp_ == nullptr || pendingPos_ != 0 || pending_.empty()) return std::nullopt;
   if (askedGzip_ && EqualFoldASCII(resp_->header.Get("Content-Encoding"), "gzip")) return std::nullopt;
-  return BodyArrival{resp_->statusCode, resp_->header.Get("Content-Type"), pending_.substr(from)};
+  BodyArrival taken{resp_->statusCode, resp_->header.Get("Content-Type"), std::move(pending_)};
+  pending_.clear();
+  return taken;
 }
 
 Result<size_t> Transfer::Read(char* buf, size_t n) {
@@ -1690,7 +1692,7 @@ class TransferExchange final : public Exchange {
     return resp;
   }
   std::optional<Clock::time_point> WakeAt() const override { return t_->WakeAt(); }
-  std::optional<BodyArrival> ArrivedSince(size_t from) override { return t_->ArrivedSince(from); }
+  std::optional<BodyArrival> TakeArrived() override { return t_->TakeArrived(); }
 
  private:
   std::shared_ptr<Transfer> t_;

@@ -128,6 +128,101 @@ const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::s
   return nullptr;
 }
 
+
+// The room a hold has past --max-answer: enough to see that more came, and that the cut keeps no part of a word the
+// result masks.
+constexpr uint64_t kHoldRoom = 64 * 1024;
+
+// Whether a status is one the operation declares a success.
+bool SuccessStatus(const sdk::utils::OperationDesc& op, int status) {
+  for (const sdk::utils::SuccessStatus& s : op.Success) {
+    if (s.Status == status) return true;
+  }
+  return false;
+}
+
+// Writes all of text to fd.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The head of an answer as its arrival gives it, for the stream's reader.
+sdk::utils::OperationResponse HeadOf(int status, std::string_view contentType) {
+  auto head = std::make_shared<http::Response>();
+  head->statusCode = status;
+  head->header.Set("Content-Type", std::string(contentType));
+  sdk::utils::OperationResponse response;
+  response.HTTPMeta.Response = std::move(head);
+  return response;
+}
+
+
+// An error object over most bytes made to fit them, as valid JSON: once over, a string member whose text another
+// member holds too keeps only its start (the gateway's text is quoted once), then the longest strings are cut, each
+// on a character's boundary. None when it fits, or is no object.
+std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
+  if (object.size() <= most) return std::nullopt;
+  auto doc = json::Document::Parse(object);
+  if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
+  struct Part {
+    std::string key;
+    bool text = false;
+    std::string value;  // the string's text, or the raw JSON of any other value
+    size_t keep = 0;    // of a string, the bytes kept
+  };
+  std::vector<Part> parts;
+  for (const json::Member& m : doc->root().members()) {
+    Part p{std::string(m.key), m.value->type == json::Type::String, {}, 0};
+    p.value = p.text ? std::string(m.value->str()) : std::string(m.value->raw());
+    p.keep = p.value.size();
+    parts.push_back(std::move(p));
+  }
+  // A string another member holds too (the same message twice, a body quoted in the message) keeps only its start.
+  constexpr size_t kRepeatKept = 200;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].text || parts[i].value.size() <= kRepeatKept) continue;
+    const std::string_view head = std::string_view(parts[i].value).substr(0, 4096);
+    for (size_t j = 0; j < parts.size(); ++j) {
+      if (j == i || !parts[j].text || parts[j].keep <= kRepeatKept) continue;
+      const bool other = parts[j].value.size() > parts[i].value.size() ||
+                         (parts[j].value.size() == parts[i].value.size() && j < i);
+      if (other && parts[j].value.find(head) != std::string::npos) {
+        parts[i].keep = CutAt(parts[i].value, kRepeatKept).size();
+        break;
+      }
+    }
+  }
+  auto write = [&] {
+    std::string out = "{";
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (out.size() > 1) out += ',';
+      out += JSONString(parts[i].key);
+      out += ':';
+      out += parts[i].text ? JSONString(CutAt(parts[i].value, parts[i].keep)) : parts[i].value;
+    }
+    return out + "}";
+  };
+  std::string out = write();
+  // Each round cuts the longest string by what is over, or to nothing; escapes make a kept byte count more.
+  for (int round = 0; round < 64 && out.size() > most; ++round) {
+    Part* longest = nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].text && (longest == nullptr || parts[i].keep > longest->keep)) longest = &parts[i];
+    }
+    if (longest == nullptr || longest->keep == 0) break;
+    const size_t over = out.size() - most;
+    longest->keep = over >= longest->keep ? 0 : longest->keep - over;
+    longest->keep = CutAt(longest->value, longest->keep).size();
+    out = write();
+  }
+  return out;
+}
 }  // namespace
 
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
@@ -179,6 +274,11 @@ ToolCall::ToolCall(std::string id, const Tool& tool, sdk::utils::Value request,
   if (progressToken) progress_.emplace(std::move(*progressToken));
 }
 
+ToolCall::~ToolCall() {
+  // A file an answer went on into that no result linked (the call was cancelled) is closed as it stands.
+  if (hold_.spill >= 0) ::close(hold_.spill);
+}
+
 void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt, const std::atomic<bool>* cutAll,
                     ProgressNotices* notices) {
   ctx_ = std::move(ctx);
@@ -190,8 +290,15 @@ void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cu
 void ToolCall::Cancel() { cancel_.store(true); }
 
 cli::LoopStep ToolCall::Going(cli::LoopStep step) {
-  if (step.kind == cli::LoopStep::Kind::kCall && cutAt_)
-    step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
+  if (step.kind != cli::LoopStep::Kind::kCall) return step;
+  if (cutAt_) step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
+  // Every answer's bytes come to the call, which holds no more of them than a result can hold.
+  if (calls_ != nullptr) {
+    step.takes = this;
+    if (hold_.spill >= 0) ::close(hold_.spill);
+    hold_ = Hold();
+    held_.reset();
+  }
   return step;
 }
 
@@ -208,20 +315,35 @@ cli::LoopStep ToolCall::Start() {
   }
   cli::LoopStep call = cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
   // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
-  if (StreamsOnly(*tool_->command)) {
-    call.keepsCutStream = true;
-    if (progress_ && calls_ != nullptr) call.hears = this;
-  }
+  if (StreamsOnly(*tool_->command)) call.keepsCutStream = true;
   return Going(call);
 }
 
-void ToolCall::Arriving(const http::BodyArrival& arrival) {
-  if (cancelled() || feedEnded_ || calls_ == nullptr || !progress_ || notices_ == nullptr) return;
-  calls_->Heard(*this, arrival);
+bool ToolCall::Arriving(const http::BodyArrival& arrival) {
+  if (cancelled() || calls_ == nullptr) return false;
+  return calls_->Take(*this, arrival);
+}
+
+std::shared_ptr<const std::string> ToolCall::Held() {
+  if (held_ == nullptr) held_ = std::make_shared<const std::string>(std::move(hold_.raw));
+  hold_.raw.clear();
+  return held_;
 }
 
 cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
   if (cancelled()) return cli::LoopStep::End();
+  if (reply && *reply && (*reply)->taken && !hold_.events && hold_.spill < 0) {
+    cli::LoopAnswer& answer = **reply;
+    const bool single = walk_ == nullptr && wait_ == nullptr;
+    // A page or a job's state over what a call holds ends the walk or the wait; a single call's result says how
+    // much of it came. A body cut short is no answer, as when it is read whole.
+    if (answer.declared && hold_.over && !single) {
+      reply = Fail(NewError(Format("the answer is more than %d bytes, more than a call holds (--max-answer %d)",
+                                   calls_->HoldBound(), calls_->settings_.maxAnswer)));
+    } else if (answer.declared && answer.cutShort && !answer.takerStopped) {
+      reply = Fail(answer.cutShort);
+    }
+  }
   const bool ok = reply && *reply && (*reply)->declared;
   lastFailed_ = !ok;
   lastCut_ = cut;
@@ -277,7 +399,11 @@ struct ToolCalls::Entry {
 
 ToolCalls::ToolCalls(cmdline::Command& root, CallSettings settings, settings::RunSettings json,
                      std::ostringstream* previews)
-    : root_(root), settings_(std::move(settings)), json_(std::move(json)), previews_(previews) {
+    : root_(root),
+      settings_(std::move(settings)),
+      json_(std::move(json)),
+      previews_(previews),
+      redaction_(settings_.secrets) {
   if (!settings_.filesRootReal.empty()) {
     rootFd_ = ::open(settings_.filesRootReal.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
@@ -320,11 +446,24 @@ output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::o
 std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   std::ostringstream out, text;
   (void)output::RenderError(TargetOf(entry, out, text), err);
-  const std::string shown = text.str();
+  const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
-  if (!object) return TextResult(shown, true);
+  if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
   object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
-  return TextResult(*object, true, *object);
+  return FailureOf(*object);
+}
+
+std::string ToolCalls::FailureOf(const std::string& object) const {
+  // A failure over --max-answer is cut as an answer is, its text given once and no structure beside it.
+  if (std::optional<std::string> fit = FitObject(object, settings_.maxAnswer)) {
+    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+    out += JSONString(*fit);
+    out += "},{\"type\":\"text\",\"text\":";
+    out += JSONString(Format("[the failure is %d bytes, cut at --max-answer %d]", object.size(), settings_.maxAnswer));
+    out += "}],\"isError\":true}";
+    return out;
+  }
+  return TextResult(object, true, object);
 }
 
 std::string ToolCalls::Refused(const Error& err) const {
@@ -332,10 +471,10 @@ std::string ToolCalls::Refused(const Error& err) const {
   output::Target target{.out = &out, .err = &text, .run = json_};
   target.show = output::ResolvePresentation(json_, DetachedProcess());
   (void)output::CLIError(target, err);
-  std::optional<std::string> object = Compact(text.str());
-  if (!object) return TextResult(err.Text(), true);
+  std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
+  if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
   object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
-  return TextResult(*object, true, *object);
+  return FailureOf(*object);
 }
 
 Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
@@ -573,75 +712,88 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
                                      !call->progress_.has_value());
   }
   call->calls_ = this;
+  if (call->progress_) call->progress_->MaskWith(&redaction_);
   made.call = std::move(call);
   return made;
 }
 
-Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension) {
+Result<int> ToolCalls::OpenUnderRoot(const Tool& tool, std::string_view extension, std::string* name) {
   if (rootFd_ < 0) return Fail(NewError(Format("--files-root %s cannot be opened", Quote(settings_.filesRootReal))));
   // The first free name of the tool's own: a file there already is never written over.
   for (int attempt = 0; attempt < 10000; ++attempt) {
-    const std::string name = Format("%s-%d.%s", tool.name, ++written_, extension);
+    *name = Format("%s-%d.%s", tool.name, ++written_, extension);
     // A new file of the user's alone: an answer may hold what only the user may read.
-    const int fd = ::openat(rootFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(errno))));
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int why = errno;
-        ::close(fd);
-        ::unlinkat(rootFd_, name.c_str(), 0);
-        return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-      const int why = errno;
-      ::unlinkat(rootFd_, name.c_str(), 0);
-      return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
-    }
-    return name;
+    const int fd = ::openat(rootFd_, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST) continue;
+    return Fail(NewError(Format("write %s: %s", Quote(*name), SystemReason(errno))));
   }
   return Fail(NewError("no free file name under --files-root"));
 }
 
+Result<std::string> ToolCalls::WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension) {
+  std::string name;
+  auto fd = OpenUnderRoot(tool, extension, &name);
+  if (!fd) return Fail(fd.error());
+  if (!WriteAll(*fd, text)) {
+    const int why = errno;
+    ::close(*fd);
+    ::unlinkat(rootFd_, name.c_str(), 0);
+    return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
+  }
+  if (::close(*fd) != 0) {
+    const int why = errno;
+    ::unlinkat(rootFd_, name.c_str(), 0);
+    return Fail(NewError(Format("write %s: %s", Quote(name), SystemReason(why))));
+  }
+  return name;
+}
+
+std::string ToolCalls::LinkResult(const Tool& tool, std::string_view name, uint64_t size, std::string_view mediaType,
+                                  bool binary) const {
+  const std::string path = settings_.filesRootReal + "/" + std::string(name);
+  const std::string note = binary ? Format("the answer is %d bytes of %s, written to %s", size,
+                                           mediaType.empty() ? std::string_view("binary data") : mediaType, path)
+                                  : Format("the answer is %d bytes, over --max-answer %d: it was written whole to %s",
+                                           size, settings_.maxAnswer, path);
+  (void)tool;
+  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
+  out += JSONString(note);
+  out += "},{\"type\":\"resource_link\",\"uri\":";
+  out += JSONString(FileURI(path));
+  out += ",\"name\":";
+  out += JSONString(name);
+  out += ",\"mimeType\":";
+  out += JSONString(mediaType.empty() ? (binary ? "application/octet-stream" : "application/json") : mediaType);
+  out += ",\"size\":";
+  out += std::to_string(size);
+  out += "}],\"isError\":false}";
+  return out;
+}
+
 std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
-                              bool binary, bool walked) {
+                              bool binary, bool walked, bool more) {
   const uint64_t most = settings_.maxAnswer;
-  if (!binary && text.size() <= most) {
+  // The server's secrets are masked before the text is cut, so that no cut leaves part of one; the start of a longer
+  // answer loses what may be the start of a secret that went on past it.
+  if (!binary && !redaction_.empty()) {
+    if (more) text.resize(text.size() - std::min(text.size(), redaction_.longest() - 1));
+    text = redaction_.Apply(text);
+  }
+  if (!binary && !more && text.size() <= most) {
     std::optional<std::string> object;
     if (std::string_view t = TrimSpace(text); t.starts_with('{')) object = Compact(t);
     return object ? TextResult(text, false, *object) : TextResult(text, false);
   }
-  if (!settings_.filesRootReal.empty()) {
+  if (!settings_.filesRootReal.empty() && !more) {
     // The file's name says what it holds: a CSV export's text is no JSON.
     auto name = WriteUnderRoot(tool, text, binary ? "bin" : IsCSV(mediaType) ? "csv" : "json");
     if (!name) return Failed(entry, name.error());
-    const std::string path = settings_.filesRootReal + "/" + *name;
-    const std::string note = binary ? Format("the answer is %d bytes of %s, written to %s", text.size(),
-                                             mediaType.empty() ? std::string_view("binary data") : mediaType, path)
-                                    : Format("the answer is %d bytes, over --max-answer %d: it was written whole to %s",
-                                             text.size(), most, path);
-    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-    out += JSONString(note);
-    out += "},{\"type\":\"resource_link\",\"uri\":";
-    out += JSONString(FileURI(path));
-    out += ",\"name\":";
-    out += JSONString(*name);
-    out += ",\"mimeType\":";
-    out += JSONString(mediaType.empty() ? (binary ? "application/octet-stream" : "application/json") : mediaType);
-    out += ",\"size\":";
-    out += std::to_string(text.size());
-    out += "}],\"isError\":false}";
-    return out;
+    return LinkResult(tool, *name, text.size(), mediaType, binary);
   }
   // A walk's note says how to ask for fewer items, as does one of a tool that takes a page size.
-  std::string note = Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
+  std::string note = more ? Format("[the answer is more than %d bytes, cut at --max-answer %d", text.size(), most)
+                          : Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
   if (walked) {
     note += Format("; ask for fewer items with the %q argument", cli::kMaxItemsFlag);
   } else if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
@@ -673,6 +825,8 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return Failed(*entry, NewError("the call ended before it was sent"));
   }
   cli::LoopReply& reply = *call.reply_;
+  // A stream read into events that the call stopped reading: it held enough, or an event ended it.
+  if (reply && *reply && (*reply)->takerStopped && call.hold_.events) return StreamResult(*entry, call, **reply, {});
   // A stream-only command's stream cut short: the events that arrived, then what cut it.
   if (reply && *reply && (*reply)->cutShort && StreamsOnly(*tool.command)) {
     Error cut = (*reply)->cutShort;
@@ -704,6 +858,10 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     return TextResult(preview, false);
   }
   cli::LoopAnswer& answer = **reply;
+  // A success longer than a call holds: its start, or the file it went on into.
+  if (answer.declared && answer.taken && !call.hold_.events && (call.hold_.spill >= 0 || call.hold_.over)) {
+    return HeldResult(*entry, call, true);
+  }
   if (!answer.declared) {
     Error err = sdk::utils::DefaultAnswerError(op, answer.response);
     const auto& res = answer.response.HTTPMeta.Response;
@@ -729,7 +887,13 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   return Answer(*entry, tool, out.str(), mediaType, false);
 }
 
-// ---- a stream's events ----
+// ---- what a call holds of its answer ----
+
+uint64_t ToolCalls::HoldBound() const { return settings_.maxAnswer + kHoldRoom + redaction_.longest(); }
+
+bool ToolCalls::MasksFile(const ToolCall& call) const {
+  return call.tool_->command->Render != cli::RenderKind::kBinary || IsCSV(call.hold_.contentType);
+}
 
 void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const {
   CallProgress* progress = call.progress();
@@ -737,46 +901,194 @@ void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const 
   for (const std::string& event : events) {
     call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
   }
-  call.eventsTold_ += events.size();
+  call.hold_.eventsTold += events.size();
 }
 
-void ToolCalls::Heard(ToolCall& call, const http::BodyArrival& arrival) {
-  const cli::CommandDesc& command = *call.tool_->command;
-  // Only a declared success is the stream's events; what else comes is judged once it ended.
-  if (!DeclaredStream(*command.Operation, arrival.status, arrival.contentType)) {
-    call.feedEnded_ = true;
-    return;
+bool ToolCalls::Keep(ToolCall& call, std::string& into, std::string_view text) {
+  ToolCall::Hold& h = call.hold_;
+  h.size += text.size();
+  if (h.spill >= 0) {
+    if (WriteAll(h.spill, MasksFile(call) ? redaction_.Feed(h.spillCarry, text) : std::string(text))) return true;
+    h.spillErr = NewError(Format("write %s: %s", Quote(h.spillName), SystemReason(errno)));
+    h.ended = true;
+    return false;
   }
-  std::string piece = call.feed_.Take(arrival.bytes);
-  if (piece.empty()) return;
+  const uint64_t bound = HoldBound();
+  if (into.size() + text.size() <= bound) {
+    into.append(text);
+    return true;
+  }
+  // Past the bound a single call's success goes on into a file under the root, when there is one; else what is held
+  // is the start of the answer, and nothing more is read.
+  const Tool& tool = *call.tool_;
+  const bool single = call.walk_ == nullptr && call.wait_ == nullptr;
+  if (single && !settings_.filesRootReal.empty() && SuccessStatus(*tool.command->Operation, h.status)) {
+    const bool csv = IsCSV(h.contentType);
+    const bool binary = tool.command->Render == cli::RenderKind::kBinary && !csv;
+    auto fd = OpenUnderRoot(tool, binary ? "bin" : csv ? "csv" : "json", &h.spillName);
+    if (!fd) {
+      h.spillErr = fd.error();
+      h.ended = true;
+      return false;
+    }
+    h.spill = *fd;
+    const bool masks = MasksFile(call);
+    if (!WriteAll(h.spill, masks ? redaction_.Feed(h.spillCarry, into) : into) ||
+        !WriteAll(h.spill, masks ? redaction_.Feed(h.spillCarry, text) : std::string(text))) {
+      h.spillErr = NewError(Format("write %s: %s", Quote(h.spillName), SystemReason(errno)));
+      h.ended = true;
+      return false;
+    }
+    // What is held stays the start of the answer, for a result that cannot link the file.
+    return true;
+  }
+  into.append(text.substr(0, bound - into.size()));
+  h.over = true;
+  h.ended = true;
+  return false;
+}
+
+bool ToolCalls::Take(ToolCall& call, const http::BodyArrival& arrival) {
+  ToolCall::Hold& h = call.hold_;
+  if (h.ended) return false;
+  const cli::CommandDesc& command = *call.tool_->command;
+  if (!h.started) {
+    h.started = true;
+    h.status = arrival.status;
+    h.contentType = arrival.contentType;
+    // Only a declared success of a stream-only command's own call is read as its events.
+    h.events = call.walk_ == nullptr && call.wait_ == nullptr && StreamsOnly(command) &&
+               (DeclaredStream(*command.Operation, arrival.status, arrival.contentType) ||
+                DeclaredTextStream(*command.Operation, arrival.status, arrival.contentType));
+    h.textEvents = h.events && !DeclaredStream(*command.Operation, arrival.status, arrival.contentType);
+  }
+  if (!h.events) return Keep(call, h.raw, arrival.bytes);
+  // Read in slices, so that what is made of the bytes at once stays small however many came together.
+  constexpr size_t kSlice = 64 * 1024;
+  for (std::string_view rest = arrival.bytes; !rest.empty();) {
+    const std::string_view slice = rest.substr(0, kSlice);
+    rest.remove_prefix(slice.size());
+    std::string piece = h.feed.Take(slice);
+    // An event longer than a call holds ends what is read: the events before it are the result's start.
+    if (h.feed.Pending() > HoldBound()) {
+      if (!piece.empty()) (void)TakeEvents(call, std::move(piece));
+      h.over = true;
+      h.ended = true;
+      return false;
+    }
+    if (!piece.empty() && !TakeEvents(call, std::move(piece))) return false;
+  }
+  return true;
+}
+
+bool ToolCalls::TakeEvents(ToolCall& call, std::string piece, bool atEnd) {
+  ToolCall::Hold& h = call.hold_;
   Entry* entry = EntryOf(*call.tool_);
-  if (entry == nullptr) return;
-  auto head = std::make_shared<http::Response>();
-  head->statusCode = arrival.status;
-  head->header.Set("Content-Type", arrival.contentType);
-  sdk::utils::OperationResponse response;
-  response.HTTPMeta.Response = std::move(head);
+  if (entry == nullptr) return false;
   std::ostringstream out, err;
-  const StreamEvents got = ReadStreamEvents(command, response, std::make_shared<const std::string>(std::move(piece)),
-                                            TargetOf(*entry, out, err));
-  Tell(call, got.events);
-  // An event that ends the stream ends what is told as it arrives.
-  if (got.err) call.feedEnded_ = true;
+  // A stream declared as text has events of no type: each is its data and its name.
+  StreamEvents got;
+  if (h.textEvents) {
+    got.events = TextStreamEvents(piece, atEnd);
+  } else {
+    got = ReadStreamEvents(*call.tool_->command, HeadOf(h.status, h.contentType),
+                           std::make_shared<const std::string>(std::move(piece)), TargetOf(*entry, out, err));
+  }
+  for (const std::string& said : got.events) {
+    // Each event is told as progress as it arrives, when the call asked for progress, with the server's secrets
+    // masked.
+    const std::string event = redaction_.Apply(said);
+    Tell(call, std::span<const std::string>(&event, 1));
+    ++h.eventCount;
+    std::string line = event + '\n';
+    if (!Keep(call, h.lines, line)) return false;
+  }
+  // An event that ends the stream ends what is read of it.
+  if (got.err) {
+    h.streamErr = got.err;
+    h.streamShown = redaction_.Apply(got.shown);
+    h.ended = true;
+    return false;
+  }
+  return true;
+}
+
+std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, bool declared) {
+  ToolCall::Hold& h = call.hold_;
+  const Tool& tool = *call.tool_;
+  if (h.spill >= 0) {
+    // An answer's text ends its line, as -o json writes it.
+    const bool binary = tool.command->Render == cli::RenderKind::kBinary && !IsCSV(h.contentType);
+    bool ok = h.spillErr ? false : true;
+    if (ok) ok = WriteAll(h.spill, redaction_.Flush(h.spillCarry));
+    const off_t size = ::lseek(h.spill, 0, SEEK_END);
+    if (ok && size > 0 && !binary && !h.events) {
+      char last = 0;
+      if (::pread(h.spill, &last, 1, size - 1) == 1 && last != '\n') ok = WriteAll(h.spill, "\n");
+    }
+    h.size = static_cast<uint64_t>(std::max<off_t>(::lseek(h.spill, 0, SEEK_END), 0));
+    const int fd = std::exchange(h.spill, -1);
+    if (::close(fd) != 0) ok = false;
+    if (!ok || h.spillErr) {
+      ::unlinkat(rootFd_, h.spillName.c_str(), 0);
+      return Failed(entry, h.spillErr ? h.spillErr : NewError(Format("write %s: %s", Quote(h.spillName),
+                                                                       SystemReason(errno))));
+    }
+    return LinkResult(tool, h.spillName, h.size, h.contentType, binary);
+  }
+  (void)declared;
+  return Answer(entry, tool, std::move(h.raw), h.contentType, false, false, true);
 }
 
 std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer,
                                     const Error& cut) {
-  std::ostringstream out, err;
-  const StreamEvents got =
-      ReadStreamEvents(*call.tool_->command, answer.response, answer.text, TargetOf(entry, out, err), cut);
-  // Each event is also a progress notification when the call asked for progress, written before the result: those
-  // told as they arrived are not told again.
-  if (got.events.size() > call.eventsTold_)
-    Tell(call, std::span<const std::string>(got.events).subspan(call.eventsTold_));
-  if (got.err) return got.FailureResult(HintFacts{.noCredential = settings_.noCredential});
-  const auto& res = answer.response.HTTPMeta.Response;
-  const std::string mediaType = res != nullptr ? std::string(res->header.Get("Content-Type")) : std::string();
-  return Answer(entry, *call.tool_, got.Lines(), mediaType, false);
+  ToolCall::Hold& h = call.hold_;
+  const Tool& tool = *call.tool_;
+  // At the stream's end the event not closed by a blank line is read as the whole text's reader reads it.
+  if (!cut && !h.ended) {
+    if (std::string rest = h.feed.Rest(); !rest.empty()) (void)TakeEvents(call, std::move(rest), true);
+  }
+  if (h.spill >= 0 && !h.streamErr && !cut) return HeldResult(entry, call, true);
+  if (h.spill >= 0) {
+    // What went on into a file is no result of a stream that failed: the result holds its start.
+    const int fd = std::exchange(h.spill, -1);
+    ::close(fd);
+    ::unlinkat(rootFd_, h.spillName.c_str(), 0);
+  }
+  const uint64_t most = settings_.maxAnswer;
+  const bool over = h.over || h.lines.size() > most;
+  if (h.streamErr || cut) {
+    std::string shown = h.streamShown;
+    Error err = h.streamErr;
+    if (!err) {
+      // What cut the stream, as the stream's writer shows a cut on the command line.
+      std::ostringstream out, text;
+      const StreamEvents got = ReadStreamEvents(*tool.command, answer.response,
+                                                std::make_shared<const std::string>(), TargetOf(entry, out, text), cut);
+      err = got.err ? got.err : cut;
+      shown = got.shown;
+      // A stream of no typed events has no writer to show its cut: agent mode's error object shows it.
+      if (shown.empty()) {
+        std::ostringstream none, said;
+        (void)output::RenderError(TargetOf(entry, none, said), err);
+        shown = said.str();
+      }
+      shown = redaction_.Apply(shown);
+    }
+    std::string note;
+    if (over) {
+      note = h.over ? Format("[the answer is more than %d bytes, cut at --max-answer %d]", HoldBound(), most)
+                    : Format("[the answer is %d bytes, cut at --max-answer %d]", h.lines.size(), most);
+    }
+    // The gateway's text in the failure is cut as an answer is.
+    if (std::optional<std::string> object = Compact(TrimSpace(shown))) {
+      if (std::optional<std::string> fit = FitObject(*object, most)) shown = std::move(*fit);
+    }
+    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note,
+                               HintFacts{.noCredential = settings_.noCredential});
+  }
+  (void)answer;
+  return Answer(entry, tool, std::move(h.lines), h.contentType, false, false, h.over);
 }
 
 // ---- the long calls' results ----
@@ -791,19 +1103,36 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   std::ostringstream out, text;
   const output::Target target = TargetOf(entry, out, text);
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
-  const std::string shown = text.str();
+  const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (object) object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
+  const uint64_t most = settings_.maxAnswer;
+  std::vector<std::string> masked;
+  for (const std::string& block : more) masked.push_back(redaction_.Apply(block));
+  more = masked;
+  // Over --max-answer the failure and each block after it are cut as an answer is, and no structure repeats them.
+  bool cut = object ? object->size() > most : shown.size() > most;
+  for (const std::string& block : more) cut = cut || block.size() > most;
   std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
-  result += JSONString(object ? std::string_view(*object) : std::string_view(shown));
+  if (object && cut) {
+    std::optional<std::string> fit = FitObject(*object, most);
+    result += JSONString(fit ? *fit : *object);
+  } else {
+    result += JSONString(object ? std::string_view(*object) : CutAt(shown, most));
+  }
   result += '}';
   for (const std::string& block : more) {
     result += ",{\"type\":\"text\",\"text\":";
-    result += JSONString(block);
+    result += JSONString(CutAt(block, most));
     result += '}';
+    if (block.size() > most) {
+      result += ",{\"type\":\"text\",\"text\":";
+      result += JSONString(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
+      result += '}';
+    }
   }
   result += ']';
-  if (object) {
+  if (object && !cut) {
     result += ",\"structuredContent\":";
     result += *object;
   }

@@ -23,6 +23,7 @@
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/long_calls.h"
+#include "mcp/redaction.h"
 #include "mcp/streams.h"
 #include "output/target.h"
 #include "settings/settings.h"
@@ -49,6 +50,9 @@ struct CallSettings {
   // The server started without the gateway's credential (and sends for real): a call the gateway turns away for it
   // says how to give one.
   bool noCredential = false;
+  // The secrets the server holds (the bearer credential, secret -H values, each operation's own credential): their
+  // bytes are masked in every text that came from the gateway before the host gets it.
+  std::vector<std::string> secrets;
 };
 
 // A tools/call result, compact JSON: one text block, structure when given, isError.
@@ -62,6 +66,7 @@ class ToolCall final : public cli::LoopPolicy {
  public:
   ToolCall(std::string id, const Tool& tool, sdk::utils::Value request, std::optional<sdk::utils::SecuritySource> own,
            std::string arguments, LoopArguments loop, std::optional<std::string> progressToken);
+  ~ToolCall() override;
 
   // Handed to the driver: the context its calls run on, the time they are cut at (none: never), what says that the
   // server cuts every call, and where the run's events go.
@@ -81,8 +86,10 @@ class ToolCall final : public cli::LoopPolicy {
   cli::LoopStep Woken() override;
   bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
-  // A stream's bytes as they arrive: each event complete is a progress notification at once.
-  void Arriving(const http::BodyArrival& arrival) override;
+  // The answer's bytes as they arrive, held up to what the server keeps of an answer (more under --files-root goes
+  // to a file); a stream's events are read from them as they come, each a progress notification at once.
+  bool Arriving(const http::BodyArrival& arrival) override;
+  std::shared_ptr<const std::string> Held() override;
   Error Finish() override { return {}; }
 
   const std::string& id() const { return id_; }
@@ -118,12 +125,31 @@ class ToolCall final : public cli::LoopPolicy {
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it
   bool stopped_ = false;                        // the server cut it
-  // A stream's events told as progress while it arrived: the text not yet made events, how many were told, and
-  // whether the stream ended there (an error event) so that no more are told.
   ToolCalls* calls_ = nullptr;
-  EventFeed feed_;
-  size_t eventsTold_ = 0;
-  bool feedEnded_ = false;
+  // What of the answer of the call under way is held, as it arrives.
+  struct Hold {
+    bool started = false;
+    int status = 0;
+    std::string contentType;
+    bool events = false;   // a declared event stream of a stream-only command: read into events as it comes
+    bool textEvents = false;  // one declared as text, whose events have no type
+    std::string raw;       // any other answer's bytes, up to the bound
+    std::string lines;     // the events so far, each as -o json prints it on a line of its own, up to the bound
+    size_t eventsTold = 0;  // events told as progress
+    size_t eventCount = 0;
+    Error streamErr;       // what ended the stream but its end (an error event), and as agent mode shows it
+    std::string streamShown;
+    bool ended = false;    // nothing more is read into it
+    bool over = false;     // more came than the bound: what is held is its start
+    uint64_t size = 0;     // the bytes (or the events' text) that came
+    int spill = -1;        // the file under --files-root the answer goes on into, past the bound
+    std::string spillName;
+    std::string spillCarry;  // the text not yet written to it, which a secret may go on from
+    Error spillErr;
+    EventFeed feed;
+  };
+  Hold hold_;
+  std::shared_ptr<const std::string> held_;
 };
 
 // The calls of one server: what a tool's command needs to build its lines, kept once made, and the making of results.
@@ -160,6 +186,10 @@ class ToolCalls {
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
   std::string Failed(const Entry& entry, const Error& err) const;
+  // Whether the text the answer's file gets is masked: any but the bytes of a binary answer.
+  bool MasksFile(const ToolCall& call) const;
+  // The result of a failure's error object, cut at --max-answer when it is over.
+  std::string FailureOf(const std::string& object) const;
   // A loop's failure, as the command line shows it after what the loop wrote; more: text blocks after it.
   std::string LoopFailed(const Entry& entry, const Error& failure, std::span<const std::string> more = {}) const;
   std::string WaitResult(const Entry& entry, ToolCall& call, std::string_view why);
@@ -167,16 +197,31 @@ class ToolCalls {
   // The result of a stream-only call's events, which cut ended short when it is set; each event not yet told as
   // progress is told first.
   std::string StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer, const Error& cut);
-  // Tells the events that arrived complete as progress, while the call's stream is under way.
-  void Heard(ToolCall& call, const http::BodyArrival& arrival);
+  // Opens a new file of the tool's own under the root, for an answer; its name in *name.
+  Result<int> OpenUnderRoot(const Tool& tool, std::string_view extension, std::string* name);
+  // Holds the bytes of a call's answer that arrived; false when it holds enough and the call is to be cut.
+  bool Take(ToolCall& call, const http::BodyArrival& arrival);
+  // Keeps text (the answer's bytes, or its events' lines) in the call's hold or the file past it; false: enough.
+  bool Keep(ToolCall& call, std::string& into, std::string_view text);
+  // Reads a piece of complete events of a call's stream into its hold, each told as progress; false: enough.
+  // atEnd: the piece is the stream's last bytes.
+  bool TakeEvents(ToolCall& call, std::string piece, bool atEnd = false);
+  // The most of an answer a call holds: --max-answer, and room to see that more came.
+  uint64_t HoldBound() const;
+  // The result of an answer held only in part (over the bound) or gone on into a file.
+  std::string HeldResult(const Entry& entry, ToolCall& call, bool declared);
   // Events of the call's stream, after those told before, told as progress.
   void Tell(ToolCall& call, std::span<const std::string> events) const;
   // The answer text as -o json prints it.
   Result<std::string> Rendered(const Entry& entry, sdk::utils::OperationResponse response) const;
   // The answer, over --max-answer or binary, as the result holds it.
   // walked: the answer is a walk's document.
+  // more: text is only the start of the answer, which was longer.
   std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary,
-                     bool walked = false);
+                     bool walked = false, bool more = false);
+  // The result that links a file written under the root.
+  std::string LinkResult(const Tool& tool, std::string_view name, uint64_t size, std::string_view mediaType,
+                         bool binary) const;
   // extension: what the file's name ends in, after its dot.
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
   // The arguments as the line the builder takes, the files they name opened into opened, or the refusal.
@@ -192,6 +237,7 @@ class ToolCalls {
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root
+  Redaction redaction_;
 };
 
 }  // namespace vorn::mcp

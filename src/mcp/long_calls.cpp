@@ -266,8 +266,10 @@ std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> row
 }
 
 void CallProgress::Shown(std::string_view text, std::string_view shorter) {
-  text_ = std::string(WithoutClock(text));
-  state_ = std::string(WithoutClock(shorter.empty() ? text : shorter));
+  // A job's state came from the gateway: the server's secrets are masked in it.
+  auto masked = [this](std::string_view t) { return redaction_ != nullptr ? redaction_->Apply(t) : std::string(t); };
+  text_ = masked(WithoutClock(text));
+  state_ = masked(WithoutClock(shorter.empty() ? text : shorter));
 }
 
 std::optional<std::string> CallProgress::Paused(http::Clock::time_point now, http::Clock::time_point until) {

@@ -19,6 +19,7 @@
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/input_schema.h"
+#include "mcp/redaction.h"
 #include "tables/meta.h"
 #include "tables/rows.h"
 
@@ -68,6 +69,8 @@ std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> row
 class CallProgress {
  public:
   explicit CallProgress(std::string token) : token_(std::move(token)) {}
+  // What masks the server's secrets in the lines shown; none: nothing.
+  void MaskWith(const Redaction* redaction) { redaction_ = redaction; }
   // A line the call's policy showed (the wait's "batch batch_1 · in_progress · 12s"), and the same with less said.
   void Shown(std::string_view text, std::string_view shorter);
   // The params of the notification that a pause until `until` makes, when where the call stands changed since the last
@@ -78,6 +81,7 @@ class CallProgress {
   int64_t Next() { return ++count_; }
 
  private:
+  const Redaction* redaction_ = nullptr;
   std::string token_;  // the progressToken as received, JSON text
   std::string text_;   // the line shown last, without its clock
   std::string state_;  // the same with less said: what a notification is told for

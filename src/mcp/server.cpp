@@ -663,20 +663,31 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
-  // A server without the credential would send every call without one, and learn of it from each 401: it says so
-  // once, where the person who set it up looks and where the agent reads. A dry run asks no keychain, and needs none.
+  // The credential, read once. A server without it would send every call without one and learn of it from each 401:
+  // it says so once, where the person who set it up looks and where the agent reads. A dry run asks no keychain, and
+  // needs none.
   if (!json.dryRun) {
-    const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security;
     settings.noCredential = true;
-    if (security) {
-      Result<sdk::utils::Value> record = security.fn(http::Context::Background());
-      settings.noCredential = !record || record->field("BearerAuth").absent();
+    if (const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security; security) {
+      if (Result<sdk::utils::Value> record = security.fn(http::Context::Background()); record && !record->absent()) {
+        const sdk::utils::Value& bearer = record->field("BearerAuth");
+        settings.noCredential = bearer.absent();
+        if (bearer.state() == sdk::utils::Value::State::Text) settings.secrets.push_back(bearer.asText());
+      }
     }
   }
   if (settings.noCredential) {
     cmd.ErrOrStderr() << "Warning: " << kNoCredential << "\n";
     cmd.ErrOrStderr().flush();
   }
+  // The secrets the server holds, masked in what the gateway sends back: the bearer credential (above), the values of
+  // secret -H headers and the operations' own credentials.
+  if (*json.headers) {
+    for (const auto& [name, value] : **json.headers) {
+      if (IsSecretHeaderName(name)) settings.secrets.push_back(value);
+    }
+  }
+  for (const auto& [flag, value] : settings.operationCredentials) settings.secrets.push_back(value);
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {

@@ -72,6 +72,56 @@ bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string
   return StreamContent(op, status, contentType) != nullptr;
 }
 
+bool DeclaredTextStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType) {
+  if (!sdk::utils::MatchContentType(contentType, kEventStream)) return false;
+  for (const sdk::utils::SuccessStatus& s : op.Success) {
+    if (s.Status != status) continue;
+    for (const sdk::utils::ResponseContent& c : s.Contents) {
+      if (c.Kind == sdk::utils::ContentKind::Text && sdk::utils::MatchContentType(c.MediaType, kEventStream) &&
+          sdk::utils::MatchContentType(contentType, c.MediaType)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> TextStreamEvents(std::string_view piece, bool atEnd) {
+  std::vector<std::string> events;
+  sdk::types::stream::BoundarySplitter splitter;
+  size_t done = 0;
+  while (auto cut = splitter.Split(piece.substr(done), atEnd)) {
+    const std::string_view block = piece.substr(done, cut->blockSize);
+    done += cut->consume;
+    std::optional<std::string> data;
+    std::string name;
+    sdk::types::stream::EachField(block, [&](std::string_view field, std::string_view value) {
+      if (field == "data") {
+        if (data) {
+          *data += '\n';
+          data->append(value);
+        } else {
+          data = std::string(value);
+        }
+      } else if (field == "event") {
+        name = std::string(value);
+      }
+    });
+    if (!data) continue;
+    std::string event = "{\"data\":";
+    const std::optional<std::string> document = json::Document::Parse(*data) ? Compact(*data) : std::nullopt;
+    event += document ? *document : JSONString(*data);
+    if (!name.empty()) {
+      event += ",\"event\":";
+      event += JSONString(name);
+    }
+    event += '}';
+    events.push_back(std::move(event));
+    if (cut->consume == 0) break;
+  }
+  return events;
+}
+
 size_t CompleteEvents(std::string_view text) {
   sdk::types::stream::BoundarySplitter splitter;
   size_t done = 0;
@@ -93,6 +143,15 @@ std::string EventFeed::Take(std::string_view bytes) {
   NoteId(complete, first_, lastId_);
   first_ = false;
   rest_.erase(0, done);
+  return piece;
+}
+
+std::string EventFeed::Rest() {
+  if (rest_.empty()) return {};
+  std::string piece;
+  if (!first_) piece = lastId_ ? "id: " + *lastId_ + "\n\n" : ":\n\n";
+  piece.append(rest_);
+  rest_.clear();
   return piece;
 }
 
@@ -132,7 +191,18 @@ Error RefuseStream(const cli::CommandDesc& command, const json::Node& arguments)
 }
 
 bool StreamsOnly(const cli::CommandDesc& command) {
-  return command.Render == cli::RenderKind::kStream && !AnswersBothWays(*command.Operation);
+  const sdk::utils::OperationDesc& op = *command.Operation;
+  if (AnswersBothWays(op)) return false;
+  if (command.Render == cli::RenderKind::kStream) return true;
+  // An operation whose every declared content is an event stream, typed or text, answers with nothing else.
+  bool stream = false;
+  for (const sdk::utils::SuccessStatus& status : op.Success) {
+    for (const sdk::utils::ResponseContent& content : status.Contents) {
+      if (content.Kind != sdk::utils::ContentKind::EventStream && content.MediaType != kEventStream) return false;
+      stream = true;
+    }
+  }
+  return stream;
 }
 
 std::string StreamEvents::Lines() const {
@@ -145,16 +215,27 @@ std::string StreamEvents::Lines() const {
 }
 
 std::string StreamEvents::FailureResult(const HintFacts& facts) const {
+  return StreamFailureResult(Lines(), shown, err, {}, facts);
+}
+
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err, std::string_view note,
+                                const HintFacts& facts) {
   std::optional<std::string> object = Compact(TrimSpace(shown));
   if (object) object = ToolCallHints(std::move(*object), facts);
   std::string out = "{\"content\":[";
-  if (!events.empty()) {
+  if (!lines.empty()) {
     out += "{\"type\":\"text\",\"text\":";
-    out += JSONString(Lines());
+    out += JSONString(lines);
+    out += "},";
+  }
+  if (!note.empty()) {
+    out += "{\"type\":\"text\",\"text\":";
+    out += JSONString(note);
     out += "},";
   }
   out += "{\"type\":\"text\",\"text\":";
-  out += JSONString(object ? *object : (shown.empty() ? err.Text() : shown));
+  const std::string said = shown.empty() ? err.Text() : std::string(shown);
+  out += JSONString(object ? std::string_view(*object) : std::string_view(said));
   out += "}]";
   if (object && object->starts_with('{')) {
     out += ",\"structuredContent\":";

@@ -51,6 +51,11 @@ struct StreamEvents {
   std::string FailureResult(const HintFacts& facts = {}) const;
 };
 
+// The same from the events' lines as one text (none: no block of events), and the text blocks that follow them (a
+// note of a cut).
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
+                                std::string_view note = {}, const HintFacts& facts = {});
+
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the
 // stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced). cut: what
 // cut the body short after text, which the writer then meets as the command line's meets it; none: text is all.
@@ -60,6 +65,15 @@ StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils:
 
 // Whether an answer of the operation with this status and Content-Type is one of its declared event streams.
 bool DeclaredStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType);
+
+// Whether it is an event stream the operation declares as text (its events have no type of their own): a call reads
+// its events as they come all the same.
+bool DeclaredTextStream(const sdk::utils::OperationDesc& op, int status, std::string_view contentType);
+
+// The events of a piece of such a stream's complete events (atEnd: the stream's last bytes, whose event no blank line
+// closes), each as one compact JSON document: {"data":DATA,"event":NAME}, DATA the data's JSON when it is JSON, else
+// its text as a string, and no event member for an event that names none. A block without data is no event.
+std::vector<std::string> TextStreamEvents(std::string_view piece, bool atEnd = false);
 
 // The length of the start of an event stream's text that holds its complete events: up to the end of the last blank
 // line that ends one, as the stream's reader finds them. A stream cut short keeps that much, never half an event.
@@ -72,6 +86,11 @@ class EventFeed {
  public:
   // Takes the bytes that arrived; the text of the events they complete, or "" while none is complete.
   std::string Take(std::string_view bytes);
+  // At the stream's end: the bytes of the event not complete, as a piece of their own ("" for none), which the
+  // stream's reader reads to its end as the whole text's reader would.
+  std::string Rest();
+  // The bytes held of the event not yet complete.
+  size_t Pending() const { return rest_.size(); }
 
  private:
   std::string rest_;  // the bytes of the event not yet complete

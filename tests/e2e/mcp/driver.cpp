@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,7 +141,8 @@ CannedResponse Answer(std::string forText, int delayMs = 0) {
 // vorn mcp as a child: its standard input and output pipes held here, its standard error a file of the home.
 class Server {
  public:
-  Server(const TempHome& home, const std::vector<std::string>& args, bool terminalInput = false)
+  // memoryMiB: the child's address space is limited to that many MiB; 0: not limited.
+  Server(const TempHome& home, const std::vector<std::string>& args, bool terminalInput = false, size_t memoryMiB = 0)
       : errPath_(home.path() + "/stderr.txt") {
     std::vector<std::string> argv{VORN_BINARY, "mcp"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -161,6 +163,10 @@ class Server {
       ::dup2(err, 2);
       if (::chdir(home.path().c_str()) != 0) ::_exit(126);
       ::signal(SIGPIPE, SIG_DFL);
+      if (memoryMiB != 0) {
+        const rlimit limit{memoryMiB << 20, memoryMiB << 20};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+      }
       std::vector<char*> a, e;
       for (std::string& s : argv) a.push_back(s.data());
       a.push_back(nullptr);
@@ -631,6 +637,37 @@ TEST_F(McpDriver, AStreamCutByTheTimeLimitKeepsTheEventsThatArrivedWhole) {
                          Quoted(ShownEvent("Hel") + "\n" + ShownEvent("lo") + "\n") + R"(},{"type":"text","text":)" +
                          Quoted(cut) + R"(}],"structuredContent":)" + cut + R"(,"isError":true}})");
   EXPECT_EQ(gateway_->End().size(), 1u);
+}
+
+// The address space a server is held to where what it holds must stay bounded: well above what it takes, well below
+// the stream the gateway sends it.
+constexpr size_t kServerMemoryMiB = 256;
+
+TEST_F(McpDriver, AStreamFarLongerThanTheServersMemoryIsHeldAtMaxAnswerAndItsResultComesAtOnce) {
+#ifdef VORN_E2E_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs the whole address space";
+#endif
+  // 192 MiB of events, the gateway writing on for as long as it is read, while the call asked for progress.
+  CannedResponse r;
+  r.streamed = true;
+  r.contentType = "text/event-stream";
+  std::string block;
+  while (block.size() < (size_t{8} << 20)) block += ChatEvent("Hel");
+  for (int i = 0; i < 24; ++i) r.chunks.push_back(Chunk{block});
+  r.chunks.push_back(Chunk{"", 0, Chunk::End::kStall});
+  gateway_->Begin({std::move(r)});
+  Server server(home_, Args({"--allow-writes", "--max-answer", "65536"}), false, kServerMemoryMiB);
+  Start(server);
+  server.Send(ChatStream(1, "s1"));
+  // The events it held are cut at --max-answer, as a whole answer is, and the result comes with the input still open.
+  auto result = server.LineStarting(Id(1));
+  ASSERT_TRUE(result) << server.Err();
+  EXPECT_TRUE(result->ends_with(R"(, cut at --max-answer 65536]"}],"isError":false}})")) << result->substr(0, 300);
+  server.CloseInput();
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(server.Err(), "");
 }
 
 TEST_F(McpDriver, StandardInputOnATerminalIsRefused) {

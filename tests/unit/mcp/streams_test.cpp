@@ -87,7 +87,7 @@ TEST(Streams, StreamOnlyCommandsAreThoseWithNoWholeForm) {
   for (const Tool& tool : AllTools()) {
     if (StreamsOnly(*tool.command)) only.insert(tool.name);
   }
-  EXPECT_EQ(only, std::set<std::string>{"llm_chat_stream"});
+  EXPECT_EQ(only, (std::set<std::string>{"agent-runs_stream-agent-run-events", "llm_chat_stream"}));
 }
 
 TEST(Streams, AnEventIsAProgressNotification) {
@@ -96,6 +96,13 @@ TEST(Streams, AnEventIsAProgressNotification) {
   EXPECT_EQ(EventProgressParams("7", 1, "x"), R"({"progressToken":7,"progress":1,"message":"x"})");
   StreamEvents got{.events = {"{\"a\":1}", "{\"b\":2}"}};
   EXPECT_EQ(got.Lines(), "{\"a\":1}\n{\"b\":2}\n");
+}
+
+// A stream declared as text has events of no type: each is its data (JSON where it is JSON) and its name.
+TEST(Streams, ATextStreamsEventsAreTheirDataAndName) {
+  EXPECT_EQ(TextStreamEvents("event: a\ndata: {\"x\": 1}\n\n: note\n\ndata: two\ndata: lines\n\ndata: {\"y\":"),
+            (std::vector<std::string>{R"({"data":{"x":1},"event":"a"})", R"({"data":"two\nlines"})"}));
+  EXPECT_EQ(TextStreamEvents("data: last", true), std::vector<std::string>{R"({"data":"last"})"});
 }
 
 TEST(Streams, CSVIsText) {
