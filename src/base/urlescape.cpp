@@ -1,4 +1,4 @@
-// The decoding of percent escapes in URL text, as the URL parser and the masking of secrets read them.
+// Percent escapes in URL text: decoded as the URL parser and the masking of secrets read them, and made.
 #include "base/urlescape.h"
 
 #include "base/strings.h"
@@ -21,6 +21,23 @@ std::optional<std::string> PercentUnescape(std::string_view s, bool plusIsSpace)
       i += 2;
     } else {
       out += c;
+    }
+  }
+  return out;
+}
+
+std::string PercentEscape(std::string_view s, std::string_view plain) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (IsAlnum(c) || plain.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      const auto b = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
     }
   }
   return out;

@@ -23,6 +23,7 @@
 
 #include "base/gofmt.h"
 #include "base/library.h"
+#include "base/urlescape.h"
 
 namespace vorn::config {
 
@@ -352,24 +353,6 @@ struct Call {
   Outcome outcome;
 };
 
-// A D-Bus address's value: every byte but the few the address syntax leaves as they are escaped as %XX.
-std::string AddressValue(std::string_view path) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : path) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 // A program an agent host starts gets a few environment variables only (HOME, PATH and the like), never the session
 // bus's address. Without one, the bus is looked for where the session puts it: $XDG_RUNTIME_DIR/bus, else
 // /run/user/<uid>/bus, a socket of this user's. Decided once, before the first call starts a thread, since GLib reads
@@ -385,7 +368,7 @@ void FindSessionBus() {
                                  : "/run/user/" + std::to_string(::getuid()) + "/bus";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + AddressValue(path)).c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + PercentEscape(path, "-_/.\\*")).c_str(), 1);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "base/beneath.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "base/urlescape.h"
 #include "cli/bulk_flags.h"
 #include "cli/operation_facts.h"
 #include "cli/render.h"
@@ -92,20 +93,7 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
 }
 
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
-std::string FileURI(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : path) {
-    if (IsAlnum(static_cast<char>(c)) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string FileURI(std::string_view path) { return "file://" + PercentEscape(path, "/-._~"); }
 
 // The longest start of text that holds at most most bytes and ends on a character's boundary.
 std::string_view CutAt(std::string_view text, size_t most) {
