@@ -80,6 +80,13 @@ class ToolCall final : public cli::LoopPolicy {
   CallProgress* progress() { return progress_ ? &*progress_ : nullptr; }
   // What its own context is cut by.
   const std::atomic<bool>* cancelFlag() const { return &cancel_; }
+  // Whether it waits for a job: a wait always has a deadline of its own.
+  bool waits() const { return wait_ != nullptr; }
+  // Cuts the call through its own context as the server's cut does, for it alone: it is still answered, with what
+  // cut it. What halts it: halted() after the fact.
+  void Halt() { halt_.store(true); }
+  bool halted() const { return halt_.load(); }
+  const std::atomic<bool>* haltFlag() const { return &halt_; }
 
   cli::LoopStep Start() override;
   cli::LoopStep Answered(cli::LoopReply reply, bool cut) override;
@@ -99,7 +106,7 @@ class ToolCall final : public cli::LoopPolicy {
   friend class ToolCalls;
   // The step of the walk or the wait, cut at the call's time.
   cli::LoopStep Going(cli::LoopStep step);
-  bool CutAll() const { return cutAll_ != nullptr && cutAll_->load(); }
+  bool CutAll() const { return halt_.load() || (cutAll_ != nullptr && cutAll_->load()); }
 
   std::string id_;
   const Tool* tool_;
@@ -113,6 +120,7 @@ class ToolCall final : public cli::LoopPolicy {
   const std::atomic<bool>* cutAll_ = nullptr;
   ProgressNotices* notices_ = nullptr;
   std::atomic<bool> cancel_{false};
+  std::atomic<bool> halt_{false};
   // The one call's end, or the end of the call a walk or a wait goes on from when it did not succeed.
   std::optional<cli::LoopReply> reply_;
   bool cut_ = false;

@@ -35,8 +35,6 @@ namespace vorn::mcp {
 
 namespace {
 
-using std::chrono::milliseconds;
-
 constexpr std::string_view kLatestVersion = "2025-11-25";
 constexpr std::string_view kVersions[] = {"2025-11-25", "2025-06-18"};
 constexpr std::string_view kSearchTool = "search_operations";
@@ -55,9 +53,9 @@ constexpr size_t kLongestLine = size_t{64} << 20;
 constexpr size_t kChunk = 64 * 1024;
 // The most standard input read in one turn, so that calls under way move on between long runs of input.
 constexpr size_t kReadPerTurn = size_t{4} << 20;
-// After the end of input, what is under way may end within this; then it is cut, so that the server is gone within a
-// second of its input.
-constexpr milliseconds kGraceAtEnd{600};
+// After the end of input, a call that has no time of its own (it asked for progress, waits for no job, and the server
+// has no --timeout) ends within this of it: nothing else would end it once no host can cancel it.
+constexpr std::chrono::seconds kBoundAfterEnd = kCallCutAfter;
 
 // A stream that keeps nothing: where the loop's own writes go, which the server makes none of.
 class Discard final : public std::streambuf {
@@ -72,13 +70,14 @@ class Server final : public cli::LoopSource {
  public:
   Server(const cli::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
          std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected,
-         ProgressNotices& notices)
+         bool timed, ProgressNotices& notices)
       : notices_(notices),
         flags_(flags),
         settings_(settings),
         calls_(root, settings, std::move(json), previews),
         listed_(std::move(listed)),
         selected_(selected),
+        timed_(timed),
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)) {
     notices_.SetTell([this](const std::string& params) {
       if (!writer_.failed()) Write(NotificationMessage("notifications/progress", params));
@@ -111,11 +110,16 @@ class Server final : public cli::LoopSource {
     std::unique_ptr<ToolCall> call;
     bool progress = false;  // its request asked for progress: it is never cut at its own time
   };
+  // Whether a call has no time of its own: nothing but its host's cancel or a signal would end it.
+  bool Unbounded(const Queued& q) const { return q.progress && !q.call->waits() && !timed_; }
   // The progressToken of a request that asked for progress, as received; none else.
   static std::optional<std::string> ProgressToken(const Incoming& in);
 
-  void Read(http::Clock::time_point now);
-  void EndOfInput(http::Clock::time_point now);
+  void Read();
+  void EndOfInput();
+  // Once input ended: the calls that wait beyond the free slots are answered that they were not started, and the
+  // calls with no time of their own get one.
+  void SettleEnd(http::Clock::time_point now, size_t underWay);
   // A run of bytes read: each line it ends handled, the rest kept for the next.
   void Take(std::string_view chunk);
   void Handle(std::string_view line);
@@ -143,6 +147,7 @@ class Server final : public cli::LoopSource {
   void Warn(std::string_view text);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
   void Stop(std::string why);
+  // After the end of input, halts the calls with no time of their own once their bound is due.
   void CutWhenDue(http::Clock::time_point now);
 
   ProgressNotices& notices_;
@@ -152,6 +157,7 @@ class Server final : public cli::LoopSource {
   std::vector<const Tool*> listed_;     // the tools listed beside the meta-tools, in table order
   std::vector<const Tool*> reachable_;  // what the meta-tools find and call
   const bool selected_;
+  const bool timed_;  // --timeout bounds every call of the gateway's
   std::vector<std::string_view> hidden_;
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   const size_t inFlight_;
@@ -165,10 +171,13 @@ class Server final : public cli::LoopSource {
   std::string buffer_;
   size_t readThisTurn_ = 0;
   std::deque<Queued> queued_;
-  std::list<std::unique_ptr<ToolCall>> under_;
+  std::list<Queued> under_;
   std::atomic<bool> cut_{false};  // every call under way is cut
   std::string cutWhy_;
-  std::optional<http::Clock::time_point> cutAt_;  // after the end of input: when what is under way is cut
+  bool inputEnded_ = false;
+  bool endSettled_ = false;
+  // After the end of input: when the calls with no time of their own are halted.
+  std::optional<http::Clock::time_point> boundAt_;
 };
 
 void Server::Write(const std::string& message) {
@@ -192,18 +201,46 @@ void Server::Stop(std::string why) {
 }
 
 void Server::CutWhenDue(http::Clock::time_point now) {
-  if (cutAt_ && now >= *cutAt_ && !cut_.load()) cut_.store(true);
+  if (!boundAt_ || now < *boundAt_) return;
+  for (Queued& q : under_) {
+    if (Unbounded(q) && !q.call->halted()) q.call->Halt();
+  }
+  boundAt_.reset();
 }
 
 std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
-  if (!cutAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
+  if (!boundAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
   const http::Clock::time_point now = driver_->Now();
-  return *cutAt_ > now ? std::chrono::nanoseconds(*cutAt_ - now) : std::chrono::nanoseconds(0);
+  return *boundAt_ > now ? std::chrono::nanoseconds(*boundAt_ - now) : std::chrono::nanoseconds(0);
+}
+
+void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {
+  if (!inputEnded_ || endSettled_) return;
+  endSettled_ = true;
+  // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
+  // host that is gone: it is answered at once, and nothing is sent for it.
+  const size_t room = underWay < inFlight_ ? inFlight_ - underWay : 0;
+  while (queued_.size() > room) {
+    Queued q = std::move(queued_[room]);
+    queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
+    if (!writer_.failed()) {
+      Answer(q.call->id(),
+             calls_.Refused(NewError(Format(
+                 "the call was not started: the server's standard input ended while it waited for one of the %d "
+                 "calls that run at once (--in-flight); nothing was sent for it",
+                 inFlight_))));
+    }
+  }
+  bool unbounded = false;
+  for (const Queued& q : under_) unbounded = unbounded || Unbounded(q);
+  for (const Queued& q : queued_) unbounded = unbounded || Unbounded(q);
+  if (unbounded) boundAt_ = now + kBoundAfterEnd;
 }
 
 cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
   *at = http::Clock::time_point::max();
-  if (reading_) Read(now);
+  if (reading_) Read();
+  SettleEnd(now, underWay);
   CutWhenDue(now);
   // Once calls are cut, what waits to start never does.
   while (cut_.load() && !queued_.empty()) {
@@ -217,27 +254,36 @@ cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
   Queued q = std::move(queued_.front());
   queued_.pop_front();
-  // A call's own cancel cuts its context alone; the server's cut, every call's.
-  q.call->Hand(driver_->context().WithInterrupt(&cut_).WithInterrupt(q.call->cancelFlag()),
+  // A call's own cancel cuts its context alone, as its halt does; the server's cut, every call's.
+  q.call->Hand(driver_->context().WithInterrupt(&cut_).WithInterrupt(q.call->cancelFlag()).WithInterrupt(
+                   q.call->haltFlag()),
                q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter), &cut_,
                &notices_);
   notices_.Handing(q.call->progress());
-  under_.push_back(std::move(q.call));
-  return under_.back().get();
+  under_.push_back(std::move(q));
+  return under_.back().call.get();
 }
 
 void Server::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
   for (auto it = under_.begin(); it != under_.end(); ++it) {
-    if (it->get() != &policy) continue;
+    ToolCall& call = *it->call;
+    if (&call != &policy) continue;
     // A cancelled call gets no answer.
-    if ((*it)->cancelled()) {
+    if (call.cancelled()) {
       under_.erase(it);
       return;
     }
     std::string why = cutWhy_;
     if (why.empty() && driver_->caught() != 0) why = "the server was stopped by " + std::string(driver_->SignalName());
-    const std::string result = calls_.ResultOf(**it, cut_.load() || driver_->caught() != 0 ? why : std::string());
-    if (!writer_.failed()) Write(ResultMessage((*it)->id(), result));
+    const bool stopped = cut_.load() || driver_->caught() != 0;
+    if (!stopped && call.halted()) {
+      why = Format(
+          "the server's standard input ended %d s before, and a call that waits for no job ends within that of the "
+          "end of input unless --timeout bounds it",
+          kBoundAfterEnd.count());
+    }
+    const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
+    if (!writer_.failed()) Write(ResultMessage(call.id(), result));
     under_.erase(it);
     return;
   }
@@ -255,7 +301,7 @@ Error Server::Finish() {
   return {};
 }
 
-void Server::Read(http::Clock::time_point now) {
+void Server::Read() {
   readThisTurn_ = 0;
   while (reading_ && readThisTurn_ < kReadPerTurn) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -265,7 +311,7 @@ void Server::Read(http::Clock::time_point now) {
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
-      EndOfInput(now);
+      EndOfInput();
       return;
     }
     readThisTurn_ += static_cast<size_t>(n);
@@ -273,7 +319,7 @@ void Server::Read(http::Clock::time_point now) {
   }
 }
 
-void Server::EndOfInput(http::Clock::time_point now) {
+void Server::EndOfInput() {
   // A last message without its line end is still one.
   if (!buffer_.empty() && !passingOver_) {
     std::string last = std::move(buffer_);
@@ -282,9 +328,9 @@ void Server::EndOfInput(http::Clock::time_point now) {
   }
   buffer_.clear();
   if (!reading_) return;
+  // What is under way runs to its own end and is answered; the server ends once nothing is left.
   reading_ = false;
-  if (cutWhy_.empty()) cutWhy_ = "the server's standard input ended";
-  cutAt_ = now + kGraceAtEnd;
+  inputEnded_ = true;
 }
 
 void Server::Take(std::string_view chunk) {
@@ -354,8 +400,8 @@ void Server::Notification(const Incoming& in) {
     }
   }
   // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
-  for (const std::unique_ptr<ToolCall>& call : under_) {
-    if (call->id() == *wanted) call->Cancel();
+  for (const Queued& q : under_) {
+    if (q.call->id() == *wanted) q.call->Cancel();
   }
 }
 
@@ -364,8 +410,8 @@ bool Server::InUse(std::string_view id) const {
     if (q.call->id() == id) return true;
   }
   // A call cancelled is the client's no more, though it may not have ended yet.
-  for (const std::unique_ptr<ToolCall>& call : under_) {
-    if (call->id() == id && !call->cancelled()) return true;
+  for (const Queued& q : under_) {
+    if (q.call->id() == id && !q.call->cancelled()) return true;
   }
   return false;
 }
@@ -706,8 +752,9 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
   ProgressNotices& notices = *sink;
   cli::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options, true, std::move(sink));
   clock = &driver;
+  const bool timed = json.timeLimit && json.timeLimit->has_value();
   Server server(flags, settings, json, json.dryRun ? &previews : nullptr, *cmd.Root(), std::move(listed), selected,
-                notices);
+                timed, notices);
   return server.Run(driver);
 }
 
