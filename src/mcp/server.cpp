@@ -219,16 +219,18 @@ void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {
   endSettled_ = true;
   // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
   // host that is gone: it is answered at once, and nothing is sent for it.
-  const size_t room = underWay < inFlight_ ? inFlight_ - underWay : 0;
+  // A dry run's calls go one at a time, each at once: its room is what --in-flight gives.
+  const size_t most = static_cast<size_t>(flags_.inFlight);
+  const size_t room = underWay < most ? most - underWay : 0;
   while (queued_.size() > room) {
     Queued q = std::move(queued_[room]);
     queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
     if (!writer_.failed()) {
       Answer(q.call->id(),
              calls_.Refused(NewError(Format(
-                 "the call was not started: the server's standard input ended while it waited for one of the %d "
-                 "calls that run at once (--in-flight); nothing was sent for it",
-                 inFlight_))));
+                 "the call was not started: the server's standard input ended while it waited for a free slot "
+                 "(--in-flight %d); nothing was sent for it",
+                 most))));
     }
   }
   bool unbounded = false;

@@ -316,24 +316,42 @@ class McpDriver : public testing::Test {
 };
 MockGateway* McpDriver::gateway_ = nullptr;
 
-TEST_F(McpDriver, EndOfInputCutsAStalledCallAndExitsWithinASecond) {
+TEST_F(McpDriver, EndOfInputLetsACallUnderWayEndAndAnswersItThenExits) {
+  gateway_->Begin({Answer("/slow", 1500)});
+  Server server(home_, Args());
+  Start(server);
+  server.Send(GetAgent(1, "slow"));
+  ASSERT_TRUE(RequestsArrive(1));
+  server.CloseInput();
+  auto result = server.LineStarting(Id(1));
+  ASSERT_TRUE(result);
+  EXPECT_NE(result->find(R"("isError":false)"), std::string::npos) << *result;
+  auto ended = server.Wait();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(server.Err(), "");
+  EXPECT_EQ(gateway_->End().size(), 1u);
+}
+
+TEST_F(McpDriver, ASignalAfterTheEndOfInputCutsACallUnderWayAtOnce) {
   gateway_->Begin({Stalled("/stall")});
   Server server(home_, Args());
   Start(server);
   server.Send(GetAgent(1, "stall"));
   ASSERT_TRUE(RequestsArrive(1));
-  server.Mark();
   server.CloseInput();
+  EXPECT_FALSE(server.Line(milliseconds(200)));
+  server.Mark();
+  server.Signal(SIGTERM);
   auto result = server.LineStarting(Id(1));
   ASSERT_TRUE(result);
-  EXPECT_NE(result->find(R"(\"error\":\"the call was cut: the server's standard input ended)"), std::string::npos)
+  EXPECT_NE(result->find(R"(\"error\":\"the call was cut: the server was stopped by SIGTERM)"), std::string::npos)
       << *result;
-  EXPECT_NE(result->find(R"("isError":true)"), std::string::npos) << *result;
   auto ended = server.Wait();
   ASSERT_TRUE(ended);
-  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(ended->signal, SIGTERM);
   EXPECT_LT(ended->after, milliseconds(1000));
-  EXPECT_EQ(server.Err(), "");
+  (void)gateway_->End();
 }
 
 TEST_F(McpDriver, TheFirstSignalCutsAStalledCallAndEndsByItWithinASecond) {
@@ -525,23 +543,21 @@ TEST_F(McpDriver, ACallIsAnsweredWhileAWaitPauses) {
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":3,"result":{}})");
   EXPECT_EQ(gateway_->RequestCount(), 2u);
-  // The end of input cuts the wait, whose result says how to wait again.
+  // The end of input lets the wait go on to its job's end, which is its result.
   server.CloseInput();
-  next = server.Line();
+  next = server.Line(milliseconds(15000));
   ASSERT_TRUE(next);
   EXPECT_TRUE(next->starts_with(Id(1))) << *next;
-  EXPECT_NE(next->find(R"(the wait was cut: the server's standard input ended: batch batch_1 was not cancelled)"),
-            std::string::npos)
-      << *next;
-  EXPECT_NE(next->find(R"(wait again with llm_batches_get {\"batch-id\":\"batch_1\",\"wait-for\":)"), std::string::npos)
-      << *next;
+  EXPECT_NE(next->find(R"("status":"completed")"), std::string::npos) << *next;
+  EXPECT_NE(next->find(R"("isError":false)"), std::string::npos) << *next;
   auto ended = server.Wait();
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->code, 0);
   const std::vector<RecordedRequest> sent = gateway_->End();
-  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].path, "/api/v1/llm/batches/batch_1");
   EXPECT_EQ(sent[1].path, "/api/v1/agents/a1");
+  EXPECT_EQ(sent[2].path, "/api/v1/llm/batches/batch_1");
 }
 
 TEST_F(McpDriver, ACancelEndsAWaitWithNothingMoreSentAndNoJobCancelled) {
@@ -602,23 +618,25 @@ TEST_F(McpDriver, AStreamsEventsAreProgressAsTheyArriveWhileTheGatewayHoldsIt) {
   auto next = server.Line();
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":2,"result":{}})");
-  // The end of input cuts it: the result holds every event that arrived whole, none told again, then the cut.
+  // The end of input lets it go on; a signal cuts it: the result holds every event that arrived whole, none told
+  // again, then the cut.
   server.CloseInput();
+  EXPECT_FALSE(server.Line(milliseconds(200)));
+  server.Signal(SIGTERM);
   auto result = server.Line();
   ASSERT_TRUE(result);
   const std::string cut =
-      R"({"error":"the call was cut: the server's standard input ended: context canceled","error_reason":"CLI_RUNTIME",)"
+      R"({"error":"the call was cut: the server was stopped by SIGTERM: context canceled","error_reason":"CLI_RUNTIME",)"
       R"("error_type":"runtime_error","exit_code":1,"hints":[],)"
-      R"("message":"the call was cut: the server's standard input ended: context canceled"})";
+      R"("message":"the call was cut: the server was stopped by SIGTERM: context canceled"})";
   EXPECT_EQ(*result, Id(1) + R"("result":{"content":[{"type":"text","text":)" +
                          Quoted(ShownEvent("Hel") + "\n" + ShownEvent("lo") + "\n") + R"(},{"type":"text","text":)" +
                          Quoted(cut) + R"(}],"structuredContent":)" + cut + R"(,"isError":true}})");
   EXPECT_FALSE(server.Line(milliseconds(100)));
   auto ended = server.Wait();
   ASSERT_TRUE(ended);
-  EXPECT_EQ(ended->code, 0);
+  EXPECT_EQ(ended->signal, SIGTERM);
   EXPECT_EQ(gateway_->End().size(), 1u);
-  EXPECT_EQ(server.Err(), "");
 }
 
 TEST_F(McpDriver, AStreamCutByTheTimeLimitKeepsTheEventsThatArrivedWhole) {
