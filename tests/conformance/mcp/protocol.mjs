@@ -1,6 +1,6 @@
 // The protocol as the reference client meets it: the handshake, standard output as nothing but JSON-RPC lines
 // (under --debug too, whose log goes to standard error, masked), a ping answered while a call is held at the gateway,
-// and the end of standard input ending the server within a second while a call is under way.
+// and the end of standard input letting the calls under way end while a signal still cuts them at once.
 // Usage: node protocol.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
@@ -100,43 +100,60 @@ async function endInput(s) {
   return {...exit, took: exit.at - before};
 }
 
-test('a ping is answered while a call is held at the gateway; end of input then exits within a second', async () => {
+test('a ping is answered while a call is held at the gateway; end of input then lets the call end', async () => {
   gw.take();
-  gw.answer = () => ({stall: true});
+  gw.answer = (r) => ({delayMs: 1500, body: {object: 'agent', id: r.path.split('/').pop(), name: 'a', model: 'm'}});
   const s = await startServer(['--server-url', gw.url], environment());
   try {
-    const held = s.client
-                     .callTool({
-                       name: 'call_operation',
-                       arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}},
-                     })
-                     .catch((e) => e);
+    const held = s.client.callTool({
+      name: 'call_operation',
+      arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}},
+    });
     await gw.arrived(1);
     assert.deepEqual(await s.client.ping({timeout: 5000}), {}, 'ping while the call is held');
-    const exit = await endInput(s);
-    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    s.transport.child.stdin.end();
+    const result = await held;
+    assert.equal(result.isError, false, textOf(result));
+    assert.match(textOf(result), /"id":"slow"/);
+    const exit = await s.transport.exited;
     assert.equal(exit.signal, null);
     assert.equal(exit.code, 0);
-    await held;
   } finally {
     await s.close();
   }
 });
 
-test('end of input ends the server within a second with three calls under way', async () => {
+test('with nothing under way the end of input ends the server at once', async () => {
   gw.take();
-  gw.answer = () => ({stall: true});
-  const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment());
+  const s = await startServer(['--server-url', gw.url], environment());
   try {
-    const calls = [1, 2, 3].map(
-        (i) => s.client.callTool({name: 'agents_get', arguments: {'agent-id': `slow-${i}`}}).catch((e) => e));
-    await gw.arrived(3);
     const exit = await endInput(s);
     assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
-    assert.equal(exit.signal, null);
     assert.equal(exit.code, 0);
-    await Promise.all(calls);
   } finally {
     await s.close();
   }
+});
+
+test('three calls held past the end of input go on; SIGTERM then cuts them at once', async () => {
+  gw.take();
+  gw.answer = () => ({stall: true});
+  const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment());
+  const calls = [1, 2, 3].map(
+      (i) => s.client.callTool({name: 'agents_get', arguments: {'agent-id': `slow-${i}`}}).catch((e) => e));
+  await gw.arrived(3);
+  s.transport.child.stdin.end();
+  const early = await Promise.race([s.transport.exited, new Promise((ok) => setTimeout(() => ok(null), 300))]);
+  assert.equal(early, null, 'the calls under way keep the server');
+  const before = performance.now();
+  s.transport.child.kill('SIGTERM');
+  const results = await Promise.all(calls);
+  const exit = await s.transport.exited;
+  assert.ok(exit.at - before < 1000, `the server ended ${Math.round(exit.at - before)} ms after the signal`);
+  assert.equal(exit.signal, 'SIGTERM');
+  for (const r of results) {
+    assert.equal(r.isError, true);
+    assert.match(textOf(r), /the call was cut: the server was stopped by SIGTERM/);
+  }
+  await s.client.close();
 });
