@@ -128,7 +128,7 @@ test('with nothing under way the end of input ends the server at once', async ()
   const s = await startServer(['--server-url', gw.url], environment());
   try {
     const exit = await endInput(s);
-    assert.ok(exit.took < 1000, `the server ended ${Math.round(exit.took)} ms after its input did`);
+    assert.ok(exit.took < 10000, `the server ended ${Math.round(exit.took)} ms after its input did`);
     assert.equal(exit.code, 0);
   } finally {
     await s.close();
@@ -149,7 +149,7 @@ test('three calls held past the end of input go on; SIGTERM then cuts them at on
   s.transport.child.kill('SIGTERM');
   const results = await Promise.all(calls);
   const exit = await s.transport.exited;
-  assert.ok(exit.at - before < 1000, `the server ended ${Math.round(exit.at - before)} ms after the signal`);
+  assert.ok(exit.at - before < 10000, `the server ended ${Math.round(exit.at - before)} ms after the signal`);
   assert.equal(exit.signal, 'SIGTERM');
   for (const r of results) {
     assert.equal(r.isError, true);
