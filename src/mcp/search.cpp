@@ -23,8 +23,8 @@ bool HasVowel(std::string_view s) { return std::any_of(s.begin(), s.end(), IsVow
 
 // The words of a query, a summary or a help text that tell no operation from another.
 constexpr std::array<std::string_view, 24> kStopWords = {
-    "a",  "an", "and", "are", "as", "at", "be",  "by",   "for",  "from", "i",  "in",
-    "is", "it", "its", "me",  "my", "of", "on",  "or",   "that", "the",  "to", "with",
+    "a",  "an", "and", "are", "as", "at", "be", "by", "for",  "from", "i",  "in",
+    "is", "it", "its", "me",  "my", "of", "on", "or", "that", "the",  "to", "with",
 };
 
 // The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
@@ -33,23 +33,56 @@ struct VerbRow {
   std::array<std::string_view, 2> verbs;
 };
 constexpr VerbRow kVerbs[] = {
-    {"stop", {"cancel", "terminate"}},   {"abort", {"cancel", ""}},        {"kill", {"cancel", "terminate"}},
-    {"halt", {"cancel", "pause"}},       {"end", {"terminate", "cancel"}}, {"remove", {"delete", ""}},
-    {"erase", {"delete", ""}},           {"drop", {"delete", ""}},         {"destroy", {"delete", ""}},
-    {"show", {"get", "list"}},           {"read", {"get", ""}},            {"fetch", {"get", ""}},
-    {"view", {"get", ""}},               {"retrieve", {"get", ""}},        {"see", {"get", "list"}},
-    {"inspect", {"get", ""}},            {"add", {"create", ""}},          {"make", {"create", ""}},
-    {"new", {"create", ""}},             {"open", {"create", ""}},         {"start", {"create", ""}},
-    {"launch", {"create", ""}},          {"submit", {"create", ""}},       {"register", {"create", ""}},
-    {"change", {"update", ""}},          {"edit", {"update", ""}},         {"set", {"update", ""}},
-    {"modify", {"update", ""}},          {"rename", {"update", ""}},       {"rotate", {"regenerate", ""}},
-    {"renew", {"regenerate", ""}},       {"revert", {"rollback", ""}},     {"undo", {"rollback", ""}},
-    {"restore", {"rollback", ""}},       {"enumerate", {"list", ""}},      {"browse", {"list", ""}},
-    {"find", {"search", "list"}},        {"lookup", {"search", "get"}},    {"query", {"search", ""}},
-    {"continue", {"resume", ""}},        {"unpause", {"resume", ""}},      {"suspend", {"pause", ""}},
-    {"approve", {"decide", ""}},         {"deny", {"decide", ""}},         {"reject", {"decide", ""}},
-    {"download", {"content", ""}},       {"send", {"create", ""}},         {"copy", {"clone", ""}},
-    {"duplicate", {"clone", ""}},        {"ask", {"create", ""}},          {"run", {"create", ""}},
+    {"stop", {"cancel", "terminate"}},
+    {"abort", {"cancel", ""}},
+    {"kill", {"cancel", "terminate"}},
+    {"halt", {"cancel", "pause"}},
+    {"end", {"terminate", "cancel"}},
+    {"remove", {"delete", ""}},
+    {"erase", {"delete", ""}},
+    {"drop", {"delete", ""}},
+    {"destroy", {"delete", ""}},
+    {"show", {"get", "list"}},
+    {"read", {"get", ""}},
+    {"fetch", {"get", ""}},
+    {"view", {"get", ""}},
+    {"retrieve", {"get", ""}},
+    {"see", {"get", "list"}},
+    {"inspect", {"get", ""}},
+    {"add", {"create", ""}},
+    {"make", {"create", ""}},
+    {"new", {"create", ""}},
+    {"open", {"create", ""}},
+    {"start", {"create", ""}},
+    {"launch", {"create", ""}},
+    {"submit", {"create", ""}},
+    {"register", {"create", ""}},
+    {"change", {"update", "set"}},
+    {"edit", {"update", "set"}},
+    {"set", {"update", "put"}},
+    {"modify", {"update", "set"}},
+    {"rename", {"update", ""}},
+    {"rotate", {"regenerate", ""}},
+    {"renew", {"regenerate", ""}},
+    {"revert", {"rollback", ""}},
+    {"undo", {"rollback", ""}},
+    {"restore", {"rollback", ""}},
+    {"enumerate", {"list", ""}},
+    {"browse", {"list", ""}},
+    {"find", {"search", "list"}},
+    {"lookup", {"search", "get"}},
+    {"query", {"search", ""}},
+    {"continue", {"resume", ""}},
+    {"unpause", {"resume", ""}},
+    {"suspend", {"pause", ""}},
+    {"approve", {"decide", ""}},
+    {"deny", {"decide", ""}},
+    {"reject", {"decide", ""}},
+    {"download", {"content", ""}},
+    {"send", {"create", ""}},
+    {"copy", {"clone", ""}},
+    {"duplicate", {"clone", ""}},
+    {"run", {"create", ""}},
 };
 
 struct VerbTable {
@@ -81,12 +114,36 @@ constexpr double kLengthNorm[kFields] = {0.5, 0.5, 0.75, 0.75, 0.75};
 constexpr double kK1 = 1.2;
 // An operation verb a query's verb stands for counts a little less than the query's own word.
 constexpr double kVerbShare = 0.9;
+// A query that names no verb ("sandbox pricing", "team members") most often asks to look: a read's score counts
+// this much more there, enough to put it before a change the same nouns describe about as well.
+constexpr double kReadShare = 1.1;
+
+// Whether the term is a verb the table knows, an agent's or an operation's.
+bool IsVerb(std::string_view term) {
+  const VerbTable& table = TheVerbs();
+  return table.byTerm.contains(std::string(term)) ||
+         std::find(table.terms.begin(), table.terms.end(), term) != table.terms.end();
+}
 
 struct Index {
   // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised.
   std::vector<std::unordered_map<std::string, double>> tf;
   std::unordered_map<std::string, double> idf;
 };
+
+// A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
+// and would take the weight from an "api" that a name holds ("auth_api-keys_create").
+std::string_view WithoutVersionPrefix(std::string_view path) {
+  constexpr std::string_view kApi = "/api/";
+  if (!path.starts_with(kApi)) return path;
+  std::string_view rest = path.substr(kApi.size());
+  const size_t slash = rest.find('/');
+  const std::string_view version = rest.substr(0, slash);
+  const bool isVersion =
+      !version.empty() && (IsDigit(version[0]) || (version.size() > 1 && version[0] == 'v' && IsDigit(version[1])));
+  if (!isVersion) return path.substr(kApi.size() - 1);
+  return slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+}
 
 std::string FieldText(const Tool& tool, Field field) {
   switch (field) {
@@ -98,7 +155,7 @@ std::string FieldText(const Tool& tool, Field field) {
       return out;
     }
     case kPath:
-      return std::string(tool.command->Operation->PathTemplate);
+      return std::string(WithoutVersionPrefix(tool.command->Operation->PathTemplate));
     case kSummary:
       return std::string(tool.command->Short);
     case kLong:
@@ -129,8 +186,7 @@ const Index& TheIndex() {
     std::unordered_map<std::string, size_t> df;
     for (size_t i = 0; i < tools.size(); ++i) {
       for (int f = 0; f < kFields; ++f) {
-        const double norm =
-            1 - kLengthNorm[f] + kLengthNorm[f] * static_cast<double>(lengths[f][i]) / average[f];
+        const double norm = 1 - kLengthNorm[f] + kLengthNorm[f] * static_cast<double>(lengths[f][i]) / average[f];
         for (const auto& [term, n] : counts[i][f]) x->tf[i][term] += kWeight[f] * n / norm;
       }
       for (const auto& entry : x->tf[i]) ++df[entry.first];
@@ -230,6 +286,7 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
     const Tool* tool;
     double score;
   };
+  const bool namesVerb = std::any_of(terms.begin(), terms.end(), [](const std::string& t) { return IsVerb(t); });
   std::vector<Scored> scored;
   for (const Tool* tool : offered) {
     if (!group.empty() && !InToolset(*tool, group)) continue;
@@ -240,6 +297,7 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
       for (std::string_view verb : VerbsFor(term)) best = std::max(best, kVerbShare * TermScore(index, at, verb));
       score += best;
     }
+    if (!namesVerb && tool->kind == ToolKind::kRead) score *= kReadShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || terms.empty()) scored.push_back({tool, score});
   }
@@ -262,8 +320,9 @@ std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view 
   }
   std::string note = group.empty() ? "No operation matches these words"
                                    : "No operation in group \"" + std::string(group) + "\" matches these words";
-  note += "; try fewer or other words (a verb such as list, get, create, update, delete, cancel, and a noun such as "
-          "batch, file, agent)";
+  note +=
+      "; try fewer or other words (a verb such as list, get, create, update, delete, cancel, and a noun such as "
+      "batch, file, agent)";
   if (!group.empty()) note += ", or no group";
   if (!groups.empty()) {
     note += ". The groups are ";

@@ -34,10 +34,22 @@ std::vector<std::string> RankedNames(std::span<const Tool* const> tools) {
 
 TEST(Search, StemsTakeOffPluralAndVerbEndings) {
   const std::vector<std::pair<std::string, std::string>> same = {
-      {"batches", "batch"},     {"policies", "policy"}, {"jobs", "job"},         {"Tokens", "token"},
-      {"tuning", "tune"},       {"stopped", "stop"},    {"stopping", "stops"},   {"created", "creates"},
-      {"creating", "create"},   {"deleted", "delete"},  {"embeddings", "embed"}, {"boxes", "box"},
-      {"running", "runs"},      {"caches", "cache"},    {"messages", "message"}, {"updating", "update"},
+      {"batches", "batch"},
+      {"policies", "policy"},
+      {"jobs", "job"},
+      {"Tokens", "token"},
+      {"tuning", "tune"},
+      {"stopped", "stop"},
+      {"stopping", "stops"},
+      {"created", "creates"},
+      {"creating", "create"},
+      {"deleted", "delete"},
+      {"embeddings", "embed"},
+      {"boxes", "box"},
+      {"running", "runs"},
+      {"caches", "cache"},
+      {"messages", "message"},
+      {"updating", "update"},
       {"completions", "completion"},
   };
   for (const auto& [a, b] : same) EXPECT_EQ(Stem(a), Stem(b)) << a << " " << b;
@@ -46,8 +58,8 @@ TEST(Search, StemsTakeOffPluralAndVerbEndings) {
     EXPECT_EQ(Stem(word).size() + 1 >= word.size(), true) << word << " -> " << Stem(word);
   }
   EXPECT_NE(Stem("status"), Stem("stat"));
-  EXPECT_EQ(Terms("GetMetricHistory of the run_id"), (std::vector<std::string>{"get", "metric", "history", "run",
-                                                                             "id"}));
+  EXPECT_EQ(Terms("GetMetricHistory of the run_id"),
+            (std::vector<std::string>{"get", "metric", "history", "run", "id"}));
 }
 
 TEST(Search, AgentsVerbsStandForTheOperationsVerbs) {
@@ -77,6 +89,11 @@ TEST(Search, RanksByEveryWordNoneRequired) {
   EXPECT_EQ(SearchTools(all, "fine_tuning/jobs pause", "", 10).front()->name, "llm_fine-tuning_pause");  // the path
   EXPECT_EQ(SearchTools(all, "approve deny", "", 10).front()->name,
             "agent-runs_decide-agent-run-mcp-approval");  // the summary
+  // With no verb a read comes before a change of the same thing; a verb says which.
+  EXPECT_EQ(SearchTools(all, "sandbox pricing", "", 10).front()->name, "sandbox_get-pricing");
+  EXPECT_EQ(SearchTools(all, "change sandbox pricing", "", 10).front()->name, "sandbox_set-pricing");
+  EXPECT_EQ(SearchTools(all, "remove agent", "", 10).front()->name, "agents_delete");
+  EXPECT_EQ(SearchTools(all, "rotate api key", "", 10).front()->name, "auth_api-keys_regenerate");
   // A group narrows it; no words lists the group in table order, at most the limit.
   EXPECT_EQ(RankedNames(SearchTools(all, "cancel", "llm.batches", 10)), std::vector<std::string>{"llm_batches_cancel"});
   EXPECT_EQ(RankedNames(SearchTools(all, "", "llm.batches", 2)),
@@ -91,9 +108,10 @@ TEST(Search, RanksByEveryWordNoneRequired) {
 
 TEST(Search, TheAnswerKeepsItsShapeAndANoMatchSaysWhatToTry) {
   const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
-  EXPECT_EQ(SearchAnswer(some, "cancel", "", 10),
-            R"({"operations":[{"name":"llm_batches_cancel","method":"POST","path":"/api/v1/llm/batches/{batch_id}/cancel",)"
-            R"("summary":"Cancel a batch","kind":"destructive"}]})");
+  EXPECT_EQ(
+      SearchAnswer(some, "cancel", "", 10),
+      R"({"operations":[{"name":"llm_batches_cancel","method":"POST","path":"/api/v1/llm/batches/{batch_id}/cancel",)"
+      R"("summary":"Cancel a batch","kind":"destructive"}]})");
   const std::string none = SearchAnswer(some, "xyzzy nothing", "", 10);
   EXPECT_TRUE(none.starts_with(R"({"operations":[],"note":"No operation matches these words; try fewer or other )"))
       << none;
@@ -224,8 +242,8 @@ TEST(Search, RanksTheTasksAtLeastAsWellAsAPlainBM25) {
                   rank(found).c_str(), found.empty() ? "none" : found.front()->name.c_str(), rank(base).c_str());
     }
   }
-  std::printf("%zu tasks: search first %d, top 3 %d, top 10 %d; baseline first %d, top 3 %d, top 10 %d\n",
-              tasks.size(), search.first, search.three, search.ten, plain.first, plain.three, plain.ten);
+  std::printf("%zu tasks: search first %d, top 3 %d, top 10 %d; baseline first %d, top 3 %d, top 10 %d\n", tasks.size(),
+              search.first, search.three, search.ten, plain.first, plain.three, plain.ten);
   EXPECT_GE(search.first, plain.first);
   EXPECT_GE(search.three, plain.three);
   EXPECT_GE(search.ten, plain.ten);
