@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/strings.h"
 #include "json/json.h"
@@ -86,20 +87,20 @@ constexpr VerbRow kVerbs[] = {
 };
 
 struct VerbTable {
-  std::unordered_map<std::string, std::vector<std::string_view>> byTerm;
-  std::vector<std::string> terms;  // the stemmed operation verbs, which the views above point into
+  std::unordered_map<std::string, std::vector<std::string>> byTerm;  // an agent's verb's term: the operations' verbs
+  std::unordered_set<std::string> verbs;                             // every term of the table
 };
 
 const VerbTable& TheVerbs() {
   static const VerbTable* table = [] {
     auto* t = new VerbTable();
-    t->terms.reserve(std::size(kVerbs) * 2);
     for (const VerbRow& row : kVerbs) {
-      std::vector<std::string_view>& verbs = t->byTerm[Stem(row.word)];
+      const std::string word = Stem(row.word);
+      t->verbs.insert(word);
       for (std::string_view verb : row.verbs) {
         if (verb.empty()) continue;
-        t->terms.push_back(Stem(verb));
-        verbs.push_back(t->terms.back());
+        t->byTerm[word].push_back(Stem(verb));
+        t->verbs.insert(Stem(verb));
       }
     }
     return t;
@@ -119,11 +120,7 @@ constexpr double kVerbShare = 0.9;
 constexpr double kReadShare = 1.1;
 
 // Whether the term is a verb the table knows, an agent's or an operation's.
-bool IsVerb(std::string_view term) {
-  const VerbTable& table = TheVerbs();
-  return table.byTerm.contains(std::string(term)) ||
-         std::find(table.terms.begin(), table.terms.end(), term) != table.terms.end();
-}
+bool IsVerb(std::string_view term) { return TheVerbs().verbs.contains(std::string(term)); }
 
 struct Index {
   // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised.
@@ -267,7 +264,7 @@ std::vector<std::string> Terms(std::string_view text) {
   return out;
 }
 
-std::span<const std::string_view> VerbsFor(std::string_view term) {
+std::span<const std::string> VerbsFor(std::string_view term) {
   const VerbTable& table = TheVerbs();
   const auto found = table.byTerm.find(std::string(term));
   if (found == table.byTerm.end()) return {};
@@ -291,10 +288,11 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
   for (const Tool* tool : offered) {
     if (!group.empty() && !InToolset(*tool, group)) continue;
     const size_t at = static_cast<size_t>(tool - first);
+    if (tool < first || at >= index.tf.size()) continue;  // no tool of the catalogue
     double score = 0;
     for (const std::string& term : terms) {
       double best = TermScore(index, at, term);
-      for (std::string_view verb : VerbsFor(term)) best = std::max(best, kVerbShare * TermScore(index, at, verb));
+      for (const std::string& verb : VerbsFor(term)) best = std::max(best, kVerbShare * TermScore(index, at, verb));
       score += best;
     }
     if (!namesVerb && tool->kind == ToolKind::kRead) score *= kReadShare;

@@ -19,6 +19,6 @@ std::vector<std::string> Terms(std::string_view text);
 
 // The operations' verbs (as terms) an agent's verb stands for: "stop" -> {"cancel"}, "remove" -> {"delete"}; none
 // for a word that is no such verb.
-std::span<const std::string_view> VerbsFor(std::string_view term);
+std::span<const std::string> VerbsFor(std::string_view term);
 
 }  // namespace vorn::mcp

@@ -54,10 +54,9 @@ TEST(Search, StemsTakeOffPluralAndVerbEndings) {
   };
   for (const auto& [a, b] : same) EXPECT_EQ(Stem(a), Stem(b)) << a << " " << b;
   // Conservative: what only looks like an ending stays.
-  for (const std::string word : {"status", "analysis", "access", "bus", "thing", "red", "ring", "need"}) {
-    EXPECT_EQ(Stem(word).size() + 1 >= word.size(), true) << word << " -> " << Stem(word);
+  for (const std::string word : {"status", "analysis", "access", "bus", "thing", "red", "ring", "need", "embed"}) {
+    EXPECT_EQ(Stem(word), word);
   }
-  EXPECT_NE(Stem("status"), Stem("stat"));
   EXPECT_EQ(Terms("GetMetricHistory of the run_id"),
             (std::vector<std::string>{"get", "metric", "history", "run", "id"}));
 }
