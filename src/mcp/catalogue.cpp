@@ -114,11 +114,6 @@ std::vector<std::string> RootGroups() {
   return out;
 }
 
-bool InToolset(const Tool& tool, std::string_view toolset) {
-  return tool.group == toolset ||
-         (tool.group.size() > toolset.size() && tool.group.starts_with(toolset) && tool.group[toolset.size()] == '.');
-}
-
 // The words of a list given as repeated values, each of which may hold several, comma-separated.
 std::vector<std::string_view> ListWords(std::span<const std::string> values) {
   std::vector<std::string_view> out;
@@ -171,8 +166,8 @@ std::string Description(const Tool& tool) {
 
 // The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
 constexpr std::string_view kSearchOperations =
-    R"({"name":"search_operations","description":"Find operations: every word of query (any case) in a name, )"
-    R"(path or summary. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
+    R"({"name":"search_operations","description":"Operations ranked by query words (none needed) in name, )"
+    R"(path, summary, help. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
     R"({"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
     R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":)"
     R"({"type":"integer","minimum":1,"maximum":50,"default":10}},"required":["query"],)"
@@ -297,6 +292,11 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
   return out;
 }
 
+bool InToolset(const Tool& tool, std::string_view toolset) {
+  return tool.group == toolset ||
+         (tool.group.size() > toolset.size() && tool.group.starts_with(toolset) && tool.group[toolset.size()] == '.');
+}
+
 bool IsToolset(std::string_view name) {
   const std::vector<std::string>& groups = TheCatalogue().groups;
   return std::find(groups.begin(), groups.end(), name) != groups.end();
@@ -336,31 +336,6 @@ std::vector<std::string> MetaToolDefinitions() {
   return {std::string(kSearchOperations), std::string(kDescribeOperation), std::string(kCallOperation)};
 }
 
-std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
-                                     std::string_view group, size_t limit) {
-  std::vector<std::string> words;
-  for (std::string_view rest = query; !rest.empty();) {
-    size_t start = 0;
-    while (start < rest.size() && IsSpaceASCII(rest[start])) ++start;
-    size_t end = start;
-    while (end < rest.size() && !IsSpaceASCII(rest[end])) ++end;
-    if (end > start) words.push_back(ToLowerASCII(rest.substr(start, end - start)));
-    rest.remove_prefix(end);
-  }
-  std::vector<const Tool*> out;
-  for (const Tool* tool : offered) {
-    if (out.size() >= limit) break;
-    if (!group.empty() && !InToolset(*tool, group)) continue;
-    const std::string text =
-        ToLowerASCII(tool->name + "\n" + Joined(tool->words, " ") + "\n" +
-                     std::string(tool->command->Operation->PathTemplate) + "\n" + std::string(tool->command->Short));
-    bool all = true;
-    for (size_t i = 0; all && i < words.size(); ++i) all = text.find(words[i]) != std::string::npos;
-    if (all) out.push_back(tool);
-  }
-  return out;
-}
-
 std::string SearchResult(std::span<const Tool* const> found) {
   std::string out = "{\"operations\":[";
   for (size_t i = 0; i < found.size(); ++i) {
@@ -370,6 +345,8 @@ std::string SearchResult(std::span<const Tool* const> found) {
     json::AppendString(out, tool.name);
     out += ",\"method\":";
     json::AppendString(out, tool.command->Operation->HTTPMethod);
+    out += ",\"path\":";
+    json::AppendString(out, tool.command->Operation->PathTemplate);
     out += ",\"summary\":";
     json::AppendString(out, tool.command->Short);
     out += ",\"kind\":";

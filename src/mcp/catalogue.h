@@ -55,10 +55,16 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
 // The three meta-tools' definitions (search_operations, describe_operation, call_operation), compact JSON each.
 std::vector<std::string> MetaToolDefinitions();
 
-// search_operations: every word of query (any case) in the name, path or summary; group: a toolset path; table
-// order; at most limit. Over the tools offered (offered), so that what is not offered is not found.
+// search_operations (search.cpp): the tools offered (offered, so that what is not offered is not found) scored on
+// every word of query, none required, over the name (weighing most), command words, path, summary and long help,
+// the words compared as search.h's terms and the query's verbs standing for the operations' they mean; group: only
+// that toolset. The best limit in score order, ties in table order; no words: the group's tools in table order.
 std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
                                      std::string_view group, size_t limit);
+// search_operations' answer, SearchResult's object; when nothing matches, with a "note" that suggests fewer or
+// other words and names the groups offered.
+std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view query, std::string_view group,
+                         size_t limit);
 
 // The argument names a tool takes (its inputSchema's properties), for the server's refusals.
 bool TakesArgument(const Tool& tool, std::string_view name);
@@ -68,6 +74,8 @@ bool TakesArgument(const Tool& tool, std::string_view name);
 // Every toolset in table order: each group's dotted path, and each of its parents' ("llm", "llm.batches").
 std::span<const std::string> Toolsets();
 bool IsToolset(std::string_view name);
+// Whether the tool is in the toolset: the group itself or one of its subgroups.
+bool InToolset(const Tool& tool, std::string_view toolset);
 // The refusal of a name that is no toolset, with the nearest one and every one there is; what: how the refusal
 // calls it ("toolset", "group").
 std::string UnknownToolset(std::string_view what, std::string_view name);
@@ -76,7 +84,7 @@ bool GlobMatches(std::string_view glob, std::string_view name);
 // search_operations' limit when a call gives none, and the most it takes.
 inline constexpr size_t kSearchLimitDefault = 10;
 inline constexpr size_t kSearchLimitMax = 50;
-// search_operations' result, compact JSON: {"operations":[{"name","method","summary","kind"}, ...]}.
+// search_operations' result, compact JSON: {"operations":[{"name","method","path","summary","kind"}, ...]}.
 std::string SearchResult(std::span<const Tool* const> found);
 
 }  // namespace vorn::mcp

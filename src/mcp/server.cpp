@@ -619,7 +619,7 @@ std::string Server::Search(const json::Node& arguments) const {
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
   if (!group.empty() && !IsToolset(group)) return calls_.Refused(MetaRefusal(UnknownToolset("group", group)));
-  const std::string list = SearchResult(SearchTools(reachable_, query, group, limit));
+  const std::string list = SearchAnswer(reachable_, query, group, limit);
   return TextResult(list, false, list);
 }
 

@@ -215,7 +215,7 @@ test('a toolset offers its group and subgroups, a glob the names it matches', as
   });
 });
 
-test('describe_operation gives a tool\'s whole definition; search_operations finds by every word', async () => {
+test('describe_operation gives a tool\'s whole definition; search_operations ranks by the words asked', async () => {
   const {tools: all} = await tools(['--all']);
   const s = await startServer([], environment());
   try {
@@ -225,7 +225,24 @@ test('describe_operation gives a tool\'s whole definition; search_operations fin
 
     const found = await s.client.callTool({name: 'search_operations', arguments: {query: 'BATCHES cancel'}});
     assert.notEqual(found.isError, true, textOf(found));
-    assert.match(textOf(found), /llm_batches_cancel/);
+    const first = JSON.parse(textOf(found)).operations[0];
+    assert.deepEqual(first, {
+      name: 'llm_batches_cancel',
+      method: 'POST',
+      path: '/api/v1/llm/batches/{batch_id}/cancel',
+      summary: 'Cancel a batch',
+      kind: 'destructive'
+    });
+    // An agent's words: a verb of its own, an ending, a word no operation has.
+    const stop = await s.client.callTool({name: 'search_operations', arguments: {query: 'stop fine-tuning jobs now'}});
+    assert.equal(JSON.parse(textOf(stop)).operations[0]?.name, 'llm_fine-tuning_cancel', textOf(stop));
+    const nothing = await s.client.callTool({name: 'search_operations', arguments: {query: 'zzyzx qwxv'}});
+    assert.notEqual(nothing.isError, true, textOf(nothing));
+    const empty = JSON.parse(textOf(nothing));
+    assert.deepEqual(empty.operations, []);
+    assert.match(empty.note, /fewer or other words/);
+    assert.match(empty.note, /agents/);
+    assert.deepEqual(nothing.structuredContent, empty);
     const none =
         await s.client.callTool({name: 'search_operations', arguments: {query: 'agents', group: 'llm.batches'}});
     assert.doesNotMatch(textOf(none), /"agents_get"/);

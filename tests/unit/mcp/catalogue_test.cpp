@@ -36,12 +36,6 @@ Names NamesOf(std::span<const Tool* const> tools) {
   return out;
 }
 
-std::vector<const Tool*> All() {
-  std::vector<const Tool*> out;
-  for (const Tool& t : AllTools()) out.push_back(&t);
-  return out;
-}
-
 TEST(Catalogue, EveryOperationCommandIsOneToolNamedAsTheCommandLineSpellsIt) {
   auto root = cli::NewRootCommand();
   ASSERT_TRUE(root);
@@ -279,35 +273,6 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
   EXPECT_FALSE(GlobMatches("agents", "agents_get"));
   EXPECT_FALSE(GlobMatches("agents_ge?", "agents_get"));
   EXPECT_EQ(Toolsets().front(), "permissions");
-}
-
-TEST(Catalogue, SearchFindsEveryWordInAnyCaseWithinWhatIsOffered) {
-  const std::vector<const Tool*> all = All();
-  struct Case {
-    std::string query, group;
-    size_t limit;
-    Names expected;
-  };
-  const std::vector<Case> cases = {
-      {"BATCH Cancel", "", 10, {"llm_batches_cancel", "llm_vector-stores_cancel-file-batch"}},
-      {"cancel batch", "llm.batches", 10, {"llm_batches_cancel"}},
-      {"fine_tuning/jobs pause", "", 10, {"llm_fine-tuning_pause"}},  // the path
-      {"roll back", "", 10, {"agent-versions_rollback", "llm_prompts_rollback"}},
-      {"Approve deny", "", 10, {"agent-runs_decide-agent-run-mcp-approval"}},  // the summary
-      {"vorn-nothing-like-this", "", 10, {}},
-      {"", "llm.batches", 2, {"llm_batches_create", "llm_batches_list"}},  // table order, at most the limit
-  };
-  for (const Case& c : cases) {
-    const std::vector<const Tool*> found = SearchTools(all, c.query, c.group, c.limit);
-    EXPECT_EQ(NamesOf(found), c.expected) << c.query;
-  }
-  EXPECT_EQ(SearchTools(all, "get", "", 50).size(), 50u);
-  // What is not offered is not found.
-  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
-  EXPECT_EQ(NamesOf(SearchTools(some, "cancel", "", 10)), Names{"llm_batches_cancel"});
-  EXPECT_EQ(SearchResult(SearchTools(some, "cancel", "", 10)),
-            R"({"operations":[{"name":"llm_batches_cancel","method":"POST","summary":"Cancel a batch",)"
-            R"("kind":"destructive"}]})");
 }
 
 // The operations that answer with bytes are tools only where the server writes them, under --files-root: without

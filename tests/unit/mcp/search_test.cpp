@@ -1,0 +1,252 @@
+// search_operations' ranking: the terms (stemming, the verbs agents say), the ranked answer and its note, and the
+// tasks of search_tasks.tsv, where the search ranks the tool meant at least as well as a plain BM25 over names,
+// paths and summaries.
+#include "mcp/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/strings.h"
+#include "mcp/catalogue.h"
+
+namespace vorn::mcp {
+namespace {
+
+std::vector<const Tool*> EveryTool() {
+  std::vector<const Tool*> out;
+  for (const Tool& t : AllTools()) out.push_back(&t);
+  return out;
+}
+
+std::vector<std::string> RankedNames(std::span<const Tool* const> tools) {
+  std::vector<std::string> out;
+  for (const Tool* t : tools) out.push_back(t->name);
+  return out;
+}
+
+TEST(Search, StemsTakeOffPluralAndVerbEndings) {
+  const std::vector<std::pair<std::string, std::string>> same = {
+      {"batches", "batch"},
+      {"policies", "policy"},
+      {"jobs", "job"},
+      {"Tokens", "token"},
+      {"tuning", "tune"},
+      {"stopped", "stop"},
+      {"stopping", "stops"},
+      {"created", "creates"},
+      {"creating", "create"},
+      {"deleted", "delete"},
+      {"embeddings", "embed"},
+      {"boxes", "box"},
+      {"running", "runs"},
+      {"caches", "cache"},
+      {"messages", "message"},
+      {"updating", "update"},
+      {"completions", "completion"},
+  };
+  for (const auto& [a, b] : same) EXPECT_EQ(Stem(a), Stem(b)) << a << " " << b;
+  // Conservative: what only looks like an ending stays.
+  for (const std::string word : {"status", "analysis", "access", "bus", "thing", "red", "ring", "need", "embed"}) {
+    EXPECT_EQ(Stem(word), word);
+  }
+  EXPECT_EQ(Terms("GetMetricHistory of the run_id"),
+            (std::vector<std::string>{"get", "metric", "history", "run", "id"}));
+}
+
+TEST(Search, AgentsVerbsStandForTheOperationsVerbs) {
+  const auto verbs = [](std::string_view word) {
+    std::vector<std::string> out;
+    for (std::string_view v : VerbsFor(Stem(word))) out.emplace_back(v);
+    return out;
+  };
+  for (const std::string word : {"stop", "abort", "kill", "stopping"}) {
+    EXPECT_EQ(verbs(word).front(), Stem("cancel")) << word;
+  }
+  EXPECT_EQ(verbs("remove").front(), Stem("delete"));
+  for (const std::string word : {"show", "read", "fetch"}) EXPECT_EQ(verbs(word).front(), Stem("get")) << word;
+  for (const std::string word : {"add", "make", "new"}) EXPECT_EQ(verbs(word).front(), Stem("create")) << word;
+  for (const std::string word : {"change", "edit", "set"}) EXPECT_EQ(verbs(word).front(), Stem("update")) << word;
+  EXPECT_EQ(verbs("rotate").front(), Stem("regenerate"));
+  EXPECT_TRUE(verbs("batch").empty());
+}
+
+TEST(Search, RanksByEveryWordNoneRequired) {
+  const std::vector<const Tool*> all = EveryTool();
+  // The best first; a word no operation has takes nothing away.
+  EXPECT_EQ(SearchTools(all, "cancel batch", "", 10).front()->name, "llm_batches_cancel");
+  EXPECT_EQ(SearchTools(all, "cancel batch xyzzy-nothing", "", 10).front()->name, "llm_batches_cancel");
+  EXPECT_EQ(SearchTools(all, "BATCHES Cancel", "", 10).front()->name, "llm_batches_cancel");
+  EXPECT_EQ(SearchTools(all, "stop fine-tuning job", "", 10).front()->name, "llm_fine-tuning_cancel");
+  EXPECT_EQ(SearchTools(all, "fine_tuning/jobs pause", "", 10).front()->name, "llm_fine-tuning_pause");  // the path
+  EXPECT_EQ(SearchTools(all, "approve deny", "", 10).front()->name,
+            "agent-runs_decide-agent-run-mcp-approval");  // the summary
+  // With no verb a read comes before a change of the same thing; a verb says which.
+  EXPECT_EQ(SearchTools(all, "sandbox pricing", "", 10).front()->name, "sandbox_get-pricing");
+  EXPECT_EQ(SearchTools(all, "change sandbox pricing", "", 10).front()->name, "sandbox_set-pricing");
+  EXPECT_EQ(SearchTools(all, "remove agent", "", 10).front()->name, "agents_delete");
+  EXPECT_EQ(SearchTools(all, "rotate api key", "", 10).front()->name, "auth_api-keys_regenerate");
+  // A group narrows it; no words lists the group in table order, at most the limit.
+  EXPECT_EQ(RankedNames(SearchTools(all, "cancel", "llm.batches", 10)), std::vector<std::string>{"llm_batches_cancel"});
+  EXPECT_EQ(RankedNames(SearchTools(all, "", "llm.batches", 2)),
+            (std::vector<std::string>{"llm_batches_create", "llm_batches_list"}));
+  EXPECT_EQ(SearchTools(all, "get", "", 50).size(), 50u);
+  EXPECT_EQ(SearchTools(all, "get", "", 10).size(), 10u);
+  EXPECT_TRUE(SearchTools(all, "xyzzy-nothing", "", 10).empty());
+  // What is not offered is not found.
+  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
+  EXPECT_EQ(RankedNames(SearchTools(some, "cancel", "", 10)), std::vector<std::string>{"llm_batches_cancel"});
+}
+
+TEST(Search, TheAnswerKeepsItsShapeAndANoMatchSaysWhatToTry) {
+  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
+  EXPECT_EQ(
+      SearchAnswer(some, "cancel", "", 10),
+      R"({"operations":[{"name":"llm_batches_cancel","method":"POST","path":"/api/v1/llm/batches/{batch_id}/cancel",)"
+      R"("summary":"Cancel a batch","kind":"destructive"}]})");
+  const std::string none = SearchAnswer(some, "xyzzy nothing", "", 10);
+  EXPECT_TRUE(none.starts_with(R"({"operations":[],"note":"No operation matches these words; try fewer or other )"))
+      << none;
+  EXPECT_NE(none.find("The groups are agents, llm."), std::string::npos) << none;
+  const std::string inGroup = SearchAnswer(some, "agent", "llm.batches", 10);
+  EXPECT_NE(inGroup.find(R"(No operation in group \"llm.batches\" matches)"), std::string::npos) << inGroup;
+  EXPECT_NE(inGroup.find("or no group"), std::string::npos) << inGroup;
+}
+
+// ---- the evaluation ----
+
+struct SearchTask {
+  std::string query, expected;
+};
+
+std::vector<SearchTask> SearchTasks() {
+  std::ifstream in(std::filesystem::path(VORN_TEST_DATA_DIR) / "unit" / "mcp" / "search_tasks.tsv");
+  EXPECT_TRUE(in.good());
+  std::vector<SearchTask> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    EXPECT_NE(tab, std::string::npos) << line;
+    if (tab == std::string::npos) continue;
+    out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return out;
+}
+
+// The baseline: one BM25 document per tool of its name, path and summary, the words its runs of letters and digits
+// in lower case, nothing else (k1 1.2, b 0.75); ties in table order.
+class PlainBM25 {
+ public:
+  explicit PlainBM25(std::span<const Tool* const> tools) : tools_(tools.begin(), tools.end()) {
+    double total = 0;
+    for (const Tool* t : tools_) {
+      std::map<std::string, int> tf;
+      const std::vector<std::string> words = Words(t->name + " " + std::string(t->command->Operation->PathTemplate) +
+                                                   " " + std::string(t->command->Short));
+      for (const std::string& w : words) ++tf[w];
+      for (const auto& entry : tf) ++df_[entry.first];
+      lengths_.push_back(static_cast<double>(words.size()));
+      total += static_cast<double>(words.size());
+      tf_.push_back(std::move(tf));
+    }
+    average_ = total / static_cast<double>(tools_.size());
+  }
+
+  std::vector<const Tool*> Rank(std::string_view query) const {
+    const std::vector<std::string> words = Words(query);
+    const std::set<std::string> unique(words.begin(), words.end());
+    std::vector<std::pair<double, size_t>> scored;
+    const double n = static_cast<double>(tools_.size());
+    for (size_t i = 0; i < tools_.size(); ++i) {
+      double score = 0;
+      for (const std::string& w : unique) {
+        const auto tf = tf_[i].find(w);
+        if (tf == tf_[i].end()) continue;
+        const double d = df_.at(w);
+        const double idf = std::log(1 + (n - d + 0.5) / (d + 0.5));
+        const double f = tf->second;
+        score += idf * f * 2.2 / (f + 1.2 * (0.25 + 0.75 * lengths_[i] / average_));
+      }
+      if (score > 0) scored.emplace_back(score, i);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const Tool*> out;
+    for (const auto& [score, i] : scored) out.push_back(tools_[i]);
+    return out;
+  }
+
+ private:
+  static std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text) {
+      if (IsAlnum(c)) {
+        word += ToLowerASCII(c);
+      } else if (!word.empty()) {
+        out.push_back(std::move(word));
+        word.clear();
+      }
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    return out;
+  }
+
+  std::vector<const Tool*> tools_;
+  std::vector<std::map<std::string, int>> tf_;
+  std::map<std::string, double> df_;
+  std::vector<double> lengths_;
+  double average_ = 1;
+};
+
+struct RankCounts {
+  int first = 0, three = 0, ten = 0;
+  void Add(std::span<const Tool* const> ranked, const std::string& expected) {
+    for (size_t i = 0; i < ranked.size() && i < 10; ++i) {
+      if (ranked[i]->name != expected) continue;
+      first += i == 0;
+      three += i < 3;
+      ++ten;
+      return;
+    }
+  }
+};
+
+TEST(Search, RanksTheTasksAtLeastAsWellAsAPlainBM25) {
+  const std::vector<const Tool*> all = EveryTool();
+  const std::vector<SearchTask> tasks = SearchTasks();
+  ASSERT_GE(tasks.size(), 60u);
+  const PlainBM25 baseline(all);
+  RankCounts search, plain;
+  for (const SearchTask& task : tasks) {
+    ASSERT_NE(FindTool(task.expected), nullptr) << task.expected;
+    const std::vector<const Tool*> found = SearchTools(all, task.query, "", 10);
+    const std::vector<const Tool*> base = baseline.Rank(task.query);
+    search.Add(found, task.expected);
+    plain.Add(base, task.expected);
+    const auto rank = [&](std::span<const Tool* const> ranked) {
+      for (size_t i = 0; i < ranked.size() && i < 10; ++i) {
+        if (ranked[i]->name == task.expected) return std::to_string(i + 1);
+      }
+      return std::string("-");
+    };
+    if (found.empty() || found.front()->name != task.expected) {
+      std::printf("  %-36s %-44s search %s (first %s), baseline %s\n", task.query.c_str(), task.expected.c_str(),
+                  rank(found).c_str(), found.empty() ? "none" : found.front()->name.c_str(), rank(base).c_str());
+    }
+  }
+  std::printf("%zu tasks: search first %d, top 3 %d, top 10 %d; baseline first %d, top 3 %d, top 10 %d\n", tasks.size(),
+              search.first, search.three, search.ten, plain.first, plain.three, plain.ten);
+  EXPECT_GE(search.first, plain.first);
+  EXPECT_GE(search.three, plain.three);
+  EXPECT_GE(search.ten, plain.ten);
+}
+
+}  // namespace
+}  // namespace vorn::mcp
