@@ -129,20 +129,7 @@ fi
 
 # No keychain at all: no session bus at the address, or a session bus without a Secret Service. Clearing the
 # file is the whole job.
-cat >"$home/bus.conf" <<'EOF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+sed "s|LISTEN|unix:tmpdir=/tmp|" "$home/standard.conf" >"$home/bus.conf"
 for how in no-bus no-service; do
   printf 'version: 1\nsecurity:\n  bearer_auth: sk-file-secret-7\n' >"$home/.config/vorn/config.yaml"
   set +e
