@@ -89,18 +89,42 @@ std::string_view NextWord(std::string_view& text) {
   return word;
 }
 
+// The next word of a command, a quoted run of it (spaces and all) kept whole; text is left after it and its space.
+std::string_view NextShellWord(std::string_view& text) {
+  char quote = 0;
+  size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == ' ') {
+      break;
+    }
+  }
+  const std::string_view word = text.substr(0, end);
+  text = end < text.size() ? text.substr(end + 1) : std::string_view();
+  return word;
+}
+
 // Appends the words of text (separated by single spaces) after head, filling lines of at most width cells; each
-// line after the first starts with hang spaces. A word wider than a line stays whole on a line of its own.
-void FillWords(std::string& out, std::string head, size_t hang, std::string_view text, int width) {
+// line after the first starts with hang spaces. A word wider than a line stays whole on a line of its own. A command
+// (command: true) ends each line it goes on from with " \\", so that it still pastes into a shell as one.
+void FillWords(std::string& out, std::string head, size_t hang, std::string_view text, int width,
+               bool command = false) {
+  constexpr std::string_view kGoesOn = " \\";
+  const int room = command ? width - static_cast<int>(kGoesOn.size()) : width;
   std::string line = std::move(head);
   int cells = tui::Width(line);
   bool lineHasWord = false;
   while (!text.empty()) {
-    const std::string_view word = NextWord(text);
+    const std::string_view word = command ? NextShellWord(text) : NextWord(text);
     if (word.empty()) continue;
     const int wordCells = tui::Width(word);
-    if (lineHasWord && cells + 1 + wordCells > width) {
+    if (lineHasWord && cells + 1 + wordCells > room) {
       out += line;
+      if (command) out += kGoesOn;
       out += '\n';
       line.assign(hang, ' ');
       cells = static_cast<int>(hang);
@@ -136,6 +160,11 @@ std::string FlowHelpTopic(std::string_view text, int width) {
     size_t column = indent;
     for (size_t gap = line.find("  ", indent); gap != std::string_view::npos; gap = line.find("  ", column)) {
       column = std::min(line.find_first_not_of(' ', gap), line.size());
+    }
+    // An example command goes on a little further in, as a shell's continued line is written.
+    if (column == indent && line.substr(indent).starts_with("vorn ")) {
+      FillWords(out, std::string(line.substr(0, indent)), indent + kUnderRowIndent, line.substr(indent), width, true);
+      continue;
     }
     std::string head(line.substr(0, column));
     size_t hang = static_cast<size_t>(tui::Width(head));

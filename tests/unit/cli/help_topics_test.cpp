@@ -30,7 +30,8 @@ std::vector<std::string> TopicWords(std::string_view text) {
   std::string word;
   for (char c : text) {
     if (c == ' ' || c == '\n') {
-      if (!word.empty()) words.push_back(std::move(word));
+      // The backslash that continues a command's line is the flow's, not the text's.
+      if (!word.empty() && word != "\\") words.push_back(std::move(word));
       word.clear();
     } else {
       word += c;
@@ -61,6 +62,10 @@ TEST(HelpTopicFlow, FillsParagraphsAndTableRows) {
       {"a word wider than the line stays whole", "a bbbbbbbbbb c\n", 5, "a\nbbbbbbbbbb\nc\n"},
       {"punctuation alone stays with the word before", "with \"[x] \".\n", 10, "with\n\"[x] \".\n"},
       {"a wide window leaves the text as written", "aaa bbb\n  ccc\n", 200, "aaa bbb\n  ccc\n"},
+      {"an example command goes on after a backslash, further in", "  vorn aa --bb cc --dd\n", 16,
+       "  vorn aa --bb \\\n      cc --dd\n"},
+      {"a quoted run of a command stays whole", "  vorn a --f 'x y z' b\n", 17,
+       "  vorn a --f \\\n      'x y z' b\n"},
   };
   for (const Case& c : kCases) EXPECT_EQ(FlowHelpTopic(c.text, c.width), c.want) << c.name;
 }
