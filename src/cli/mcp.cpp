@@ -37,8 +37,10 @@ constexpr std::string_view kMcpLong =
     "one message a line. By default it offers three tools: search_operations, describe_operation and "
     "call_operation, which find, describe and call any operation; --toolsets, --tools or --all offer operations as "
     "tools of their own. A tool's arguments are the command's flags, and its answer is exactly what -o json prints.\n\n"
-    "Tools that create or change things send only with --allow-writes, and tools that delete, cancel, terminate, "
-    "revoke or roll back only with --allow-destructive as well. The credential comes from --bearer-auth, "
+    "Tools that compute an answer and keep nothing (embeddings, chat completions, classification, extraction, speech, "
+    "transcripts, images) send unless --read-only is given; tools that create or change things send only with "
+    "--allow-writes, and tools that delete, cancel, terminate, revoke or roll back only with --allow-destructive as "
+    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files). The credential comes from --bearer-auth, "
     "VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is ever prompted for. An "
     "operation that sends a credential of its own (analytics capture: --analytics-capture-key) takes it from the "
     "same flag given here.";
@@ -48,6 +50,9 @@ constexpr std::string_view kToolsFlag = "tools";
 constexpr std::string_view kAllFlag = "all";
 constexpr std::string_view kAllowWritesFlag = "allow-writes";
 constexpr std::string_view kAllowDestructiveFlag = "allow-destructive";
+constexpr std::string_view kReadOnlyFlag = "read-only";
+// What --allow-writes and --allow-destructive hold when given bare: everywhere.
+constexpr std::string_view kEverywhere = "true";
 constexpr std::string_view kOnBehalfOfFlag = "on-behalf-of";
 constexpr std::string_view kFilesRootFlag = "files-root";
 constexpr std::string_view kInFlightFlag = "in-flight";
@@ -139,6 +144,26 @@ Error IntInRange(const cmdline::Command& cmd, std::string_view name, int64_t lea
   return {};
 }
 
+// --allow-writes or --allow-destructive: not given, bare or "true" (everywhere), "false" (not at all), or the
+// toolsets it names (each a --toolsets group path).
+Error ReadAllowance(const cmdline::Command& cmd, std::string_view name, bool& allowed,
+                    std::vector<std::string>& toolsets) {
+  const cmdline::Flag* f = Given(cmd, name);
+  if (f == nullptr) return {};
+  const std::string_view value = TrimSpace(f->StringValue());
+  if (value == kEverywhere || value == "false") {
+    allowed = value == kEverywhere;
+    return {};
+  }
+  toolsets = SplitList(value);
+  if (toolsets.empty()) {
+    return Refusal(Format("invalid value for --%s: empty; give group paths such as agents,llm.batches, or none", name));
+  }
+  // The server holds each name to the toolsets there are, as it does --toolsets.
+  allowed = true;
+  return {};
+}
+
 Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   const std::string path = cmd.CommandPath();
   for (std::string_view name : kRenderingFlags) {
@@ -185,9 +210,15 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
     }
   }
   flags.all = Given(cmd, kAllFlag) != nullptr && cmd.LookupFlag(kAllFlag)->BoolValue();
-  flags.allowWrites = Given(cmd, kAllowWritesFlag) != nullptr && cmd.LookupFlag(kAllowWritesFlag)->BoolValue();
-  flags.allowDestructive =
-      Given(cmd, kAllowDestructiveFlag) != nullptr && cmd.LookupFlag(kAllowDestructiveFlag)->BoolValue();
+  flags.readOnly = Given(cmd, kReadOnlyFlag) != nullptr && cmd.LookupFlag(kReadOnlyFlag)->BoolValue();
+  if (Error err = ReadAllowance(cmd, kAllowWritesFlag, flags.allowWrites, flags.writeToolsets)) return err;
+  if (Error err = ReadAllowance(cmd, kAllowDestructiveFlag, flags.allowDestructive, flags.destructiveToolsets)) {
+    return err;
+  }
+  if (flags.readOnly && (flags.allowWrites || flags.allowDestructive)) {
+    return Refusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
+                          flags.allowWrites ? kAllowWritesFlag : kAllowDestructiveFlag));
+  }
   if (flags.allowDestructive && !flags.allowWrites) {
     return Refusal(Format("--%s needs --%s", kAllowDestructiveFlag, kAllowWritesFlag));
   }
@@ -279,9 +310,17 @@ void initMcpCmd(cmdline::Command& root) {
   flags.String(kToolsetsFlag, "", "", "Offer these groups' operations as tools (e.g. agents,llm.batches)");
   flags.StringArray(kToolsFlag, "", {}, "Offer the operations whose tool names match GLOB (repeatable)");
   flags.Bool(kAllFlag, "", false, "Offer every operation as a tool (about 165k tokens of definitions)");
-  flags.Bool(kAllowWritesFlag, "", false, "Let tools that create or change things send");
-  flags.Bool(kAllowDestructiveFlag, "", false,
-             "Let tools that delete, cancel, terminate, revoke or roll back send (needs --allow-writes)");
+  if (cmdline::Flag* f = flags.String(kAllowWritesFlag, "", "",
+                                     "Let tools that create or change things send: everywhere, or only in the "
+                                     "`TOOLSETS` given (--allow-writes=llm.batches,llm.files)")) {
+    f->noOptDefVal = kEverywhere;
+  }
+  if (cmdline::Flag* f = flags.String(kAllowDestructiveFlag, "", "",
+                                     "Let tools that delete, cancel, terminate, revoke or roll back send: everywhere "
+                                     "writes may, or only in the `TOOLSETS` given (needs --allow-writes there)")) {
+    f->noOptDefVal = kEverywhere;
+  }
+  flags.Bool(kReadOnlyFlag, "", false, "Offer only calls that read; refuse calls that compute, write or delete");
   flags.String(kOnBehalfOfFlag, "", "", "Send X-On-Behalf-Of: ID on every call; the tools lose that argument");
   if (cmdline::Flag* f =
           flags.String(kFilesRootFlag, "", "", "File arguments are read, and binary answers written, only under DIR")) {

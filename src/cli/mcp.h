@@ -22,6 +22,10 @@ struct ToolServerFlags {
   bool all = false;
   bool allowWrites = false;
   bool allowDestructive = false;
+  // --allow-writes=TOOLSETS, --allow-destructive=TOOLSETS: only there; empty: everywhere.
+  std::vector<std::string> writeToolsets;
+  std::vector<std::string> destructiveToolsets;
+  bool readOnly = false;
   std::string onBehalfOf;  // empty: not given
   // --files-root as given and as the system resolves it (a directory); both empty when not given.
   std::string filesRoot;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -49,9 +50,57 @@ class GuardRefusal final : public ErrorNode {
   std::string hint_;
 };
 
+// Whether a compute call asks the gateway to keep what it computes: its "store" argument, or its body's "store"
+// member, true, on a tool whose command has a "store" flag.
+bool AsksToStore(const Tool& tool, const json::Node& arguments) {
+  const auto flags = tool.command->Flags;
+  if (std::none_of(flags.begin(), flags.end(), [](const flagutil::FlagMeta& row) { return row.FlagName == "store"; })) {
+    return false;
+  }
+  const auto isTrue = [](const json::Node* node) {
+    return node != nullptr && (node->type == json::Type::Bool ? node->boolean : node->str() == "true");
+  };
+  if (isTrue(arguments.Find("store"))) return true;
+  const json::Node* body = arguments.Find("body");
+  if (body == nullptr) return false;
+  if (body->type == json::Type::Object) return isTrue(body->Find("store"));
+  if (body->type != json::Type::String) return false;
+  auto doc = json::Document::Parse(body->str());
+  // A body that does not parse is refused later; until then it may ask for anything.
+  return !doc || isTrue(doc->root().Find("store"));
+}
+
+bool InAny(const Tool& tool, std::span<const std::string> toolsets) {
+  return std::any_of(toolsets.begin(), toolsets.end(),
+                     [&tool](const std::string& toolset) { return InToolset(tool, toolset); });
+}
+
+std::string Listed(std::span<const std::string> toolsets) {
+  std::string out;
+  for (size_t i = 0; i < toolsets.size(); ++i) {
+    if (i > 0) out += i + 1 == toolsets.size() ? " and " : ", ";
+    out += toolsets[i];
+  }
+  return out;
+}
+
 // What a tool's kind needs of the guards, or none.
-Error Guard(const Tool& tool, const CallSettings& settings) {
+Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings) {
   if (tool.kind == ToolKind::kRead) return {};
+  if (tool.kind == ToolKind::kCompute && !AsksToStore(tool, arguments)) {
+    if (!settings.readOnly) return {};
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s computes an answer on the gateway, and the server was started with --read-only: nothing was sent",
+               tool.name),
+        "start the server without --read-only to let such tools send"));
+  }
+  if (settings.readOnly) {
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s creates, changes or deletes things, and the server was started with --read-only: nothing was "
+               "sent",
+               tool.name),
+        "start the server without --read-only, and with --allow-writes, to let such tools send"));
+  }
   if (tool.kind == ToolKind::kDestructive && !settings.allowDestructive) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s deletes, cancels, terminates, revokes or rolls back, and the server was not started with "
@@ -64,6 +113,20 @@ Error Guard(const Tool& tool, const CallSettings& settings) {
         Format("%s creates or changes things, and the server was not started with --allow-writes: nothing was sent",
                tool.name),
         "start the server with --allow-writes to let such tools send"));
+  }
+  if (!settings.writeToolsets.empty() && !InAny(tool, settings.writeToolsets)) {
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s creates or changes things outside the toolsets --allow-writes names (%s): nothing was sent",
+               tool.name, Listed(settings.writeToolsets)),
+        Format("start the server with --allow-writes naming %s's toolset too to let it send", tool.group)));
+  }
+  if (tool.kind == ToolKind::kDestructive && !settings.destructiveToolsets.empty() &&
+      !InAny(tool, settings.destructiveToolsets)) {
+    return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
+        Format("%s deletes, cancels, terminates, revokes or rolls back outside the toolsets --allow-destructive "
+               "names (%s): nothing was sent",
+               tool.name, Listed(settings.destructiveToolsets)),
+        Format("start the server with --allow-destructive naming %s's toolset too to let it send", tool.group)));
   }
   return {};
 }
@@ -623,7 +686,7 @@ ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
 ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::Node& arguments,
                                 std::optional<std::string> progressToken, std::vector<std::string>& warnings) {
   Made made;
-  if (Error refused = Guard(tool, settings_)) {
+  if (Error refused = Guard(tool, arguments, settings_)) {
     made.result = Refused(refused);
     return made;
   }

@@ -41,6 +41,10 @@ inline constexpr std::string_view kOnBehalfOfArgument = "x-on-behalf-of";
 struct CallSettings {
   bool allowWrites = false;
   bool allowDestructive = false;
+  // The toolsets where writes, and destructive calls, may send; empty: every one (when allowed at all).
+  std::vector<std::string> writeToolsets;
+  std::vector<std::string> destructiveToolsets;
+  bool readOnly = false;  // --read-only: compute calls send nothing either
   bool dryRun = false;
   std::string onBehalfOf;     // empty: none
   std::string filesRootReal;  // empty: no file argument is read, and no answer is written to one

@@ -27,6 +27,8 @@ ToolKind KindOf(const cli::CommandDesc& command) {
       return ToolKind::kIdempotentWrite;
     case cli::OperationKind::kDestructive:
       return ToolKind::kDestructive;
+    case cli::OperationKind::kCompute:
+      return ToolKind::kCompute;
     case cli::OperationKind::kByMethod:
       break;
   }
@@ -198,6 +200,8 @@ std::string_view KindName(ToolKind kind) {
       return "idempotent write";
     case ToolKind::kDestructive:
       return "destructive";
+    case ToolKind::kCompute:
+      return "compute";
   }
   return "write";
 }

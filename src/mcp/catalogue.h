@@ -15,8 +15,10 @@
 
 namespace vorn::mcp {
 
-enum class ToolKind : uint8_t { kRead, kWrite, kIdempotentWrite, kDestructive };
-std::string_view KindName(ToolKind);  // "read", "write", "idempotent write", "destructive"
+// kCompute: computes an answer and keeps nothing on the gateway (cli::OperationKind::kCompute); it sends without
+// --allow-writes, and is sent once, as a write is.
+enum class ToolKind : uint8_t { kRead, kWrite, kIdempotentWrite, kDestructive, kCompute };
+std::string_view KindName(ToolKind);  // "read", "write", "idempotent write", "destructive", "compute"
 
 struct Tool {
   std::string name;                // "agents_get", "llm_vector-stores_create-file"

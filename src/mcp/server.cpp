@@ -64,6 +64,15 @@ class Discard final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+std::string Joined(std::span<const std::string> parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
 Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(err)); }
 
 class Server final : public cli::LoopSource {
@@ -440,17 +449,28 @@ std::string Server::Instructions() const {
       "call_operation calls it with those arguments, as its own tool would. An answer is what `vorn ... -o json` "
       "prints; a failure is an object with error, error_type, exit_code, status_code and hints.";
   if (!listed_.empty()) text += Format(" %d operations are also listed as tools of their own.", listed_.size());
-  if (!settings_.allowWrites) {
+  if (settings_.readOnly) {
+    text +=
+        " Guards in force: only reads send (the server was started with --read-only); operations that compute an "
+        "answer, create or change things, or delete, cancel, terminate, revoke or roll back send nothing.";
+  } else if (!settings_.allowWrites) {
     text +=
         " Guards in force: operations that create or change things send nothing (the server was started without "
         "--allow-writes), nor do those that delete, cancel, terminate, revoke or roll back (without "
-        "--allow-destructive); reads send.";
+        "--allow-destructive); reads, and operations that compute an answer and keep nothing, send.";
   } else if (!settings_.allowDestructive) {
-    text +=
+    text += Format(
         " Guards in force: operations that delete, cancel, terminate, revoke or roll back send nothing (the "
-        "server was started without --allow-destructive); reads and writes send.";
+        "server was started without --allow-destructive); reads, computations and writes%s send.",
+        settings_.writeToolsets.empty() ? "" : Format(" in %s", Joined(settings_.writeToolsets, ", ")));
+  } else if (!settings_.writeToolsets.empty() || !settings_.destructiveToolsets.empty()) {
+    text += Format(
+        " Guards in force: reads and computations send; writes send in %s, and destructive operations in "
+        "%s.",
+        settings_.writeToolsets.empty() ? std::string("every toolset") : Joined(settings_.writeToolsets, ", "),
+        settings_.destructiveToolsets.empty() ? std::string("every toolset") : Joined(settings_.destructiveToolsets, ", "));
   } else {
-    text += " No guard is in force: reads, writes and destructive operations send.";
+    text += " No guard is in force: reads, computations, writes and destructive operations send.";
   }
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
   if (settings_.noCredential) {
@@ -671,7 +691,36 @@ void Server::CallOperation(const Incoming& in, const json::Node& arguments,
 
 }  // namespace
 
+// --allow-writes=TOOLSETS and --allow-destructive=TOOLSETS: each a toolset there is, and each destructive one where
+// writes may send too, since a destructive call writes. Destructive calls given bare go where writes may.
+Result<std::vector<std::string>> DestructiveToolsets(const cli::ToolServerFlags& flags) {
+  const auto refusal = [](std::string text) {
+    return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
+  };
+  for (const auto& [flag, toolsets] : {std::pair{"allow-writes", &flags.writeToolsets},
+                                       std::pair{"allow-destructive", &flags.destructiveToolsets}}) {
+    for (const std::string& toolset : *toolsets) {
+      if (!IsToolset(toolset)) return refusal(Format("invalid value for --%s: %s", flag, UnknownToolset("toolset", toolset)));
+    }
+  }
+  if (flags.writeToolsets.empty()) return flags.destructiveToolsets;
+  if (flags.destructiveToolsets.empty()) return flags.writeToolsets;
+  for (const std::string& toolset : flags.destructiveToolsets) {
+    const bool writable = std::any_of(flags.writeToolsets.begin(), flags.writeToolsets.end(), [&](const std::string& w) {
+      return toolset == w || (toolset.size() > w.size() && toolset.starts_with(w) && toolset[w.size()] == '.');
+    });
+    if (!writable) {
+      return refusal(Format("--allow-destructive=%s needs --allow-writes to name %s, or a group it is in, too (it "
+                            "names %s)",
+                            toolset, toolset, Joined(flags.writeToolsets, ",")));
+    }
+  }
+  return flags.destructiveToolsets;
+}
+
 Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
+  auto destructiveToolsets = DestructiveToolsets(flags);
+  if (!destructiveToolsets) return StartRefusal(destructiveToolsets.error());
   const bool selected = !flags.toolsets.empty() || !flags.tools.empty() || flags.all;
   std::vector<const Tool*> listed;
   if (selected) {
@@ -694,6 +743,9 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
 
   CallSettings settings{.allowWrites = flags.allowWrites,
                         .allowDestructive = flags.allowDestructive,
+                        .writeToolsets = flags.writeToolsets,
+                        .destructiveToolsets = std::move(*destructiveToolsets),
+                        .readOnly = flags.readOnly,
                         .dryRun = json.dryRun,
                         .onBehalfOf = flags.onBehalfOf,
                         .filesRootReal = flags.filesRootReal,

@@ -100,9 +100,11 @@ struct WaitUse {
 // What an operation does to the gateway's state, as the tool server tells agents and guards its calls by. kByMethod:
 // what its HTTP method says (GET reads, DELETE destroys, PUT writes idempotently, POST and PATCH write); a row states
 // another kind only where its method says wrong (a POST that only reads: a search, a query, a batch get, a quote, a
-// health check; a POST that cancels, terminates, revokes, rolls back or deletes). A test holds every row to its
-// operation.
-enum class OperationKind : uint8_t { kByMethod, kRead, kWrite, kIdempotentWrite, kDestructive };
+// health check; a POST that cancels, terminates, revokes, rolls back or deletes). kCompute: a POST that computes an
+// answer from its input and keeps nothing the gateway holds on to (an embedding, a completion, a classification, an
+// extraction, speech, a transcript, an image); one whose request field "Store" asks the gateway to keep the result
+// is a write on the calls that set it true. A test holds every row to its operation.
+enum class OperationKind : uint8_t { kByMethod, kRead, kWrite, kIdempotentWrite, kDestructive, kCompute };
 
 struct CommandDesc {
   std::string_view Name;  // the command word ("get")

@@ -79,7 +79,7 @@ constexpr CommandDesc kCommands[] = {
                 "prompt.'"sv,
      .Operation = &ops::kTestGuardrails,
      .Flags = kTestGuardrailsFlags,
-     .Kind = OperationKind::kRead},
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace

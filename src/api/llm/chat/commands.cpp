@@ -81,7 +81,8 @@ constexpr CommandDesc kCommands[] = {
          R"(  vorn chat create-chat --model chat-large-v1 --messages '[{"role":"user","content":"What is the capital of France?"}]')"sv,
      .Operation = &ops::kCreateChat,
      .Flags = kChatFlags,
-     .StreamSwitch = "Stream"sv},
+     .StreamSwitch = "Stream"sv,
+     .Kind = OperationKind::kCompute},
     {.Name = "stream"sv,
      .Short = "[Deprecated] Streaming chat completions for generated SDK usage"sv,
      .Long = "DEPRECATED: This will be removed in a future release, please migrate away from it as soon as "
@@ -95,7 +96,8 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kStreamChat,
      .Flags = kChatFlags,
      .Render = RenderKind::kStream,
-     .StreamField = "OneOf"sv},
+     .StreamField = "OneOf"sv,
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace

@@ -28,7 +28,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn classify classify --model chat-large-v1 --text 'I love this product! It works great and "
                 "exceeded my expectations.' --labels positive --labels negative --labels neutral"sv,
      .Operation = &ops::kClassifyText,
-     .Flags = kClassifyFlags},
+     .Flags = kClassifyFlags,
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace

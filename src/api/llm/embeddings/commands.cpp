@@ -51,7 +51,8 @@ constexpr CommandDesc kCommands[] = {
              "with token usage statistics."sv,
      .Example = R"(  vorn embeddings embed --input '"The quick brown fox jumps over the lazy dog."' --model auto)"sv,
      .Operation = &ops::kEmbed,
-     .Flags = kEmbedFlags},
+     .Flags = kEmbedFlags,
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace

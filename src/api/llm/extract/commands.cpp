@@ -72,7 +72,8 @@ constexpr CommandDesc kCommands[] = {
                 R"("number"},"date":{"type":"string","format":"date"}},"required":["invoice_number",)"
                 R"("total_amount"]}' --file <path/to/file>)"sv,
      .Operation = &ops::kExtract,
-     .Flags = kExtractFlags},
+     .Flags = kExtractFlags,
+     .Kind = OperationKind::kCompute},
     {.Name = "create-schema"sv,
      .Aliases = Words<"cs">,
      .Short = "Create reusable extraction schema template"sv,
@@ -111,7 +112,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn extract extract-with-schema --schema-id schema_invoice_123 --model chat-large-v1 --file "
                 "./invoice.pdf"sv,
      .Operation = &ops::kExtractWithSchema,
-     .Flags = kExtractWithSchemaFlags},
+     .Flags = kExtractWithSchemaFlags,
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace

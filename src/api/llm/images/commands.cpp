@@ -38,7 +38,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Creates AI-generated images from text descriptions."sv,
      .Example = "  vorn images create --prompt 'A serene mountain landscape at sunset with a lake reflection'"sv,
      .Operation = &ops::kCreateImage,
-     .Flags = kCreateFlags},
+     .Flags = kCreateFlags,
+     .Kind = OperationKind::kCompute},
 };
 
 }  // namespace
