@@ -159,8 +159,11 @@ test('annotations follow the kinds: GET reads, DELETE destroys, open world every
   const kKinds = {
     'agents_get': [true, false, true],
     'llm_vector-stores_search': [true, false, true],
-    'guardrails_test': [true, false, true],
     'agents_create': [false, false, false],
+    // A computation keeps nothing, and each call computes anew.
+    'guardrails_test': [false, false, false],
+    'llm_embeddings_embed': [false, false, false],
+    'llm_chat_create-chat': [false, false, false],
     'guardrails_update': [false, false, true],
     // The hints follow the kind, not the method: a DELETE's are a cancel's.
     'agents_delete': [false, true, false],

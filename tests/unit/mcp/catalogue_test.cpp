@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -77,7 +79,6 @@ TEST(Catalogue, EveryOperationCommandIsOneToolNamedAsTheCommandLineSpellsIt) {
 const Names kReadPosts = {
     "analytics_query",                             // counts events
     "compute-catalog_create-compute-quote",        // a price quote
-    "guardrails_test",                             // checks content against the policy, answers a report
     "llm_feedback_batch-get-completion-feedback",  // batch gets
     "llm_feedback_batch-get-response-feedback",
     "llm_mcp-vault_test-server",        // connects and lists the server's tools
@@ -136,6 +137,70 @@ TEST(Catalogue, KindsAreTheMethodsButWhereTheOperationSaysOtherwise) {
   EXPECT_EQ(KindName(ToolKind::kWrite), "write");
   EXPECT_EQ(KindName(ToolKind::kIdempotentWrite), "idempotent write");
   EXPECT_EQ(KindName(ToolKind::kDestructive), "destructive");
+  EXPECT_EQ(KindName(ToolKind::kCompute), "compute");
+}
+
+// The operations that compute an answer from their input and keep nothing the gateway holds, by operation id.
+const Names kComputeOperations = {
+    "classifyText",                // labels for a text
+    "createChatCompletion",        // a completion, and its stream
+    "createChatCompletionStream",  //
+    "createImage",                 // images from a prompt
+    "embed",                       // vectors
+    "extract",                     // structured data from a file, with an inline schema ...
+    "extractWithSchema",           // ... or a stored one, which it only reads
+    "testGuardrails",              // a moderation report on the content given
+    "textToSpeech",                // audio, kept in the history only when asked to store it
+    "textToSpeechStreaming",       //
+    "transcribe",                  // a transcript, the same
+};
+
+TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
+  std::set<std::string> gets;
+  for (const Tool& tool : AllTools()) {
+    if (Method(tool) == "GET") gets.insert(std::string(tool.command->Operation->PathTemplate));
+  }
+  Names compute;
+  for (const Tool& tool : AllTools()) {
+    const sdk::utils::OperationDesc& op = *tool.command->Operation;
+    if (tool.kind != ToolKind::kCompute) {
+      EXPECT_FALSE(kComputeOperations.contains(std::string(op.OperationID))) << tool.name;
+      continue;
+    }
+    compute.insert(std::string(op.OperationID));
+    EXPECT_EQ(tool.command->Kind, cli::OperationKind::kCompute) << tool.name;
+    EXPECT_EQ(Method(tool), "POST") << tool.name;
+    // What it answers is no resource: nothing reads it back under the operation's own path.
+    const std::string path(op.PathTemplate);
+    for (const std::string& get : gets) {
+      EXPECT_FALSE(get.starts_with(path + "/{")) << tool.name << " answers what " << get << " reads back";
+    }
+    // Where the gateway keeps a history of such answers, the call keeps one only when its "store" asks for it.
+    const bool history = std::any_of(gets.begin(), gets.end(), [&](const std::string& get) {
+      return get.starts_with(path + "/history") || get.starts_with(path.substr(0, path.rfind('/')) + "/history");
+    });
+    const auto flags = tool.command->Flags;
+    const bool storeFlag =
+        std::any_of(flags.begin(), flags.end(), [](const flagutil::FlagMeta& row) { return row.FlagName == "store"; });
+    EXPECT_EQ(history, storeFlag) << tool.name;
+    // Its summary tells of no thing it makes to keep (it may read one: "using saved schema template").
+    std::string summary(tool.command->Short);
+    for (char& c : summary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view word : {"store", "upload", "register", "schedule", "start"}) {
+      EXPECT_EQ(summary.find(word), std::string::npos) << tool.name << ": " << summary;
+    }
+  }
+  EXPECT_EQ(compute, kComputeOperations);
+  // A response is stored unless its request says otherwise, and the tables hold it by its id: a write.
+  const Tool* responses = FindTool("llm_responses_create");
+  ASSERT_NE(responses, nullptr);
+  EXPECT_EQ(responses->kind, ToolKind::kWrite);
+  // A definition says a computation is neither read-only nor idempotent, and destroys nothing.
+  const json::Document d = Parsed(ToolDefinition(*FindTool("llm_embeddings_embed")));
+  const json::Node* a = d.root().Find("annotations");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->raw(),
+            R"({"readOnlyHint":false,"destructiveHint":false,"idempotentHint":false,"openWorldHint":true})");
 }
 
 TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
