@@ -40,10 +40,10 @@ constexpr std::string_view kMcpLong =
     "Tools that compute an answer and keep nothing (embeddings, chat completions, classification, extraction, speech, "
     "transcripts, images) send unless --read-only is given; tools that create or change things send only with "
     "--allow-writes, and tools that delete, cancel, terminate, revoke or roll back only with --allow-destructive as "
-    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files). The credential comes from --bearer-auth, "
-    "VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is ever prompted for. An "
-    "operation that sends a credential of its own (analytics capture: --analytics-capture-key) takes it from the "
-    "same flag given here.";
+    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files). The credential "
+    "comes from --bearer-auth, VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is "
+    "ever prompted for. An operation that sends a credential of its own (analytics capture: --analytics-capture-key) "
+    "takes it from the same flag given here.";
 
 constexpr std::string_view kToolsetsFlag = "toolsets";
 constexpr std::string_view kToolsFlag = "tools";
@@ -157,7 +157,9 @@ Error ReadAllowance(const cmdline::Command& cmd, std::string_view name, bool& al
   }
   toolsets = SplitList(value);
   if (toolsets.empty()) {
-    return Refusal(Format("invalid value for --%s: empty; give group paths such as agents,llm.batches, or none", name));
+    return Refusal(Format(
+        "invalid value for --%s: empty; give group paths such as agents,llm.batches, or the flag alone for every one",
+        name));
   }
   // The server holds each name to the toolsets there are, as it does --toolsets.
   allowed = true;

@@ -108,16 +108,18 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
                tool.name),
         "start the server with --allow-writes --allow-destructive to let such tools send"));
   }
+  // A computation asked to keep its answer ("store") writes.
+  const std::string_view does = tool.kind == ToolKind::kCompute ? "asks the gateway to keep what it computes (store)"
+                                                                : "creates or changes things";
   if (!settings.allowWrites) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
-        Format("%s creates or changes things, and the server was not started with --allow-writes: nothing was sent",
-               tool.name),
+        Format("%s %s, and the server was not started with --allow-writes: nothing was sent", tool.name, does),
         "start the server with --allow-writes to let such tools send"));
   }
   if (!settings.writeToolsets.empty() && !InAny(tool, settings.writeToolsets)) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
-        Format("%s creates or changes things outside the toolsets --allow-writes names (%s): nothing was sent",
-               tool.name, Listed(settings.writeToolsets)),
+        Format("%s %s outside the toolsets --allow-writes names (%s): nothing was sent", tool.name, does,
+               Listed(settings.writeToolsets)),
         Format("start the server with --allow-writes naming %s's toolset too to let it send", tool.group)));
   }
   if (tool.kind == ToolKind::kDestructive && !settings.destructiveToolsets.empty() &&

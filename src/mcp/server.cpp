@@ -468,7 +468,8 @@ std::string Server::Instructions() const {
         " Guards in force: reads and computations send; writes send in %s, and destructive operations in "
         "%s.",
         settings_.writeToolsets.empty() ? std::string("every toolset") : Joined(settings_.writeToolsets, ", "),
-        settings_.destructiveToolsets.empty() ? std::string("every toolset") : Joined(settings_.destructiveToolsets, ", "));
+        settings_.destructiveToolsets.empty() ? std::string("every toolset")
+                                              : Joined(settings_.destructiveToolsets, ", "));
   } else {
     text += " No guard is in force: reads, computations, writes and destructive operations send.";
   }
@@ -700,15 +701,18 @@ Result<std::vector<std::string>> DestructiveToolsets(const cli::ToolServerFlags&
   for (const auto& [flag, toolsets] : {std::pair{"allow-writes", &flags.writeToolsets},
                                        std::pair{"allow-destructive", &flags.destructiveToolsets}}) {
     for (const std::string& toolset : *toolsets) {
-      if (!IsToolset(toolset)) return refusal(Format("invalid value for --%s: %s", flag, UnknownToolset("toolset", toolset)));
+      if (!IsToolset(toolset)) {
+        return refusal(Format("invalid value for --%s: %s", flag, UnknownToolset("toolset", toolset)));
+      }
     }
   }
   if (flags.writeToolsets.empty()) return flags.destructiveToolsets;
   if (flags.destructiveToolsets.empty()) return flags.writeToolsets;
   for (const std::string& toolset : flags.destructiveToolsets) {
-    const bool writable = std::any_of(flags.writeToolsets.begin(), flags.writeToolsets.end(), [&](const std::string& w) {
+    const auto holds = [&toolset](const std::string& w) {
       return toolset == w || (toolset.size() > w.size() && toolset.starts_with(w) && toolset[w.size()] == '.');
-    });
+    };
+    const bool writable = std::any_of(flags.writeToolsets.begin(), flags.writeToolsets.end(), holds);
     if (!writable) {
       return refusal(Format("--allow-destructive=%s needs --allow-writes to name %s, or a group it is in, too (it "
                             "names %s)",

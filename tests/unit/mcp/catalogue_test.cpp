@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/bulk_policy.h"
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/register.h"
@@ -170,6 +171,8 @@ TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
     compute.insert(std::string(op.OperationID));
     EXPECT_EQ(tool.command->Kind, cli::OperationKind::kCompute) << tool.name;
     EXPECT_EQ(Method(tool), "POST") << tool.name;
+    // Sent once, as a write is: never again once it may have reached the gateway.
+    EXPECT_TRUE(cli::NeedsSentRecord({.method = cli::BulkMethodOf(Method(tool))})) << tool.name;
     // What it answers is no resource: nothing reads it back under the operation's own path.
     const std::string path(op.PathTemplate);
     for (const std::string& get : gets) {
