@@ -51,8 +51,8 @@ constexpr std::string_view kAllFlag = "all";
 constexpr std::string_view kAllowWritesFlag = "allow-writes";
 constexpr std::string_view kAllowDestructiveFlag = "allow-destructive";
 constexpr std::string_view kReadOnlyFlag = "read-only";
-// What --allow-writes and --allow-destructive hold when given bare: everywhere.
-constexpr std::string_view kEverywhere = "true";
+// What --allow-writes and --allow-destructive hold when given bare: every toolset.
+constexpr std::string_view kEverywhere = "all";
 constexpr std::string_view kOnBehalfOfFlag = "on-behalf-of";
 constexpr std::string_view kFilesRootFlag = "files-root";
 constexpr std::string_view kInFlightFlag = "in-flight";
@@ -144,15 +144,15 @@ Error IntInRange(const cmdline::Command& cmd, std::string_view name, int64_t lea
   return {};
 }
 
-// --allow-writes or --allow-destructive: not given, bare or "true" (everywhere), "false" (not at all), or the
+// --allow-writes or --allow-destructive: not given, bare, "all" or "true" (every toolset), "false" (none), or the
 // toolsets it names (each a --toolsets group path).
 Error ReadAllowance(const cmdline::Command& cmd, std::string_view name, bool& allowed,
                     std::vector<std::string>& toolsets) {
   const cmdline::Flag* f = Given(cmd, name);
   if (f == nullptr) return {};
   const std::string_view value = TrimSpace(f->StringValue());
-  if (value == kEverywhere || value == "false") {
-    allowed = value == kEverywhere;
+  if (value == kEverywhere || value == "true" || value == "false") {
+    allowed = value != "false";
     return {};
   }
   toolsets = SplitList(value);

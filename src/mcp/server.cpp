@@ -92,13 +92,21 @@ class Server final : public cli::LoopSource {
       if (!writer_.failed()) Write(NotificationMessage("notifications/progress", params));
     });
     if (!flags_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
-    definitions_ = MetaToolDefinitions();
-    for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
     if (!selected_) {
       reachable_ = OfferableTools(!settings_.filesRootReal.empty());
     } else {
       reachable_ = listed_;
     }
+    // --read-only lists and finds reads alone; a call of another kind the selection holds is still taken, and the
+    // guards refuse it saying why.
+    for (const Tool* tool : reachable_) {
+      if (!settings_.readOnly || tool->kind == ToolKind::kRead) searchable_.push_back(tool);
+    }
+    if (settings_.readOnly) {
+      std::erase_if(listed_, [](const Tool* tool) { return tool->kind != ToolKind::kRead; });
+    }
+    definitions_ = MetaToolDefinitions();
+    for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
   }
 
   Error Run(cli::LoopDriver& driver) {
@@ -164,6 +172,7 @@ class Server final : public cli::LoopSource {
   const CallSettings settings_;
   ToolCalls calls_;
   std::vector<const Tool*> listed_;     // the tools listed beside the meta-tools, in table order
+  std::vector<const Tool*> searchable_;  // what search_operations finds: the reachable, only reads under --read-only
   std::vector<const Tool*> reachable_;  // what the meta-tools find and call
   const bool selected_;
   const bool timed_;  // --timeout bounds every call of the gateway's
@@ -589,6 +598,7 @@ void Server::CallTool(const Incoming& in) {
   if (tool == kDescribeTool) return Answer(in.id, Describe(*arguments));
   if (tool == kCallTool) return CallOperation(in, *arguments, progress);
   const Tool* found = Listed(tool);
+  if (found == nullptr && settings_.readOnly) found = Reachable(tool);
   if (found == nullptr) return Fail(in.id, kInvalidParams, Format("unknown tool %q", tool));
   Call(in, *found, *arguments, progress);
 }
@@ -640,7 +650,7 @@ std::string Server::Search(const json::Node& arguments) const {
   }
   if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
   if (!group.empty() && !IsToolset(group)) return calls_.Refused(MetaRefusal(UnknownToolset("group", group)));
-  const std::string list = SearchAnswer(reachable_, query, group, limit);
+  const std::string list = SearchAnswer(searchable_, query, group, limit);
   return TextResult(list, false, list);
 }
 
