@@ -109,8 +109,9 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
         "start the server with --allow-writes --allow-destructive to let such tools send"));
   }
   // A computation asked to keep its answer ("store") writes.
-  const std::string_view does = tool.kind == ToolKind::kCompute ? "asks the gateway to keep what it computes (store)"
-                                                                : "creates or changes things";
+  std::string_view does = "creates or changes things";
+  if (tool.kind == ToolKind::kCompute) does = "asks the gateway to keep what it computes (store)";
+  if (tool.kind == ToolKind::kDestructive) does = "deletes, cancels, terminates, revokes or rolls back";
   if (!settings.allowWrites) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s %s, and the server was not started with --allow-writes: nothing was sent", tool.name, does),
