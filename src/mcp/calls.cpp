@@ -121,7 +121,7 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s %s outside the toolsets --allow-writes names (%s): nothing was sent", tool.name, does,
                Listed(settings.writeToolsets)),
-        Format("start the server with --allow-writes naming %s's toolset too to let it send", tool.group)));
+        Format("start the server with --allow-writes naming %s too to let it send", tool.group)));
   }
   if (tool.kind == ToolKind::kDestructive && !settings.destructiveToolsets.empty() &&
       !InAny(tool, settings.destructiveToolsets)) {
@@ -129,7 +129,7 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
         Format("%s deletes, cancels, terminates, revokes or rolls back outside the toolsets --allow-destructive "
                "names (%s): nothing was sent",
                tool.name, Listed(settings.destructiveToolsets)),
-        Format("start the server with --allow-destructive naming %s's toolset too to let it send", tool.group)));
+        Format("start the server with --allow-destructive naming %s too to let it send", tool.group)));
   }
   return {};
 }
