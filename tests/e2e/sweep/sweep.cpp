@@ -1252,7 +1252,8 @@ std::string AdvertisedLead(const cmdline::Flag& f) {
   return {};
 }
 
-// A flag without a fixed set: a boolean offers its two values after "=", a flag whose value names a file leaves it
+// A flag without a fixed set: a boolean offers its two values after "=" (as a flag whose value may be left out is
+// completed after "=" alone), a flag whose value names a file leaves it
 // to the shell's file names, one whose help advertises a path after a lead lists the paths after it, and any other
 // flag (an id, a number, free text, JSON) offers nothing, and no file names either.
 void CheckOtherValues(cmdline::Command& root, cmdline::Command& cmd, const std::vector<std::string>& words,
@@ -1268,8 +1269,13 @@ void CheckOtherValues(cmdline::Command& root, cmdline::Command& cmd, const std::
       ADD_FAILURE() << where << "=: offers " << Listed(offered) << " " << directive;
     return;
   }
-  at.push_back("--" + f.name);
-  at.push_back("");
+  if (f.noOptDefVal.empty()) {
+    at.push_back("--" + f.name);
+    at.push_back("");
+  } else {
+    // A value that may be left out is given after "=" alone: the word after the flag is another.
+    at.push_back("--" + f.name + "=");
+  }
   const auto [offered, directive] = Offered(root, at);
   const std::string lead = AdvertisedLead(f);
   const bool files = NamesAFile(f);
