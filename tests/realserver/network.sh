@@ -235,6 +235,16 @@ run() { # env url args...
 }
 lines() { wc -l <"$1" | tr -d ' '; }
 
+# nginx logs a request once its answer is sent, so a line may come a moment after vorn has read the answer: waits up
+# to 10 s for LOG to hold COUNT lines more than BEFORE.
+logged() { # log before count
+  tries=0
+  while [ "$(lines "$1")" -lt "$(($2 + $3))" ] && [ "$tries" -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+
 # Fails unless squid's log grew past BEFORE lines; squid writes its log as it likes, so it gets a moment to show what
 # it forwarded.
 through_squid() { # before what
@@ -254,6 +264,7 @@ works() { # case env url
   run "$2" "$3" -o json
   [ "$code" -eq 0 ] || { fail "exit $code"; return; }
   case $out in *'"through a real proxy"'*) ;; *) fail "not the gateway's answer: $out" ;; esac
+  logged gateway-access.log "$before" 1
   [ "$(lines gateway-access.log)" -gt "$before" ] || fail "the gateway saw no request"
   through_squid "$squid_before" "the request"
 }
@@ -313,6 +324,7 @@ code=$?
 [ "$code" -eq 0 ] || fail "exit $code"
 case $out in *'"through a real proxy"'*) ;; *) fail "not the moved gateway's answer: $out" ;; esac
 want=$(printf 'http GET /api/v1/agents/moved - auth=Bearer t0ken\nhttps GET /api/v1/agents/a1 - auth=-')
+logged hops.log "$before" 2
 [ "$(hops_since "$before")" = "$want" ] || fail "hops: $(hops_since "$before") (the credential may not follow to another origin)"
 
 case="a POST moved for good is sent again with its body"
@@ -322,6 +334,7 @@ out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken timeout 60 "$vorn" 
 code=$?
 [ "$code" -eq 0 ] || fail "exit $code"
 case $out in *'"created"'*) ;; *) fail "not the created agent: $out" ;; esac
+logged hops.log "$before" 2
 first=$(hops_since "$before" | sed -n 1p)
 second=$(hops_since "$before" | sed -n 2p)
 case $first in "http POST /old/api/v1/agents "[1-9]*" auth=Bearer t0ken") ;; *) fail "first hop: $first" ;; esac
@@ -336,6 +349,7 @@ code=$?
 [ "$code" -eq 1 ] || fail "exit $code"
 grep -q 'Error: error sending request: Get "/loop/api/v1/agents/a1": stopped after 10 redirects' "$dir/err" ||
   fail "the loop did not stop with its reason"
+logged hops.log "$before" 10
 [ "$(hops_since "$before" | wc -l | tr -d ' ')" -eq 10 ] || fail "$(hops_since "$before" | wc -l) requests, not 10"
 
 # ---- Redirected updates ----------------------------------------------------------------------------------------
@@ -405,6 +419,7 @@ received() { # case env prefix want args...
     -o json </dev/null 2>"$dir/err")
   code=$?
   [ "$code" -eq 0 ] || { fail "exit $code"; return; }
+  logged rd/received.log "$before" 1
   got=$(tail -n +"$((before + 1))" rd/received.log)
   [ "$got" = "$want" ] || fail "the upstream received \"$got\", not \"$want\""
 }
