@@ -67,6 +67,15 @@ inline std::string Join(std::span<const std::string_view> values, std::string_vi
   return out;
 }
 
+inline std::string Join(std::span<const std::string> values, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += sep;
+    out += values[i];
+  }
+  return out;
+}
+
 // strings.Repeat: n copies of s; none when n is 0 or less.
 inline std::string Repeat(std::string_view s, int n) {
   std::string out;

@@ -104,15 +104,6 @@ Result<PromptAnswer> AskSelect(const PromptField& field, std::vector<tui::Option
   return ChoiceAnswer(select->Value());
 }
 
-std::string Joined(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 Error RunFormInteractive(tui::Form& form) {
@@ -255,7 +246,7 @@ Result<std::vector<PromptAnswer>> formPrompter::Prompt(cmdline::Command& cmd, co
     for (size_t i : others) names.push_back(fields[i].Name);
     auto confirm = std::make_shared<tui::Confirm>();
     confirm->SetTitle(Format("Fill in %d optional field(s)?", others.size()));
-    confirm->SetDescription(Joined(names, ", "));
+    confirm->SetDescription(Join(names, ", "));
     confirm->SetValue(false);
     if (Error err = RunSingleField(confirm, theme, width, run_)) return Fail(err);
     if (confirm->Value()) {
@@ -318,7 +309,7 @@ void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
     std::vector<std::string> parts;
     if (required > 0) parts.push_back(Format("%d required", required));
     if (optional > 0) parts.push_back(Format("%d optional", optional));
-    out += render(styles.count, Joined(parts, ", ") + " field(s)") + "\n";
+    out += render(styles.count, Join(parts, ", ") + " field(s)") + "\n";
   }
   out += "\n";
   err << out;

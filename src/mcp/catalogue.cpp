@@ -39,15 +39,6 @@ ToolKind KindOf(const cli::CommandDesc& command) {
   return ToolKind::kWrite;
 }
 
-std::string Joined(std::span<const std::string> parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 // A generated command word ends in its operation's path and method after "-api-vN-"
 // ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
 // the tool name keeps the word before it.
@@ -72,12 +63,12 @@ void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, 
     Tool tool;
     tool.words = words;
     tool.words.emplace_back(command.Name);
-    tool.group = Joined(words, ".");
+    tool.group = Join(words, ".");
     tool.command = &command;
     tool.kind = KindOf(command);
     std::vector<std::string> nameWords;
     for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
-    tool.name = Joined(nameWords, "_");
+    tool.name = Join(nameWords, "_");
     out.push_back(std::move(tool));
   }
   words.pop_back();
@@ -158,7 +149,7 @@ std::string Description(const Tool& tool) {
         files, count == 1 ? "argument names one" : "arguments each name one");
   }
   if (!out.empty()) out += "\n\n";
-  out += "(vorn " + Joined(tool.words, " ") + "; ";
+  out += "(vorn " + Join(tool.words, " ") + "; ";
   out += command.Operation->HTTPMethod;
   out += ' ';
   out += command.Operation->PathTemplate;
@@ -282,7 +273,7 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
                          glob)
                 : Format("--tools %q matches no tool: a tool's name is its command path joined by \"_\" "
                          "(agents_get, llm_batches_cancel), starting with a group's name: %s",
-                         glob, Joined(RootGroups(), ", "));
+                         glob, Join(RootGroups(), ", "));
     return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
   }
   std::vector<const Tool*> out;
@@ -313,7 +304,7 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
   if (const std::string suggestion = flagutil::closestMatch(name, known); !suggestion.empty()) {
     text += Format(" (did you mean %q?)", suggestion);
   }
-  text += Format(": the %ss are %s", what, Joined(groups, ", "));
+  text += Format(": the %ss are %s", what, Join(groups, ", "));
   return text;
 }
 

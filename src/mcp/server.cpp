@@ -64,15 +64,6 @@ class Discard final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-std::string JoinedToolsets(std::span<const std::string> parts, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(err)); }
 
 class Server final : public cli::LoopSource {
@@ -471,15 +462,15 @@ std::string Server::Instructions() const {
     text += Format(
         " Guards in force: operations that delete, cancel, terminate, revoke or roll back send nothing (the "
         "server was started without --allow-destructive); reads, computations and writes%s send.",
-        settings_.writeToolsets.empty() ? "" : Format(" in %s", JoinedToolsets(settings_.writeToolsets, ", ")));
+        settings_.writeToolsets.empty() ? "" : Format(" in %s", Join(settings_.writeToolsets, ", ")));
   } else if (!settings_.writeToolsets.empty() || !settings_.destructiveToolsets.empty()) {
     text += Format(
         " Guards in force: reads and computations send; writes send in %s, and destructive operations in "
         "%s.",
         settings_.writeToolsets.empty() ? std::string("every toolset")
-                                        : JoinedToolsets(settings_.writeToolsets, ", "),
+                                        : Join(settings_.writeToolsets, ", "),
         settings_.destructiveToolsets.empty() ? std::string("every toolset")
-                                              : JoinedToolsets(settings_.destructiveToolsets, ", "));
+                                              : Join(settings_.destructiveToolsets, ", "));
   } else {
     text += " No guard is in force: reads, computations, writes and destructive operations send.";
   }
@@ -727,7 +718,7 @@ Result<std::vector<std::string>> DestructiveToolsets(const cli::ToolServerFlags&
     if (!writable) {
       return refusal(Format("--allow-destructive=%s needs --allow-writes to name %s, or a group it is in, too (it "
                             "names %s)",
-                            toolset, toolset, JoinedToolsets(flags.writeToolsets, ",")));
+                            toolset, toolset, Join(flags.writeToolsets, ",")));
     }
   }
   return flags.destructiveToolsets;
