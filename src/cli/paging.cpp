@@ -284,6 +284,8 @@ class Walk final : public PageWalk {
   }
   std::string Document() const override { return doc_.str(); }
   const Error& Stopped() const override { return stopped_; }
+  int PagesTaken() const override { return taken_; }
+  size_t ItemsWritten() const override { return writer_.items(); }
 
   LoopStep Answered(LoopReply reply, bool /*cut*/) override {
     auto read = Read(std::move(reply));
@@ -393,6 +395,7 @@ class Walk final : public PageWalk {
       end_ = stop;
       return false;
     }
+    taken_ = page_;
     if (!forLine_) {
       driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
                                      writer_.items() == 1 ? "item" : "items"));
@@ -466,6 +469,7 @@ class Walk final : public PageWalk {
   std::optional<std::string> resumeAt_;  // the cursor that goes on from the document
   output::PageWriter writer_;
   int page_ = 0;
+  int taken_ = 0;  // the pages written
   size_t leftOut_ = 0;
   bool cutRepeats_ = false;  // --max-items cut a page that resuming fetches again
   size_t cutKept_ = 0;       // the items it kept of it

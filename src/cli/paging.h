@@ -64,6 +64,9 @@ class PageWalk : public LoopPolicy {
   // Once Finish ended it: the document, and why the walk ended early (its hint resumes it); none when it did not.
   virtual std::string Document() const = 0;
   virtual const Error& Stopped() const = 0;
+  // The pages taken so far, and the items they wrote.
+  virtual int PagesTaken() const = 0;
+  virtual size_t ItemsWritten() const = 0;
 };
 
 // ---- The walk's stops, as functions of what the pages said ----------------------------------------------------

@@ -367,6 +367,8 @@ class Wait final : public JobWait {
   Error EndError() const override { return ended_ ? *ended_ : end_.error; }
   bool Gone() const override { return gone_; }
   const std::shared_ptr<const std::string>& LastText() const override { return lastText_; }
+  int Polls() const override { return polls_; }
+  std::string_view GatewayPause() const override { return note_; }
 
  private:
   enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };

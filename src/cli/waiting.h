@@ -73,6 +73,10 @@ class JobWait : public LoopPolicy {
   virtual bool Gone() const = 0;
   // The last answer seen, as the gateway sent it; none when no answer of the job came.
   virtual const std::shared_ptr<const std::string>& LastText() const = 0;
+  // The reads of the job made so far (the command's own call is none of them), and the gateway's pause under way
+  // after the last ("rate limited", "unavailable"); empty when the pause is the wait's own.
+  virtual int Polls() const = 0;
+  virtual std::string_view GatewayPause() const = 0;
 };
 
 }  // namespace vorn::cli

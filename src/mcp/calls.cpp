@@ -297,6 +297,16 @@ std::string TextResult(std::string_view text, bool isError, std::optional<std::s
 
 namespace {
 
+// What cut a call that asked for no progress at kCallCutAfter, and what one that asks for it gets instead.
+std::string CutWithoutProgress() {
+  return Format(
+      "the call did not end within %d s and was cut, as a call without a progressToken is, since nothing tells its "
+      "client meanwhile that it is under way (a call that sends a progressToken in its request's _meta hears a "
+      "progress notification at least every 2 s while it runs, which keeps it alive for a client that resets its "
+      "timeout on progress, and runs to its own limits: a wait's wait-timeout, the server's --timeout)",
+      kCallCutAfter.count());
+}
+
 // The lines a policy shows while it is stepped are the call's own.
 class StepOf {
  public:
@@ -343,7 +353,28 @@ void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cu
 
 void ToolCall::Cancel() { cancel_.store(true); }
 
+void ToolCall::Standing(const cli::LoopStep& step) {
+  if (!progress_ || notices_ == nullptr || step.kind == cli::LoopStep::Kind::kEnd) return;
+  const http::Clock::time_point now = notices_->Now();
+  // The wait's own call, before any read, is a single call's.
+  const bool waiting = wait_ != nullptr && (then_ == wait_.get() || wait_->Polls() > 0);
+  if (step.kind == cli::LoopStep::Kind::kPause) {
+    // Each read of a wait is told as its pause begins, with the time until the next.
+    notices_->Notify(progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
+    return;
+  }
+  if (walk_ != nullptr && then_ == walk_.get()) {
+    // Each page of a walk is told as the next one is asked for.
+    std::string where = WalkStanding(*walk_);
+    notices_->Notify(progress_->Told(now, where));
+    progress_->Calling(now, std::move(where));
+    return;
+  }
+  progress_->Calling(now, waiting ? WaitStanding(*progress_, *wait_, false) : "");
+}
+
 cli::LoopStep ToolCall::Going(cli::LoopStep step) {
+  Standing(step);
   if (step.kind != cli::LoopStep::Kind::kCall) return step;
   if (cutAt_) step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
   // Every answer's bytes come to the call, which holds no more of them than a result can hold.
@@ -885,19 +916,14 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   if (reply && *reply && (*reply)->cutShort && StreamsOnly(*tool.command)) {
     Error cut = (*reply)->cutShort;
     if (call.cut_) {
-      cut = Errorf(
-          "the call did not end within %d s and was cut (a call that may take longer sends a progressToken "
-          "in its request's _meta): %w",
-          kCallCutAfter.count(), cut);
+      cut = Errorf("%s: %w", CutWithoutProgress(), cut);
     } else if (!why.empty()) {
       cut = Errorf("the call was cut: %s: %w", why, cut);
     }
     return StreamResult(*entry, call, **reply, cut);
   }
   if (call.cut_) {
-    return Failed(*entry, Errorf("the call did not end within %d s and was cut (a call that may take longer sends a "
-                                 "progressToken in its request's _meta): %w",
-                                 kCallCutAfter.count(), reply ? NewError("cut") : reply.error()));
+    return Failed(*entry, Errorf("%s: %w", CutWithoutProgress(), reply ? NewError("cut") : reply.error()));
   }
   if (!reply) {
     if (!why.empty()) return Failed(*entry, Errorf("the call was cut: %s: %w", why, reply.error()));
@@ -953,7 +979,7 @@ void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const 
   CallProgress* progress = call.progress();
   if (progress == nullptr || call.notices_ == nullptr) return;
   for (const std::string& event : events) {
-    call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(), event));
+    call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(call.notices_->Now()), event));
   }
   call.hold_.eventsTold += events.size();
 }

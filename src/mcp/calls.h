@@ -82,6 +82,7 @@ class ToolCall final : public cli::LoopPolicy {
   bool cancelled() const { return cancel_.load(); }
   // Its progress, when its request asked for it.
   CallProgress* progress() { return progress_ ? &*progress_ : nullptr; }
+  const CallProgress* progress() const { return progress_ ? &*progress_ : nullptr; }
   // What its own context is cut by.
   const std::atomic<bool>* cancelFlag() const { return &cancel_; }
   // Whether it waits for a job: a wait always has a deadline of its own.
@@ -110,6 +111,9 @@ class ToolCall final : public cli::LoopPolicy {
   friend class ToolCalls;
   // The step of the walk or the wait, cut at the call's time.
   cli::LoopStep Going(cli::LoopStep step);
+  // Where the call stands once the step begins, for its progress: a pause told as it begins, a page of a walk as the
+  // next is asked for.
+  void Standing(const cli::LoopStep& step);
   bool CutAll() const { return halt_.load() || (cutAll_ != nullptr && cutAll_->load()); }
 
   std::string id_;

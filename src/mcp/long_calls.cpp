@@ -9,6 +9,7 @@
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "cli/paging.h"
+#include "cli/progress_line.h"
 #include "cli/wait_steps.h"
 #include "clierrors/clierrors.h"
 #include "mcp/jsonrpc.h"
@@ -65,6 +66,16 @@ std::string JoinTexts(std::span<const std::string> values, std::string_view sep)
     out += v;
   }
   return out;
+}
+
+// "next read in 5s": the time left of a pause until `until`, in whole seconds rounded up, a shorter one in
+// milliseconds.
+std::string Left(http::Clock::time_point now, http::Clock::time_point until) {
+  const http::Clock::duration pause = until > now ? until - now : http::Clock::duration(0);
+  const std::chrono::nanoseconds left =
+      pause >= std::chrono::seconds(1) ? std::chrono::nanoseconds(std::chrono::ceil<std::chrono::seconds>(pause))
+                                       : std::chrono::nanoseconds(std::chrono::ceil<std::chrono::milliseconds>(pause));
+  return "next read in " + cli::Waited(left);
 }
 
 }  // namespace
@@ -265,25 +276,62 @@ std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> row
   return {};
 }
 
-void CallProgress::Shown(std::string_view text, std::string_view shorter) {
+void CallProgress::Shown(std::string_view text) {
   // A job's state came from the gateway: the server's secrets are masked in it.
-  auto masked = [this](std::string_view t) { return redaction_ != nullptr ? redaction_->Apply(t) : std::string(t); };
-  text_ = masked(WithoutClock(text));
-  state_ = masked(WithoutClock(shorter.empty() ? text : shorter));
+  text_ = redaction_ != nullptr ? redaction_->Apply(WithoutClock(text)) : std::string(WithoutClock(text));
 }
 
-std::optional<std::string> CallProgress::Paused(http::Clock::time_point now, http::Clock::time_point until) {
-  if (state_.empty() || state_ == told_) return std::nullopt;
-  told_ = state_;
-  // A pause of seconds is told in whole seconds, rounded up; a shorter one in milliseconds.
-  const http::Clock::duration pause = until > now ? until - now : http::Clock::duration(0);
-  const std::chrono::nanoseconds left =
-      pause >= std::chrono::seconds(1) ? std::chrono::nanoseconds(std::chrono::ceil<std::chrono::seconds>(pause))
-                                       : std::chrono::nanoseconds(std::chrono::ceil<std::chrono::milliseconds>(pause));
-  std::string params = "{\"progressToken\":" + token_ + ",\"progress\":" + std::to_string(++count_) +
-                       ",\"message\":" + JSONString(text_ + std::string(kDot) + "next read in " + cli::Waited(left)) +
-                       "}";
-  return params;
+void CallProgress::Calling(http::Clock::time_point now, std::string where) {
+  if (!told_) told_ = now;
+  paused_ = false;
+  since_ = now;
+  where_ = std::move(where);
+}
+
+std::string CallProgress::Pausing(http::Clock::time_point now, http::Clock::time_point until, std::string where) {
+  paused_ = true;
+  since_ = until;
+  where_ = std::move(where);
+  return Params(now, Left(now, until));
+}
+
+std::string CallProgress::Told(http::Clock::time_point now, std::string_view message) {
+  return "{\"progressToken\":" + token_ + ",\"progress\":" + std::to_string(Next(now)) +
+         ",\"message\":" + JSONString(message) + "}";
+}
+
+std::optional<http::Clock::time_point> CallProgress::DueAt() const {
+  if (!told_) return std::nullopt;
+  return *told_ + kProgressEvery;
+}
+
+std::optional<std::string> CallProgress::Due(http::Clock::time_point now) {
+  if (!told_ || now < *told_ + kProgressEvery) return std::nullopt;
+  if (paused_ && now < since_) return Params(now, Left(now, since_));
+  // A pause that is over: its read went out as it ended.
+  const auto waited = std::chrono::floor<std::chrono::seconds>(now - since_);
+  return Params(now, "waiting for the gateway" + std::string(kDot) +
+                         cli::Waited(std::chrono::nanoseconds(std::max(waited, std::chrono::seconds(0)))));
+}
+
+std::string CallProgress::Params(http::Clock::time_point now, std::string_view clock) {
+  return Told(now, where_.empty() ? std::string(clock) : where_ + std::string(kDot) + std::string(clock));
+}
+
+std::string WaitStanding(const CallProgress& progress, const cli::JobWait& wait, bool pausing) {
+  std::string out = progress.shown();
+  auto add = [&out](std::string_view part) {
+    if (!out.empty()) out += kDot;
+    out += part;
+  };
+  if (wait.Polls() > 0) add(Format("poll %d", wait.Polls()));
+  if (pausing && !wait.GatewayPause().empty()) add(wait.GatewayPause());
+  return out;
+}
+
+std::string WalkStanding(const cli::PageWalk& walk) {
+  const size_t items = walk.ItemsWritten();
+  return Format("page %d%s%s %s", walk.PagesTaken(), kDot, cli::GroupThousands(items), items == 1 ? "item" : "items");
 }
 
 void ProgressNotices::Show(const cli::LoopEvent& event) {
@@ -294,16 +342,12 @@ void ProgressNotices::Show(const cli::LoopEvent& event) {
       handing_ = nullptr;
       return;
     case Kind::kShown:
-      if (stepping_ != nullptr) stepping_->Shown(event.text, event.shorter);
-      return;
-    case Kind::kPaused:
-      if (auto it = slots_.find(event.slot); it != slots_.end() && tell_) {
-        if (auto params = it->second->Paused(now_(), event.until)) tell_(*params);
-      }
+      if (stepping_ != nullptr) stepping_->Shown(event.text);
       return;
     case Kind::kEnded:
       slots_.erase(event.slot);
       return;
+    case Kind::kPaused:
     case Kind::kAnswered:
     case Kind::kWaiting:
       return;

@@ -15,6 +15,7 @@
 
 #include "base/error.h"
 #include "cli/loop.h"
+#include "cli/paging.h"
 #include "cli/waiting.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
@@ -64,38 +65,69 @@ std::optional<std::string> ResumeCursor(const cli::CommandDesc& desc, std::strin
 std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
                        const std::string& cursor);
 
-// What a call that asked for progress has told its client: where its policy said it stands, and how many
-// notifications went out.
+// How long a call that asked for progress goes without a notification at most, before one says where it stands: well
+// within the 2 s its client is told, so that a host that keeps a call alive on progress keeps it alive on busy cores.
+inline constexpr std::chrono::seconds kProgressEvery{1};
+
+// What a call that asked for progress has told its client, and where it stands: sending to the gateway since a time,
+// or pausing until one, with what it has done so far.
 class CallProgress {
  public:
   explicit CallProgress(std::string token) : token_(std::move(token)) {}
   // What masks the server's secrets in the lines shown; none: nothing.
   void MaskWith(const Redaction* redaction) { redaction_ = redaction; }
-  // A line the call's policy showed (the wait's "batch batch_1 · in_progress · 12s"), and the same with less said.
-  void Shown(std::string_view text, std::string_view shorter);
-  // The params of the notification that a pause until `until` makes, when where the call stands changed since the last
-  // one; none else. The state a call ends at is only in its result: a pause says the call goes on.
-  std::optional<std::string> Paused(http::Clock::time_point now, http::Clock::time_point until);
-  // The token as received, and the next notification's count (strictly increasing, from 1).
+  // A line the call's policy showed (the wait's "batch batch_1 · in_progress · 12s"), kept without its clock.
+  void Shown(std::string_view text);
+  // That line, masked; empty before one.
+  const std::string& shown() const { return text_; }
+
+  // The call sends to the gateway from now on. where: what it has done, said before the time it has waited
+  // ("page 3 · 300 items"); empty: nothing yet.
+  void Calling(http::Clock::time_point now, std::string where);
+  // The call pauses until `until`: the params of the notification that says so, with the time left after where.
+  std::string Pausing(http::Clock::time_point now, http::Clock::time_point until, std::string where);
+  // The params of a notification told now with message.
+  std::string Told(http::Clock::time_point now, std::string_view message);
+  // The params of the notification due now, nothing having been told for kProgressEvery: where the call stands, with
+  // the time left of its pause or the time it has waited for the gateway. None else.
+  std::optional<std::string> Due(http::Clock::time_point now);
+  // When the next one is due; none before the call started.
+  std::optional<http::Clock::time_point> DueAt() const;
+
+  // The token as received, and the next notification's count (strictly increasing, from 1), told at now.
   const std::string& token() const { return token_; }
-  int64_t Next() { return ++count_; }
+  int64_t Next(http::Clock::time_point now) {
+    told_ = now;
+    return ++count_;
+  }
 
  private:
+  std::string Params(http::Clock::time_point now, std::string_view message);
+
   const Redaction* redaction_ = nullptr;
   std::string token_;  // the progressToken as received, JSON text
   std::string text_;   // the line shown last, without its clock
-  std::string state_;  // the same with less said: what a notification is told for
-  std::string told_;   // the state of the last notification
   int64_t count_ = 0;
+  std::optional<http::Clock::time_point> told_;  // when the last notification went, or the call started
+  bool paused_ = false;
+  http::Clock::time_point since_{};  // sending since then; when paused, until then
+  std::string where_;
 };
 
-// The run's events as progress notifications: a line a call's policy shows is kept as where that call stands, and told
-// once the call then pauses, with the time until its next read.
+// Where a wait stands, as a notification says it before its clock: the job's line, the reads so far, and while it
+// pauses the gateway's pause ("batch b_1 · in_progress · 3 of 10 done · poll 4").
+std::string WaitStanding(const CallProgress& progress, const cli::JobWait& wait, bool pausing);
+// Where a walk stands: the pages taken and the items written ("page 3 · 300 items").
+std::string WalkStanding(const cli::PageWalk& walk);
+
+// The run's events as progress notifications: a line a call's policy shows is kept as where that call stands.
 class ProgressNotices final : public cli::LoopSink {
  public:
   using Tell = std::function<void(const std::string& params)>;
   explicit ProgressNotices(std::function<http::Clock::time_point()> now) : now_(std::move(now)) {}
   void SetTell(Tell tell) { tell_ = std::move(tell); }
+  // The run's clock.
+  http::Clock::time_point Now() const { return now_(); }
   // Writes a notification of a call's own (a stream's event).
   void Notify(const std::string& params) const {
     if (tell_) tell_(params);

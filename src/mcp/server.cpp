@@ -108,7 +108,10 @@ class Server final : public cli::LoopSource {
 
   cli::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(cli::LoopPolicy& policy, http::Clock::time_point now) override;
-  void Turned(http::Clock::time_point now, size_t, size_t) override { CutWhenDue(now); }
+  void Turned(http::Clock::time_point now, size_t, size_t) override {
+    CutWhenDue(now);
+    Remind(now);
+  }
   std::optional<std::chrono::nanoseconds> TurnEvery() const override;
   int Descriptor() const override { return reading_ ? STDIN_FILENO : -1; }
   Error Finish() override;
@@ -157,6 +160,8 @@ class Server final : public cli::LoopSource {
   void Stop(std::string why);
   // After the end of input, halts the calls with no time of their own once their bound is due.
   void CutWhenDue(http::Clock::time_point now);
+  // Tells each call under way that asked for progress and heard none for kProgressEvery where it stands.
+  void Remind(http::Clock::time_point now);
 
   ProgressNotices& notices_;
   const cli::ToolServerFlags& flags_;
@@ -217,10 +222,27 @@ void Server::CutWhenDue(http::Clock::time_point now) {
   boundAt_.reset();
 }
 
+void Server::Remind(http::Clock::time_point now) {
+  for (Queued& q : under_) {
+    CallProgress* progress = q.call->progress();
+    if (progress == nullptr || q.call->cancelled()) continue;
+    if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
+  }
+}
+
 std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
-  if (!boundAt_ || cut_.load() || driver_ == nullptr) return std::nullopt;
+  if (driver_ == nullptr) return std::nullopt;
+  std::optional<http::Clock::time_point> at;
+  if (boundAt_ && !cut_.load()) at = *boundAt_;
+  // A call that asked for progress hears of itself at its time, whatever it waits for.
+  for (const Queued& q : under_) {
+    const CallProgress* progress = q.call->progress();
+    if (progress == nullptr || q.call->cancelled()) continue;
+    if (const std::optional<http::Clock::time_point> due = progress->DueAt(); due && (!at || *due < *at)) at = *due;
+  }
+  if (!at) return std::nullopt;
   const http::Clock::time_point now = driver_->Now();
-  return *boundAt_ > now ? std::chrono::nanoseconds(*boundAt_ - now) : std::chrono::nanoseconds(0);
+  return *at > now ? std::chrono::nanoseconds(*at - now) : std::chrono::nanoseconds(0);
 }
 
 void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {

@@ -57,7 +57,7 @@ function wireSince(from) {
   return s.stdout().slice(from).split('\n').filter((l) => l !== '').map((l) => JSON.parse(l));
 }
 
-test('a wait tells each state before its last as progress, in order, and answers what -o json prints', async () => {
+test('a wait tells each read before its last as progress, in order, and answers what -o json prints', async () => {
   const states = ['validating', 'in_progress', 'in_progress', 'finalizing', 'completed'];
   gw.answer = batchAnswers(states);
   gw.take();
@@ -81,14 +81,17 @@ test('a wait tells each state before its last as progress, in order, and answers
   assert.equal(result.isError, false, textOf(result));
   assert.equal(textOf(result), cli.stdout);
   assert.equal(gw.take().length, 5);
-  // Each change of state before the last, the count going up; the last state only in the result.
-  assert.deepEqual(told.map((p) => p.progress), [1, 2, 3]);
-  assert.deepEqual(told.map((p) => /· (\w+) ·/.exec(p.message)?.[1]), ['validating', 'in_progress', 'finalizing']);
-  for (const p of told) assert.match(p.message, /^batch batch_1 · \w+ · 3 of 10 done · next read in \d+m?s$/);
+  // Each read before the last, with its state and number, the count going up; the last state only in the result.
+  assert.deepEqual(told.map((p) => p.progress), [1, 2, 3, 4]);
+  assert.deepEqual(
+      told.map((p) => /· (\w+) ·/.exec(p.message)?.[1]), ['validating', 'in_progress', 'in_progress', 'finalizing']);
+  told.forEach((p, i) => {
+    assert.match(p.message, new RegExp(`^batch batch_1 · \\w+ · 3 of 10 done · poll ${i + 1} · next read in \\d+m?s$`));
+  });
   // On the wire: the notifications, then the result, and nothing of the call after it.
   const wire = wireSince(from);
   const kinds = wire.map((m) => (m.method === 'notifications/progress' ? `p${m.params.progress}` : 'result'));
-  assert.deepEqual(kinds, ['p1', 'p2', 'p3', 'result']);
+  assert.deepEqual(kinds, ['p1', 'p2', 'p3', 'p4', 'result']);
 });
 
 test('a wait that runs out of time is an error whose hint is the arguments that wait again', async () => {
@@ -131,7 +134,9 @@ test('a cancel during a wait sends nothing beyond its polls, cancels no job, and
   const wire = wireSince(from);
   const ids = wire.filter((m) => m.id !== undefined).map((m) => m.id);
   assert.equal(ids.length, 2, JSON.stringify(wire));
-  assert.ok(wire.every((m) => m.method !== 'notifications/progress' || m.params.progress === 1));
+  // Its notifications, the count going up by one, stop with its cancel.
+  const told = wire.filter((m) => m.method === 'notifications/progress').map((m) => m.params.progress);
+  assert.deepEqual(told, told.map((_, i) => i + 1));
 });
 
 test('a fast call is answered while a wait runs', async () => {

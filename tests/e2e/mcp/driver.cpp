@@ -508,16 +508,18 @@ TEST_F(McpDriver, AWaitsProgressComesInOrderOnTheWireBeforeItsResult) {
   Server server(home_, Args());
   Start(server);
   server.Send(WaitForBatch(1, "10ms", "w1"));
-  // One notification for each state before the last, its progress going up; the last state only in the result.
+  // One notification for each read before the last, its progress going up, with the read's state and number; the
+  // last state only in the result.
   const std::string notice = R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"progressToken":"w1",)";
-  const char* states[] = {"validating", "in_progress", "finalizing"};
-  for (int i = 0; i < 3; ++i) {
+  const char* states[] = {"validating", "in_progress", "in_progress", "finalizing"};
+  for (int i = 0; i < 4; ++i) {
     auto line = server.Line();
     ASSERT_TRUE(line);
-    const std::string said = notice + R"("progress":)" + std::to_string(i + 1) + R"(,"message":"batch batch_1 · )";
     EXPECT_TRUE(line->starts_with(notice + R"("progress":)" + std::to_string(i + 1) + R"(,"message":"batch batch_1 )"))
         << *line;
-    EXPECT_NE(line->find(std::string("\xC2\xB7 ") + states[i] + " \xC2\xB7 next read in "), std::string::npos) << *line;
+    const std::string read =
+        std::string("\xC2\xB7 ") + states[i] + " \xC2\xB7 poll " + std::to_string(i + 1) + " \xC2\xB7 next read in ";
+    EXPECT_NE(line->find(read), std::string::npos) << *line;
   }
   auto result = server.Line();
   ASSERT_TRUE(result);
