@@ -281,11 +281,17 @@ void CallProgress::Shown(std::string_view text) {
   text_ = redaction_ != nullptr ? redaction_->Apply(WithoutClock(text)) : std::string(WithoutClock(text));
 }
 
+void CallProgress::Queued(http::Clock::time_point now) {
+  Calling(now, {});
+  awaits_ = "waiting for a free slot";
+}
+
 void CallProgress::Calling(http::Clock::time_point now, std::string where) {
   if (!told_) told_ = now;
   paused_ = false;
   since_ = now;
   where_ = std::move(where);
+  awaits_ = "waiting for the gateway";
 }
 
 std::string CallProgress::Pausing(http::Clock::time_point now, http::Clock::time_point until, std::string where) {
@@ -310,7 +316,7 @@ std::optional<std::string> CallProgress::Due(http::Clock::time_point now) {
   if (paused_ && now < since_) return Params(now, Left(now, since_));
   // A pause that is over: its read went out as it ended.
   const auto waited = std::chrono::floor<std::chrono::seconds>(now - since_);
-  return Params(now, "waiting for the gateway" + std::string(kDot) +
+  return Params(now, std::string(awaits_) + std::string(kDot) +
                          cli::Waited(std::chrono::nanoseconds(std::max(waited, std::chrono::seconds(0)))));
 }
 

@@ -81,6 +81,8 @@ class CallProgress {
   // That line, masked; empty before one.
   const std::string& shown() const { return text_; }
 
+  // The call waits for a free slot from now on (the server's --in-flight are all under way).
+  void Queued(http::Clock::time_point now);
   // The call sends to the gateway from now on. where: what it has done, said before the time it has waited
   // ("page 3 · 300 items"); empty: nothing yet.
   void Calling(http::Clock::time_point now, std::string where);
@@ -89,7 +91,7 @@ class CallProgress {
   // The params of a notification told now with message.
   std::string Told(http::Clock::time_point now, std::string_view message);
   // The params of the notification due now, nothing having been told for kProgressEvery: where the call stands, with
-  // the time left of its pause or the time it has waited for the gateway. None else.
+  // the time left of its pause or the time it has waited for the gateway or a slot. None else.
   std::optional<std::string> Due(http::Clock::time_point now);
   // When the next one is due; none before the call started.
   std::optional<http::Clock::time_point> DueAt() const;
@@ -110,8 +112,9 @@ class CallProgress {
   int64_t count_ = 0;
   std::optional<http::Clock::time_point> told_;  // when the last notification went, or the call started
   bool paused_ = false;
-  http::Clock::time_point since_{};  // sending since then; when paused, until then
+  http::Clock::time_point since_{};  // sending (or waiting for a slot) since then; when paused, until then
   std::string where_;
+  std::string_view awaits_;  // what it waits for when not paused
 };
 
 // Where a wait stands, as a notification says it before its clock: the job's line, the reads so far, and while it

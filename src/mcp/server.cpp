@@ -223,11 +223,13 @@ void Server::CutWhenDue(http::Clock::time_point now) {
 }
 
 void Server::Remind(http::Clock::time_point now) {
-  for (Queued& q : under_) {
+  const auto remind = [&](Queued& q) {
     CallProgress* progress = q.call->progress();
-    if (progress == nullptr || q.call->cancelled()) continue;
+    if (progress == nullptr || q.call->cancelled()) return;
     if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
-  }
+  };
+  for (Queued& q : under_) remind(q);
+  for (Queued& q : queued_) remind(q);
 }
 
 std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
@@ -235,11 +237,13 @@ std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
   std::optional<http::Clock::time_point> at;
   if (boundAt_ && !cut_.load()) at = *boundAt_;
   // A call that asked for progress hears of itself at its time, whatever it waits for.
-  for (const Queued& q : under_) {
+  const auto earliest = [&at](const Queued& q) {
     const CallProgress* progress = q.call->progress();
-    if (progress == nullptr || q.call->cancelled()) continue;
+    if (progress == nullptr || q.call->cancelled()) return;
     if (const std::optional<http::Clock::time_point> due = progress->DueAt(); due && (!at || *due < *at)) at = *due;
-  }
+  };
+  for (const Queued& q : under_) earliest(q);
+  for (const Queued& q : queued_) earliest(q);
   if (!at) return std::nullopt;
   const http::Clock::time_point now = driver_->Now();
   return *at > now ? std::chrono::nanoseconds(*at - now) : std::chrono::nanoseconds(0);
@@ -632,6 +636,8 @@ void Server::Call(const Incoming& in, const Tool& tool, const json::Node& argume
   // Every message of a call comes before its result.
   for (const std::string& warning : warnings) Warn(warning);
   if (!made.call) return Answer(in.id, made.result);
+  // One that waits for a free slot hears so while it waits.
+  if (CallProgress* told = made.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
   queued_.push_back(Queued{std::move(made.call), progress.has_value()});
 }
 

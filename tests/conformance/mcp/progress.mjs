@@ -148,3 +148,31 @@ test('a wait, a walk, a held read and a silent stream outlive a 5 s timer reset 
   assert.deepEqual(pages.map((m) => Number(m[1])), Array.from({length: items / pageSize - 1}, (_, i) => i + 1));
   assert.deepEqual(pages.map((m) => m[2]), pages.map((m) => (Number(m[1]) * pageSize).toLocaleString('en-US')));
 });
+
+test('a call that waits for a free slot hears so, and outlives the timer too', async () => {
+  const one = await startServer(['--all', '--in-flight', '1', '--server-url', gw.url], env);
+  try {
+    gw.answer = (r) => ({body: {object: 'agent', id: r.path.split('/').pop(), name: 'a', model: 'm'}, delayMs: 6000});
+    gw.take();
+    const told = {first: [], second: []};
+    const call = (what, id) => one.client.callTool({name: 'agents_get', arguments: {'agent-id': id}}, undefined, {
+      timeout: 5000,
+      resetTimeoutOnProgress: true,
+      onprogress: (p) => told[what].push(p),
+    });
+    const first = call('first', 'a1');
+    await gw.arrived(1);
+    const [a1, a2] = await Promise.all([first, call('second', 'a2')]);
+    assert.equal(a1.structuredContent.id, 'a1', textOf(a1));
+    assert.equal(a2.structuredContent.id, 'a2', textOf(a2));
+    assert.deepEqual(gw.take().map((r) => r.path), ['/api/v1/agents/a1', '/api/v1/agents/a2']);
+    assert.deepEqual(told.second.map((p) => p.progress), told.second.map((_, i) => i + 1));
+    const slot = told.second.filter((p) => /^waiting for a free slot · \d+s$/.test(p.message));
+    assert.ok(slot.length > 0, JSON.stringify(told.second));
+    // Once it has its slot, it waits for the gateway.
+    const after = told.second.slice(told.second.indexOf(slot.at(-1)) + 1);
+    for (const p of after) assert.match(p.message, /^waiting for the gateway · \d+s$/);
+  } finally {
+    await one.close();
+  }
+});

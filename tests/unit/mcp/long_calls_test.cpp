@@ -46,17 +46,20 @@ TEST(CallProgress, SaysWhereTheCallStandsOnceASecondWentByWithNone) {
     return params.has_value();
   };
 
-  // A single call waiting for its answer: its time waited, in whole seconds.
+  // A call waiting for a free slot, then a single call waiting for its answer: its time waited, in whole seconds.
+  p.Queued(at(-1200));
+  EXPECT_FALSE(due(-201));
+  EXPECT_TRUE(due(-200));
   p.Calling(at(0), "");
-  EXPECT_EQ(p.DueAt(), at(1000));
-  EXPECT_FALSE(due(999));
+  EXPECT_EQ(p.DueAt(), at(800)) << "a second after the last told";
+  EXPECT_FALSE(due(799));
   EXPECT_TRUE(due(1000));
   EXPECT_FALSE(due(1999));
   EXPECT_TRUE(due(2600));
   EXPECT_EQ(p.DueAt(), at(3600));
 
   // A stream's event counts as told: the next is due a second after it.
-  EXPECT_EQ(p.Next(at(3000)), 3);
+  EXPECT_EQ(p.Next(at(3000)), 4);
   EXPECT_FALSE(due(3999));
 
   // A page of a walk, told, then its next page waited for.
@@ -74,6 +77,7 @@ TEST(CallProgress, SaysWhereTheCallStandsOnceASecondWentByWithNone) {
   EXPECT_TRUE(due(12100));
 
   const std::vector<std::string> messages = {
+      "waiting for a free slot \xC2\xB7 1s",
       "waiting for the gateway \xC2\xB7 1s",
       "waiting for the gateway \xC2\xB7 2s",
       "page 3 \xC2\xB7 300 items",
@@ -84,8 +88,8 @@ TEST(CallProgress, SaysWhereTheCallStandsOnceASecondWentByWithNone) {
       "batch b_1 \xC2\xB7 in_progress \xC2\xB7 poll 5 \xC2\xB7 waiting for the gateway \xC2\xB7 1s",
   };
   ASSERT_EQ(told.size(), messages.size());
-  // The stream's event took count 3: the rest go on from there, one at a time.
-  const std::vector<int64_t> counts = {1, 2, 4, 5, 6, 7, 8, 9};
+  // The stream's event took count 4: the rest go on from there, one at a time.
+  const std::vector<int64_t> counts = {1, 2, 3, 5, 6, 7, 8, 9, 10};
   for (size_t i = 0; i < told.size(); ++i) {
     EXPECT_EQ(told[i].message, messages[i]) << i;
     EXPECT_EQ(told[i].progress, counts[i]) << i;
