@@ -160,7 +160,8 @@ class Server final : public cli::LoopSource {
   void Stop(std::string why);
   // After the end of input, halts the calls with no time of their own once their bound is due.
   void CutWhenDue(http::Clock::time_point now);
-  // Tells each call under way that asked for progress and heard none for kProgressEvery where it stands.
+  // Tells each call that asked for progress, under way or waiting for a slot, where it stands once it heard nothing
+  // for kProgressEvery.
   void Remind(http::Clock::time_point now);
 
   ProgressNotices& notices_;
