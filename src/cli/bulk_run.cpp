@@ -941,12 +941,7 @@ Error BulkRun::Finish() {
   std::string hint;
   if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied())
     hint = "send what is left with: " + RerunCommand();
-  if (!machine) {
-    std::string text = BulkSummaryText(summary) + "\n";
-    if (!hint.empty()) text += "Hint: " + hint + "\n";
-    target_.Err() << text;
-    target_.Err().flush();
-  }
+  if (!machine) (void)output::WriteLoopEnding(target_, BulkSummaryText(summary) + "\n", hint);
   if (code == 0) {
     if (machine) {
       target_.Err() << BulkSummaryJSON(summary) << "\n";

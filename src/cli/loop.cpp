@@ -1,4 +1,5 @@
-// The loop driver: the loop flags read once, the one call of every loop, its pauses and its ending.
+// The loop driver: the loop flags read once, the one call seam of every loop (a walk, a wait, a bulk run, a tool
+// server), its pauses, its events and its ending.
 #include "cli/loop.h"
 
 #include <poll.h>

@@ -1,7 +1,10 @@
-// The driver of a loop of calls (a page walk, a wait for a job): what every loop needs, built once per run (the
-// target, the dry run, the signals, one context for the interrupt and the deadline, the progress line, the client
-// with its kept connections), one call and one ending. A loop is a policy over it: step functions that, given what
-// the last call returned, say what comes next (a call now, a pause until a time, or the end) and block on nothing.
+// The driver of loops of calls (a page walk, a wait for a job, a bulk run's lines, a tool server's calls): what every
+// loop needs, built once per run (the target, the dry run, the signals, one context for the interrupt and the
+// deadline, the progress line or another receiver of its events, the client with its kept connections), one call
+// seam and one ending. A loop is a policy over it: step functions that, given what the last call returned, say what
+// comes next (a call now, a pause until a time, or the end) and block on nothing. A source hands out the policies
+// of a run (one for a walk or a wait, one a line for a bulk run, one a call for a tool server), as many under way at
+// once as the run allows.
 #pragma once
 
 #include <atomic>

@@ -18,11 +18,6 @@ using cmdline::FlagType;
 
 // ---- accessors ----
 
-bool FlagChanged(const Command& cmd, std::string_view name) {
-  const Command::FlagLookup f = cmd.FindFlag(name);
-  return f.flag != nullptr && f.flag->changed;
-}
-
 std::pair<std::string, bool> GetStringFlag(const Command& cmd, std::string_view name) {
   const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr) return {std::string(), false};
@@ -38,40 +33,11 @@ std::pair<bool, bool> GetBoolFlag(const Command& cmd, std::string_view name) {
   return {f.flag->ValueString() == "true", f.flag->changed};
 }
 
-std::pair<int64_t, bool> GetInt64Flag(const Command& cmd, std::string_view name) {
-  const Command::FlagLookup f = cmd.FindFlag(name);
-  if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kInt64)) return {0, false};
-  return {f.flag->Int64Value(), f.flag->changed};
-}
-
-std::pair<double, bool> GetFloat64Flag(const Command& cmd, std::string_view name) {
-  const Command::FlagLookup f = cmd.FindFlag(name);
-  if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kFloat64)) return {0, false};
-  return {f.flag->Float64Value(), f.flag->changed};
-}
-
 std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const Command& cmd, std::string_view name) {
   const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kStringArray)) return {{}, false};
   if (f.flag->type != FlagType::kStringArray) return {{}, f.flag->changed};
   return {f.flag->StringArrayValue(), f.flag->changed};
-}
-
-bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
-  auto hit = [&](const Flag* f) { return f->changed && std::string_view(f->name).starts_with(prefix); };
-  for (const Flag* f : cmd.Flags().Flags()) {
-    if (!cmd.Inherits(f) && hit(f)) return true;
-  }
-  for (const Flag* f : cmd.PersistentFlags().Flags()) {
-    if (hit(f)) return true;
-  }
-  // Inherited flags: the nearest definition of each name is the one that applies.
-  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    for (const Flag* f : p->PersistentFlags().Flags()) {
-      if (cmd.LookupFlag(f->name) == f && hit(f)) return true;
-    }
-  }
-  return false;
 }
 
 // ---- checks ----

@@ -19,14 +19,9 @@ namespace vorn::flagutil {
 
 // ---- accessors: the value and whether the flag was given; an absent flag reads the zero value ----
 
-bool FlagChanged(const cmdline::Command& cmd, std::string_view name);
 std::pair<std::string, bool> GetStringFlag(const cmdline::Command& cmd, std::string_view name);
 std::pair<bool, bool> GetBoolFlag(const cmdline::Command& cmd, std::string_view name);
-std::pair<int64_t, bool> GetInt64Flag(const cmdline::Command& cmd, std::string_view name);
-std::pair<double, bool> GetFloat64Flag(const cmdline::Command& cmd, std::string_view name);
 std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const cmdline::Command& cmd, std::string_view name);
-// Whether a given flag's name begins with prefix (byte-wise).
-bool HasAnyFlagWithPrefix(const cmdline::Command& cmd, std::string_view prefix);
 
 // Fails with a CLI validation error when the flag's text (given or default) is not one of allowed.
 Error ValidateEnumFlag(const cmdline::Command& cmd, std::string_view name, std::span<const std::string_view> allowed);

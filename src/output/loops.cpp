@@ -73,12 +73,14 @@ Error ShowLoopFailure(const Target& target, const Error& failure) {
   } else {
     shown = RenderError(target, failure);
   }
-  if (hintLine) text += "Hint: " + loop->hint() + "\n";
-  // The gateway's text (a cursor, an id) cannot drive the screen.
-  if (Error err = WriteNow(target.Err(), IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(text) : text)) {
-    return err;
-  }
+  if (Error err = WriteLoopEnding(target, std::move(text), hintLine ? loop->hint() : std::string_view())) return err;
   return shown;
+}
+
+Error WriteLoopEnding(const Target& target, std::string text, std::string_view hint) {
+  if (!hint.empty()) text += "Hint: " + std::string(hint) + "\n";
+  // The gateway's text (a cursor, an id) cannot drive the screen.
+  return WriteNow(target.Err(), IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(text) : text);
 }
 
 }  // namespace vorn::output

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "output/target.h"
@@ -19,6 +20,11 @@ Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0
 
 // The way on that a loop's failure holds (LoopFailure's hint); empty when it holds none.
 std::string LoopFailureHint(const Error& failure);
+
+// Writes a loop's last words where a person reads them: text, then the way on on a line of its own ("Hint: ...")
+// when there is one; on a terminal, control characters of either (a gateway's cursor, a file's name) are shown
+// escaped.
+Error WriteLoopEnding(const Target& target, std::string text, std::string_view hint);
 
 // Shows a failure after what the loop wrote: a LoopFailure's call failure as a failed call is, the loop's own stop
 // in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds

@@ -326,11 +326,11 @@ TEST(CallInputsTest, AFlagLeftOutReadsItsRowsDefaultAsTheCommandsFlagDoes) {
               break;
             case flagutil::FlagKindInt64:
               EXPECT_EQ(f.flag->type, cmdline::FlagType::kInt64);
-              EXPECT_EQ(none.Int64(row), flagutil::GetInt64Flag(cmd, row.FlagName));
+              EXPECT_EQ(none.Int64(row), std::make_pair(f.flag->Int64Value(), false));
               break;
             case flagutil::FlagKindFloat64:
               EXPECT_EQ(f.flag->type, cmdline::FlagType::kFloat64);
-              EXPECT_EQ(none.Float64(row), flagutil::GetFloat64Flag(cmd, row.FlagName));
+              EXPECT_EQ(none.Float64(row), std::make_pair(f.flag->Float64Value(), false));
               break;
             case flagutil::FlagKindStringArray:
               EXPECT_EQ(f.flag->type, cmdline::FlagType::kStringArray);

@@ -83,16 +83,14 @@ TEST(Accessors, LookupOwnThenInherited) {
     auto [text, given] = GetStringFlag(cmd, c.flag);
     EXPECT_EQ(text, c.text) << c.name;
     EXPECT_EQ(given, c.given) << c.name;
-    EXPECT_EQ(FlagChanged(cmd, c.flag), c.given) << c.name;
   }
 }
 
 TEST(Accessors, ChangedByLaterSet) {
   Tree t;
   Command& cmd = t.Parse({});
-  EXPECT_FALSE(FlagChanged(cmd, "agent-id"));
+  EXPECT_FALSE(GetStringFlag(cmd, "agent-id").second);
   ASSERT_FALSE(cmd.Flags().Set("agent-id", "prompted"));
-  EXPECT_TRUE(FlagChanged(cmd, "agent-id"));
   EXPECT_EQ(GetStringFlag(cmd, "agent-id"), std::make_pair(std::string("prompted"), true));
 }
 
@@ -102,40 +100,34 @@ TEST(Accessors, TypedReads) {
     std::vector<std::string> args;
     bool merged;
     std::pair<bool, bool> boolean;
-    std::pair<int64_t, bool> int64;
-    std::pair<double, bool> float64;
     std::pair<std::vector<std::string>, bool> list;
     std::string flag;
   };
   const Case kCases[] = {
-      {"own int", {"--limit", "0x10"}, true, {false, true}, {16, true}, {0, true}, {{}, true}, "limit"},
-      {"own float", {}, true, {false, false}, {0, false}, {0.5, false}, {{}, false}, "temperature"},
-      {"own list", {"--tag", "b"}, true, {false, true}, {0, true}, {0, true}, {{"b"}, true}, "tag"},
+      {"own int", {"--limit", "0x10"}, true, {false, true}, {{}, true}, "limit"},
+      {"own float", {}, true, {false, false}, {{}, false}, "temperature"},
+      {"own list", {"--tag", "b"}, true, {false, true}, {{"b"}, true}, "tag"},
       {"own bool",
        {"--schedule.once.enabled"},
        true,
        {true, true},
-       {0, true},
-       {0, true},
        {{}, true},
        "schedule.once.enabled"},
-      // An inherited flag of another type reads zero and not given, except as a bool (the merged set decides).
-      {"inherited int", {"--retries", "5"}, true, {false, true}, {5, true}, {0, false}, {{}, false}, "retries"},
-      {"inherited list", {"-H", "A: 1"}, true, {false, true}, {0, false}, {0, false}, {{"A: 1"}, true}, "header"},
-      {"inherited bool", {"-d"}, true, {true, true}, {0, false}, {0, false}, {{}, false}, "debug"},
+      // An inherited flag of another type reads empty and not given, except as a bool (the merged set decides).
+      {"inherited int", {"--retries", "5"}, true, {false, true}, {{}, false}, "retries"},
+      {"inherited list", {"-H", "A: 1"}, true, {false, true}, {{"A: 1"}, true}, "header"},
+      {"inherited bool", {"-d"}, true, {true, true}, {{}, false}, "debug"},
       // Before a parse merged them, the bool read falls back to the text.
-      {"unmerged int", {}, false, {false, false}, {3, false}, {0, false}, {{}, false}, "retries"},
-      {"unmerged float", {}, false, {false, false}, {0, false}, {1.5, false}, {{}, false}, "backoff"},
-      {"unmerged text true", {}, false, {true, false}, {0, false}, {0, false}, {{}, false}, "insecure"},
-      {"unmerged bool", {}, false, {false, false}, {0, false}, {0, false}, {{}, false}, "debug"},
-      {"missing", {}, true, {false, false}, {0, false}, {0, false}, {{}, false}, "nope"},
+      {"unmerged int", {}, false, {false, false}, {{}, false}, "retries"},
+      {"unmerged float", {}, false, {false, false}, {{}, false}, "backoff"},
+      {"unmerged text true", {}, false, {true, false}, {{}, false}, "insecure"},
+      {"unmerged bool", {}, false, {false, false}, {{}, false}, "debug"},
+      {"missing", {}, true, {false, false}, {{}, false}, "nope"},
   };
   for (const auto& c : kCases) {
     Tree t;
     Command& cmd = c.merged ? t.Parse(c.args) : *t.create;
     EXPECT_EQ(GetBoolFlag(cmd, c.flag), c.boolean) << c.name;
-    EXPECT_EQ(GetInt64Flag(cmd, c.flag), c.int64) << c.name;
-    EXPECT_EQ(GetFloat64Flag(cmd, c.flag), c.float64) << c.name;
     EXPECT_EQ(GetStringArrayFlag(cmd, c.flag), c.list) << c.name;
   }
 }
@@ -146,27 +138,6 @@ TEST(Accessors, OwnTextFlagIsNotABool) {
   t.create->Flags().String("dry", "", "true", "");
   EXPECT_EQ(GetBoolFlag(*t.create, "dry"), std::make_pair(false, false));
   EXPECT_EQ(GetBoolFlag(*t.create, "insecure"), std::make_pair(true, false));
-}
-
-TEST(Accessors, HasAnyFlagWithPrefix) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string prefix;
-    bool want;
-  };
-  const Case kCases[] = {
-      {{"--schedule.once.run-at", "2026-01-01T00:00:00Z"}, "schedule.once", true},
-      {{}, "schedule.once", false},  // the flag exists but was not given
-      {{"--schedule.once.enabled"}, "schedule.", true},
-      {{"--schedule.once.enabled"}, "Schedule.", false},
-      {{"--server-url", "http://x"}, "server", true},  // inherited
-      {{"--debug"}, "", true},
-      {{}, "", false},
-  };
-  for (const auto& c : kCases) {
-    Tree t;
-    EXPECT_EQ(HasAnyFlagWithPrefix(t.Parse(c.args), c.prefix), c.want) << c.prefix;
-  }
 }
 
 TEST(ValidateEnumFlag, SuggestsTheClosestValue) {

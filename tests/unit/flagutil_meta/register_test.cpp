@@ -196,7 +196,7 @@ TEST(RegisterFlags, DefaultsAndRepeatedValues) {
   const auto [parallel, parallelGiven] = GetBoolFlag(*cmd, "parallel-tool-calls");
   EXPECT_TRUE(parallel);
   EXPECT_FALSE(parallelGiven);
-  EXPECT_EQ(GetInt64Flag(*list, "limit").first, 20);
+  EXPECT_EQ(list->FindFlag("limit").flag->Int64Value(), 20);
   EXPECT_EQ(GetStringFlag(*list, "order").first, "desc");
   EXPECT_EQ(cmd->Flags().Lookup("name")->ShorthandText(), "n");
 }
