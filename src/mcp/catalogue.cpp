@@ -2,7 +2,6 @@
 // over the tools offered.
 #include "mcp/catalogue.h"
 
-
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/cli.h"
@@ -101,25 +100,26 @@ std::string Description(const Tool& tool) {
 
 // The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
 constexpr std::string_view kSearchOperations =
-    R"({"name":"search_operations","title":"Search operations","description":"Operations ranked by query words (none needed) in name, )"
-    R"(path, summary, help. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
-    R"({"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
-    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":)"
-    R"({"type":"integer","minimum":1,"maximum":50,"default":10}},"required":["query"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
-    R"("idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"search_operations","title":"Search operations","description":"Operations ranked by query words (none )"
+    R"(needed) in name, path, summary, help. describe_operation shows one's arguments; call_operation calls it.",)"
+    R"("inputSchema":{"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
+    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":{"type":"integer",)"
+    R"("minimum":1,"maximum":50,"default":10,"description":"How many at most"}},"required":["query"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,"idempotentHint":true,)"
+    R"("openWorldHint":false}})";
 constexpr std::string_view kDescribeOperation =
-    R"({"name":"describe_operation","title":"Describe an operation","description":"One operation's whole tool definition: description, )"
-    R"(arguments' JSON Schema, annotations.","inputSchema":{"type":"object","properties":{"operation":)"
-    R"({"type":"string","description":"A name search_operations gave"}},"required":["operation"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
-    R"("idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"describe_operation","title":"Describe operation","description":"One operation's whole tool )"
+    R"(definition: description, arguments' JSON Schema, annotations.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"}},)"
+    R"("required":["operation"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
+    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
 constexpr std::string_view kCallOperation =
-    R"({"name":"call_operation","title":"Call an operation","description":"Call an operation with its arguments as describe_operation lists )"
-    R"(them: the same guards and result as its own tool.","inputSchema":{"type":"object","properties":)"
-    R"({"operation":{"type":"string","description":"A name search_operations gave"},"arguments":)"
-    R"({"type":"object","description":"Its arguments"}},"required":["operation"],"additionalProperties":false},)"
-    R"("annotations":{"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true}})";
+    R"({"name":"call_operation","title":"Call operation","description":"Call an operation with its arguments as )"
+    R"(describe_operation lists them: the same guards and result as its own tool.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"},)"
+    R"("arguments":{"type":"object","description":"Its arguments"}},"required":["operation"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":false,"destructiveHint":true,)"
+    R"("idempotentHint":false,"openWorldHint":true}})";
 
 }  // namespace
 

@@ -660,7 +660,8 @@ std::string AnswerKey(const sdk::utils::OperationDesc& op, std::string_view fiel
   for (const sdk::utils::SuccessStatus& status : op.Success) {
     for (const sdk::utils::ResponseContent& content : status.Contents) {
       if (content.Field.empty()) continue;
-      if (const sdk::utils::ResolvedField* f = FieldAt(op.ResponseType, std::string(content.Field) + "." + std::string(field))) {
+      if (const sdk::utils::ResolvedField* f =
+              FieldAt(op.ResponseType, std::string(content.Field) + "." + std::string(field))) {
         return f->info.json.key;
       }
     }

@@ -223,8 +223,8 @@ std::string Alternatives(const std::vector<const Tool*>& tools) {
 void SetGivers(KeySource& out, const Collection* source, bool many) {
   if (source == nullptr || source->givers.empty()) return;
   out.givers = source->givers;
-  out.text += ", as " + Alternatives(out.givers) + (out.givers.size() == 1 ? " returns " : " return ") +
-              (many ? "them" : "it");
+  out.text +=
+      ", as " + Alternatives(out.givers) + (out.givers.size() == 1 ? " returns " : " return ") + (many ? "them" : "it");
   out.given = "Given by " + Alternatives(out.givers) + ".";
 }
 

@@ -355,7 +355,7 @@ TEST(Catalogue, MetaToolsAreSmallAndSayHowToUseThem) {
     EXPECT_EQ(d.Find("annotations")->Find("readOnlyHint")->boolean, i < 2) << names[i];
     EXPECT_EQ(FindTool(names[i]), nullptr);
   }
-  EXPECT_LT(total, 1600u);
+  EXPECT_LT(total, 1638u);
   EXPECT_NE(meta[0].find("\"maximum\":" + std::to_string(kSearchLimitMax)), std::string::npos);
   EXPECT_NE(meta[0].find("\"default\":" + std::to_string(kSearchLimitDefault)), std::string::npos);
 }
