@@ -686,7 +686,7 @@ std::string KeyText(const Tool* tool, const sdk::utils::ResolvedField* field, bo
 // Where an argument that has no help goes: a walk's cursor or page size, a path or query parameter, a header, a
 // member of the body.
 std::string PlaceText(const cli::CommandDesc& desc, const flagutil::FlagMeta& row,
-                      const sdk::utils::ResolvedField* field) {
+                      const sdk::utils::ResolvedField* field, std::string_view bodyField) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (const cli::PagingDesc* paging = desc.Paging; paging != nullptr) {
     if (row.FieldPath == paging->Cursor) {
@@ -707,6 +707,7 @@ std::string PlaceText(const cli::CommandDesc& desc, const flagutil::FlagMeta& ro
       return "The header " + header->ParamName;
     }
   }
+  if (!bodyField.empty() && row.FieldPath == bodyField) return "The request body";
   if (std::string pointer = flagutil::BodyPointer(op, row.FieldPath); !pointer.empty()) {
     for (char& c : pointer) c = c == '/' ? '.' : c;
     return "The body's " + pointer.substr(1);
@@ -871,7 +872,7 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       const std::string key = KeyText(tool, field, HasDescription(argument.schema));
       argument.schema = WithMore(std::move(argument.schema), key);
       if (!HasDescription(argument.schema)) {
-        argument.schema = WithDescription(std::move(argument.schema), PlaceText(desc, *row, field));
+        argument.schema = WithDescription(std::move(argument.schema), PlaceText(desc, *row, field, facts.bodyField));
       }
     }
     // A body given whole stands in for the rows of its members, so that only the others are always required.
