@@ -460,12 +460,13 @@ bool HasDescription(std::string_view schema) {
   return doc && doc->root().type == json::Type::Object && doc->root().Find("description") != nullptr;
 }
 
-// The note of a member's argument that a body given whole stands in for, after its description.
-std::string WithRequiredNote(std::string schema) {
+// Appends a text to a schema's description, or makes it the description.
+std::string WithMore(std::string schema, std::string_view more) {
+  if (more.empty()) return schema;
   auto doc = json::Document::Parse(schema);
   if (!doc || doc->root().type != json::Type::Object) return schema;
   const json::Node* description = doc->root().Find("description");
-  if (description == nullptr) return WithDescription(std::move(schema), kRequiredUnlessBody);
+  if (description == nullptr) return WithDescription(std::move(schema), more);
   std::string out = "{";
   for (const json::Member& m : doc->root().members()) {
     Key(out, m.key);
@@ -475,11 +476,14 @@ std::string WithRequiredNote(std::string schema) {
     }
     std::string text(description->str());
     if (!text.empty() && text.back() != '.') text += '.';
-    json::AppendString(out, text + " " + std::string(kRequiredUnlessBody));
+    json::AppendString(out, text + " " + std::string(more));
   }
   out += '}';
   return out;
 }
+
+// The note of a member's argument that a body given whole stands in for, after its description.
+std::string WithRequiredNote(std::string schema) { return WithMore(std::move(schema), kRequiredUnlessBody); }
 
 // The body's own summary as its argument's description begins it: the description its schema gives, else the
 // members it has; then the members it requires. Empty for a body that is no object of named members.
@@ -632,28 +636,6 @@ std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* 
 
 // ---- what an argument names, where its help says nothing ----
 
-// Appends a text to a schema's description, or makes it the description.
-std::string WithMore(std::string schema, std::string_view more) {
-  if (more.empty()) return schema;
-  auto doc = json::Document::Parse(schema);
-  if (!doc || doc->root().type != json::Type::Object) return schema;
-  const json::Node* description = doc->root().Find("description");
-  if (description == nullptr) return WithDescription(std::move(schema), more);
-  std::string out = "{";
-  for (const json::Member& m : doc->root().members()) {
-    Key(out, m.key);
-    if (m.value != description) {
-      out += m.value->raw();
-      continue;
-    }
-    std::string text(description->str());
-    if (!text.empty() && text.back() != '.') text += '.';
-    json::AppendString(out, text + " " + std::string(more));
-  }
-  out += '}';
-  return out;
-}
-
 // The JSON key of a declared field of the command's answer record ("LastID" -> "last_id"); empty when there is none.
 std::string AnswerKey(const sdk::utils::OperationDesc& op, std::string_view field) {
   if (op.ResponseType == nullptr || field.empty()) return {};
@@ -670,8 +652,7 @@ std::string AnswerKey(const sdk::utils::OperationDesc& op, std::string_view fiel
 }
 
 // What a key argument names and which tools give one (a path parameter, a query parameter that names one thing by
-// its id), from the collections the paths name.
-// After the flag's own help, only the tools that give one.
+// its id), from the collections the paths name; after the flag's own help (helped), only the tools that give one.
 std::string KeyText(const Tool* tool, const sdk::utils::ResolvedField* field, bool helped) {
   if (tool == nullptr || field == nullptr) return {};
   KeySource key;
