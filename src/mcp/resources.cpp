@@ -97,7 +97,7 @@ struct Collections {
   std::unordered_map<std::string, std::vector<std::string>> keyedBy;
 };
 
-bool Lists(const Tool& tool) { return tool.command->Operation->HTTPMethod == "GET" && tool.kind == ToolKind::kRead; }
+bool Reads(const Tool& tool) { return tool.command->Operation->HTTPMethod == "GET" && tool.kind == ToolKind::kRead; }
 bool Creates(const Tool& tool) {
   return tool.command->Operation->HTTPMethod == "POST" && tool.kind == ToolKind::kWrite;
 }
@@ -125,7 +125,7 @@ Collection& CollectionOf(Collections& x, std::span<const std::string_view> segme
   }
   if (auto found = x.byShape.find(shape); found != x.byShape.end()) {
     for (const Tool* t : found->second) {
-      if (Lists(*t)) c.givers.push_back(t);
+      if (Reads(*t)) c.givers.push_back(t);
     }
     for (const Tool* t : found->second) {
       if (Creates(*t)) c.givers.push_back(t);
@@ -303,7 +303,7 @@ NextTools NextToolsOf(const Tool& tool) {
     const std::string shape = Shape(Segments(tool.command->Operation->PathTemplate)) + "/{}";
     if (auto found = x.byShape.find(shape); found != x.byShape.end()) {
       for (const Tool* t : found->second) {
-        if (Lists(*t) && t != &tool) {
+        if (Reads(*t) && t != &tool) {
           get = t;
           break;
         }
