@@ -1,8 +1,6 @@
-// The gateway's operations as tools: the list built once from the command tables, the tool names, kinds and
-// definitions, the selection a server offers, the meta-tools and the search over the tools offered.
+// The gateway's operations as tools: their definitions, the selection a server offers, the meta-tools and the search
+// over the tools offered.
 #include "mcp/catalogue.h"
-
-#include <unordered_map>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
@@ -11,82 +9,23 @@
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "mcp/input_schema.h"
+#include "mcp/resources.h"
 #include "mcp/streams.h"
 
 namespace vorn::mcp {
 
 namespace {
 
-ToolKind KindOf(const cli::CommandDesc& command) {
-  switch (command.Kind) {
-    case cli::OperationKind::kRead:
-      return ToolKind::kRead;
-    case cli::OperationKind::kWrite:
-      return ToolKind::kWrite;
-    case cli::OperationKind::kIdempotentWrite:
-      return ToolKind::kIdempotentWrite;
-    case cli::OperationKind::kDestructive:
-      return ToolKind::kDestructive;
-    case cli::OperationKind::kCompute:
-      return ToolKind::kCompute;
-    case cli::OperationKind::kByMethod:
-      break;
-  }
-  const std::string_view method = command.Operation->HTTPMethod;
-  if (method == "GET" || method == "HEAD") return ToolKind::kRead;
-  if (method == "DELETE") return ToolKind::kDestructive;
-  if (method == "PUT") return ToolKind::kIdempotentWrite;
-  return ToolKind::kWrite;
-}
-
-// A generated command word ends in its operation's path and method after "-api-vN-"
-// ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
-// the tool name keeps the word before it.
-std::string NameWord(std::string_view word) {
-  constexpr std::string_view kTail = "-api-v";
-  for (size_t at = word.find(kTail); at != std::string_view::npos; at = word.find(kTail, at + 1)) {
-    size_t end = at + kTail.size();
-    while (end < word.size() && IsDigit(word[end])) ++end;
-    if (end > at + kTail.size() && end < word.size() && word[end] == '-' && at > 0) {
-      return std::string(word.substr(0, at));
-    }
-  }
-  return std::string(word);
-}
-
-// Every command of the group and of its nested groups, depth first as the tree registers them: the nested groups
-// before the group's own commands.
-void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<Tool>& out) {
-  words.emplace_back(group.Name);
-  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, out);
-  for (const cli::CommandDesc& command : group.Commands) {
-    Tool tool;
-    tool.words = words;
-    tool.words.emplace_back(command.Name);
-    tool.group = Join(words, ".");
-    tool.command = &command;
-    tool.kind = KindOf(command);
-    std::vector<std::string> nameWords;
-    for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
-    tool.name = Join(nameWords, "_");
-    out.push_back(std::move(tool));
-  }
-  words.pop_back();
-}
-
 struct Catalogue {
-  std::vector<Tool> tools;
-  std::unordered_map<std::string_view, const Tool*> byName;
+  std::span<const Tool> tools;
   std::vector<std::string> groups;  // every toolset: each group path and each of its parents', in table order
 };
 
 const Catalogue& TheCatalogue() {
   static const Catalogue* catalogue = [] {
     auto* c = new Catalogue();
-    std::vector<std::string> words;
-    for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, c->tools);
+    c->tools = AllTools();
     for (const Tool& tool : c->tools) {
-      c->byName.emplace(tool.name, &tool);
       for (size_t dot = 0; dot != std::string::npos;) {
         dot = tool.group.find('.', dot == 0 ? 0 : dot + 1);
         const std::string path = tool.group.substr(0, dot);
@@ -154,56 +93,35 @@ std::string Description(const Tool& tool) {
   out += ' ';
   out += command.Operation->PathTemplate;
   out += ')';
+  // Last, the tools an agent calls next where the tables name them.
+  if (const NextTools next = NextToolsOf(tool); !next.text.empty()) out += "\n\n" + next.text;
   return out;
 }
 
 // The three meta-tools, written once: the names are the protocol's own, each definition as tools/list holds it.
 constexpr std::string_view kSearchOperations =
-    R"({"name":"search_operations","description":"Operations ranked by query words (none needed) in name, )"
-    R"(path, summary, help. describe_operation shows one's arguments; call_operation calls it.","inputSchema":)"
-    R"({"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
-    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":)"
-    R"({"type":"integer","minimum":1,"maximum":50,"default":10}},"required":["query"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
-    R"("idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"search_operations","title":"Search operations","description":"Operations ranked by query words (none )"
+    R"(needed) in name, path, summary, help. describe_operation shows one's arguments; call_operation calls it.",)"
+    R"("inputSchema":{"type":"object","properties":{"query":{"type":"string","description":"Words to find"},)"
+    R"("group":{"type":"string","description":"Only this group, e.g. llm.batches"},"limit":{"type":"integer",)"
+    R"("minimum":1,"maximum":50,"default":10,"description":"How many at most"}},"required":["query"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,"idempotentHint":true,)"
+    R"("openWorldHint":false}})";
 constexpr std::string_view kDescribeOperation =
-    R"({"name":"describe_operation","description":"One operation's whole tool definition: description, )"
-    R"(arguments' JSON Schema, annotations.","inputSchema":{"type":"object","properties":{"operation":)"
-    R"({"type":"string","description":"A name search_operations gave"}},"required":["operation"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":true,"destructiveHint":false,)"
-    R"("idempotentHint":true,"openWorldHint":false}})";
+    R"({"name":"describe_operation","title":"Describe operation","description":"One operation's whole tool )"
+    R"(definition: description, arguments' JSON Schema, annotations.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"}},)"
+    R"("required":["operation"],"additionalProperties":false},"annotations":{"readOnlyHint":true,)"
+    R"("destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})";
 constexpr std::string_view kCallOperation =
-    R"({"name":"call_operation","description":"Call an operation with its arguments as describe_operation lists )"
-    R"(them: the same guards and result as its own tool.","inputSchema":{"type":"object","properties":)"
-    R"({"operation":{"type":"string","description":"A name search_operations gave"},"arguments":)"
-    R"({"type":"object","description":"Its arguments"}},"required":["operation"],"additionalProperties":false},)"
-    R"("annotations":{"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true}})";
+    R"({"name":"call_operation","title":"Call operation","description":"Call an operation with its arguments as )"
+    R"(describe_operation lists them: the same guards and result as its own tool.","inputSchema":{"type":"object",)"
+    R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"},)"
+    R"("arguments":{"type":"object","description":"Its arguments"}},"required":["operation"],)"
+    R"("additionalProperties":false},"annotations":{"readOnlyHint":false,"destructiveHint":true,)"
+    R"("idempotentHint":false,"openWorldHint":true}})";
 
 }  // namespace
-
-std::string_view KindName(ToolKind kind) {
-  switch (kind) {
-    case ToolKind::kRead:
-      return "read";
-    case ToolKind::kWrite:
-      return "write";
-    case ToolKind::kIdempotentWrite:
-      return "idempotent write";
-    case ToolKind::kDestructive:
-      return "destructive";
-    case ToolKind::kCompute:
-      return "compute";
-  }
-  return "write";
-}
-
-std::span<const Tool> AllTools() { return TheCatalogue().tools; }
-
-const Tool* FindTool(std::string_view name) {
-  const auto& byName = TheCatalogue().byName;
-  const auto found = byName.find(name);
-  return found != byName.end() ? found->second : nullptr;
-}
 
 std::span<const std::string> Toolsets() { return TheCatalogue().groups; }
 
@@ -311,6 +229,8 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
 std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden) {
   std::string out = "{\"name\":";
   json::AppendString(out, tool.name);
+  out += ",\"title\":";
+  json::AppendString(out, tool.command->Short);
   out += ",\"description\":";
   json::AppendString(out, Description(tool));
   out += ",\"inputSchema\":";

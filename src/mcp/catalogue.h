@@ -1,5 +1,5 @@
-// The gateway's operations as tools of the tool server: every operation command in table order with its tool name,
-// kind, description and input schema, the selection a server offers (toolsets, globs, all), the three meta-tools'
+// The gateway's operations as tools of the tool server (mcp/tools.h): each one's description and input schema, the
+// selection a server offers (toolsets, globs, all), the three meta-tools'
 // definitions and the search over the tools offered.
 #pragma once
 
@@ -11,27 +11,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "mcp/tools.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
-
-// kCompute: computes an answer and keeps nothing on the gateway (cli::OperationKind::kCompute); it sends without
-// --allow-writes, and is sent once, as a write is.
-enum class ToolKind : uint8_t { kRead, kWrite, kIdempotentWrite, kDestructive, kCompute };
-std::string_view KindName(ToolKind);  // "read", "write", "idempotent write", "destructive", "compute"
-
-struct Tool {
-  std::string name;                // "agents_get", "llm_vector-stores_create-file"
-  std::vector<std::string> words;  // the command path below the program: {"agents", "get"}
-  std::string group;               // dotted group path: "agents", "llm.batches"
-  const cli::CommandDesc* command = nullptr;
-  ToolKind kind = ToolKind::kRead;
-};
-
-// Every operation command that may be a tool, in table order (registration order, depth first), never the local
-// commands. Built once, on first use.
-std::span<const Tool> AllTools();
-const Tool* FindTool(std::string_view name);
 
 // Whether the tool answers with bytes that only a file can hold: a binary answer, but a CSV export's, whose text a
 // result holds as it is.

@@ -20,10 +20,12 @@
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "mcp/resources.h"
 #include "mcp/streams.h"
 #include "output/files.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::mcp {
 
@@ -427,7 +429,7 @@ std::string ArgumentHelp(std::string_view help, bool listsValues) {
   return std::string(text);
 }
 
-constexpr std::string_view kBodyHelp = "The whole request body, in place of the arguments that fill its members";
+constexpr std::string_view kBodyHelp = "The whole request body, in place of the arguments that fill its members.";
 constexpr std::string_view kRawBodyHelp = "The request body: a text sent as it is, or \"@PATH\" to send a file's bytes";
 constexpr std::string_view kRequiredUnlessBody = "Required unless body is given.";
 constexpr std::string_view kStreamRefused = "A tool call returns the whole answer, never its event stream: only false.";
@@ -453,12 +455,18 @@ std::string WithDescription(std::string schema, std::string_view help) {
   return schema;
 }
 
-// The note of a member's argument that a body given whole stands in for, after its description.
-std::string WithRequiredNote(std::string schema) {
+bool HasDescription(std::string_view schema) {
+  auto doc = json::Document::Parse(schema);
+  return doc && doc->root().type == json::Type::Object && doc->root().Find("description") != nullptr;
+}
+
+// Appends a text to a schema's description, or makes it the description.
+std::string WithMore(std::string schema, std::string_view more) {
+  if (more.empty()) return schema;
   auto doc = json::Document::Parse(schema);
   if (!doc || doc->root().type != json::Type::Object) return schema;
   const json::Node* description = doc->root().Find("description");
-  if (description == nullptr) return WithDescription(std::move(schema), kRequiredUnlessBody);
+  if (description == nullptr) return WithDescription(std::move(schema), more);
   std::string out = "{";
   for (const json::Member& m : doc->root().members()) {
     Key(out, m.key);
@@ -468,9 +476,40 @@ std::string WithRequiredNote(std::string schema) {
     }
     std::string text(description->str());
     if (!text.empty() && text.back() != '.') text += '.';
-    json::AppendString(out, text + " " + std::string(kRequiredUnlessBody));
+    json::AppendString(out, text + " " + std::string(more));
   }
   out += '}';
+  return out;
+}
+
+// The note of a member's argument that a body given whole stands in for, after its description.
+std::string WithRequiredNote(std::string schema) { return WithMore(std::move(schema), kRequiredUnlessBody); }
+
+// The body's own summary as its argument's description begins it: the description its schema gives, else the
+// members it has; then the members it requires. Empty for a body that is no object of named members.
+std::string BodySummary(const json::Node& root) {
+  const json::Node* object = Deref(root, &root);
+  if (object == nullptr) return {};
+  object = NonNull(root, object);
+  std::string out;
+  const json::Node* own = root.Find("description");
+  if (own == nullptr || own->type != json::Type::String) own = object->Find("description");
+  const json::Node* props = object->Find("properties");
+  if (own != nullptr && own->type == json::Type::String && !own->str().empty()) {
+    out = std::string(own->str());
+    if (out.back() != '.') out += '.';
+  } else if (props != nullptr && props->type == json::Type::Object && !props->members().empty()) {
+    std::vector<std::string_view> names;
+    for (const json::Member& m : props->members()) names.push_back(m.key);
+    out = "Members: " + Join(names, ", ") + ".";
+  }
+  if (const json::Node* required = object->Find("required");
+      required != nullptr && required->type == json::Type::Array && !required->items().empty()) {
+    std::vector<std::string_view> names;
+    for (const json::Node* n : required->items()) names.push_back(n->str());
+    out += (out.empty() ? "" : " ") + std::string("Required: ") + Join(names, ", ") + ".";
+  }
+  if (!out.empty()) out += ' ';
   return out;
 }
 
@@ -517,7 +556,7 @@ std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* 
         facts.usesDefs = true;
         out.clear();
         WriteBodyRoot(out, *facts.body);
-        return WithDescription(std::move(out), kBodyHelp);
+        return WithDescription(std::move(out), BodySummary(*facts.body) + std::string(kBodyHelp));
       }
       return WithDescription("{}", kRawBodyHelp);
     case Takes::kJSON: {
@@ -593,6 +632,71 @@ std::string ArgumentSchema(const cmdline::Flag& flag, const flagutil::FlagMeta* 
   out += '}';
   if (row == nullptr) return WithDescription(std::move(out), ArgumentHelp(flag.usage, false));
   return WithDescription(std::move(out), ArgumentHelp(row->Description, out.find("\"enum\"") != std::string::npos));
+}
+
+// ---- what an argument names, where its help says nothing ----
+
+// The JSON key of a declared field of the command's answer record ("LastID" -> "last_id"); empty when there is none.
+std::string AnswerKey(const sdk::utils::OperationDesc& op, std::string_view field) {
+  if (op.ResponseType == nullptr || field.empty()) return {};
+  for (const sdk::utils::SuccessStatus& status : op.Success) {
+    for (const sdk::utils::ResponseContent& content : status.Contents) {
+      if (content.Field.empty()) continue;
+      if (const sdk::utils::ResolvedField* f =
+              FieldAt(op.ResponseType, std::string(content.Field) + "." + std::string(field))) {
+        return f->info.json.key;
+      }
+    }
+  }
+  return {};
+}
+
+// What a key argument names and which tools give one (a path parameter, a query parameter that names one thing by
+// its id), from the collections the paths name; after the flag's own help (helped), only the tools that give one.
+std::string KeyText(const Tool* tool, const sdk::utils::ResolvedField* field, bool helped) {
+  if (tool == nullptr || field == nullptr) return {};
+  KeySource key;
+  if (auto path = sdk::utils::parseParamTag("pathParam", *field, "simple", false)) {
+    key = PathKey(*tool, path->ParamName);
+  } else if (auto query = sdk::utils::parseParamTag("queryParam", *field, "form", true)) {
+    key = QueryKey(*tool, query->ParamName);
+  }
+  return helped ? key.given : key.text;
+}
+
+// Where an argument that has no help goes: a walk's cursor or page size, a path or query parameter, a header, a
+// member of the body.
+std::string PlaceText(const cli::CommandDesc& desc, const flagutil::FlagMeta& row,
+                      const sdk::utils::ResolvedField* field, std::string_view bodyField) {
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  if (const cli::PagingDesc* paging = desc.Paging; paging != nullptr) {
+    if (row.FieldPath == paging->Cursor) {
+      const std::string next = AnswerKey(op, paging->NextCursor);
+      return next.empty() ? "The page to start at: after the id of the last item of the page before"
+                          : "The page to start at: the " + next + " of the page before";
+    }
+    if (row.FieldPath == paging->PageSize) return "How many items a page holds";
+  }
+  if (field != nullptr) {
+    if (auto path = sdk::utils::parseParamTag("pathParam", *field, "simple", false)) {
+      return "The path's {" + path->ParamName + "}";
+    }
+    if (auto query = sdk::utils::parseParamTag("queryParam", *field, "form", true)) {
+      return "The query parameter " + query->ParamName;
+    }
+    if (auto header = sdk::utils::parseParamTag("header", *field, "simple", false)) {
+      return "The header " + header->ParamName;
+    }
+  }
+  if (!bodyField.empty() && row.FieldPath == bodyField) return "The request body";
+  if (std::string pointer = flagutil::BodyPointer(op, row.FieldPath); !pointer.empty()) {
+    for (char& c : pointer) c = c == '/' ? '.' : c;
+    return "The body's " + pointer.substr(1);
+  }
+  if (field != nullptr && !field->info.json.key.empty() && !field->info.json.skip) {
+    return "The body's " + std::string(field->info.json.key);
+  }
+  return {};
 }
 
 // ---- a walk's and a wait's arguments ----
@@ -712,6 +816,7 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       facts.body = &body->root();
     }
   }
+  const Tool* tool = ToolOfCommand(desc);
   const bool hasBody = cli::HasBodyFlag(op);
   bool bodyArgument = false;
   for (const cmdline::Flag* f : cmd->LocalFlags().Flags())
@@ -740,6 +845,16 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       if (!help.empty() && help.back() != '.') help += '.';
       argument.schema = WithDescription(R"({"type":"boolean","const":false})",
                                         (help.empty() ? "" : help + " ") + std::string(kStreamRefused));
+    }
+    // What a key names and which tools give one; where the flag has no help, where the argument goes.
+    if (row != nullptr && takes != Takes::kBody) {
+      const sdk::utils::ResolvedField* field =
+          op.RequestType != nullptr ? FieldAt(op.RequestType, row->FieldPath) : nullptr;
+      const std::string key = KeyText(tool, field, HasDescription(argument.schema));
+      argument.schema = WithMore(std::move(argument.schema), key);
+      if (!HasDescription(argument.schema)) {
+        argument.schema = WithDescription(std::move(argument.schema), PlaceText(desc, *row, field, facts.bodyField));
+      }
     }
     // A body given whole stands in for the rows of its members, so that only the others are always required.
     if (row != nullptr && row->Required) {

@@ -688,8 +688,8 @@ std::string Server::Describe(const json::Node& arguments) const {
     return calls_.Refused(
         MetaRefusal(Format("unknown operation %q: search_operations finds the operations offered", operation)));
   }
-  const std::string definition = ToolDefinition(*tool, hidden_);
-  return TextResult(definition, false, definition);
+  // One copy of the definition: the text an agent reads.
+  return TextResult(ToolDefinition(*tool, hidden_), false);
 }
 
 void Server::CallOperation(const Incoming& in, const json::Node& arguments,

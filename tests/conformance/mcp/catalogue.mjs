@@ -59,7 +59,9 @@ const {commands, globals} = tree();
 // The name of a command's tool: its words joined by "_", a generated -api-vN-… tail cut.
 const toolName = (words) => words.map((w) => w.replace(/-api-v[0-9]+-.*$/, '')).join('_');
 // "(vorn agents get; GET /api/v1/agents/{agent_id})" at the end of a description.
-const origin = (description) => /\(vorn ([^;()]+); ([A-Z]+) (\/[^\s()]*)\)\s*$/.exec(description ?? '');
+// The line naming a tool's command and operation, after which only the tools called next may come.
+const origin = (description) =>
+  /\(vorn ([^;()]+); ([A-Z]+) (\/[^\s()]*)\)(?:\n\nNext: [^\n]+)?\s*$/.exec(description ?? '');
 
 function strictAjv() {
   const ajv = new sdk.Ajv2020({strict: true});
@@ -124,6 +126,11 @@ test('every inputSchema compiles under Ajv 2020 in strict mode, and takes only t
       assert.equal(s.additionalProperties, false);
       assert.equal(t.outputSchema, undefined, 'no outputSchema');
       strictAjv().compile(s);
+      assert.equal(typeof t.title, 'string', 'a title');
+      assert.ok(t.title.length > 0, 'a title');
+      for (const [p, schema] of Object.entries(s.properties ?? {})) {
+        assert.ok(typeof schema.description === 'string' && schema.description.length > 0, `${p} is described`);
+      }
       if (kMeta.includes(t.name)) continue;
       const c = byLine.get(origin(t.description)[1]);
       for (const p of Object.keys(s.properties ?? {})) {
@@ -182,10 +189,10 @@ test('annotations follow the kinds: GET reads, DELETE destroys, open world every
   assert.deepEqual(get.inputSchema.required, ['agent-id']);
 });
 
-test('by default the three meta-tools, under 1.5 KB together', async () => {
+test('by default the three meta-tools, under 1.6 KB together', async () => {
   const {tools: list} = await tools([]);
   assert.deepEqual(list.map((t) => t.name).sort(), [...kMeta].sort());
-  assert.ok(JSON.stringify(list).length < 1536, `${JSON.stringify(list).length} bytes`);
+  assert.ok(JSON.stringify(list).length < 1638, `${JSON.stringify(list).length} bytes`);
   for (const t of list) strictAjv().compile(t.inputSchema);
   const hint = (n) => list.find((t) => t.name === n).annotations?.readOnlyHint;
   assert.equal(hint('search_operations'), true);
@@ -225,6 +232,9 @@ test('describe_operation gives a tool\'s whole definition; search_operations ran
     const d = await s.client.callTool({name: 'describe_operation', arguments: {operation: 'llm_batches_cancel'}});
     assert.notEqual(d.isError, true, textOf(d));
     assert.deepEqual(JSON.parse(textOf(d)), all.find((t) => t.name === 'llm_batches_cancel'));
+    // One copy of the definition: the text alone.
+    assert.equal(d.content.length, 1);
+    assert.equal(d.structuredContent, undefined);
 
     const found = await s.client.callTool({name: 'search_operations', arguments: {query: 'BATCHES cancel'}});
     assert.notEqual(found.isError, true, textOf(found));

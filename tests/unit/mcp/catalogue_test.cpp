@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "cli/bulk_policy.h"
+#include "base/strings.h"
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "mcp/resources.h"
 
 namespace vorn::mcp {
 namespace {
@@ -214,8 +216,9 @@ TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
     ASSERT_EQ(d.type, json::Type::Object) << tool.name;
     std::vector<std::string_view> keys;
     for (const json::Member& m : d.members()) keys.push_back(m.key);
-    EXPECT_EQ(keys, (std::vector<std::string_view>{"name", "description", "inputSchema", "annotations"}));
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"name", "title", "description", "inputSchema", "annotations"}));
     EXPECT_EQ(d.Find("name")->str(), tool.name);
+    EXPECT_EQ(d.Find("title")->str(), tool.command->Short);
     const std::string_view description = d.Find("description")->str();
     EXPECT_TRUE(description.starts_with(tool.command->Short)) << tool.name;
     EXPECT_NE(description.find(tool.command->Long), std::string::npos) << tool.name;
@@ -223,7 +226,9 @@ TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
     for (const std::string& w : tool.words) path += " " + w;
     const std::string where =
         "(" + path + "; " + std::string(Method(tool)) + " " + std::string(tool.command->Operation->PathTemplate) + ")";
-    EXPECT_TRUE(description.ends_with(where)) << description;
+    // The command's line, then the tools an agent calls next where the tables name them.
+    const NextTools next = NextToolsOf(tool);
+    EXPECT_TRUE(description.ends_with(next.text.empty() ? where : where + "\n\n" + next.text)) << description;
     const json::Node* a = d.Find("annotations");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Find("readOnlyHint")->boolean, tool.kind == ToolKind::kRead) << tool.name;
@@ -235,6 +240,86 @@ TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
   }
   const std::string_view where = "(vorn agents get; GET /api/v1/agents/{agent_id})";
   EXPECT_NE(ToolDefinition(*FindTool("agents_get")).find(where), std::string::npos);
+}
+
+// The tools a description names next: a create's get (the read of its path and one key), a job's wait (the get the
+// wait polls, which takes wait too); a tool that is its own wait's get names none for it.
+TEST(Catalogue, DescriptionsEndWithTheToolsCalledNextWhereTheTablesNameThem) {
+  size_t creates = 0, waits = 0;
+  for (const Tool& tool : AllTools()) {
+    const NextTools next = NextToolsOf(tool);
+    for (const Tool* t : next.tools) {
+      ASSERT_NE(t, nullptr) << tool.name;
+      EXPECT_EQ(FindTool(t->name), t) << tool.name;
+      EXPECT_EQ(t->kind, ToolKind::kRead) << tool.name << " -> " << t->name;
+      EXPECT_EQ(Method(*t), "GET") << tool.name << " -> " << t->name;
+      EXPECT_NE(t, &tool) << tool.name;
+      EXPECT_NE(next.text.find(t->name), std::string::npos) << next.text;
+    }
+    EXPECT_EQ(next.text.empty(), next.tools.empty()) << tool.name;
+    const std::string path(tool.command->Operation->PathTemplate);
+    if (!next.tools.empty() && Method(tool) == "POST" && tool.kind == ToolKind::kWrite &&
+        std::string(next.tools.front()->command->Operation->PathTemplate).starts_with(path + "/{")) {
+      ++creates;
+    }
+    if (const cli::WaitUse* use = tool.command->Wait; use != nullptr) {
+      const bool polls = Join(tool.words, " ") == use->Wait->Poll;
+      const bool named = std::any_of(next.tools.begin(), next.tools.end(),
+                                     [&](const Tool* t) { return Join(t->words, " ") == use->Wait->Poll; });
+      EXPECT_EQ(named, !polls) << tool.name;
+      if (named) {
+        ++waits;
+        EXPECT_NE(next.text.find("(wait: true waits for the " + std::string(use->Wait->Noun) + ")"),
+                  std::string::npos)
+            << next.text;
+      }
+    } else {
+      EXPECT_EQ(next.text.find("wait"), std::string::npos) << tool.name << ": " << next.text;
+    }
+  }
+  EXPECT_GT(creates, 30u);
+  EXPECT_GT(waits, 15u);
+  struct Case {
+    std::string tool, text;
+  };
+  const std::vector<Case> cases = {
+      {"llm_batches_create", "Next: llm_batches_get (wait: true waits for the batch)."},
+      {"llm_batches_cancel", "Next: llm_batches_get (wait: true waits for the batch)."},
+      {"llm_batches_get", ""},
+      {"llm_batches_list", ""},
+      {"agents_create", "Next: agents_get."},
+      {"llm_conversations_create-items", "Next: llm_conversations_get-item."},
+      {"agents_delete", ""},
+  };
+  for (const Case& c : cases) {
+    const Tool* tool = FindTool(c.tool);
+    ASSERT_NE(tool, nullptr) << c.tool;
+    EXPECT_EQ(NextToolsOf(*tool).text, c.text) << c.tool;
+  }
+}
+
+// The definitions a server under --all --files-root lists, as the compact array of its tools/list answer, within a
+// quarter more than they were before arguments said what to pass (769,200 bytes), and the size --all's help states
+// is the one measured: kilobytes to the nearest ten, tokens as a quarter of the bytes to the nearest 5k.
+TEST(Catalogue, TheDefinitionsOfAllStayWithinTheirSizeAndTheHelpSaysIt) {
+  std::string array = "[";
+  for (const std::string& meta : MetaToolDefinitions()) array += (array.size() > 1 ? "," : "") + meta;
+  for (const Tool* tool : OfferableTools(true)) array += "," + ToolDefinition(*tool);
+  array += ']';
+  ASSERT_TRUE(json::Valid(array));
+  EXPECT_LE(array.size(), 961500u);
+  const size_t kilobytes = (array.size() + 5000) / 10000 * 10;
+  const size_t tokens = (array.size() / 4 + 2500) / 5000 * 5;
+  auto root = cli::NewRootCommand();
+  ASSERT_TRUE(root);
+  cmdline::Command* mcp = (*root)->FindChild("mcp");
+  ASSERT_NE(mcp, nullptr);
+  const cmdline::Flag* all = mcp->LocalFlags().Lookup("all");
+  ASSERT_NE(all, nullptr);
+  EXPECT_NE(all->usage.find("(about " + std::to_string(kilobytes) + " kB of definitions, some " +
+                            std::to_string(tokens) + "k tokens)"),
+            std::string::npos)
+      << all->usage << " / " << array.size() << " bytes";
 }
 
 TEST(Catalogue, HiddenArgumentsLeaveTheDefinition) {
@@ -260,6 +345,7 @@ TEST(Catalogue, MetaToolsAreSmallAndSayHowToUseThem) {
     json::Document doc = Parsed(meta[i]);
     const json::Node& d = doc.root();
     EXPECT_EQ(d.Find("name")->str(), names[i]);
+    EXPECT_FALSE(d.Find("title")->str().empty());
     EXPECT_FALSE(d.Find("description")->str().empty());
     const json::Node* schema = d.Find("inputSchema");
     EXPECT_EQ(schema->Find("type")->str(), "object");
@@ -269,7 +355,7 @@ TEST(Catalogue, MetaToolsAreSmallAndSayHowToUseThem) {
     EXPECT_EQ(d.Find("annotations")->Find("readOnlyHint")->boolean, i < 2) << names[i];
     EXPECT_EQ(FindTool(names[i]), nullptr);
   }
-  EXPECT_LT(total, 1500u);
+  EXPECT_LT(total, 1638u);
   EXPECT_NE(meta[0].find("\"maximum\":" + std::to_string(kSearchLimitMax)), std::string::npos);
   EXPECT_NE(meta[0].find("\"default\":" + std::to_string(kSearchLimitDefault)), std::string::npos);
 }

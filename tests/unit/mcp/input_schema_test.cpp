@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "flagutil/register.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/resources.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::mcp {
 namespace {
@@ -236,27 +240,55 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
     bool required;
   };
   const std::vector<Case> cases = {
-      {"agents_get", "agent-id", R"({"type":"string"})", true},
+      // A path parameter: what it names and which tools give one.
+      {"agents_get", "agent-id",
+       R"({"description":"The agent's id, as agents_list or agents_create return it","type":"string"})", true},
       {"llm_vector-stores_search", "max-num-results",
        R"({"default":10,"description":"The maximum number of results to return. This number should be between 1 )"
        R"(and 50 inclusive.","maximum":50,"minimum":1,"type":"integer"})",
        false},
       // A query parameter that takes null is a JSON flag of its field's type.
-      {"sandbox_download-archive", "session-token", R"({"anyOf":[{"type":"string"},{"type":"null"}]})", false},
+      {"sandbox_download-archive", "session-token",
+       R"({"anyOf":[{"type":"string"},{"type":"null"}],"description":"The query parameter session_token"})", false},
       // A member a whole body stands in for: an enumeration, required unless the body is given.
       {"llm_batches_create", "endpoint",
-       R"({"description":"Required unless body is given.","enum":["/v1/chat/completions","/v1/responses",)"
+       R"({"description":"The body's endpoint. Required unless body is given.","enum":["/v1/chat/completions","/v1/responses",)"
        R"("/v1/embeddings","/v1/images/generations"],"type":"string"})",
        false},
       {"llm_batches_create", "body",
-       R"({"$ref":"#/$defs/CreateBatchRequest","description":"The whole request body, in place of the arguments )"
-       R"(that fill its members"})",
+       // The body's own summary (its members, where its schema has no description) and the members it requires.
+       R"({"$ref":"#/$defs/CreateBatchRequest","description":"Members: completion_window, endpoint, input_file_id, )"
+       R"(metadata. Required: input_file_id, endpoint, completion_window. The whole request body, in place of the )"
+       R"(arguments that fill its members."})",
        false},
       {"llm_skills_create", "files",
        R"j({"anyOf":[{"type":"string"},{"items":{"type":"string"},"type":"array"}],"description":"Skill files to )j"
        R"j(upload (must include SKILL.md)"})j",
        false},
-      {"auth_cluster_update-invite", "expires-at", R"({"format":"date-time","type":"string"})", false},
+      {"auth_cluster_update-invite", "expires-at",
+       R"({"description":"The body's expiresAt","format":"date-time","type":"string"})", false},
+      // A key whose flag has help of its own: then the tools that give one.
+      {"analytics_projects_get", "id",
+       R"({"description":"ID of the analytics project. Given by analytics_projects_list or analytics_projects_create.",)"
+       R"("minLength":1,"type":"string"})",
+       true},
+      // A key whose own collection is listed nowhere: the collection of the same noun.
+      {"auth_orgs_get-by-id", "org-id",
+       R"({"description":"The org's id, as auth_cluster_list-orgs returns it","type":"string"})", true},
+      // A key of two parts names its collection's item.
+      {"repos_get", "name",
+       R"j({"description":"The repository name (URL label). Given by repos_list or repos_create.","type":"string"})j",
+       true},
+      {"llm_mcp-vault_delete-credential", "credential-id",
+       R"({"description":"The credential's id, as llm_mcp-vault_list-credentials or llm_mcp-vault_create-credential )"
+       R"(return it","type":"string"})",
+       true},
+      // A walk's cursor and page size.
+      {"llm_batches_list", "after",
+       R"({"description":"The page to start at: the last_id of the page before","type":"string"})", false},
+      {"llm_batches_list", "limit",
+       R"({"default":20,"description":"How many items a page holds","maximum":100,"minimum":1,"type":"integer"})",
+       false},
   };
   for (const Case& c : cases) {
     const Tool* tool = FindTool(c.tool);
@@ -275,7 +307,8 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
     EXPECT_FALSE(TakesArgument(*FindTool("llm_feedback_export-completion-feedback"), name)) << name;
   }
   EXPECT_EQ(SchemaOf(*FindTool("agents_get")),
-            R"({"type":"object","properties":{"agent-id":{"type":"string"},"x-on-behalf-of":{"type":"string",)"
+            R"({"type":"object","properties":{"agent-id":{"type":"string","description":"The agent's id, as )"
+            R"(agents_list or agents_create return it"},"x-on-behalf-of":{"type":"string",)"
             R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
             R"("required":["agent-id"],"additionalProperties":false})");
   const std::string_view hidden[] = {"agent-id"};
@@ -363,6 +396,119 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
       "(?:completed|failed|expired|cancelled|validating|in_progress|finalizing|cancelling)";
   EXPECT_EQ(waitFor.Find("pattern")->str(), "^ *" + std::string(kStates) + " *(?:, *" + std::string(kStates) + " *)*$");
   EXPECT_NE(waitFor.Find("description")->str().find("comma-separated (implies wait); options: "), std::string::npos);
+}
+
+// Over every operation: every argument has a description; every path parameter, and every query parameter that
+// names one thing by its id, says what it names and the tools that give one (its collection's list and create), each
+// a tool there is; those the tables relate to no such tool are these.
+TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
+  const std::set<std::string> kGivenByNone = {
+      // Budgets of a user or an external user, whom no operation lists.
+      "budgets_delete-external-user {id}",
+      "budgets_delete-user {id}",
+      "budgets_external-user-events {id}",
+      "budgets_get-external-user {id}",
+      "budgets_get-user {id}",
+      "budgets_set-external-user {id}",
+      "budgets_set-user {id}",
+      "budgets_user-events {id}",
+      // Users, external users, eval tasks and the resources a permission names, which no operation lists.
+      "llm_evals_get-sample-audio ?task_id",
+      "llm_evals_get-sample-trajectory ?task_id",
+      "llm_evals_list-samples ?task_id",
+      "llm_evals_upload-sample-trajectory ?task_id",
+      "llm_usage-stats_classify ?external_user_ids",
+      "llm_usage-stats_classify ?user_ids",
+      "llm_usage-stats_completions ?external_user_ids",
+      "llm_usage-stats_completions ?user_ids",
+      "llm_usage-stats_conversations ?external_user_ids",
+      "llm_usage-stats_conversations ?user_ids",
+      "llm_usage-stats_embeddings ?external_user_ids",
+      "llm_usage-stats_embeddings ?user_ids",
+      "llm_usage-stats_extract ?external_user_ids",
+      "llm_usage-stats_extract ?user_ids",
+      "llm_usage-stats_files ?external_user_ids",
+      "llm_usage-stats_files ?user_ids",
+      "llm_usage-stats_responses ?external_user_ids",
+      "llm_usage-stats_responses ?user_ids",
+      "llm_usage-stats_vector-stores ?external_user_ids",
+      "llm_usage-stats_vector-stores ?user_ids",
+      "permissions_llm_check ?resourceId",
+      // Experiments are created and searched at paths of their own verbs, which key no collection.
+      "tracking_experiments_get ?experiment_id",
+  };
+  const std::regex named(
+      "(?:, as |Given by )([a-z0-9-]+_[a-z0-9_-]+(?:(?:, | or )[a-z0-9-]+_[a-z0-9_-]+)*)(?: returns? (?:it|them)|\\.)");
+  std::set<std::string> givenByNone;
+  size_t keys = 0, given = 0, arguments = 0;
+  for (const Tool& tool : AllTools()) {
+    const sdk::utils::OperationDesc& op = *tool.command->Operation;
+    json::Document doc = ParsedText(SchemaOf(tool));
+    const json::Node* properties = doc.root().Find("properties");
+    ASSERT_NE(properties, nullptr) << tool.name;
+    for (const json::Member& m : properties->members()) {
+      ++arguments;
+      const json::Node* description = m.value->Find("description");
+      ASSERT_NE(description, nullptr) << tool.name << " " << m.key;
+      EXPECT_FALSE(description->str().empty()) << tool.name << " " << m.key;
+      // Every tool a description names is one there is.
+      const std::string text(description->str());
+      for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+        std::string list = (*it)[1];
+        for (size_t at; (at = list.find(" or ")) != std::string::npos;) list.replace(at, 4, ", ");
+        for (size_t start = 0; start <= list.size();) {
+          const size_t comma = std::min(list.find(", ", start), list.size());
+          const std::string name = list.substr(start, comma - start);
+          EXPECT_NE(FindTool(name), nullptr) << tool.name << " " << m.key << " names " << name << ": " << text;
+          start = comma + 2;
+        }
+      }
+    }
+    // The keys: the rows filling a path or query parameter, by their fields' tags.
+    if (op.RequestType == nullptr) continue;
+    auto table = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
+    const sdk::utils::ResolvedType& request = sdk::utils::Resolve(*op.RequestType);
+    for (const flagutil::FlagMeta& row : table->rows()) {
+      const int index = request.FieldIndex(row.FieldPath);
+      if (index < 0) continue;
+      const sdk::utils::ResolvedField& field = request.fields[static_cast<size_t>(index)];
+      KeySource key;
+      std::string where;
+      if (auto path = sdk::utils::parseParamTag("pathParam", field, "simple", false)) {
+        key = PathKey(tool, path->ParamName);
+        where = "{" + path->ParamName + "}";
+      } else if (auto query = sdk::utils::parseParamTag("queryParam", field, "form", true)) {
+        key = QueryKey(tool, query->ParamName);
+        where = "?" + query->ParamName;
+      }
+      if (key.text.empty()) continue;
+      ++keys;
+      const json::Node* argument = properties->Find(row.FlagName);
+      ASSERT_NE(argument, nullptr) << tool.name << " " << row.FlagName;
+      const std::string_view text = argument->Find("description")->str();
+      EXPECT_TRUE(text.find(key.text) != std::string_view::npos ||
+                  (!key.given.empty() && text.find(key.given) != std::string_view::npos))
+          << tool.name << " " << row.FlagName << ": " << text;
+      if (key.givers.empty()) {
+        givenByNone.insert(tool.name + " " + where);
+        continue;
+      }
+      ++given;
+      for (const Tool* giver : key.givers) {
+        EXPECT_EQ(FindTool(giver->name), giver);
+        EXPECT_NE(text.find(giver->name), std::string_view::npos) << tool.name << " " << row.FlagName << ": " << text;
+        // A list (a read of the collection) or a create (a write posted there).
+        const std::string_view method = giver->command->Operation->HTTPMethod;
+        EXPECT_TRUE((method == "GET" && giver->kind == ToolKind::kRead) ||
+                    (method == "POST" && giver->kind == ToolKind::kWrite))
+            << giver->name;
+      }
+    }
+  }
+  EXPECT_GT(arguments, 1800u);
+  EXPECT_GT(keys, 340u);
+  EXPECT_GT(given, keys - 40);
+  EXPECT_EQ(givenByNone, kGivenByNone);
 }
 
 // What a body's stored schema becomes: its definitions at the root, a union flag's schema its member's, the variant

@@ -1,0 +1,112 @@
+// The tool list, built once from the command tables: each operation command's tool name, words, group and kind.
+#include "mcp/tools.h"
+
+#include <unordered_map>
+
+#include "base/strings.h"
+#include "cli/cli.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+ToolKind KindOf(const cli::CommandDesc& command) {
+  switch (command.Kind) {
+    case cli::OperationKind::kRead:
+      return ToolKind::kRead;
+    case cli::OperationKind::kWrite:
+      return ToolKind::kWrite;
+    case cli::OperationKind::kIdempotentWrite:
+      return ToolKind::kIdempotentWrite;
+    case cli::OperationKind::kDestructive:
+      return ToolKind::kDestructive;
+    case cli::OperationKind::kCompute:
+      return ToolKind::kCompute;
+    case cli::OperationKind::kByMethod:
+      break;
+  }
+  const std::string_view method = command.Operation->HTTPMethod;
+  if (method == "GET" || method == "HEAD") return ToolKind::kRead;
+  if (method == "DELETE") return ToolKind::kDestructive;
+  if (method == "PUT") return ToolKind::kIdempotentWrite;
+  return ToolKind::kWrite;
+}
+
+// A generated command word ends in its operation's path and method after "-api-vN-"
+// ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
+// the tool name keeps the word before it.
+std::string NameWord(std::string_view word) {
+  constexpr std::string_view kTail = "-api-v";
+  for (size_t at = word.find(kTail); at != std::string_view::npos; at = word.find(kTail, at + 1)) {
+    size_t end = at + kTail.size();
+    while (end < word.size() && IsDigit(word[end])) ++end;
+    if (end > at + kTail.size() && end < word.size() && word[end] == '-' && at > 0) {
+      return std::string(word.substr(0, at));
+    }
+  }
+  return std::string(word);
+}
+
+// Every command of the group and of its nested groups, depth first as the tree registers them: the nested groups
+// before the group's own commands.
+void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<Tool>& out) {
+  words.emplace_back(group.Name);
+  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, out);
+  for (const cli::CommandDesc& command : group.Commands) {
+    Tool tool;
+    tool.words = words;
+    tool.words.emplace_back(command.Name);
+    tool.group = Join(words, ".");
+    tool.command = &command;
+    tool.kind = KindOf(command);
+    std::vector<std::string> nameWords;
+    for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
+    tool.name = Join(nameWords, "_");
+    out.push_back(std::move(tool));
+  }
+  words.pop_back();
+}
+
+struct ToolList {
+  std::vector<Tool> tools;
+  std::unordered_map<std::string_view, const Tool*> byName;
+};
+
+const ToolList& TheTools() {
+  static const ToolList* list = [] {
+    auto* l = new ToolList();
+    std::vector<std::string> words;
+    for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, l->tools);
+    for (const Tool& tool : l->tools) l->byName.emplace(tool.name, &tool);
+    return l;
+  }();
+  return *list;
+}
+
+}  // namespace
+
+std::string_view KindName(ToolKind kind) {
+  switch (kind) {
+    case ToolKind::kRead:
+      return "read";
+    case ToolKind::kWrite:
+      return "write";
+    case ToolKind::kIdempotentWrite:
+      return "idempotent write";
+    case ToolKind::kDestructive:
+      return "destructive";
+    case ToolKind::kCompute:
+      return "compute";
+  }
+  return "write";
+}
+
+std::span<const Tool> AllTools() { return TheTools().tools; }
+
+const Tool* FindTool(std::string_view name) {
+  const auto& byName = TheTools().byName;
+  const auto found = byName.find(name);
+  return found != byName.end() ? found->second : nullptr;
+}
+
+}  // namespace vorn::mcp
