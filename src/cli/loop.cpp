@@ -272,7 +272,12 @@ class ProgressSink final : public LoopSink {
   ProgressSink(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out)
       : line_(process, err, wanted, out) {}
   void Show(const LoopEvent& e) override {
-    if (e.kind == LoopEvent::Kind::kShown) line_.Show(e.text, e.id, e.shorter);
+    if (e.kind != LoopEvent::Kind::kShown) return;
+    if (e.parts.empty()) {
+      line_.Show(e.text, e.id, e.shorter);
+    } else {
+      line_.Show(e.parts);
+    }
   }
   void Clear() override { line_.Clear(); }
   bool on() const override { return line_.on(); }

@@ -394,8 +394,11 @@ class Walk final : public PageWalk {
       return false;
     }
     if (!forLine_) {
-      driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
-                                     writer_.items() == 1 ? "item" : "items"));
+      // A narrow window keeps the counts without their word.
+      const std::string counts = Format("page %d \xC2\xB7 %s", page_, GroupThousands(writer_.items()));
+      const std::string text = counts + (writer_.items() == 1 ? " item" : " items");
+      const LinePart parts[] = {{{text, counts}, kCountsRank}};
+      driver_.progress().Show(parts, text);
     }
     if (*cut) {
       if (Error err = CutShort()) return Fail(err);
