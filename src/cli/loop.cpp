@@ -313,6 +313,8 @@ struct LoopDriver::Slot {
   http::Clock::time_point shownAt{};  // when its clock went on last
 };
 
+bool RunShowsProgress(const settings::RunSettings& run) { return !client::IsDryRun(run) && !output::IsAgentMode(run); }
+
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
   return f != nullptr && f->changed ? f : nullptr;
@@ -337,7 +339,7 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
       sink_(sink != nullptr
                 ? std::move(sink)
                 : std::make_unique<ProgressSink>(
-                      process, target_.Err(), holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
+                      process, target_.Err(), holdSignals && !nested_ && RunShowsProgress(target_.run),
                       &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.

@@ -182,6 +182,10 @@ struct LoopEvent {
   size_t slot = 0;                  // the slot of the others
   http::Clock::time_point until{};  // kPaused's: when the pause ends
 };
+// Whether a run shows progress on a terminal at all, its loops' line and a call's transfer alike: not in a dry run,
+// which sends nothing, nor in agent mode. The line itself shows only on a terminal that draws (ProgressLine).
+bool RunShowsProgress(const settings::RunSettings& run);
+
 class LoopSink {
  public:
   virtual ~LoopSink() = default;
