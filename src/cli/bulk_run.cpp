@@ -801,7 +801,7 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
                                  {{failed, failed_.count() > 0 ? failed : ""}, kCountsRank}};
   if (unknown_.count() > 0) parts.push_back({{GroupThousands(unknown_.count()) + " unknown"}, kCountsRank});
   if (calling > 0 || waiting == 0) parts.push_back({{std::to_string(calling) + " in flight"}, kDetailRank});
-  if (waiting > 0) parts.push_back({{std::to_string(waiting) + " waiting"}, kPauseRank});
+  if (waiting > 0) parts.push_back({{std::to_string(waiting) + " waiting"}, kDetailRank});
   parts.push_back({{GroupThousands(perSecond) + "/s"}, kRateRank});
   if (now < pausedUntil_) {
     const std::string left = std::to_string(std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count()) + "s";

@@ -396,8 +396,9 @@ class Walk final : public PageWalk {
     if (!forLine_) {
       // A narrow window keeps the counts without their word.
       const std::string counts = Format("page %d \xC2\xB7 %s", page_, GroupThousands(writer_.items()));
-      const std::string text = counts + (writer_.items() == 1 ? " item" : " items");
-      const LinePart parts[] = {{{text, counts}, kCountsRank}};
+      const std::string_view word = writer_.items() == 1 ? " item" : " items";
+      const std::string text = counts + std::string(word);
+      const LinePart parts[] = {{{text, counts, GroupThousands(writer_.items()) + std::string(word)}, kCountsRank}};
       driver_.progress().Show(parts, text);
     }
     if (*cut) {

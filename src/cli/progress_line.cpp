@@ -181,21 +181,33 @@ std::string ProgressLine::FittedParts(std::span<const LinePart> given, int colum
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return parts[a].rank != parts[b].rank ? parts[a].rank > parts[b].rank : a > b;
   });
+  // Down until it fits...
+  bool fitted = false;
   for (const size_t i : order) {
     if (parts[i].forms.size() < 2) continue;
     picks[i] = 1;
-    if (fits()) return JoinForms(parts, picks);
+    if ((fitted = fits())) break;
   }
-  for (const size_t i : order) {
-    while (picks[i] + 1 < parts[i].forms.size()) {
-      ++picks[i];
-      if (fits()) return JoinForms(parts, picks);
+  for (auto i = order.begin(); !fitted && i != order.end(); ++i) {
+    while (!fitted && picks[*i] + 1 < parts[*i].forms.size()) {
+      ++picks[*i];
+      fitted = fits();
     }
-    if (parts[i].rank == kCountsRank) continue;
-    picks[i] = kLeftOut;
-    if (fits()) return JoinForms(parts, picks);
+    if (fitted || parts[*i].rank == kCountsRank) continue;
+    picks[*i] = kLeftOut;
+    fitted = fits();
   }
-  return CutAtEnd(JoinForms(parts, picks), width);
+  if (!fitted) return CutAtEnd(JoinForms(parts, picks), width);
+  // ...then back up where the room left allows, what matters most first: each part its longest form that fits.
+  for (auto i = order.rbegin(); i != order.rend(); ++i) {
+    const size_t was = picks[*i];
+    for (size_t form = 0; form < parts[*i].forms.size() && form < was; ++form) {
+      picks[*i] = form;
+      if (fits()) break;
+      picks[*i] = was;
+    }
+  }
+  return JoinForms(parts, picks);
 }
 
 void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {

@@ -41,6 +41,7 @@
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/facts.h"
 #include "settings/globalflags.h"
+#include "tui/text.h"
 
 namespace vorn::cli {
 
@@ -793,7 +794,8 @@ class Wait final : public JobWait {
     // The same in parts, for a terminal's window of any width: the state, the counts and the time waited first,
     // then the gateway's pause; the job's name gives way first.
     std::vector<LinePart> parts = {{{Job()}, kDetailRank}};
-    if (!progressText_.empty()) parts.push_back({{state_}, kCountsRank});
+    // The state is a word: cut, then left out, so that the numbers stay.
+    if (!progressText_.empty()) parts.push_back({{state_, tui::CutToWidth(utf8::EscapeControls(state_), 5, "\xE2\x80\xA6"), ""}, kCountsRank});
     if (!progressCounts_.empty()) parts.push_back({progressCounts_, kCountsRank});
     parts.push_back({{waited}, kCountsRank});
     // "rate limited · next read in 40s": the gateway's pause, counted down.

@@ -368,10 +368,11 @@ TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
       {{"bulk 9/30", "9/30"}, kCountsRank}, {{"7 ok"}, kDetailRank}, {{"2 failed", "2 failed"}, kCountsRank},
       {{"3/s"}, kRateRank}, {{"paused 5s (rate limited)", "rate limited 5s", "paused 5s"}, kPauseRank},
   };
-  const std::vector<LinePart> walk = {{{"page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400"}, kCountsRank}};
+  const std::vector<LinePart> walk = {
+      {{"page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400", "2,400 items"}, kCountsRank}};
   const std::vector<LinePart> wait = {
       {{"batch batch_0123456789"}, kDetailRank},
-      {{"in_progress"}, kCountsRank},
+      {{"in_progress", "in_p\xE2\x80\xA6", ""}, kCountsRank},
       {{"3 of 10 done", "3/10"}, kCountsRank},
       {{"12s"}, kCountsRank},
       {{"rate limited \xC2\xB7 next read in 40s", "rate limited \xC2\xB7 40s", "paused 40s"}, kPauseRank},
@@ -384,7 +385,7 @@ TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
   const Case cases[] = {
       {&bulk, 100, "bulk 9/30" + dot + "9 ok" + dot + "0 failed" + dot + "4 in flight" + dot + "3/s" + dot +
                        "paused 5s (rate limited)"},
-      {&bulk, 30, "9/30" + dot + "rate limited 5s"},
+      {&bulk, 30, "bulk 9/30" + dot + "rate limited 5s"},
       {&bulk, 20, "9/30" + dot + "paused 5s"},
       {&bulk, 12, "bulk 9/30"},
       {&bulkFailing, 30, "9/30" + dot + "2 failed" + dot + "paused 5s"},
@@ -393,12 +394,13 @@ TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
       {&walk, 100, "page 12" + dot + "2,400 items"},
       {&walk, 30, "page 12" + dot + "2,400 items"},
       {&walk, 20, "page 12" + dot + "2,400"},
-      {&walk, 12, "page 12 \xE2\x80\xA6"},
+      {&walk, 12, "2,400 it\xE2\x80\xA6"},
       {&wait, 100, "batch batch_0123456789" + dot + "in_progress" + dot + "3 of 10 done" + dot + "12s" + dot +
                        "rate limited" + dot + "next read in 40s"},
       {&wait, 30, "in_progress" + dot + "3/10" + dot + "12s"},
-      {&wait, 20, "in_progress" + dot + "\xE2\x80\xA6"},
-      {&wait, 12, "in_progr\xE2\x80\xA6"},
+      {&wait, 20, "3/10" + dot + "12s"},
+      {&wait, 22, "in_p\xE2\x80\xA6" + dot + "3/10" + dot + "12s"},
+      {&wait, 12, "3/10 \xC2\xB7 \xE2\x80\xA6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ProgressLine::Joined(*c.parts) + " at " + std::to_string(c.columns));
