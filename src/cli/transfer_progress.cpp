@@ -43,8 +43,12 @@ bool SendsAFile(const flagutil::CallInputs& inputs, std::span<const flagutil::Fl
 // The bytes of one direction: what went, of how many, at what rate, and the time left.
 std::vector<LinePart> PartsOf(std::string_view verb, int64_t moved, int64_t total, nanoseconds since) {
   std::string count = ByteCount(moved);
-  if (total > 0) count += " of " + ByteCount(total);
-  std::vector<LinePart> parts = {{{std::string(verb) + " " + count, count}, kCountsRank}};
+  std::vector<std::string> forms = {std::string(verb) + " " + count, count};
+  if (total > 0) {
+    forms = {std::string(verb) + " " + count + " of " + ByteCount(total), count + " of " + ByteCount(total),
+             count + "/" + ByteCount(total)};
+  }
+  std::vector<LinePart> parts = {{std::move(forms), kCountsRank}};
   const double seconds = std::chrono::duration<double>(since).count();
   // All of it gone: no rate, which would only fall while the answer is waited for.
   if (seconds <= 0 || moved <= 0 || (total > 0 && moved >= total)) return parts;
