@@ -168,7 +168,7 @@ std::string ProgressLine::FittedParts(std::span<const LinePart> given, int colum
   parts.reserve(given.size());
   for (const LinePart& p : given) {
     if (p.forms.empty() || (columns < kCountsAloneColumns && p.rank != kCountsRank)) continue;
-    LinePart shown{{}, p.rank};
+    LinePart shown{{}, p.rank, p.id};
     for (const std::string& form : p.forms) shown.forms.push_back(OneLine(form));
     parts.push_back(std::move(shown));
   }
@@ -181,7 +181,20 @@ std::string ProgressLine::FittedParts(std::span<const LinePart> given, int colum
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return parts[a].rank != parts[b].rank ? parts[a].rank > parts[b].rank : a > b;
   });
-  // Down until it fits...
+  // Down until it fits: the ids first, in their middles...
+  for (const size_t i : order) {
+    if (parts[i].id.empty()) continue;
+    std::string& form = parts[i].forms.front();
+    const std::string shownId = OneLine(parts[i].id);
+    const size_t at = form.find(shownId);
+    if (at == std::string::npos) continue;
+    const int excess = tui::Width(JoinForms(parts, picks)) - width;
+    const int idCells = tui::Width(shownId);
+    const int cells = std::max(idCells - excess, tui::Width(kEllipsis));
+    if (cells < idCells) form.replace(at, shownId.size(), MiddleCut(shownId, cells));
+    if (fits()) return JoinForms(parts, picks);
+  }
+  // ...then the parts' shorter forms...
   bool fitted = false;
   for (const size_t i : order) {
     if (parts[i].forms.size() < 2) continue;

@@ -21,6 +21,8 @@ namespace vorn::cli {
 struct LinePart {
   std::vector<std::string> forms;
   int rank = 0;  // kCountsRank: never left out; the higher, the sooner it gives way
+  // A part of the longest form (a gateway's id) that gives way in its middle before anything else does.
+  std::string id;
 };
 inline constexpr int kCountsRank = 0;  // the counts
 inline constexpr int kPauseRank = 1;   // a pause and its reason, the time left
@@ -67,8 +69,8 @@ class ProgressLine {
   // A cut never goes through a number, nor leaves one against the "…" (where "9/3…" would read as another): the
   // number goes whole.
   static std::string Fitted(std::string_view text, int width, std::string_view id = {}, bool* whole = nullptr);
-  // The parts joined by " · " in a window of columns, the line's free columns left: each part first takes its
-  // second form, the least that matters first; then, rank by rank from the one that matters least, each part takes
+  // The parts joined by " · " in a window of columns, the line's free columns left: an id shortens in its middle
+  // first, down to "…" alone; then each part takes its second form, the least that matters first; then, rank by rank from the one that matters least, each part takes
   // its further forms and then gives way, but the counts, which never do. Below kCountsAloneColumns the counts alone
   // are shown. What still does not fit is cut at its end, as Fitted cuts.
   static std::string FittedParts(std::span<const LinePart> parts, int columns);

@@ -793,7 +793,7 @@ class Wait final : public JobWait {
     std::string after = " \xC2\xB7 " + waited;
     // The same in parts, for a terminal's window of any width: the state, the counts and the time waited first,
     // then the gateway's pause; the job's name gives way first.
-    std::vector<LinePart> parts = {{{Job()}, kDetailRank}};
+    std::vector<LinePart> parts = {{{Job()}, kDetailRank, ids_.empty() ? std::string() : ids_.back()}};
     // The state is a word: cut, then left out, so that the numbers stay.
     if (!progressText_.empty()) parts.push_back({{state_, tui::CutToWidth(utf8::EscapeControls(state_), 5, "\xE2\x80\xA6"), ""}, kCountsRank});
     if (!progressCounts_.empty()) parts.push_back({progressCounts_, kCountsRank});

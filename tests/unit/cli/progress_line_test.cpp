@@ -377,6 +377,12 @@ TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
       {{"12s"}, kCountsRank},
       {{"rate limited \xC2\xB7 next read in 40s", "rate limited \xC2\xB7 40s", "paused 40s"}, kPauseRank},
   };
+  const std::vector<LinePart> waitLongId = {
+      {{"batch batch_0123456789abcdef0123456789abcdef"}, kDetailRank, "batch_0123456789abcdef0123456789abcdef"},
+      {{"in_progress", "in_p\xE2\x80\xA6", ""}, kCountsRank},
+      {{"3 of 10 done", "3/10"}, kCountsRank},
+      {{"12s"}, kCountsRank},
+  };
   struct Case {
     const std::vector<LinePart>* parts;
     int columns;
@@ -398,6 +404,10 @@ TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
       {&wait, 100, "batch batch_0123456789" + dot + "in_progress" + dot + "3 of 10 done" + dot + "12s" + dot +
                        "rate limited" + dot + "next read in 40s"},
       {&wait, 30, "in_progress" + dot + "3/10" + dot + "12s"},
+      {&waitLongId, 60,
+       "batch batch_01\xE2\x80\xA6" "9abcdef" + dot + "in_progress" + dot + "3 of 10 done" + dot + "12s"},
+      {&waitLongId, 42, "batch \xE2\x80\xA6" + dot + "in_progress" + dot + "3/10" + dot + "12s"},
+      {&waitLongId, 30, "in_progress" + dot + "3/10" + dot + "12s"},
       {&wait, 20, "3/10" + dot + "12s"},
       {&wait, 22, "in_p\xE2\x80\xA6" + dot + "3/10" + dot + "12s"},
       {&wait, 12, "3/10 \xC2\xB7 \xE2\x80\xA6"},
