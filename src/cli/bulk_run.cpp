@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/shellquote.h"
@@ -791,7 +792,22 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
   // A narrow window keeps the count and the failures.
   const std::string shorter = "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " +
                               GroupThousands(failed_.count()) + " failed";
-  line.Show(text, {}, shorter);
+  // The same in parts, for a terminal's window of any width: the counts first, then a pause and its reason, then
+  // the rate. A count of no failures says nothing there.
+  const std::string ofTotal = GroupThousands(done) + "/" + GroupThousands(total);
+  const std::string failed = GroupThousands(failed_.count()) + " failed";
+  std::vector<LinePart> parts = {{{"bulk " + ofTotal, ofTotal}, kCountsRank},
+                                 {{GroupThousands(ok_) + " ok"}, kDetailRank},
+                                 {{failed, failed_.count() > 0 ? failed : ""}, kCountsRank}};
+  if (unknown_.count() > 0) parts.push_back({{GroupThousands(unknown_.count()) + " unknown"}, kCountsRank});
+  if (calling > 0 || waiting == 0) parts.push_back({{std::to_string(calling) + " in flight"}, kDetailRank});
+  if (waiting > 0) parts.push_back({{std::to_string(waiting) + " waiting"}, kDetailRank});
+  parts.push_back({{GroupThousands(perSecond) + "/s"}, kRateRank});
+  if (now < pausedUntil_) {
+    const std::string left = std::to_string(std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count()) + "s";
+    parts.push_back({{"paused " + left + " (rate limited)", "rate limited " + left, "paused " + left}, kPauseRank});
+  }
+  line.Show(parts, text, shorter);
 }
 
 void BulkRun::CountEarlier(http::Clock::time_point now) {

@@ -14,6 +14,7 @@
 #include "cli/loop_flags.h"
 #include "cli/paging.h"
 #include "cli/render.h"
+#include "cli/transfer_progress.h"
 #include "cli/waiting.h"
 #include "client/client.h"
 #include "flagutil/body.h"
@@ -160,6 +161,29 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
   return CheckHeaderValues(cmd, op, checked ? &*checked : nullptr);
 }
 
+namespace {
+
+// What a single call's answer shows: its preview, its failure, or its answer in the command's form.
+Error Answer(cmdline::Command& cmd, const CommandDesc& desc, Result<sdk::utils::OperationResponse> response) {
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  // The dry-run client answered the call itself: its preview is the whole output.
+  if (client::Previewed(response)) return {};
+  const output::Target target = OutputTarget(cmd);
+  if (!response) return output::RenderError(target, response.error());
+  if (Error err = sdk::utils::DefaultAnswerError(op, *response)) return output::RenderError(target, err);
+  switch (desc.Render) {
+    case RenderKind::kStream:
+      return output::StreamResult(target, *response, desc.StreamField);
+    case RenderKind::kBinary:
+      return output::RenderBinaryResponse(target, *response);
+    case RenderKind::kResult:
+      break;
+  }
+  return output::RenderResult(target, std::move(*response));
+}
+
+}  // namespace
+
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
@@ -220,21 +244,13 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
     return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
   }
-  auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options, own);
-  // The dry-run client answered the call itself: its preview is the whole output.
-  if (client::Previewed(response)) return {};
-  const output::Target target = OutputTarget(cmd);
-  if (!response) return output::RenderError(target, response.error());
-  if (Error err = sdk::utils::DefaultAnswerError(op, *response)) return output::RenderError(target, err);
-  switch (desc.Render) {
-    case RenderKind::kStream:
-      return output::StreamResult(target, *response, desc.StreamField);
-    case RenderKind::kBinary:
-      return output::RenderBinaryResponse(target, *response);
-    case RenderKind::kResult:
-      break;
-  }
-  return output::RenderResult(target, std::move(*response));
+  // A long transfer shows its progress on a terminal, until the call and what it writes end.
+  const std::shared_ptr<TransferProgress> progress = WatchTransfer(cmd, desc, flags);
+  const http::Context context =
+      progress ? flagutil::RequestContext(cmd).WithTransferWatch(progress) : flagutil::RequestContext(cmd);
+  Error err = Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, context, request, *options, own));
+  if (progress) progress->End();
+  return err;
 }
 
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const GroupRegistration> registrations) {

@@ -273,7 +273,12 @@ class ProgressSink final : public LoopSink {
   ProgressSink(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out)
       : line_(process, err, wanted, out) {}
   void Show(const LoopEvent& e) override {
-    if (e.kind == LoopEvent::Kind::kShown) line_.Show(e.text, e.id, e.shorter);
+    if (e.kind != LoopEvent::Kind::kShown) return;
+    if (e.parts.empty()) {
+      line_.Show(e.text, e.id, e.shorter);
+    } else {
+      line_.Show(e.parts);
+    }
   }
   void Clear() override { line_.Clear(); }
   bool on() const override { return line_.on(); }
@@ -309,6 +314,8 @@ struct LoopDriver::Slot {
   http::Clock::time_point shownAt{};  // when its clock went on last
 };
 
+bool RunShowsProgress(const settings::RunSettings& run) { return !client::IsDryRun(run) && !output::IsAgentMode(run); }
+
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
   return f != nullptr && f->changed ? f : nullptr;
@@ -333,7 +340,7 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
       sink_(sink != nullptr
                 ? std::move(sink)
                 : std::make_unique<ProgressSink>(
-                      process, target_.Err(), holdSignals && !dryRun_ && !nested_ && !output::IsAgentMode(target_.run),
+                      process, target_.Err(), holdSignals && !nested_ && RunShowsProgress(target_.run),
                       &target_.Out())) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.

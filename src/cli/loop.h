@@ -181,15 +181,24 @@ struct LoopEvent {
   std::string_view text;            // kShown's: what the run stands at, in one line
   std::string_view id;              // a part of text that gives way first in a narrow window
   std::string_view shorter;         // the same with less said, for a window too narrow even so
+  std::span<const LinePart> parts;  // what text says in parts, for a window of any width; none: text, id and shorter
   size_t slot = 0;                  // the slot of the others
   http::Clock::time_point until{};  // kPaused's: when the pause ends
 };
+// Whether a run shows progress on a terminal at all, its loops' line and a call's transfer alike: not in a dry run,
+// which sends nothing, nor in agent mode. The line itself shows only on a terminal that draws (ProgressLine).
+bool RunShowsProgress(const settings::RunSettings& run);
+
 class LoopSink {
  public:
   virtual ~LoopSink() = default;
   virtual void Show(const LoopEvent& event) = 0;
   void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {}) {
     Show(LoopEvent{LoopEvent::Kind::kShown, text, id, shorter});
+  }
+  // The same said in parts as well, which a terminal fits to its window.
+  void Show(std::span<const LinePart> parts, std::string_view text, std::string_view shorter = {}) {
+    Show(LoopEvent{LoopEvent::Kind::kShown, text, {}, shorter, parts});
   }
   // The run's view goes from the screen: something else is written, or the run ends.
   virtual void Clear() = 0;

@@ -397,8 +397,12 @@ class Walk final : public PageWalk {
     }
     taken_ = page_;
     if (!forLine_) {
-      driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
-                                     writer_.items() == 1 ? "item" : "items"));
+      // A narrow window keeps the counts without their word.
+      const std::string counts = Format("page %d \xC2\xB7 %s", page_, GroupThousands(writer_.items()));
+      const std::string_view word = writer_.items() == 1 ? " item" : " items";
+      const std::string text = counts + std::string(word);
+      const LinePart parts[] = {{{text, counts, GroupThousands(writer_.items()) + std::string(word)}, kCountsRank}};
+      driver_.progress().Show(parts, text);
     }
     if (*cut) {
       if (Error err = CutShort()) return Fail(err);

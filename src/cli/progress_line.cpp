@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <streambuf>
+#include <vector>
 
 #include "base/streams.h"
 #include "base/utf8.h"
@@ -76,6 +77,32 @@ std::string MiddleCut(std::string_view id, int cells) {
   return tui::CutToWidth(id, kept - kept / 2) + std::string(kEllipsis) + TailOfWidth(id, kept / 2);
 }
 
+// The line cut to width at its end with "…" (where the width leaves room for it). A number (a word that starts with
+// a digit: "9/30", "2,400", "12s") is never cut, nor left against the "…": it goes whole.
+std::string CutAtEnd(std::string_view line, int width) {
+  if (tui::Width(line) <= width) return std::string(line);
+  const bool tail = tui::Width(kEllipsis) < width;
+  std::string kept = tui::CutToWidth(line, tail ? width - tui::Width(kEllipsis) : width, "");
+  const size_t space = kept.find_last_of(' ');
+  const size_t word = space == std::string::npos ? 0 : space + 1;
+  if (word < kept.size() && kept[word] >= '0' && kept[word] <= '9') kept.resize(word);
+  return tail ? kept + std::string(kEllipsis) : kept;
+}
+
+// What a part chosen as left out shows: nothing.
+constexpr size_t kLeftOut = SIZE_MAX;
+
+// The chosen form of each part, joined by " · "; a part left out or of an empty form says nothing.
+std::string JoinForms(std::span<const LinePart> parts, const std::vector<size_t>& picks) {
+  std::string line;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (picks[i] == kLeftOut || picks[i] >= parts[i].forms.size() || parts[i].forms[picks[i]].empty()) continue;
+    if (!line.empty()) line += " \xC2\xB7 ";
+    line += parts[i].forms[picks[i]];
+  }
+  return line;
+}
+
 }  // namespace
 
 // Passes a stream's text on to its own buffer, the line taken off the row first. Unbuffered, so each piece of text
@@ -127,7 +154,73 @@ std::string ProgressLine::Fitted(std::string_view text, int width, std::string_v
     if (cells < idCells) line.replace(at, shownId.size(), MiddleCut(shownId, cells));
   }
   if (whole != nullptr) *whole = tui::Width(line) <= width;
-  return tui::CutToWidth(line, width, kEllipsis);
+  return CutAtEnd(line, width);
+}
+
+std::string ProgressLine::Joined(std::span<const LinePart> parts) {
+  std::vector<size_t> picks(parts.size(), 0);
+  return JoinForms(parts, picks);
+}
+
+std::string ProgressLine::FittedParts(std::span<const LinePart> given, int columns) {
+  const int width = columns - kFreeColumns;
+  std::vector<LinePart> parts;
+  parts.reserve(given.size());
+  for (const LinePart& p : given) {
+    if (p.forms.empty() || (columns < kCountsAloneColumns && p.rank != kCountsRank)) continue;
+    LinePart shown{{}, p.rank, p.id};
+    for (const std::string& form : p.forms) shown.forms.push_back(OneLine(form));
+    parts.push_back(std::move(shown));
+  }
+  std::vector<size_t> picks(parts.size(), 0);
+  const auto fits = [&] { return tui::Width(JoinForms(parts, picks)) <= width; };
+  if (fits()) return JoinForms(parts, picks);
+  // The parts that matter least first; of one rank, the later first.
+  std::vector<size_t> order(parts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return parts[a].rank != parts[b].rank ? parts[a].rank > parts[b].rank : a > b;
+  });
+  // Down until it fits: the ids first, in their middles...
+  for (const size_t i : order) {
+    if (parts[i].id.empty()) continue;
+    std::string& form = parts[i].forms.front();
+    const std::string shownId = OneLine(parts[i].id);
+    const size_t at = form.find(shownId);
+    if (at == std::string::npos) continue;
+    const int excess = tui::Width(JoinForms(parts, picks)) - width;
+    const int idCells = tui::Width(shownId);
+    const int cells = std::max(idCells - excess, tui::Width(kEllipsis));
+    if (cells < idCells) form.replace(at, shownId.size(), MiddleCut(shownId, cells));
+    if (fits()) return JoinForms(parts, picks);
+  }
+  // ...then the parts' shorter forms...
+  bool fitted = false;
+  for (const size_t i : order) {
+    if (parts[i].forms.size() < 2) continue;
+    picks[i] = 1;
+    if ((fitted = fits())) break;
+  }
+  for (auto i = order.begin(); !fitted && i != order.end(); ++i) {
+    while (!fitted && picks[*i] + 1 < parts[*i].forms.size()) {
+      ++picks[*i];
+      fitted = fits();
+    }
+    if (fitted || parts[*i].rank == kCountsRank) continue;
+    picks[*i] = kLeftOut;
+    fitted = fits();
+  }
+  if (!fitted) return CutAtEnd(JoinForms(parts, picks), width);
+  // ...then back up where the room left allows, what matters most first: each part its longest form that fits.
+  for (auto i = order.rbegin(); i != order.rend(); ++i) {
+    const size_t was = picks[*i];
+    for (size_t form = 0; form < parts[*i].forms.size() && form < was; ++form) {
+      picks[*i] = form;
+      if (fits()) break;
+      picks[*i] = was;
+    }
+  }
+  return JoinForms(parts, picks);
 }
 
 void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
@@ -173,6 +266,19 @@ bool ProgressLine::Erase() {
 }
 
 void ProgressLine::Show(std::string_view text, std::string_view id, std::string_view shorter) {
+  Draw([&](int columns) {
+    bool whole = true;
+    std::string fitted = Fitted(text, columns - kFreeColumns, id, &whole);
+    if (!whole && !shorter.empty()) fitted = Fitted(shorter, columns - kFreeColumns, id);
+    return fitted;
+  });
+}
+
+void ProgressLine::Show(std::span<const LinePart> parts) {
+  Draw([&](int columns) { return FittedParts(parts, columns); });
+}
+
+void ProgressLine::Draw(const std::function<std::string(int columns)>& fit) {
   if (!errFilter_) return;
   // What the other stream holds goes out first, so that none of it lands after the line.
   if (outOwn_ != nullptr) outOwn_->pubsync();
@@ -187,9 +293,7 @@ void ProgressLine::Show(std::string_view text, std::string_view id, std::string_
     end.clear();
   }
   atLineStart_ = true;
-  bool whole = true;
-  std::string fitted = Fitted(text, columns - kFreeColumns, id, &whole);
-  if (!whole && !shorter.empty()) fitted = Fitted(shorter, columns - kFreeColumns, id);
+  const std::string fitted = fit(columns);
   cells_ = tui::Width(fitted);
   line += fitted + end;
   visible_ = true;

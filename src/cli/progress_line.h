@@ -7,12 +7,29 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/process.h"
 
 namespace vorn::cli {
+
+// One part of a progress line, for a window too narrow for all of it: what the part says, from its longest form to
+// its shortest, and how much it matters. A form may be empty: the part then says nothing (a count of no failures).
+struct LinePart {
+  std::vector<std::string> forms;
+  int rank = 0;  // kCountsRank: never left out; the higher, the sooner it gives way
+  // A part of the longest form (a gateway's id) that gives way in its middle before anything else does.
+  std::string id;
+};
+inline constexpr int kCountsRank = 0;  // the counts
+inline constexpr int kPauseRank = 1;   // a pause and its reason, the time left
+inline constexpr int kRateRank = 2;    // the rate
+inline constexpr int kDetailRank = 3;  // the rest (calls in flight, the job's name)
+// Below this many columns a line shows its counts alone.
+inline constexpr int kCountsAloneColumns = 20;
 
 // Usage, for the scope of a loop:
 //   ProgressLine progress(flagutil::ProcessOf(cmd), target.Err(), !dryRun && !output::IsAgentMode(run), &target.Out());
@@ -39,6 +56,8 @@ class ProgressLine {
   // Draws text in place of the line shown before; id, a part of text, is what gives way first in a narrow window,
   // then, where even so text would be cut, shorter (the line with less said, the id in it too) takes its place.
   void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {});
+  // Draws the parts, joined by " · ", as the window's width lets them (FittedParts).
+  void Show(std::span<const LinePart> parts);
   // Takes the line off the screen; the next Show draws it again.
   void Clear();
 
@@ -47,12 +66,23 @@ class ProgressLine {
   // The text as one line fits width cells: control characters (newline and tab too) escaped, id (the first place
   // text holds it) shortened in its middle, down to "…" alone, then the text cut at its end with "…".
   // *whole, when asked for, says whether the text but its id fitted, uncut.
+  // A cut never goes through a number, nor leaves one against the "…" (where "9/3…" would read as another): the
+  // number goes whole.
   static std::string Fitted(std::string_view text, int width, std::string_view id = {}, bool* whole = nullptr);
+  // The parts joined by " · " in a window of columns, the line's free columns left: an id shortens in its middle
+  // first, down to "…" alone; then each part takes its second form, the least that matters first; then, rank by rank from the one that matters least, each part takes
+  // its further forms and then gives way, but the counts, which never do. Below kCountsAloneColumns the counts alone
+  // are shown. What still does not fit is cut at its end, as Fitted cuts.
+  static std::string FittedParts(std::span<const LinePart> parts, int columns);
+  // The text the parts say in a wide window.
+  static std::string Joined(std::span<const LinePart> parts);
 
  private:
   class Filter;
   bool Erase();
   bool Put(std::string_view text);
+  // Draws the line as made for the window's columns by fit.
+  void Draw(const std::function<std::string(int columns)>& fit);
   static void Swap(std::ostream& stream, std::streambuf* buf);
 
   std::ostream& err_;

@@ -41,6 +41,7 @@
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/facts.h"
 #include "settings/globalflags.h"
+#include "tui/text.h"
 
 namespace vorn::cli {
 
@@ -775,7 +776,11 @@ class Wait final : public JobWait {
     const auto done = doneKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, doneKeys_));
     const auto total = totalKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, totalKeys_));
     progressShort_ = line;
-    if (done && total) line += Format(" \xC2\xB7 %s of %s done", *done, *total);
+    progressCounts_.clear();
+    if (done && total) {
+      line += Format(" \xC2\xB7 %s of %s done", *done, *total);
+      progressCounts_ = {Format("%s of %s done", *done, *total), Format("%s/%s", *done, *total)};
+    }
     progressText_ = std::move(line);
     Redraw();
   }
@@ -786,15 +791,27 @@ class Wait final : public JobWait {
     const std::string text = progressText_.empty() ? Job() : progressText_;
     const std::string shorter = progressShort_.empty() ? text : progressShort_;
     const Clock::time_point now = driver_.Now();
-    std::string after = " \xC2\xB7 " + Waited(now - started_);
+    const std::string waited = Waited(now - started_);
+    std::string after = " \xC2\xB7 " + waited;
+    // The same in parts, for a terminal's window of any width: the state, the counts and the time waited first,
+    // then the gateway's pause; the job's name gives way first.
+    std::vector<LinePart> parts = {{{Job()}, kDetailRank, ids_.empty() ? std::string() : ids_.back()}};
+    // The state is a word: cut, then left out, so that the numbers stay.
+    if (!progressText_.empty()) parts.push_back({{state_, tui::CutToWidth(utf8::EscapeControls(state_), 5, "\xE2\x80\xA6"), ""}, kCountsRank});
+    if (!progressCounts_.empty()) parts.push_back({progressCounts_, kCountsRank});
+    parts.push_back({{waited}, kCountsRank});
     // "rate limited · next read in 40s": the gateway's pause, counted down.
     if (!note_.empty()) {
       const nanoseconds left = noteUntil_ > now ? nanoseconds(noteUntil_ - now) : nanoseconds(0);
-      after +=
-          Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, Waited(std::chrono::ceil<std::chrono::seconds>(left)));
+      const std::string in = Waited(std::chrono::ceil<std::chrono::seconds>(left));
+      after += Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, in);
+      parts.push_back({{Format("%s \xC2\xB7 next read in %s", note_, in), Format("%s \xC2\xB7 %s", note_, in),
+                        "paused " + in},
+                       kPauseRank});
     }
-    driver_.progress().Show(text + after, ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
-                            shorter + after);
+    driver_.progress().Show(LoopEvent{LoopEvent::Kind::kShown, text + after,
+                                      ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
+                                      shorter + after, parts});
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
@@ -866,6 +883,7 @@ class Wait final : public JobWait {
   std::string state_;
   std::string progressText_;   // the progress line but the time waited
   std::string progressShort_;  // the same without the counts, for a narrow window
+  std::vector<std::string> progressCounts_;  // the counts on the line, in their forms from the longest; none
   bool sawNotFinal_ = false;
   bool gone_ = false;
   std::string nothing_;  // why there is nothing to wait for, said after the answer

@@ -38,6 +38,7 @@ struct Context::State {
   int* sendCount = nullptr;      // WithSendCount's counter; the nearest one up the chain counts
   std::optional<int> mostSends;  // and the most it allows
   int* unprocessedCount = nullptr;  // its sends the server turned away unprocessed, when the caller keeps them
+  std::shared_ptr<TransferWatch> watch;  // WithTransferWatch's; the nearest one up the chain is told
 };
 
 namespace {
@@ -123,6 +124,19 @@ Context Context::WithLabel(std::string label) const {
 }
 
 std::string_view Context::Label() const { return s_ && s_->label ? std::string_view(*s_->label) : std::string_view(); }
+
+Context Context::WithTransferWatch(std::shared_ptr<TransferWatch> watch) const {
+  auto child = ChildOf(s_);
+  child->watch = std::move(watch);
+  return Context(child);
+}
+
+TransferWatch* Context::Watch() const {
+  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (s->watch) return s->watch.get();
+  }
+  return nullptr;
+}
 
 Context Context::WithSendCount(int* count, std::optional<int> most, int* unprocessed) const {
   auto child = ChildOf(s_);

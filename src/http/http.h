@@ -33,6 +33,21 @@ using Clock = std::chrono::steady_clock;
 const Error& ErrCanceled();
 const Error& ErrDeadlineExceeded();
 
+// How far the bytes of an exchange went: sent and received so far, and the totals where known (0 where not).
+struct TransferCounts {
+  int64_t sent = 0;
+  int64_t sendTotal = 0;
+  int64_t received = 0;
+  int64_t receiveTotal = 0;
+};
+// Told how far an exchange's bytes went, by the transport, each time they move and about once a second while they
+// do not; on the thread that drives the exchange.
+class TransferWatch {
+ public:
+  virtual ~TransferWatch() = default;
+  virtual void Moved(const TransferCounts& counts) = 0;
+};
+
 // A request context: an optional deadline and a cancel mark, inherited from a parent. Copies
 // share state; cancelling a context cancels its children, never its parent.
 class Context {
@@ -62,6 +77,10 @@ class Context {
   Context WithLabel(std::string label) const;
   // The nearest label; empty when none was given.
   std::string_view Label() const;
+  // A child, and every context made from it, whose exchanges tell watch how far their bytes went (a progress line).
+  Context WithTransferWatch(std::shared_ptr<TransferWatch> watch) const;
+  // The nearest watch up the chain; none.
+  TransferWatch* Watch() const;
   // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
   // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the

@@ -101,6 +101,18 @@ const CurlLoaded& LoadedCurl() {
   return loaded;
 }
 
+// ---- Progress -----------------------------------------------------------------------------
+
+// libcurl's transfer-info callback: the counts handed to the request's watch. It never stops the transfer.
+int TellWatch(void* watch, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+  try {
+    static_cast<TransferWatch*>(watch)->Moved(TransferCounts{ulnow, ultotal, dlnow, dltotal});
+  } catch (...) {
+    // What a progress line failed to show is no failure of the exchange.
+  }
+  return 0;
+}
+
 // ---- URLs ---------------------------------------------------------------------------------
 
 struct Target {
@@ -1078,6 +1090,12 @@ Error Transfer::Setup() {
   // A streamed body is cut and printed per read; receiving up to 64 KiB at a time instead of curl's 16 KiB
   // makes a quarter of the reads, each of them a wake-up of the printer.
   set(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
+  // A watched exchange tells how far its bytes went, by libcurl's own counts.
+  if (TransferWatch* watch = req_->context.Watch()) {
+    set(easy_, CURLOPT_XFERINFOFUNCTION, &TellWatch);
+    set(easy_, CURLOPT_XFERINFODATA, static_cast<void*>(watch));
+    set(easy_, CURLOPT_NOPROGRESS, 0L);
+  }
 
   // Proxies are chosen here from the process's settings, and curl's options say so whatever the choice (no proxy is
   // an empty proxy and "*" not proxied), so curl reads none of the environment itself. A value curl would read some

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The loop helpers on a real terminal (tmux): the progress line fits a window narrower than it (one row, never
-# wrapped, room left for the ^C echo), other standard-error text starts on a row of its own and leaves no stale line behind, a gateway's
+# wrapped, room left for the ^C echo, no number cut), other standard-error text starts on a row of its own and leaves no stale line behind, a gateway's
 # terminal sequences are shown, not run, and the line is gone at the end; a loop blocked writing to a pipe nobody
 # reads outlives the first Ctrl-C and ends by the second. Usage: loop_helpers.sh LOOP_DRIVER; 77 without tmux.
 set -u
@@ -15,11 +15,11 @@ go() { printf x >&3; }
 rows_with() { pane | grep -c -F -- "$1"; }
 
 session 16 10 "env -i PATH=/usr/bin:/bin $term_env $driver progress $fifo; echo EXIT=\$?; sleep 60"
-wait_for "page 1 · 100…"
-[ "$(pane | head -n 1)" = "page 1 · 100…" ] || fail "the first line is not cut to the window"
+wait_for "page 1 · …"
+[ "$(pane | head -n 1)" = "page 1 · …" ] || fail "the first line is not cut to the window, its number whole or gone"
 [ "$(rows_with "items")" = 0 ] || fail "the line wrapped"
 go
-wait_for "page 2 · 2,4…"
+wait_for "page 2 · …"
 [ "$(pane | head -n 1)" = "[DEBUG] Request:" ] || fail "the debug text does not start a row of its own"
 [ "$(rows_with "page ")" = 1 ] || fail "a stale line was left: $(rows_with "page ") rows"
 go

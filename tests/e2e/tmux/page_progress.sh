@@ -56,7 +56,7 @@ pane | grep -q -e "page " -e "items" -e "2,0" && fail "the progress line was lef
 session 80 10 "printf 'one\\ntwo\\n'; $run >$home/narrow.json; echo EXIT=\$?; sleep 60"
 wait_for "page 1 · 100 items"
 tm resize-window -t screen -x 12
-wait_for "page 3"
+wait_for "300 items"
 [ "$(pane | grep -c -e "page " -e "items")" = 1 ] || fail "the narrowed line left a row behind"
 wait_for "EXIT=0"
 pane | grep -q -e "page " -e "items" -e "·" && fail "the narrowed line was left on the screen"

@@ -26,12 +26,14 @@ run() {
 }
 
 # Five reads in progress, 400 ms apart, then completed: the line is seen, fits 30 columns on one row with room for the
-# "^C" echo, keeps the state and the time waited (the counts and then the id give way), and is gone.
+# "^C" echo, keeps the state, the counts without their words and the time waited (the job's name gives way), and is
+# gone.
 start_gateway in_progress,in_progress,in_progress,in_progress,in_progress,completed
 session 30 10 "$(run --wait --wait-interval 400ms) >$home/out.json; echo EXIT=\$?; sleep 60"
-wait_for "batch b… · in_progress · "
+wait_for "in_progress · "
 [ "$(pane | head -n 1 | wc -m)" -le 28 ] || fail "the line leaves no room for ^C: $(pane | head -n 1)"
-pane | head -n 1 | grep -E -q " · [0-9]+(ms|s)$" || fail "the time waited is not in sight: $(pane | head -n 1)"
+pane | head -n 1 | grep -E -q "^in_progress · [0-9]+/10 · [0-9]+(ms|s)$" ||
+  fail "the state, the counts and the time waited are not in sight: $(pane | head -n 1)"
 [ "$(pane | grep -c "in_progress")" = 1 ] || fail "the line wrapped or was left twice"
 wait_for "EXIT=0"
 pane | grep -q "in_progress" && fail "the progress line was left on the screen"
@@ -40,10 +42,10 @@ grep -q '"status": "completed"' "$home/out.json" || fail "the last answer is not
 # Ctrl-C at 30 columns: the terminal's "^C" echo fits beside the line, so the erase takes both away.
 start_gateway in_progress
 session 30 16 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut30.json; echo EXIT=\$?; sleep 60"
-wait_for "· in_progress"
+wait_for "in_progress · "
 keys C-c
 wait_for "EXIT=130"
-pane | grep -q "· in_progress" && fail "the progress line was left on the screen after Ctrl-C at 30 columns"
+pane | grep -q "in_progress · " && fail "the progress line was left on the screen after Ctrl-C at 30 columns"
 
 # A first read the gateway holds off (429, Retry-After: 30) shows the batch and the pause counted down at once, and
 # Ctrl-C then says the batch was rate limited, not that it was not yet seen.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/streams.h"
 #include "tui/text.h"
@@ -329,6 +330,94 @@ TEST(ProgressLine, TheStreamsStateOutlivesTheLine) {
     EXPECT_TRUE(pty.err().fail());
   }
   EXPECT_TRUE(pty.err().fail());
+}
+
+// A number is never cut, nor left against the "…": "bulk 9/3…" would read as 9 of 3.
+TEST(ProgressLine, ACutNeverGoesThroughANumber) {
+  struct Case {
+    std::string text;
+    int width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"bulk 9/30 \xC2\xB7 9 ok", 8, "bulk \xE2\x80\xA6"},
+      {"page 2 \xC2\xB7 2,400 items", 13, "page 2 \xC2\xB7 \xE2\x80\xA6"},
+      {"page 1 \xC2\xB7 100 items", 13, "page 1 \xC2\xB7 \xE2\x80\xA6"},
+      {"page 1 \xC2\xB7 100 items", 16, "page 1 \xC2\xB7 100 it\xE2\x80\xA6"},
+      {"2,400 items", 4, "\xE2\x80\xA6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.width));
+    EXPECT_EQ(ProgressLine::Fitted(c.text, c.width), c.shown);
+  }
+}
+
+// The bulk, walk and wait lines in parts: a narrow window keeps the counts, then a pause and its reason, then the
+// rate, each part first with fewer words; below 20 columns the counts alone; a number is never cut.
+TEST(ProgressLine, PartsKeepWhatMattersMostInAnyWindow) {
+  const std::string dot = " \xC2\xB7 ";
+  const std::vector<LinePart> bulk = {
+      {{"bulk 9/30", "9/30"}, kCountsRank},
+      {{"9 ok"}, kDetailRank},
+      {{"0 failed", ""}, kCountsRank},
+      {{"4 in flight"}, kDetailRank},
+      {{"3/s"}, kRateRank},
+      {{"paused 5s (rate limited)", "rate limited 5s", "paused 5s"}, kPauseRank},
+  };
+  const std::vector<LinePart> bulkFailing = {
+      {{"bulk 9/30", "9/30"}, kCountsRank}, {{"7 ok"}, kDetailRank}, {{"2 failed", "2 failed"}, kCountsRank},
+      {{"3/s"}, kRateRank}, {{"paused 5s (rate limited)", "rate limited 5s", "paused 5s"}, kPauseRank},
+  };
+  const std::vector<LinePart> walk = {
+      {{"page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400", "2,400 items"}, kCountsRank}};
+  const std::vector<LinePart> wait = {
+      {{"batch batch_0123456789"}, kDetailRank},
+      {{"in_progress", "in_p\xE2\x80\xA6", ""}, kCountsRank},
+      {{"3 of 10 done", "3/10"}, kCountsRank},
+      {{"12s"}, kCountsRank},
+      {{"rate limited \xC2\xB7 next read in 40s", "rate limited \xC2\xB7 40s", "paused 40s"}, kPauseRank},
+  };
+  const std::vector<LinePart> waitLongId = {
+      {{"batch batch_0123456789abcdef0123456789abcdef"}, kDetailRank, "batch_0123456789abcdef0123456789abcdef"},
+      {{"in_progress", "in_p\xE2\x80\xA6", ""}, kCountsRank},
+      {{"3 of 10 done", "3/10"}, kCountsRank},
+      {{"12s"}, kCountsRank},
+  };
+  struct Case {
+    const std::vector<LinePart>* parts;
+    int columns;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {&bulk, 100, "bulk 9/30" + dot + "9 ok" + dot + "0 failed" + dot + "4 in flight" + dot + "3/s" + dot +
+                       "paused 5s (rate limited)"},
+      {&bulk, 30, "bulk 9/30" + dot + "rate limited 5s"},
+      {&bulk, 20, "9/30" + dot + "paused 5s"},
+      {&bulk, 12, "bulk 9/30"},
+      {&bulkFailing, 30, "9/30" + dot + "2 failed" + dot + "paused 5s"},
+      {&bulkFailing, 20, "9/30" + dot + "2 failed"},
+      {&bulkFailing, 12, "9/30" + dot + "\xE2\x80\xA6"},
+      {&walk, 100, "page 12" + dot + "2,400 items"},
+      {&walk, 30, "page 12" + dot + "2,400 items"},
+      {&walk, 20, "page 12" + dot + "2,400"},
+      {&walk, 12, "2,400 it\xE2\x80\xA6"},
+      {&wait, 100, "batch batch_0123456789" + dot + "in_progress" + dot + "3 of 10 done" + dot + "12s" + dot +
+                       "rate limited" + dot + "next read in 40s"},
+      {&wait, 30, "in_progress" + dot + "3/10" + dot + "12s"},
+      {&waitLongId, 60,
+       "batch batch_01\xE2\x80\xA6" "9abcdef" + dot + "in_progress" + dot + "3 of 10 done" + dot + "12s"},
+      {&waitLongId, 42, "batch \xE2\x80\xA6" + dot + "in_progress" + dot + "3/10" + dot + "12s"},
+      {&waitLongId, 30, "in_progress" + dot + "3/10" + dot + "12s"},
+      {&wait, 20, "3/10" + dot + "12s"},
+      {&wait, 22, "in_p\xE2\x80\xA6" + dot + "3/10" + dot + "12s"},
+      {&wait, 12, "3/10 \xC2\xB7 \xE2\x80\xA6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ProgressLine::Joined(*c.parts) + " at " + std::to_string(c.columns));
+    const std::string shown = ProgressLine::FittedParts(*c.parts, c.columns);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(tui::Width(shown) + 3, c.columns);
+  }
 }
 
 TEST(GroupThousands, CommasEveryThreeDigits) {
