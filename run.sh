@@ -50,14 +50,17 @@ rm -f "$log"
 # before anything is copied, so a failure leaves the prefix as it was.
 made="$(mktemp -d)"
 trap 'rm -rf "$made"' EXIT
-"$root/build/vorn" completion bash >"$made/bash"
+# The scripts are the same for everyone: made away from the user's configuration and profile, whatever state
+# those are in.
+scripts() { env -u VORN_PROFILE HOME="$made" "$root/build/vorn" completion "$1"; }
+scripts bash >"$made/bash"
 # zsh loads a file of its site-functions as the completion function itself, on the first completion: the script
 # then completes at once, where sourced it only registers itself.
 {
-  "$root/build/vorn" completion zsh
+  scripts zsh
   printf '%s\n' '[[ ${funcstack[1]-} == _vorn ]] && __vorn_complete "$@"'
 } >"$made/zsh"
-"$root/build/vorn" completion fish >"$made/fish"
+scripts fish >"$made/fish"
 mkdir -p "$prefix/bin" "$prefix/share/bash-completion/completions" "$prefix/share/zsh/site-functions" \
   "$prefix/share/fish/vendor_completions.d"
 prefix="$(cd "$prefix" && pwd)"

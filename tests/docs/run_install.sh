@@ -81,6 +81,26 @@ out=$(HOME="$work/home" PATH="$work/tools:$basepath" "$run" --install 2>&1) || f
 [ -x "$work/home/.local/bin/vorn" ] && [ -f "$work/home/.local/share/zsh/site-functions/_vorn" ] ||
   fail "default install: $(find "$work/home")"
 
+# The scripts are made away from the user's configuration and profile: a profile that does not exist is no matter.
+cat >"$work/repo/main.cpp" <<'CPP'
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+int main(int argc, char** argv) {
+  const char* profile = std::getenv("VORN_PROFILE");
+  if (profile != nullptr && *profile != '\0') return 2;
+  if (argc == 3 && std::strcmp(argv[1], "completion") == 0) {
+    const char* broken = std::getenv("BROKEN_SHELL");
+    if (broken != nullptr && std::strcmp(broken, argv[2]) == 0) return 1;
+    std::printf("# %s completion for vorn\n", argv[2]);
+    return 0;
+  }
+  std::puts(argc > 1 ? argv[1] : "-");
+}
+CPP
+out=$(VORN_PROFILE=gone PATH="$basepath" "$run" --install "$work/profiled" 2>&1) || fail "install with a profile set: $out"
+[ -f "$work/profiled/share/fish/vendor_completions.d/vorn.fish" ] || fail "install with a profile set: $out"
+
 # A completion that cannot be made installs nothing.
 out=$(BROKEN_SHELL=fish PATH="$basepath" "$run" --install "$work/broken" 2>&1) && fail "a broken completion installed: $out"
 [ ! -e "$work/broken" ] || fail "a broken completion left: $(find "$work/broken")"
