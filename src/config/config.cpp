@@ -644,11 +644,6 @@ std::vector<std::string> Sources::ListProfiles() const {
   return out;
 }
 
-bool Sources::ProfileExists(std::string_view name) const {
-  const std::vector<std::string> all = ListProfiles();
-  return std::find(all.begin(), all.end(), name) != all.end();
-}
-
 std::unique_ptr<Sources> Sources::ForProfile(std::string name) {
   auto other = std::make_unique<Sources>(appName_, envPrefix_, vars_, keyring_);
   other->SelectProfile(std::move(name));

@@ -88,18 +88,17 @@ class Sources {
   std::string GetConfigPath() const;
 
   // Selects a profile (a name ValidProfileName accepts) before Load: its file and keyring entry are the ones read
-  // and written from then on. Empty: none, the configuration of the Parts.
+  // and written from then on. Empty: none, the unnamed configuration.
   void SelectProfile(std::string name) { profile_ = std::move(name); }
   const std::string& Profile() const { return profile_; }
-  // The profile the environment selects (VORN_PROFILE); empty when none.
+  // The variable that selects a profile (VORN_PROFILE), and the profile it selects; empty when none.
+  std::string ProfileVariable() const { return EnvName(kProfileKey); }
   std::string ProfileFromEnvironment() const {
-    return envPrefix_.empty() ? std::string() : vars_.Get(EnvName(kProfileKey));
+    return envPrefix_.empty() ? std::string() : vars_.Get(ProfileVariable());
   }
   // The profiles there are, by name in byte order: each folder of <home>/.config/<name>/profiles with a valid name
   // that holds a config.yaml.
   std::vector<std::string> ListProfiles() const;
-  // Whether the named profile is one of them.
-  bool ProfileExists(std::string_view name) const;
   // The sources of another profile (empty: the unnamed configuration), sharing this one's environment and keychain.
   std::unique_ptr<Sources> ForProfile(std::string name);
 

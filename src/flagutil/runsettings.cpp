@@ -255,7 +255,7 @@ Error SelectProfile(cmdline::Command& cmd, bool mayCreate) {
   std::string from = "--" + std::string(flag::kProfile);
   if (!given) {
     name = env.ProfileFromEnvironment();
-    from = std::string(config::kEnvPrefix) + "_PROFILE";
+    from = env.ProfileVariable();
     if (name.empty()) return {};
   }
   const std::vector<std::string> there = env.ListProfiles();

@@ -876,8 +876,6 @@ TEST_F(ConfigTest, ProfilesListed) {
   for (const char* name : {"b", "a", ".x", "no-file"}) fs::create_directories(Dir() + "/profiles/" + name);
   for (const char* name : {"b", "a", ".x"}) std::ofstream(Dir() + "/profiles/" + name + "/config.yaml") << "";
   EXPECT_EQ(env().ListProfiles(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(env().ProfileExists("a"));
-  EXPECT_FALSE(env().ProfileExists("no-file"));
   std::unique_ptr<Sources> b = env().ForProfile("b");
   EXPECT_EQ(b->GetConfigPath(), Dir() + "/profiles/b/config.yaml");
   EXPECT_EQ(env().GetConfigPath(), Path());
