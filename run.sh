@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds incrementally and runs vorn with the given arguments.
+# Sets up what is missing, builds incrementally and runs vorn with the given arguments; or, with --install [PREFIX],
+# installs what it built as PREFIX/bin/vorn with the shell completions (PREFIX: ~/.local, or /usr/local as root).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
+install=""
+if [ "${1:-}" = "--install" ]; then
+  install=1
+  prefix="${2:-}"
+  if [ $# -gt 2 ] || [[ "$prefix" == -* ]]; then
+    echo "usage: ./run.sh --install [PREFIX]" >&2
+    exit 2
+  fi
+  if [ -z "$prefix" ]; then
+    if [ "$(id -u)" -eq 0 ]; then prefix=/usr/local; else prefix="${HOME:?HOME is not set}/.local"; fi
+  fi
+fi
 "$root/scripts/setup"
 # A build with work to do (minutes on the first run) says so as it starts, so that it does not look hung; an
 # up-to-date binary starts without a word, however long the check takes. The work shows in the build tool's own
@@ -31,4 +44,41 @@ set -e
 [ "$status" -eq 0 ] || cat "$log" >&2
 rm -f "$log"
 [ "$status" -eq 0 ] || exit "$status"
-exec "$root/build/vorn" "$@"
+[ -n "$install" ] || exec "$root/build/vorn" "$@"
+
+# The install: the binary and its completions for bash, zsh and fish, and nothing else. Each completion is made
+# before anything is copied, so a failure leaves the prefix as it was.
+made="$(mktemp -d)"
+trap 'rm -rf "$made"' EXIT
+# The scripts are the same for everyone: made away from the user's configuration and profile, whatever state
+# those are in.
+scripts() { env -u VORN_PROFILE HOME="$made" "$root/build/vorn" completion "$1"; }
+scripts bash >"$made/bash"
+# zsh loads a file of its site-functions as the completion function itself, on the first completion: the script
+# then completes at once, where sourced it only registers itself.
+{
+  scripts zsh
+  printf '%s\n' '[[ ${funcstack[1]-} == _vorn ]] && __vorn_complete "$@"'
+} >"$made/zsh"
+scripts fish >"$made/fish"
+mkdir -p "$prefix/bin" "$prefix/share/bash-completion/completions" "$prefix/share/zsh/site-functions" \
+  "$prefix/share/fish/vendor_completions.d"
+prefix="$(cd "$prefix" && pwd)"
+install -m 0755 "$root/build/vorn" "$prefix/bin/vorn"
+install -m 0644 "$made/bash" "$prefix/share/bash-completion/completions/vorn"
+install -m 0644 "$made/zsh" "$prefix/share/zsh/site-functions/_vorn"
+install -m 0644 "$made/fish" "$prefix/share/fish/vendor_completions.d/vorn.fish"
+printf 'installed %s\n' "$prefix/bin/vorn" "$prefix/share/bash-completion/completions/vorn" \
+  "$prefix/share/zsh/site-functions/_vorn" "$prefix/share/fish/vendor_completions.d/vorn.fish"
+onpath=""
+IFS=: read -r -a dirs <<<"${PATH:-}"
+for d in "${dirs[@]}"; do
+  [ "${d%/}" = "$prefix/bin" ] && onpath=1 && break
+done
+if [ -z "$onpath" ]; then
+  echo "$prefix/bin is not on PATH: add it (export PATH=\"$prefix/bin:\$PATH\"), or give a host the full path $prefix/bin/vorn"
+elif found="$(command -v vorn)" && [ "$found" != "$prefix/bin/vorn" ]; then
+  echo "$prefix/bin is on PATH, after $found: that one is what \"vorn\" runs"
+else
+  echo "$prefix/bin is on PATH: \"vorn\" runs it"
+fi

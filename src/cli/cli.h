@@ -90,6 +90,8 @@ bool ParseGroupOrder(std::string_view text, int64_t& value);
 
 // ---- local commands ----
 void initConfigureCmd(cmdline::Command& root);
+// The mark of a command that writes the selected profile's file, and so may name a profile that does not exist yet.
+inline constexpr std::string_view kCreatesProfileAnnotation = "vorn:creates-profile";
 void initWhoamiCmd(cmdline::Command& root);
 Error initVersionCmd(cmdline::Command& root);
 Error initAuthCmd(cmdline::Command& root);

@@ -1,5 +1,6 @@
 // One process's dispatch: build the tree, decide agent mode, run the command line (or the explorer), and
 // hand every failure to the error renderer; plus the `explore` command and the explorer hand-off arguments.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,30 @@ Error runExplorer(cmdline::Command& root) {
   return ExecuteRoot(cmdline::Context(), **fresh, ExplorerHandoffArgs(root, *words));
 }
 
+constexpr std::string_view kVersionFlag = "version";
+
+bool IsVersionWord(const std::string& word) { return word == "--version" || word == "-V"; }
+
+// `vorn --version` (or -V), with nothing but global flags beside it, is `vorn version` with those flags: the same
+// output in the same form, the same exit code. The words are judged as the root's parse judges them, so a --version
+// that is another flag's value stays that value; after a command, or beside anything the root refuses, the words are
+// left as they are, for the refusal they always met.
+std::vector<std::string> VersionFlagAsCommand(const std::vector<std::string>& args) {
+  if (std::none_of(args.begin(), args.end(), IsVersionWord)) return args;
+  cmdline::FlagSet fs("version");
+  fs.SetInterspersed(true);
+  flagutil::DefineGlobalFlags(fs);
+  fs.Bool(kVersionFlag, "V", false, "");
+  if (fs.Parse(args) || !fs.Changed(kVersionFlag) || !fs.Lookup(kVersionFlag)->BoolValue() || !fs.Args().empty()) {
+    return args;
+  }
+  std::vector<std::string> out = {std::string(kVersionFlag)};
+  for (const std::string& word : args) {
+    if (!IsVersionWord(word)) out.push_back(word);
+  }
+  return out;
+}
+
 bool RootBool(cmdline::Command& root, std::string_view name) {
   const cmdline::Flag* f = root.PersistentFlags().Lookup(name);
   return f != nullptr && f->BoolValue();
@@ -63,7 +88,8 @@ Error Execute(const std::vector<std::string>& args, config::Sources& env, const 
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
-Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args) {
+Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& given) {
+  const std::vector<std::string> args = VersionFlagAsCommand(given);
   cmdline::Command::Found found = root.Find(args);
   const bool lookupFailed = static_cast<bool>(found.error) || found.command == nullptr;
   cmdline::Command* target = lookupFailed ? &root : found.command;

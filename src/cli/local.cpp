@@ -1,11 +1,13 @@
 // The local commands that change only local state: `configure`, `auth login` and `auth logout`, and how
 // `login`, `whoami` and `logout` join the `auth` group.
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/render.h"
 #include "client/client.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
@@ -15,7 +17,12 @@
 #include "interactive/lineprompts.h"
 #include "interactive/theme.h"
 #include "json/json.h"
+#include "output/encode.h"
 #include "output/mode.h"
+#include "output/result.h"
+#include "sdk/sdk.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
 #include "settings/globalflags.h"
 #include "tui/form.h"
 #include "tui/input.h"
@@ -205,8 +212,75 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   return StoreChoices(cmd, env, cfg, secret, format ? std::optional<std::string>(format->Value()) : std::nullopt);
 }
 
+constexpr std::string_view kListProfilesFlag = "list-profiles";
+
+// Where a profile's credential is, in words for the listing; never the credential.
+std::string CredentialPlace(config::Sources& profile) {
+  if (profile.Load()) return "config file unreadable";
+  Result<std::string> kept = profile.LookupKeyringValue(config::kBearerAuthKey);
+  if (kept && !kept->empty()) return "keyring";
+  if (!kept && Is(kept.error(), config::ErrKeyringLocked())) return "keyring (locked)";
+  if (!profile.GetConfigValue(config::kBearerAuthKey).empty()) return "config file";
+  return "none";
+}
+
+// `configure --list-profiles`: each profile's name, the server its commands reach, where its credential is and its
+// file. The file holds no server, so that is the client's default unless a command's --server-url says otherwise.
+Error ListProfiles(cmdline::Command& cmd) {
+  if (const cmdline::Flag* f = cmd.LookupFlag(settings::flag::kBearerAuth); f != nullptr && f->changed) {
+    return flagutil::WithCLIValidation(
+        Errorf("--%s cannot be used with --%s", kListProfilesFlag, settings::flag::kBearerAuth));
+  }
+  config::Sources& env = flagutil::SourcesOf(cmd);
+  const std::string server(sdk::ServerList().front());
+  struct Row {
+    std::string name, credential, file;
+  };
+  std::vector<Row> rows;
+  for (std::string& name : env.ListProfiles()) {
+    std::unique_ptr<config::Sources> profile = env.ForProfile(name);
+    std::string place = CredentialPlace(*profile);
+    rows.push_back({std::move(name), std::move(place), profile->GetConfigPath()});
+  }
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  if (output::IsMachineMode(run)) {
+    sdk::utils::List items;
+    for (const Row& r : rows) {
+      items.push_back(sdk::utils::Value::MakeMap({{"name", sdk::utils::Value::Text(r.name)},
+                                                  {"server", sdk::utils::Value::Text(server)},
+                                                  {"credential", sdk::utils::Value::Text(r.credential)},
+                                                  {"config_file", sdk::utils::Value::Text(r.file)}}));
+    }
+    return output::LocalResult(OutputTarget(cmd), sdk::utils::Value::MakeList(std::move(items)), sdk::utils::kAny);
+  }
+  if (rows.empty()) {
+    return output::WriteNow(cmd.OutOrStdout(),
+                            Format("No profiles yet: %s configure --profile NAME creates one\n", config::kAppName));
+  }
+  size_t nameWidth = 4, credentialWidth = 10;
+  for (const Row& r : rows) {
+    nameWidth = std::max(nameWidth, r.name.size());
+    credentialWidth = std::max(credentialWidth, r.credential.size());
+  }
+  const size_t serverWidth = std::max<size_t>(6, server.size());
+  auto pad = [](std::string_view text, size_t width) {
+    std::string out(text);
+    out.resize(std::max(width, text.size()), ' ');
+    return out + "  ";
+  };
+  auto line = [&](std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    return pad(a, nameWidth) + pad(b, serverWidth) + pad(c, credentialWidth) + std::string(d) + "\n";
+  };
+  std::string text = line("NAME", "SERVER", "CREDENTIAL", "CONFIG FILE");
+  for (const Row& r : rows) text += line(r.name, server, r.credential, r.file);
+  return output::WriteNow(cmd.OutOrStdout(), text);
+}
+
 Error runConfigureCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
+  if (const cmdline::Flag* f = cmd.LookupFlag(kListProfilesFlag); f != nullptr && f->BoolValue()) {
+    return ListProfiles(cmd);
+  }
   return RunCredentialCommand(
       cmd, {"configure changes local settings only (no API request); nothing was changed.", "configure: %w",
             "no flags provided; use flags to store values in %s, or pass --interactive to open the form", true, true});
@@ -273,8 +347,12 @@ std::unique_ptr<cmdline::Command> LocalCommand(std::string_view use, std::string
 }  // namespace
 
 void initConfigureCmd(cmdline::Command& root) {
-  root.AddCommand(LocalCommand("configure", "Configure authentication credentials and preferences", kConfigureLong,
-                               runConfigureCmd));
+  auto cmd = LocalCommand("configure", "Configure authentication credentials and preferences", kConfigureLong,
+                          runConfigureCmd);
+  cmd->SetAnnotation(kCreatesProfileAnnotation, "true");
+  cmd->Flags().Bool(kListProfilesFlag, "", false,
+                    "List the profiles (name, server, where the credential is, config file) instead of configuring");
+  root.AddCommand(std::move(cmd));
 }
 
 Error initAuthCmd(cmdline::Command& root) {
@@ -289,6 +367,7 @@ Error initAuthCmd(cmdline::Command& root) {
       LocalCommand("whoami", "Display current authentication configuration", kAuthWhoamiLong, runWhoamiCmd),
       LocalCommand("logout", "Clear all stored authentication credentials", kLogoutLong, runAuthLogoutCmd),
   };
+  children[0]->SetAnnotation(kCreatesProfileAnnotation, "true");
   for (auto& child : children) {
     bool taken = false;
     // The children so far: a group's own commands are built when first named, not here.

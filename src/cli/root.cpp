@@ -22,6 +22,7 @@ Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return {};
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kOutputFormat, settings::kOutputFormats)) return err;
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kColor, settings::kColorModes)) return err;
+  if (Error err = flagutil::SelectProfile(cmd, cmd.Annotation(kCreatesProfileAnnotation) != nullptr)) return err;
   if (Error err = flagutil::SourcesOf(cmd).Load()) return err;
   flagutil::ResolveParsedRunSettings(cmd);
   return {};

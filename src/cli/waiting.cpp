@@ -223,8 +223,8 @@ struct HintFlag {
   std::string value;
 };
 
-// The run's flags a wait again needs to read the same gateway the same way and show it as this run did; never a
-// credential: a header the masking rule hides is left out, a server URL is shown as messages show it.
+// The run's flags a wait again needs to read the same gateway with the same profile the same way and show it as this
+// run did; never a credential: a header the masking rule hides is left out, a server URL is shown as messages show it.
 std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
   std::vector<HintFlag> out;
   auto given = [&](std::string_view name) -> const cmdline::Flag* {
@@ -234,7 +234,7 @@ std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
   for (std::string_view name : {kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
     if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
   }
-  for (std::string_view name : {settings::flag::kServerURL, settings::flag::kHeader}) {
+  for (std::string_view name : {settings::flag::kProfile, settings::flag::kServerURL, settings::flag::kHeader}) {
     if (const cmdline::Flag* f = given(name)) {
       for (std::string& value : HintValues(*f)) out.push_back({std::string(name), std::move(value)});
     }

@@ -52,17 +52,19 @@ Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
   const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);
   const std::string path = env.GetConfigPath();
+  // A profile selected names itself beside the file and keyring entry it chose.
+  const std::string& profile = env.Profile();
   if (output::IsMachineMode(run)) {
     Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});
-    Value value = Value::MakeMap({
-        {"config_file", Value::Text(path)},
-        {"environment_prefix", Value::Text("VORN_")},
-        {"credentials", Value::MakeMap({{"bearer-auth", std::move(entry)}})},
-    });
-    return output::LocalResult(OutputTarget(cmd), value, sdk::utils::kAny);
+    sdk::utils::MapEntries members = {{"config_file", Value::Text(path)}};
+    if (!profile.empty()) members.emplace_back("profile", Value::Text(profile));
+    members.emplace_back("environment_prefix", Value::Text("VORN_"));
+    members.emplace_back("credentials", Value::MakeMap({{"bearer-auth", std::move(entry)}}));
+    return output::LocalResult(OutputTarget(cmd), Value::MakeMap(std::move(members)), sdk::utils::kAny);
   }
   std::string text = "Configuration\n=============\n\n";
   text += Format("Config file: %s\n", path);
+  if (!profile.empty()) text += Format("Profile: %s\n", profile);
   text += "Environment prefix: VORN_\n\nCredentials:\n";
   text += Format("  --%-25s [%-7s] %s\n", "bearer-auth", source, masked);
   return WriteOut(cmd, text);

@@ -11,6 +11,7 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +43,9 @@ std::string ConfigDir(std::string home, std::string_view appName) {
   if (home != "/") home += '/';
   return home + ".config/" + std::string(appName);
 }
+
+constexpr std::string_view kProfilesDir = "profiles";
+constexpr std::string_view kConfigFile = "config.yaml";
 
 // A settings file is a few lines; anything near this size is not one.
 constexpr int64_t kMaxConfigSize = int64_t{1} << 20;
@@ -486,6 +490,16 @@ auto& FieldOf(const FileKey& k, C& cfg) {
 
 }  // namespace
 
+bool ValidProfileName(std::string_view name) {
+  if (name.empty() || name.size() > kProfileNameMost || name.front() == '.') return false;
+  for (char c : name) {
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 // ---- the file's text ----
 
 Result<Config> ParseConfig(const std::string& text) {
@@ -580,7 +594,7 @@ Error Sources::Load() {
   auto cfg = std::make_shared<Config>();
   Error err;
   if (Result<std::string> home = HomeDir()) {
-    const std::string path = ConfigDir(*home, appName_) + "/config.yaml";
+    const std::string path = SelectedDir(*home) + "/" + std::string(kConfigFile);
     int readErrno = 0;
     Result<std::string> data = ReadConfigFile(path, &readErrno);
     if (!data) {
@@ -600,22 +614,56 @@ Error Sources::Load() {
   return err;
 }
 
+std::string Sources::SelectedDir(const std::string& home) const {
+  std::string dir = ConfigDir(home, appName_);
+  if (!profile_.empty()) dir += "/" + std::string(kProfilesDir) + "/" + profile_;
+  return dir;
+}
+
 std::string Sources::GetConfigPath() const {
   Result<std::string> home = HomeDir();
   if (!home) return {};
-  return ConfigDir(*home, appName_) + "/config.yaml";
+  return SelectedDir(*home) + "/" + std::string(kConfigFile);
+}
+
+std::vector<std::string> Sources::ListProfiles() const {
+  std::vector<std::string> out;
+  Result<std::string> home = HomeDir();
+  if (!home) return out;
+  const std::string dir = ConfigDir(*home, appName_) + "/" + std::string(kProfilesDir);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!ValidProfileName(name)) continue;
+    struct stat st {};
+    if (::stat((dir + "/" + name + "/" + std::string(kConfigFile)).c_str(), &st) == 0) out.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::unique_ptr<Sources> Sources::ForProfile(std::string name) {
+  auto other = std::make_unique<Sources>(appName_, envPrefix_, vars_, keyring_);
+  other->SelectProfile(std::move(name));
+  // The keychain was asked already: the answer holds for every profile.
+  other->keyringAvailable_ = keyringAvailable_;
+  other->keyringAbsent_ = keyringAbsent_;
+  return other;
 }
 
 Error Sources::SaveConfig(Config& cfg) {
   Result<std::string> home = HomeDir();
   if (!home) return Errorf("failed to get home directory: %w", home.error());
-  const std::string dir = ConfigDir(*home, appName_);
+  const std::string dir = SelectedDir(*home);
   if (Error err = MkdirAll(dir)) return Errorf("failed to create config directory: %w", err);
   cfg.Version = 1;
-  if (Error err = WriteFileAtomic(dir + "/config.yaml", EncodeConfig(cfg))) {
+  const std::string path = dir + "/" + std::string(kConfigFile);
+  if (Error err = WriteFileAtomic(path, EncodeConfig(cfg))) {
     return Errorf("failed to write config file: %w", err);
   }
-  WarnIfForeign(dir + "/config.yaml");
+  WarnIfForeign(path);
   current_ = std::make_shared<Config>(cfg);
   return {};
 }
@@ -719,16 +767,21 @@ bool Sources::KeyringAvailable() {
 
 bool Sources::KeyringAbsent() { return !KeyringAvailable() && keyringAbsent_; }
 
+std::string Sources::KeyringUser(std::string_view key) const {
+  if (profile_.empty()) return std::string(key);
+  return std::string(kProfilesDir) + "/" + profile_ + "/" + std::string(key);
+}
+
 Result<std::string> Sources::LookupKeyringValue(std::string_view key) {
   if (!KeyringAvailable()) return Fail(NewError("OS keychain unavailable"));
-  return Keyring().Get(appName_, key);
+  return Keyring().Get(appName_, KeyringUser(key));
 }
 
 Error Sources::SetKeyringValue(std::string_view key, std::string_view secret) {
-  return Keyring().Set(appName_, key, secret);
+  return Keyring().Set(appName_, KeyringUser(key), secret);
 }
 
-Error Sources::DeleteKeyringValue(std::string_view key) { return Keyring().Delete(appName_, key); }
+Error Sources::DeleteKeyringValue(std::string_view key) { return Keyring().Delete(appName_, KeyringUser(key)); }
 
 Error Sources::StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
   if (KeyringAvailable()) {

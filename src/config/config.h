@@ -40,6 +40,15 @@ inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
 inline constexpr std::string_view kOutputFormatKey = "output-format";
 inline constexpr std::string_view kTimeoutKey = "timeout";
 
+// A named profile: a configuration file of its own, <home>/.config/<name>/profiles/<profile>/config.yaml, and a
+// keyring entry of its own (the user "profiles/<profile>/<key>" of the same service). The key selecting one by
+// environment is "profile" (VORN_PROFILE).
+inline constexpr std::string_view kProfileKey = "profile";
+inline constexpr size_t kProfileNameMost = 64;
+// Whether name is a profile's name: letters, digits, "-", "_" and "." (not first), 1 to kProfileNameMost ASCII
+// characters; so that it is one path segment, never "." or "..", and one word on a command line.
+bool ValidProfileName(std::string_view name);
+
 // The configuration a file's text holds; a text that is not a mapping of these keys, holds a quoted scalar that
 // never ends or gives a key twice in one mapping (at any depth), is an error in yaml-cpp's words.
 Result<Config> ParseConfig(const std::string& text);
@@ -74,8 +83,24 @@ class Sources {
   // errors; the empty configuration is published all the same.
   Error Load();
 
-  // <home>/.config/<application name>/config.yaml; empty when the home directory is unknown.
+  // <home>/.config/<application name>/config.yaml, or the selected profile's file; empty when the home directory is
+  // unknown.
   std::string GetConfigPath() const;
+
+  // Selects a profile (a name ValidProfileName accepts) before Load: its file and keyring entry are the ones read
+  // and written from then on. Empty: none, the unnamed configuration.
+  void SelectProfile(std::string name) { profile_ = std::move(name); }
+  const std::string& Profile() const { return profile_; }
+  // The variable that selects a profile (VORN_PROFILE), and the profile it selects; empty when none.
+  std::string ProfileVariable() const { return EnvName(kProfileKey); }
+  std::string ProfileFromEnvironment() const {
+    return envPrefix_.empty() ? std::string() : vars_.Get(ProfileVariable());
+  }
+  // The profiles there are, by name in byte order: each folder of <home>/.config/<name>/profiles with a valid name
+  // that holds a config.yaml.
+  std::vector<std::string> ListProfiles() const;
+  // The sources of another profile (empty: the unnamed configuration), sharing this one's environment and keychain.
+  std::unique_ptr<Sources> ForProfile(std::string name);
 
   // The current configuration; null before Load. The caller may change it and pass it to SaveConfig.
   std::shared_ptr<Config> GetConfig() const { return current_; }
@@ -126,11 +151,16 @@ class Sources {
   void WarnFileFallback(std::string_view why) const;
 
   Result<std::string> HomeDir() const;
+  // The folder of the selected configuration file (home given).
+  std::string SelectedDir(const std::string& home) const;
+  // The keyring user of a setting's key under the selected profile.
+  std::string KeyringUser(std::string_view key) const;
 
   std::string appName_;
   std::string envPrefix_;
   Variables vars_;
   std::shared_ptr<KeyringBackend> keyring_;
+  std::string profile_;
 
   bool loaded_ = false;
   Error loadErr_;

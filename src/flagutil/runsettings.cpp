@@ -2,11 +2,13 @@
 // record from it, the parsed command line (or none), the environment and the configuration.
 #include "flagutil/runsettings.h"
 
+#include <algorithm>
 #include <any>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
 
+#include "base/gofmt.h"
 #include "base/strings.h"
 #include "client/client.h"
 #include "cmdline/flag.h"
@@ -245,6 +247,32 @@ const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
                                                    ReadRunConfiguration(SourcesOf(cmd))),
                                 true});
   return RunSettingsOf(cmd);
+}
+
+Error SelectProfile(cmdline::Command& cmd, bool mayCreate) {
+  config::Sources& env = SourcesOf(cmd);
+  auto [name, given] = GetStringFlag(cmd, flag::kProfile);
+  std::string from = "--" + std::string(flag::kProfile);
+  if (!given) {
+    name = env.ProfileFromEnvironment();
+    from = env.ProfileVariable();
+    if (name.empty()) return {};
+  }
+  const std::vector<std::string> there = env.ListProfiles();
+  const std::string listed =
+      there.empty() ? std::string("there are no profiles yet") : "the profiles there are: " + Join(there, ", ");
+  if (!config::ValidProfileName(name)) {
+    return WithCLIValidation(Errorf(
+        "invalid profile name %s (%s): a profile name is letters, digits, \"-\", \"_\" and \".\" (not first), at "
+        "most %d characters; %s",
+        Quote(name), from, static_cast<int64_t>(config::kProfileNameMost), listed));
+  }
+  if (!mayCreate && std::find(there.begin(), there.end(), name) == there.end()) {
+    return WithCLIValidation(Errorf("profile %s (%s) does not exist; %s (%s configure --profile %s creates it)",
+                                    Quote(name), from, listed, config::kAppName, name));
+  }
+  env.SelectProfile(std::move(name));
+  return {};
 }
 
 const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd) {

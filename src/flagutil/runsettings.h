@@ -82,6 +82,11 @@ const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd);
 // The settings after the parse: the ones kept when the run resolved them already, else ResolveParsedRunSettings.
 const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
 
+// Selects the profile of cmd's run on its sources, before they are loaded: --profile when given, else VORN_PROFILE
+// (empty: none). A name that is not a profile's, given empty by flag, or of a profile that does not exist (unless
+// mayCreate: the command writes the profile's file) is a CLI validation error naming the profiles there are.
+Error SelectProfile(cmdline::Command& cmd, bool mayCreate);
+
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;
 // The variable's value lower-cased is exactly "1", "true" or "yes".

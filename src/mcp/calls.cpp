@@ -534,7 +534,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
+  object = ToolCallHints(std::move(*object), Facts());
   return FailureOf(*object);
 }
 
@@ -558,7 +558,7 @@ std::string ToolCalls::Refused(const Error& err) const {
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
   if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
+  object = ToolCallHints(std::move(*object), Facts());
   return FailureOf(*object);
 }
 
@@ -1164,8 +1164,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cl
     if (std::optional<std::string> object = Compact(TrimSpace(shown))) {
       if (std::optional<std::string> fit = FitObject(*object, most)) shown = std::move(*fit);
     }
-    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note,
-                               HintFacts{.noCredential = settings_.noCredential});
+    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note, Facts());
   }
   (void)answer;
   return Answer(entry, tool, std::move(h.lines), h.contentType, false, false, h.over);
@@ -1185,7 +1184,7 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
-  if (object) object = ToolCallHints(std::move(*object), HintFacts{.noCredential = settings_.noCredential});
+  if (object) object = ToolCallHints(std::move(*object), Facts());
   const uint64_t most = settings_.maxAnswer;
   std::vector<std::string> masked;
   for (const std::string& block : more) masked.push_back(redaction_.Apply(block));

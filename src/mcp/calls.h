@@ -22,6 +22,7 @@
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/hints.h"
 #include "mcp/long_calls.h"
 #include "mcp/redaction.h"
 #include "mcp/streams.h"
@@ -54,6 +55,8 @@ struct CallSettings {
   // The server started without the gateway's credential (and sends for real): a call the gateway turns away for it
   // says how to give one.
   bool noCredential = false;
+  // The command that stores the server's credential: "vorn configure", with the server's profile when it has one.
+  std::string configure = "vorn configure";
   // The secrets the server holds (the bearer credential, secret -H values, each operation's own credential): their
   // bytes are masked in every text that came from the gateway before the host gets it.
   std::vector<std::string> secrets;
@@ -244,6 +247,8 @@ class ToolCalls {
   Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
                              flagutil::OpenedFiles& opened) const;
   Made Refusing(const Error& err) const;
+  // What a failure's hints say beyond the failure: how the server is given its credential.
+  HintFacts Facts() const { return {.noCredential = settings_.noCredential, .configure = settings_.configure}; }
 
   cmdline::Command& root_;
   const CallSettings settings_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/gofmt.h"
 #include "base/strings.h"
 #include "json/json.h"
 #include "mcp/jsonrpc.h"
@@ -19,12 +20,13 @@ constexpr std::string_view kCommandLineOnly[] = {"--dry-run", "--help", "--usage
 
 constexpr std::string_view kArgumentsHint =
     "describe_operation gives the operation's arguments by name, with their schema";
+// "%s": the command that stores the server's credential.
 constexpr std::string_view kNoCredentialHint =
-    "The server has no credential: run vorn configure, or give --bearer-auth in the server's arguments, then start "
-    "the server again";
+    "The server has no credential: run %s, or give --bearer-auth in the server's arguments, then start the server "
+    "again";
 constexpr std::string_view kCredentialHint =
-    "The server's credential was turned away: run vorn configure, or give another with --bearer-auth in the "
-    "server's arguments, then start the server again";
+    "The server's credential was turned away: run %s, or give another with --bearer-auth in the server's "
+    "arguments, then start the server again";
 
 // The command line's hints that a call's own replace; an empty replacement leaves the hint out.
 struct Replacement {
@@ -80,7 +82,7 @@ std::string ToolCallHints(std::string object, const HintFacts& facts) {
       if (!hint.empty() && std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.emplace_back(hint);
     };
     // The credential is the server's, given where the server starts.
-    if (authentication) add(facts.noCredential ? kNoCredentialHint : kCredentialHint);
+    if (authentication) add(Format(facts.noCredential ? kNoCredentialHint : kCredentialHint, facts.configure));
     for (const json::Node* item : m.value->items()) {
       if (item->type != json::Type::String) continue;
       std::string_view hint = item->str();

@@ -10,6 +10,8 @@ namespace vorn::mcp {
 // What the hints of a result depend on beyond the failure.
 struct HintFacts {
   bool noCredential = false;  // the server started without a credential
+  // The command that stores the server's credential, as the hints name it.
+  std::string_view configure = "vorn configure";
 };
 
 // An error object as agent mode writes it (compact JSON), its hints those of a tool call; any other text unchanged.

@@ -41,7 +41,10 @@ constexpr std::string_view kSearchTool = "search_operations";
 constexpr std::string_view kDescribeTool = "describe_operation";
 constexpr std::string_view kCallTool = "call_operation";
 constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
-constexpr std::string_view kNoCredential = "no credential: run vorn configure, or give --bearer-auth";
+// "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.
+std::string NoCredential(std::string_view configure) {
+  return Format("no credential: run %s, or give --bearer-auth", configure);
+}
 // The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
 constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
                                         "error", "critical", "alert",  "emergency"};
@@ -504,7 +507,7 @@ std::string Server::Instructions() const {
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
   if (settings_.noCredential) {
     text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
-                   kNoCredential);
+                   NoCredential(settings_.configure));
   }
   if (!settings_.onBehalfOf.empty()) {
     text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
@@ -801,6 +804,10 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
   // The credential, read once. A server without it would send every call without one and learn of it from each 401:
   // it says so once, where the person who set it up looks and where the agent reads. A dry run asks no keychain, and
   // needs none.
+  // A profile chosen in the host's entry, by flag or environment, is one a person at a shell has to name.
+  if (const std::string& profile = flagutil::SourcesOf(cmd).Profile(); !profile.empty()) {
+    settings.configure += " --profile " + profile;
+  }
   if (!json.dryRun) {
     settings.noCredential = true;
     if (const sdk::utils::SecuritySource& security = sdkRoot->sdkConfiguration().Security; security) {
@@ -812,7 +819,7 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
     }
   }
   if (settings.noCredential) {
-    cmd.ErrOrStderr() << "Warning: " << kNoCredential << "\n";
+    cmd.ErrOrStderr() << "Warning: " << NoCredential(settings.configure) << "\n";
     cmd.ErrOrStderr().flush();
   }
   // The secrets the server holds, masked in what the gateway sends back: the bearer credential (above), the values of

@@ -72,6 +72,9 @@ constexpr GlobalFlag kGlobalFlags[] = {
      "security.bearer_auth", "VORN_BEARER_AUTH", false,
      "Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can "
      "also send `X-On-Behalf-Of: <external-user-id>`."},
+    {flag::kProfile, "", GlobalKind::kString, "", false, "Authentication", false, "name", "", "VORN_PROFILE", false,
+     "Use the named profile: its own config file (~/.config/vorn/profiles/NAME/config.yaml) and OS keychain entry; "
+     "configure --profile NAME creates it"},
 };
 
 }  // namespace

@@ -67,6 +67,7 @@ inline constexpr std::string_view kDryRun = "dry-run";
 inline constexpr std::string_view kDebug = "debug";
 inline constexpr std::string_view kAgentMode = "agent-mode";
 inline constexpr std::string_view kBearerAuth = "bearer-auth";
+inline constexpr std::string_view kProfile = "profile";
 }  // namespace flag
 
 }  // namespace vorn::settings

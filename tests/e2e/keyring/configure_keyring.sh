@@ -2,7 +2,7 @@
 # The real binary against a real Secret Service (run inside with-keyring.sh): configure stores the credential
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
-# and logout removes it. configure and auth login with a line prompt to ask store the flag's credential there as
+# and logout removes it; a profile's credential is an entry of its own. configure and auth login with a line prompt to ask store the flag's credential there as
 # well. A secret with CR, LF or NUL is refused as a header value, where it is given (nothing stored) as when it
 # is read; a locked keychain is never taken for one without the credential (and says so before a body is read),
 # and one without it has the file take the credential in its place. $2 is the helper that stores standard input
@@ -24,6 +24,28 @@ printf '%s\n' "$out" | grep -qx "Secret credentials stored in OS keychain" || fa
 who=$(run whoami -o json)
 printf '%s' "$who" | grep -q '"source":"keyring"' || fail "whoami: $who"
 printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*42"' || fail "whoami mask: $who"
+
+# A profile's credential is a keychain entry of its own: storing it leaves the unnamed configuration's entry as it
+# was, each is read where its own profile is selected, the listing says where it is without showing it, and the
+# profile's logout removes its entry alone.
+out=$(run configure --profile work --bearer-auth sk-profile-secret-77 --no-interactive 2>"$home/err") ||
+  fail "configure --profile exited $?"
+[ ! -s "$home/err" ] || fail "configure --profile wrote to stderr: $(cat "$home/err")"
+printf '%s\n' "$out" | grep -qx "Secret credentials stored in OS keychain" || fail "no keychain line for the profile: $out"
+! grep -q "sk-profile" "$home/.config/vorn/profiles/work/config.yaml" || fail "the profile's credential reached its file"
+who=$(run whoami --profile work -o json)
+printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*77"' || fail "whoami --profile: $who"
+printf '%s' "$who" | grep -q '"profile":"work"' || fail "whoami --profile names no profile: $who"
+who=$(run whoami -o json)
+printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*42"' || fail "the profile changed the default: $who"
+list=$(run configure --list-profiles -o json)
+printf '%s' "$list" | grep -q '"credential":"keyring","name":"work"' || fail "listing: $list"
+! printf '%s' "$list" | grep -q "sk-" || fail "the listing showed a credential: $list"
+run auth logout --profile work >/dev/null || fail "logout --profile exited $?"
+who=$(run whoami --profile work -o json)
+printf '%s' "$who" | grep -q '"source":"unset"' || fail "the profile's entry survived its logout: $who"
+who=$(run whoami -o json)
+printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*42"' || fail "the profile's logout took the default: $who"
 
 # A credential no request could send is refused where it is given, by flag or in the line prompt, and neither the
 # keychain nor the file takes it.

@@ -46,6 +46,9 @@ TEST(GlobalFlags, HelpTexts) {
       {"bearer-auth", "",
        "Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can "
        "also send `X-On-Behalf-Of: <external-user-id>`."},
+      {"profile", "",
+       "Use the named profile: its own config file (~/.config/vorn/profiles/NAME/config.yaml) and OS keychain entry; "
+       "configure --profile NAME creates it"},
   };
   auto root = NewRootCommand();
   ASSERT_TRUE(root) << root.error().Text();

@@ -59,6 +59,8 @@ const std::string kGlobalFlagsAfterHelp =
     "explorer auto-launch, TUI forms)\n"
     "  -o, --output-format string                               Specify the output format. Options: pretty, json, "
     "yaml, table, toon. (default \"pretty\")\n"
+    "      --profile string                                     Use the named profile: its own config file "
+    "(~/.config/vorn/profiles/NAME/config.yaml) and OS keychain entry; configure --profile NAME creates it\n"
     "      --raw-output                                         Write --jq string results as raw text instead of JSON "
     "strings (like jq -r); non-string results stay JSON\n"
     "      --server string                                      Select a server by index (for indexed servers) or name "
@@ -446,10 +448,10 @@ TEST(CommandTest, LocalAndInheritedFlags) {
     fs.VisitAll([&](const Flag& f) { out.push_back(f.name); });
     return out;
   };
-  const std::vector<std::string> kGlobal = {"agent-mode", "bearer-auth",    "color",           "debug",
-                                            "dry-run",    "header",         "include-headers", "interactive",
-                                            "jq",         "no-interactive", "output-format",   "raw-output",
-                                            "server",     "server-url",     "timeout",         "usage"};
+  const std::vector<std::string> kGlobal = {
+      "agent-mode",      "bearer-auth", "color",      "debug",          "dry-run",       "header",
+      "include-headers", "interactive", "jq",         "no-interactive", "output-format", "profile",
+      "raw-output",      "server",      "server-url", "timeout",        "usage"};
   EXPECT_EQ(names(get->LocalFlags()), (std::vector<std::string>{"agent-id", "api-key", "help", "x-on-behalf-of"}));
   EXPECT_EQ(names(get->InheritedFlags()), kGlobal);
   // The root's persistent flags are its local flags.
@@ -606,7 +608,7 @@ TEST(CommandTest, UsageTemplateReplacesSections) {
             "\n"
             "Local: help\n"
             "\n"
-            "Inherited: 16\n"
+            "Inherited: 17\n"
             "\n"
             "Use \"vorn agents [command] --help\" for more information about a command.\n"
             "\n"
@@ -620,7 +622,7 @@ TEST(CommandTest, UsageTemplateReplacesSections) {
   Command* get = fx->Path({"agents", "get"});
   get->InitDefaultHelpFlag();
   const std::string getUsage = get->UsageString();
-  EXPECT_TRUE(getUsage.ends_with("\n\nInherited: 16\n\nExit codes: 0 ok\n")) << getUsage;
+  EXPECT_TRUE(getUsage.ends_with("\n\nInherited: 17\n\nExit codes: 0 ok\n")) << getUsage;
 }
 
 TEST(CommandTest, ArgumentChecks) {

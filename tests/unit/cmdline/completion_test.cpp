@@ -127,6 +127,8 @@ TEST(CompletionTest, Answers) {
        "--jq\tFilter and transform output using a jq expression (e.g., '.name', '.items[] | .id')\n"
        "--no-interactive\tDisable all interactive features (auto-prompting, explorer auto-launch, TUI forms)\n"
        "--output-format\tSpecify the output format. Options: pretty, json, yaml, table, toon.\n"
+       "--profile\tUse the named profile: its own config file (~/.config/vorn/profiles/NAME/config.yaml) and OS "
+       "keychain entry; configure --profile NAME creates it\n"
        "--raw-output\tWrite --jq string results as raw text instead of JSON strings (like jq -r); non-string results "
        "stay JSON\n"
        "--server\tSelect a server by index (for indexed servers) or name (for named servers)\n"

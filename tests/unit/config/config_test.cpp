@@ -802,5 +802,84 @@ TEST_F(ConfigTest, AnEmptySecretClearsTheFileWithoutAWarning) {
   }
 }
 
+// ---- profiles ----
+
+TEST_F(ConfigTest, ProfileNames) {
+  struct Case {
+    std::string name;
+    bool valid;
+  };
+  const Case kCases[] = {
+      {"work", true},
+      {"Tenant-2_eu.prod", true},
+      {std::string(64, 'a'), true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {".hidden", false},
+      {"a/b", false},
+      {"../x", false},
+      {"a b", false},
+      {"caf\xc3\xa9", false},
+      {std::string(65, 'a'), false},
+      {"x\ny", false},
+      {"a\\b", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ValidProfileName(c.name), c.valid) << c.name;
+}
+
+// A profile reads and writes a file and a keyring entry of its own; the precedence of flag, environment, keyring and
+// file is the same as without one, and the unnamed configuration is left as it was.
+TEST_F(ConfigTest, AProfileHasItsOwnFileAndKeyringEntry) {
+  WriteConfig("security:\n  bearer_auth: plain-file\n");
+  keyring_->entries[{"vorn", "bearer-auth"}] = "plain-keyring";
+  const std::string dir = Dir() + "/profiles/work";
+  fs::create_directories(dir);
+  std::ofstream(dir + "/config.yaml") << "security:\n  bearer_auth: work-file\ntimeout: 5s\n";
+  Sources& work = Fresh();
+  work.SelectProfile("work");
+  ASSERT_FALSE(work.Load());
+  EXPECT_EQ(work.GetConfigPath(), dir + "/config.yaml");
+  EXPECT_EQ(work.GetConfigValue("timeout"), "5s");
+  settings::RunSettings run;
+  // The unnamed configuration's keyring entry is not the profile's: the profile's file answers.
+  EXPECT_EQ(ValueAndSource(work.ResolveCredential(run, "bearer-auth", "", true)),
+            std::make_pair(std::string("work-file"), std::string("config")));
+  keyring_->entries[{"vorn", "profiles/work/bearer-auth"}] = "work-keyring";
+  EXPECT_EQ(ValueAndSource(work.ResolveCredential(run, "bearer-auth", "", true)),
+            std::make_pair(std::string("work-keyring"), std::string("keyring")));
+  EXPECT_EQ(ValueAndSource(work.ResolveCredential(run, "bearer-auth", "f", true)),
+            std::make_pair(std::string("f"), std::string("flag")));
+  SetVar("VORN_BEARER_AUTH", "e");
+  Sources& again = Fresh();
+  again.SelectProfile("work");
+  ASSERT_FALSE(again.Load());
+  EXPECT_EQ(ValueAndSource(again.ResolveCredential(run, "bearer-auth", "", true)),
+            std::make_pair(std::string("e"), std::string("env")));
+
+  // Storing and saving under the profile touch only its entry and its file.
+  SecurityConfig sec;
+  EXPECT_FALSE(again.StoreSecret("bearer-auth", "new-work", sec));
+  Config cfg = *again.GetConfig();
+  ASSERT_FALSE(again.SaveConfig(cfg));
+  EXPECT_EQ((keyring_->entries[{"vorn", "profiles/work/bearer-auth"}]), "new-work");
+  EXPECT_EQ((keyring_->entries[{"vorn", "bearer-auth"}]), "plain-keyring");
+  EXPECT_EQ(ReadFile(Path()), "security:\n  bearer_auth: plain-file\n");
+  EXPECT_EQ(fs::status(dir + "/config.yaml").permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_FALSE(again.DeleteKeyringValue("bearer-auth"));
+  EXPECT_FALSE(keyring_->entries.contains({"vorn", "profiles/work/bearer-auth"}));
+  EXPECT_TRUE(keyring_->entries.contains({"vorn", "bearer-auth"}));
+}
+
+TEST_F(ConfigTest, ProfilesListed) {
+  EXPECT_TRUE(env().ListProfiles().empty());
+  for (const char* name : {"b", "a", ".x", "no-file"}) fs::create_directories(Dir() + "/profiles/" + name);
+  for (const char* name : {"b", "a", ".x"}) std::ofstream(Dir() + "/profiles/" + name + "/config.yaml") << "";
+  EXPECT_EQ(env().ListProfiles(), (std::vector<std::string>{"a", "b"}));
+  std::unique_ptr<Sources> b = env().ForProfile("b");
+  EXPECT_EQ(b->GetConfigPath(), Dir() + "/profiles/b/config.yaml");
+  EXPECT_EQ(env().GetConfigPath(), Path());
+}
+
 }  // namespace
 }  // namespace vorn::config

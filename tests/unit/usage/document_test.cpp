@@ -71,6 +71,7 @@ flag "--dry-run" help="Preview API requests without sending them (no network, no
 flag "-d --debug" help="Log request and response diagnostics to stderr" global=#true default=#false
 flag "--agent-mode" help="Enable structured errors and default TOON output for AI coding agents. Automatically enabled when a known agent environment is detected (CLAUDECODE, CURSOR_AGENT, etc.). Use --agent-mode=false to disable." global=#true default=#false
 flag "--bearer-auth <bearer_auth>" help="Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can also send `X-On-Behalf-Of: <external-user-id>`." global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth"
+flag "--profile <name>" help="Use the named profile: its own config file (~/.config/vorn/profiles/NAME/config.yaml) and OS keychain entry; configure --profile NAME creates it" global=#true env="VORN_PROFILE"
 cmd "agent-connectors" help="Manage agent connectors" {
   alias "ac"
   cmd "list" help="List connectors for an agent" {
@@ -171,6 +172,9 @@ TEST(RootDocument, DeclaresSharedFlagsOnceAndNamesTheCommandsWithoutThem) {
 
   const std::string root = Emit(*t->root);
   EXPECT_NE(root.find("config=\"security.bearer_auth\"\n"
+                      "flag \"--profile <name>\" help=\"Use the named profile: its own config file "
+                      "(~/.config/vorn/profiles/NAME/config.yaml) and OS keychain entry; configure --profile NAME "
+                      "creates it\" global=#true env=\"VORN_PROFILE\"\n"
                       "flag \"--bulk <bulk>\" help=\"Run once per line\" global=#true\n"
                       "flag \"--bulk-rate <bulk_rate>\" help=\"Starts a second\" global=#true\n"
                       "not-on \"--bulk\" \"--bulk-rate\" {\n"
