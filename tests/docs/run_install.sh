@@ -5,6 +5,7 @@
 # Runs the repository's run.sh and build script on a tiny project of the same shape (a target named vorn that
 # answers "completion SHELL"), with the package set-up left out. Usage: run_install.sh REPOSITORY_ROOT
 set -u
+unset VORN_PROFILE
 root=${1:?usage: run_install.sh REPOSITORY_ROOT}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -22,11 +23,14 @@ cmake_minimum_required(VERSION 3.16)
 project(tiny CXX)
 add_executable(vorn main.cpp)
 CMAKE
+# The stand-in fails as vorn does under a profile that does not exist.
 cat >"$work/repo/main.cpp" <<'CPP'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 int main(int argc, char** argv) {
+  const char* profile = std::getenv("VORN_PROFILE");
+  if (profile != nullptr && *profile != '\0') return 2;
   if (argc == 3 && std::strcmp(argv[1], "completion") == 0) {
     const char* broken = std::getenv("BROKEN_SHELL");
     if (broken != nullptr && std::strcmp(broken, argv[2]) == 0) return 1;
@@ -82,22 +86,6 @@ out=$(HOME="$work/home" PATH="$work/tools:$basepath" "$run" --install 2>&1) || f
   fail "default install: $(find "$work/home")"
 
 # The scripts are made away from the user's configuration and profile: a profile that does not exist is no matter.
-cat >"$work/repo/main.cpp" <<'CPP'
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-int main(int argc, char** argv) {
-  const char* profile = std::getenv("VORN_PROFILE");
-  if (profile != nullptr && *profile != '\0') return 2;
-  if (argc == 3 && std::strcmp(argv[1], "completion") == 0) {
-    const char* broken = std::getenv("BROKEN_SHELL");
-    if (broken != nullptr && std::strcmp(broken, argv[2]) == 0) return 1;
-    std::printf("# %s completion for vorn\n", argv[2]);
-    return 0;
-  }
-  std::puts(argc > 1 ? argv[1] : "-");
-}
-CPP
 out=$(VORN_PROFILE=gone PATH="$basepath" "$run" --install "$work/profiled" 2>&1) || fail "install with a profile set: $out"
 [ -f "$work/profiled/share/fish/vendor_completions.d/vorn.fish" ] || fail "install with a profile set: $out"
 

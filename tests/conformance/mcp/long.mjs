@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {eachCase, environment, runCli, startGateway, startServer, textOf} from './support.mjs';
+import {batchAnswer, eachCase, environment, runCli, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -22,18 +22,7 @@ function batchAnswers(states) {
   return (r) => {
     if (!r.path.startsWith('/api/v1/llm/batches/')) return {body: {object: 'agent', id: r.path.split('/').pop()}};
     const status = states[Math.min(read++, states.length - 1)];
-    return {
-      body: {
-        id: 'batch_1',
-        object: 'batch',
-        endpoint: '/v1/responses',
-        input_file_id: 'f',
-        completion_window: '24h',
-        created_at: 1767225600,
-        status,
-        request_counts: {total: 10, completed: status === 'completed' ? 10 : 3, failed: 0},
-      },
-    };
+    return batchAnswer(status);
   };
 }
 

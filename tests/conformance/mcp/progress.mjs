@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {environment, startGateway, startServer, textOf} from './support.mjs';
+import {batchAnswer, environment, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -30,18 +30,7 @@ const items = 2000;
 function answer(r) {
   if (r.path === '/api/v1/llm/batches/batch_1') {
     const status = states[Math.min(reads++, states.length - 1)];
-    return {
-      body: {
-        id: 'batch_1',
-        object: 'batch',
-        endpoint: '/v1/responses',
-        input_file_id: 'f',
-        completion_window: '24h',
-        created_at: 1767225600,
-        status,
-        request_counts: {total: 10, completed: status === 'completed' ? 10 : 3, failed: 0},
-      },
-    };
+    return batchAnswer(status);
   }
   if (r.path === '/api/v1/llm/batches') {
     const q = new URLSearchParams(r.query);

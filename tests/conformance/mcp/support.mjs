@@ -215,6 +215,22 @@ export function comparable(r) {
   };
 }
 
+// The gateway's answer for batch_1 in a state: 3 of its 10 requests done until it is completed.
+export function batchAnswer(status) {
+  return {
+    body: {
+      id: 'batch_1',
+      object: 'batch',
+      endpoint: '/v1/responses',
+      input_file_id: 'f',
+      completion_window: '24h',
+      created_at: 1767225600,
+      status,
+      request_counts: {total: 10, completed: status === 'completed' ? 10 : 3, failed: 0},
+    },
+  };
+}
+
 export function header(r, name) {
   return r.headers.find(([k]) => k.toLowerCase() === name.toLowerCase())?.[1];
 }
