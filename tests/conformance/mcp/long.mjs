@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {batchAnswer, eachCase, environment, runCli, startGateway, startServer, textOf} from './support.mjs';
+import {batchAnswer, batchPage, eachCase, environment, runCli, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -28,17 +28,7 @@ function batchAnswers(states) {
 
 // A list of `total` batches in pages of at most the limit asked for, each page after the cursor asked for.
 function listAnswers(total) {
-  return (r) => {
-    const q = new URLSearchParams(r.query);
-    const limit = Number(q.get('limit') ?? 20);
-    const start = q.has('after') ? Number(q.get('after').slice(2)) + 1 : 0;
-    const ids = [];
-    for (let i = start; i < Math.min(total, start + limit); i++) ids.push(`b_${i}`);
-    const page = {object: 'list', data: ids.map((id) => ({id})), has_more: start + limit < total};
-    page.first_id = ids[0] ?? null;
-    page.last_id = ids.at(-1) ?? null;
-    return {body: page};
-  };
+  return (r) => ({body: batchPage(r, total)});
 }
 
 // The raw lines the server wrote since `from` bytes, parsed.

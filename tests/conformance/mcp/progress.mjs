@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {batchAnswer, environment, startGateway, startServer, textOf} from './support.mjs';
+import {batchAnswer, batchPage, environment, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -32,17 +32,7 @@ function answer(r) {
     const status = states[Math.min(reads++, states.length - 1)];
     return batchAnswer(status);
   }
-  if (r.path === '/api/v1/llm/batches') {
-    const q = new URLSearchParams(r.query);
-    const limit = Number(q.get('limit') ?? 20);
-    const start = q.has('after') ? Number(q.get('after').slice(2)) + 1 : 0;
-    const ids = [];
-    for (let i = start; i < Math.min(items, start + limit); i++) ids.push(`b_${i}`);
-    const page = {object: 'list', data: ids.map((id) => ({id})), has_more: start + limit < items};
-    page.first_id = ids[0] ?? null;
-    page.last_id = ids.at(-1) ?? null;
-    return {body: page, delayMs: 2000};
-  }
+  if (r.path === '/api/v1/llm/batches') return {body: batchPage(r, items), delayMs: 2000};
   if (r.path === '/api/v1/agents/a1') return {body: {object: 'agent', id: 'a1', name: 'a', model: 'm'}, delayMs: 20000};
   // The stream: its first event at once, then nothing for 12 s, then its last and its end.
   const event = (content) => `event: message\ndata: ${JSON.stringify({

@@ -231,6 +231,19 @@ export function batchAnswer(status) {
   };
 }
 
+// The page of batches b_0 … b_(total-1) a list request asks for: at most its limit, after its cursor.
+export function batchPage(r, total) {
+  const q = new URLSearchParams(r.query);
+  const limit = Number(q.get('limit') ?? 20);
+  const start = q.has('after') ? Number(q.get('after').slice(2)) + 1 : 0;
+  const ids = [];
+  for (let i = start; i < Math.min(total, start + limit); i++) ids.push(`b_${i}`);
+  const page = {object: 'list', data: ids.map((id) => ({id})), has_more: start + limit < total};
+  page.first_id = ids[0] ?? null;
+  page.last_id = ids.at(-1) ?? null;
+  return page;
+}
+
 export function header(r, name) {
   return r.headers.find(([k]) => k.toLowerCase() === name.toLowerCase())?.[1];
 }
