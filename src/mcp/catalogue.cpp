@@ -123,8 +123,6 @@ constexpr std::string_view kCallOperation =
 
 }  // namespace
 
-std::span<const std::string> Toolsets() { return TheCatalogue().groups; }
-
 bool GlobMatches(std::string_view glob, std::string_view name) {
   // The classic two-pointer match, where `*` is the only special character: on a mismatch the last star takes one
   // character more.

@@ -56,8 +56,7 @@ bool TakesArgument(const Tool& tool, std::string_view name);
 
 // ---- beside the interface above ----
 
-// Every toolset in table order: each group's dotted path, and each of its parents' ("llm", "llm.batches").
-std::span<const std::string> Toolsets();
+// Whether name is a toolset: a group's dotted path, or one of its parents' ("llm", "llm.batches").
 bool IsToolset(std::string_view name);
 // Whether the tool is in the toolset: the group itself or one of its subgroups.
 bool InToolset(const Tool& tool, std::string_view toolset);

@@ -1,7 +1,6 @@
 // The tool list, built once from the command tables: each operation command's tool name, words, group and kind.
 #include "mcp/tools.h"
 
-#include <unordered_map>
 
 #include "base/strings.h"
 #include "cli/cli.h"
@@ -69,7 +68,6 @@ void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, 
 
 struct ToolList {
   std::vector<Tool> tools;
-  std::unordered_map<std::string_view, const Tool*> byName;
 };
 
 const ToolList& TheTools() {
@@ -77,7 +75,6 @@ const ToolList& TheTools() {
     auto* l = new ToolList();
     std::vector<std::string> words;
     for (const cli::GroupDesc* group : cli::CommandGroups()) CollectTools(*group, words, l->tools);
-    for (const Tool& tool : l->tools) l->byName.emplace(tool.name, &tool);
     return l;
   }();
   return *list;
@@ -102,11 +99,5 @@ std::string_view KindName(ToolKind kind) {
 }
 
 std::span<const Tool> AllTools() { return TheTools().tools; }
-
-const Tool* FindTool(std::string_view name) {
-  const auto& byName = TheTools().byName;
-  const auto found = byName.find(name);
-  return found != byName.end() ? found->second : nullptr;
-}
 
 }  // namespace vorn::mcp

@@ -28,6 +28,5 @@ struct Tool {
 // Every operation command that may be a tool, in table order (registration order, depth first), never the local
 // commands. Built once, on first use.
 std::span<const Tool> AllTools();
-const Tool* FindTool(std::string_view name);
 
 }  // namespace vorn::mcp

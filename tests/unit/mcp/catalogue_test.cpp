@@ -21,6 +21,7 @@
 #include "flagutil/register.h"
 #include "json/json.h"
 #include "mcp/resources.h"
+#include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
 namespace {
@@ -49,7 +50,7 @@ TEST(Catalogue, EveryOperationCommandIsOneToolNamedAsTheCommandLineSpellsIt) {
   for (const Tool& tool : AllTools()) {
     EXPECT_TRUE(std::regex_match(tool.name, pattern)) << tool.name;
     EXPECT_TRUE(names.insert(tool.name).second) << "twice: " << tool.name;
-    EXPECT_EQ(FindTool(tool.name), &tool);
+    EXPECT_EQ(ToolNamed(tool.name), &tool);
     // The words reach the command of the tool's operation in the tree a run builds.
     cmdline::Command* cmd = root->get();
     for (const std::string& word : tool.words) cmd = cmd != nullptr ? cmd->FindChild(word) : nullptr;
@@ -70,11 +71,11 @@ TEST(Catalogue, EveryOperationCommandIsOneToolNamedAsTheCommandLineSpellsIt) {
   EXPECT_EQ(AllTools().size(), 415u);
   for (const char* local : {"configure", "explore", "help", "version", "whoami", "completion", "auth_login",
                             "auth_logout", "auth_whoami", "mcp"}) {
-    EXPECT_EQ(FindTool(local), nullptr) << local;
+    EXPECT_EQ(ToolNamed(local), nullptr) << local;
   }
-  EXPECT_EQ(FindTool("agents_get")->words, (std::vector<std::string>{"agents", "get"}));
-  EXPECT_EQ(FindTool("llm_vector-stores_create-file")->group, "llm.vector-stores");
-  EXPECT_NE(FindTool("schema-3-other_delete-environment"), nullptr);
+  EXPECT_EQ(ToolNamed("agents_get")->words, (std::vector<std::string>{"agents", "get"}));
+  EXPECT_EQ(ToolNamed("llm_vector-stores_create-file")->group, "llm.vector-stores");
+  EXPECT_NE(ToolNamed("schema-3-other_delete-environment"), nullptr);
 }
 
 // The POSTs whose operation only reads, and those that cancel, terminate, revoke, roll back or delete: every other
@@ -197,11 +198,11 @@ TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
   }
   EXPECT_EQ(compute, kComputeOperations);
   // A response is stored unless its request says otherwise, and the tables hold it by its id: a write.
-  const Tool* responses = FindTool("llm_responses_create");
+  const Tool* responses = ToolNamed("llm_responses_create");
   ASSERT_NE(responses, nullptr);
   EXPECT_EQ(responses->kind, ToolKind::kWrite);
   // A definition says a computation is neither read-only nor idempotent, and destroys nothing.
-  const json::Document d = Parsed(ToolDefinition(*FindTool("llm_embeddings_embed")));
+  const json::Document d = Parsed(ToolDefinition(*ToolNamed("llm_embeddings_embed")));
   const json::Node* a = d.root().Find("annotations");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->raw(),
@@ -239,7 +240,7 @@ TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
     EXPECT_TRUE(a->Find("openWorldHint")->boolean);
   }
   const std::string_view where = "(vorn agents get; GET /api/v1/agents/{agent_id})";
-  EXPECT_NE(ToolDefinition(*FindTool("agents_get")).find(where), std::string::npos);
+  EXPECT_NE(ToolDefinition(*ToolNamed("agents_get")).find(where), std::string::npos);
 }
 
 // The tools a description names next: a create's get (the read of its path and one key), a job's wait (the get the
@@ -250,7 +251,7 @@ TEST(Catalogue, DescriptionsEndWithTheToolsCalledNextWhereTheTablesNameThem) {
     const NextTools next = NextToolsOf(tool);
     for (const Tool* t : next.tools) {
       ASSERT_NE(t, nullptr) << tool.name;
-      EXPECT_EQ(FindTool(t->name), t) << tool.name;
+      EXPECT_EQ(ToolNamed(t->name), t) << tool.name;
       EXPECT_EQ(t->kind, ToolKind::kRead) << tool.name << " -> " << t->name;
       EXPECT_EQ(Method(*t), "GET") << tool.name << " -> " << t->name;
       EXPECT_NE(t, &tool) << tool.name;
@@ -292,7 +293,7 @@ TEST(Catalogue, DescriptionsEndWithTheToolsCalledNextWhereTheTablesNameThem) {
       {"agents_delete", ""},
   };
   for (const Case& c : cases) {
-    const Tool* tool = FindTool(c.tool);
+    const Tool* tool = ToolNamed(c.tool);
     ASSERT_NE(tool, nullptr) << c.tool;
     EXPECT_EQ(NextToolsOf(*tool).text, c.text) << c.tool;
   }
@@ -323,7 +324,7 @@ TEST(Catalogue, TheDefinitionsOfAllStayWithinTheirSizeAndTheHelpSaysIt) {
 }
 
 TEST(Catalogue, HiddenArgumentsLeaveTheDefinition) {
-  const Tool& tool = *FindTool("agents_get");
+  const Tool& tool = *ToolNamed("agents_get");
   EXPECT_TRUE(TakesArgument(tool, "agent-id"));
   EXPECT_TRUE(TakesArgument(tool, "x-on-behalf-of"));
   EXPECT_FALSE(TakesArgument(tool, "server-url"));
@@ -353,7 +354,7 @@ TEST(Catalogue, MetaToolsAreSmallAndSayHowToUseThem) {
     for (const json::Member& m : schema->Find("properties")->members()) props.push_back(m.key);
     EXPECT_EQ(props, properties[i]);
     EXPECT_EQ(d.Find("annotations")->Find("readOnlyHint")->boolean, i < 2) << names[i];
-    EXPECT_EQ(FindTool(names[i]), nullptr);
+    EXPECT_EQ(ToolNamed(names[i]), nullptr);
   }
   EXPECT_LT(total, 1638u);
   EXPECT_NE(meta[0].find("\"maximum\":" + std::to_string(kSearchLimitMax)), std::string::npos);
@@ -421,13 +422,12 @@ TEST(Catalogue, ToolsetsGlobsAndAllSelectInTableOrder) {
   EXPECT_TRUE(SelectTools(std::vector<std::string>{"llm.bathces"}, {}, false, true)
                   .error()
                   .Text()
-                  .starts_with("unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?): the toolsets are "));
+                  .starts_with("unknown toolset \"llm.bathces\" (did you mean \"llm.batches\"?): the toolsets are permissions, "));
   EXPECT_TRUE(GlobMatches("*", "agents_get"));
   EXPECT_TRUE(GlobMatches("a*s_*t", "agents_get"));
   EXPECT_FALSE(GlobMatches("agents", "agents_get"));
   EXPECT_FALSE(GlobMatches("agents_ge?", "agents_get"));
-  EXPECT_EQ(Toolsets().front(), "permissions");
-}
+  }
 
 // The operations that answer with bytes are tools only where the server writes them, under --files-root: without
 // it they are neither selected nor offered to the meta-tools; a CSV export, whose answer is text, always is.
@@ -452,8 +452,8 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
   }
   EXPECT_EQ(answersBytes, bytes);
   for (const std::string& name : csv) {
-    ASSERT_NE(FindTool(name), nullptr) << name;
-    EXPECT_EQ(FindTool(name)->command->Render, cli::RenderKind::kBinary) << name;
+    ASSERT_NE(ToolNamed(name), nullptr) << name;
+    EXPECT_EQ(ToolNamed(name)->command->Render, cli::RenderKind::kBinary) << name;
   }
 
   EXPECT_EQ(OfferableTools(true).size(), 415u);
@@ -474,7 +474,7 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
 // description, before the line naming its command, and is offered either way (a server without --files-root refuses
 // its call); one whose file is optional (a body that may name one) keeps its description as it was.
 TEST(Catalogue, AToolThatNeedsAFileSaysWhereItMayLie) {
-  const Tool* upload = FindTool("llm_files_upload");
+  const Tool* upload = ToolNamed("llm_files_upload");
   ASSERT_NE(upload, nullptr);
   EXPECT_TRUE(Offerable(*upload, true));
   EXPECT_TRUE(Offerable(*upload, false));
@@ -484,7 +484,7 @@ TEST(Catalogue, AToolThatNeedsAFileSaysWhereItMayLie) {
                             R"(started without --files-root refuses the call.\n\n(vorn llm files upload; POST )"),
             std::string::npos)
       << definition;
-  const Tool* create = FindTool("agents_create");
+  const Tool* create = ToolNamed("agents_create");
   ASSERT_NE(create, nullptr);
   EXPECT_TRUE(Offerable(*create, false));
   EXPECT_EQ(ToolDefinition(*create).find("It reads a file"), std::string::npos);

@@ -21,6 +21,7 @@
 #include "mcp/resources.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
+#include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
 namespace {
@@ -190,10 +191,10 @@ void CheckSchema(const json::Node& schema, const json::Node* defs, bool root, co
 }
 
 TEST(InputSchema, AnOperationsOwnCredentialIsNoArgumentAndABodysSecretFieldIsOne) {
-  const Tool* capture = FindTool("analytics_capture");
+  const Tool* capture = ToolNamed("analytics_capture");
   ASSERT_NE(capture, nullptr);
   EXPECT_FALSE(TakesArgument(*capture, "analytics-capture-key"));
-  const Tool* budget = FindTool("budgets_set-org");
+  const Tool* budget = ToolNamed("budgets_set-org");
   ASSERT_NE(budget, nullptr);
   EXPECT_TRUE(TakesArgument(*budget, "webhook-secret"));
   EXPECT_TRUE(TakesArgument(*budget, "body"));
@@ -291,7 +292,7 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
        false},
   };
   for (const Case& c : cases) {
-    const Tool* tool = FindTool(c.tool);
+    const Tool* tool = ToolNamed(c.tool);
     ASSERT_NE(tool, nullptr) << c.tool;
     const InputSchema& schema = CommandInputSchema(*tool->command, tool->words);
     const Argument* argument = nullptr;
@@ -303,16 +304,16 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
     EXPECT_EQ(argument->required, c.required) << c.tool << " " << c.argument;
   }
   for (std::string_view name : {"output-file", "output-b64"}) {
-    EXPECT_FALSE(TakesArgument(*FindTool("sandbox_download-archive"), name)) << name;
-    EXPECT_FALSE(TakesArgument(*FindTool("llm_feedback_export-completion-feedback"), name)) << name;
+    EXPECT_FALSE(TakesArgument(*ToolNamed("sandbox_download-archive"), name)) << name;
+    EXPECT_FALSE(TakesArgument(*ToolNamed("llm_feedback_export-completion-feedback"), name)) << name;
   }
-  EXPECT_EQ(SchemaOf(*FindTool("agents_get")),
+  EXPECT_EQ(SchemaOf(*ToolNamed("agents_get")),
             R"({"type":"object","properties":{"agent-id":{"type":"string","description":"The agent's id, as )"
             R"(agents_list or agents_create return it"},"x-on-behalf-of":{"type":"string",)"
             R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
             R"("required":["agent-id"],"additionalProperties":false})");
   const std::string_view hidden[] = {"agent-id"};
-  EXPECT_EQ(SchemaOf(*FindTool("agents_get"), hidden),
+  EXPECT_EQ(SchemaOf(*ToolNamed("agents_get"), hidden),
             R"({"type":"object","properties":{"x-on-behalf-of":{"type":"string",)"
             R"("description":"Optional external end-user identifier forwarded by the API gateway."}},)"
             R"("additionalProperties":false})");
@@ -382,7 +383,7 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
        R"j(changes (needs wait, wait-for or wait-timeout; default 2s)","type":"string"})j"},
   };
   for (const Case& c : cases) {
-    const Tool* tool = FindTool(c.tool);
+    const Tool* tool = ToolNamed(c.tool);
     ASSERT_NE(tool, nullptr) << c.tool;
     json::Document doc = ParsedText(SchemaOf(*tool));
     const json::Node* argument = doc.root().Find("properties")->Find(c.argument);
@@ -390,7 +391,7 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
     EXPECT_EQ(json::Canonical(*argument), c.schema) << c.tool << " " << c.argument;
   }
   // wait-for takes the job's states, comma-separated, as the flag does.
-  json::Document batch = ParsedText(SchemaOf(*FindTool("llm_batches_get")));
+  json::Document batch = ParsedText(SchemaOf(*ToolNamed("llm_batches_get")));
   const json::Node& waitFor = *batch.root().Find("properties")->Find("wait-for");
   constexpr std::string_view kStates =
       "(?:completed|failed|expired|cancelled|validating|in_progress|finalizing|cancelling)";
@@ -459,7 +460,7 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
         for (size_t start = 0; start <= list.size();) {
           const size_t comma = std::min(list.find(", ", start), list.size());
           const std::string name = list.substr(start, comma - start);
-          EXPECT_NE(FindTool(name), nullptr) << tool.name << " " << m.key << " names " << name << ": " << text;
+          EXPECT_NE(ToolNamed(name), nullptr) << tool.name << " " << m.key << " names " << name << ": " << text;
           start = comma + 2;
         }
       }
@@ -495,7 +496,7 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
       }
       ++given;
       for (const Tool* giver : key.givers) {
-        EXPECT_EQ(FindTool(giver->name), giver);
+        EXPECT_EQ(ToolNamed(giver->name), giver);
         EXPECT_NE(text.find(giver->name), std::string_view::npos) << tool.name << " " << row.FlagName << ": " << text;
         // A list (a read of the collection) or a create (a write posted there).
         const std::string_view method = giver->command->Operation->HTTPMethod;
@@ -514,20 +515,20 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
 // What a body's stored schema becomes: its definitions at the root, a union flag's schema its member's, the variant
 // flags left out, and a required name that an alternative of an object names beside the object's properties.
 TEST(InputSchema, BodiesKeepTheirSchemaWithTheDefinitionsAtTheRoot) {
-  json::Document search = ParsedText(SchemaOf(*FindTool("llm_vector-stores_search")));
+  json::Document search = ParsedText(SchemaOf(*ToolNamed("llm_vector-stores_search")));
   const json::Node* props = search.root().Find("properties");
   EXPECT_NE(props->Find("filters"), nullptr);
   EXPECT_EQ(props->Find("filters.eq"), nullptr);
   EXPECT_NE(props->Find("filters")->Find("anyOf"), nullptr);
   EXPECT_NE(search.root().Find("$defs")->Find("SearchVectorStoreRequest"), nullptr);
 
-  json::Document agent = ParsedText(SchemaOf(*FindTool("agents_create")));
+  json::Document agent = ParsedText(SchemaOf(*ToolNamed("agents_create")));
   const json::Node* mcp = agent.root().Find("$defs")->Find("ToolDefinition")->Find("anyOf")->items()[2];
   EXPECT_EQ(json::Canonical(*mcp->Find("anyOf")->items()[0]),
             R"({"properties":{"server_label":true},"required":["server_label"]})");
 
   // The stored schema holds a discriminator; the tool's does not.
-  const Tool& connector = *FindTool("agent-connectors_create");
+  const Tool& connector = *ToolNamed("agent-connectors_create");
   ASSERT_NE(sdk::utils::BodySchema(connector.command->Operation->OperationID).find("\"discriminator\""),
             std::string::npos);
   EXPECT_EQ(SchemaOf(connector).find("\"discriminator\""), std::string::npos);

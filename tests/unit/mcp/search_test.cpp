@@ -16,6 +16,7 @@
 
 #include "base/strings.h"
 #include "mcp/catalogue.h"
+#include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
 namespace {
@@ -101,12 +102,12 @@ TEST(Search, RanksByEveryWordNoneRequired) {
   EXPECT_EQ(SearchTools(all, "get", "", 10).size(), 10u);
   EXPECT_TRUE(SearchTools(all, "xyzzy-nothing", "", 10).empty());
   // What is not offered is not found.
-  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
+  const std::vector<const Tool*> some = {ToolNamed("agents_get"), ToolNamed("llm_batches_cancel")};
   EXPECT_EQ(RankedNames(SearchTools(some, "cancel", "", 10)), std::vector<std::string>{"llm_batches_cancel"});
 }
 
 TEST(Search, TheAnswerKeepsItsShapeAndANoMatchSaysWhatToTry) {
-  const std::vector<const Tool*> some = {FindTool("agents_get"), FindTool("llm_batches_cancel")};
+  const std::vector<const Tool*> some = {ToolNamed("agents_get"), ToolNamed("llm_batches_cancel")};
   EXPECT_EQ(
       SearchAnswer(some, "cancel", "", 10),
       R"({"operations":[{"name":"llm_batches_cancel","method":"POST","path":"/api/v1/llm/batches/{batch_id}/cancel",)"
@@ -225,7 +226,7 @@ TEST(Search, RanksTheTasksAtLeastAsWellAsAPlainBM25) {
   const PlainBM25 baseline(all);
   RankCounts search, plain;
   for (const SearchTask& task : tasks) {
-    ASSERT_NE(FindTool(task.expected), nullptr) << task.expected;
+    ASSERT_NE(ToolNamed(task.expected), nullptr) << task.expected;
     const std::vector<const Tool*> found = SearchTools(all, task.query, "", 10);
     const std::vector<const Tool*> base = baseline.Rank(task.query);
     search.Add(found, task.expected);

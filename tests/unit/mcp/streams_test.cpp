@@ -17,6 +17,7 @@
 #include "mcp/input_schema.h"
 #include "output/mode.h"
 #include "settings/settings.h"
+#include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
 namespace {
@@ -69,7 +70,7 @@ TEST(Streams, AStreamAskedOfACommandThatAnswersWholeIsRefused) {
       {"agents_get", R"({"stream":true})", false},
   };
   for (const Case& c : cases) {
-    const Tool* tool = FindTool(c.tool);
+    const Tool* tool = ToolNamed(c.tool);
     ASSERT_NE(tool, nullptr) << c.tool;
     json::Document arguments = StreamsParsed(c.arguments);
     const Error err = RefuseStream(*tool->command, arguments.root());
@@ -134,7 +135,7 @@ TEST(Streams, CompleteEventsEndAtTheLastBlankLine) {
 
 // The events of a stream-only command's text, each as -o json prints it.
 std::vector<std::string> EventsOf(std::string_view text, const Error& cut = {}) {
-  const Tool* tool = FindTool("llm_chat_stream");
+  const Tool* tool = ToolNamed("llm_chat_stream");
   EXPECT_NE(tool, nullptr);
   if (tool == nullptr) return {};
   settings::RunSettings run;
