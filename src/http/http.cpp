@@ -435,21 +435,27 @@ Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
 
 namespace {
 
-// An exchange sent whole when it was started.
-class SentExchange final : public Exchange {
+// An exchange that ended as it started.
+class AnsweredExchange final : public Exchange {
  public:
-  explicit SentExchange(Result<std::shared_ptr<Response>> sent) : sent_(std::move(sent)) {}
+  explicit AnsweredExchange(Result<std::shared_ptr<Response>> answer) : answer_(std::move(answer)) {}
   bool Advance() override { return true; }
-  Result<std::shared_ptr<Response>> Finish() override { return std::move(sent_); }
+  Result<std::shared_ptr<Response>> Finish() override { return std::move(answer_); }
 
  private:
-  Result<std::shared_ptr<Response>> sent_;
+  Result<std::shared_ptr<Response>> answer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Exchange> Client::Start(std::shared_ptr<Request> req) {
-  return std::make_unique<SentExchange>(Do(std::move(req)));
+std::unique_ptr<Exchange> Answered(Result<std::shared_ptr<Response>> answer) {
+  return std::make_unique<AnsweredExchange>(std::move(answer));
+}
+
+Result<std::shared_ptr<Response>> Client::Do(std::shared_ptr<Request> req) {
+  std::unique_ptr<Exchange> exchange = Start(std::move(req), false);
+  while (!exchange->Advance()) Poll(exchange->WakeAt().value_or(Clock::time_point::max()), {});
+  return exchange->Finish();
 }
 
 }  // namespace vorn::http
