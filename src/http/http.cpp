@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/secrets.h"
@@ -38,6 +41,9 @@ struct Context::State {
   int* sendCount = nullptr;      // WithSendCount's counter; the nearest one up the chain counts
   std::optional<int> mostSends;  // and the most it allows
   int* unprocessedCount = nullptr;  // its sends the server turned away unprocessed, when the caller keeps them
+  bool cancellable = false;         // made with a cancel function (WithCancel, WithTimeout)
+  // What its cancel wakes (WakeOnCancel), under mu; the ones gone are let go of as more come.
+  std::vector<std::weak_ptr<const std::function<void()>>> wakers;
 };
 
 namespace {
@@ -89,16 +95,23 @@ Error Context::Err() const { return StateErr(s_.get()); }
 
 std::pair<Context, std::function<void()>> Context::WithCancel() const {
   auto child = ChildOf(s_);
+  child->cancellable = true;
   std::weak_ptr<State> weak = child;
   auto cancel = [weak] {
     auto s = weak.lock();
     if (!s) return;
     // A context that already ended keeps the reason it ended with.
     Error already = StateErr(s.get());
-    std::lock_guard<std::mutex> lock(s->mu);
-    if (!s->ended) {
+    std::vector<std::weak_ptr<const std::function<void()>>> wakers;
+    {
+      std::lock_guard<std::mutex> lock(s->mu);
+      if (s->ended) return;
       s->ended = already ? already : ErrCanceled();
       s->hasEnded.store(true, std::memory_order_release);
+      wakers.swap(s->wakers);
+    }
+    for (const auto& weakWake : wakers) {
+      if (auto wake = weakWake.lock()) (*wake)();
     }
   };
   return {Context(child), cancel};
@@ -123,6 +136,18 @@ Context Context::WithLabel(std::string label) const {
 }
 
 std::string_view Context::Label() const { return s_ && s_->label ? std::string_view(*s_->label) : std::string_view(); }
+
+void Context::WakeOnCancel(const std::shared_ptr<const std::function<void()>>& wake) const {
+  for (State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (!s->cancellable) continue;
+    std::lock_guard<std::mutex> lock(s->mu);
+    if (s->ended) continue;
+    if (s->wakers.size() >= 16) {
+      std::erase_if(s->wakers, [](const std::weak_ptr<const std::function<void()>>& w) { return w.expired(); });
+    }
+    s->wakers.push_back(wake);
+  }
+}
 
 Context Context::WithSendCount(int* count, std::optional<int> most, int* unprocessed) const {
   auto child = ChildOf(s_);

@@ -1,6 +1,6 @@
 // HTTP exchange types shared by the SDK, the transport and the diagnostic clients: request
 // contexts with deadline and cancellation, headers with canonical names and the checks of header
-// input, pull-style bodies, requests, responses and the one-method client interface.
+// input, pull-style bodies, requests, responses, exchanges and the client interface that starts them.
 #pragma once
 
 #include <atomic>
@@ -62,6 +62,10 @@ class Context {
   Context WithLabel(std::string label) const;
   // The nearest label; empty when none was given.
   std::string_view Label() const;
+  // Has wake called when a cancel function ends this context (its own or an ancestor's), from whichever thread calls
+  // it, for as long as wake lives: a wait on descriptors that a cancel from another thread cannot end otherwise. A
+  // signal's flag (WithInterrupt) and a deadline wake nothing: the signal ends the wait, the wait knows the deadline.
+  void WakeOnCancel(const std::shared_ptr<const std::function<void()>>& wake) const;
   // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
   // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,7 +249,7 @@ std::string_view StatusText(int code) {
 
 }  // namespace
 
-// ---- Kept connections ---------------------------------------------------------------------
+// ---- Connection sets ----------------------------------------------------------------------
 
 // One multi handle that the exchanges of a transport are driven on. Kept, its connection cache keeps what the
 // exchanges of a run open; otherwise each exchange opens a connection of its own, which no other exchange uses and
@@ -261,6 +262,7 @@ class Connections {
   // A transport's own set may last as long as the process: it cleans its multi with the functions it made it with.
   ~Connections() {
     if (multi_ != nullptr) cleanup_(multi_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
   }
   Connections(const Connections&) = delete;
   Connections& operator=(const Connections&) = delete;
@@ -273,6 +275,7 @@ class Connections {
     const CurlApi& api = LoadedCurl().api;
     multi_ = api.multi_init();
     cleanup_ = api.multi_cleanup;
+    if (wakeFd_ < 0) wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (multi_ != nullptr) {
       api.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Connections::OnSocket);
       api.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -287,6 +290,12 @@ class Connections {
 
   // Whether the connections are kept from one exchange to the next.
   bool Keeps() const { return keeps_; }
+
+  // Ends the drive's wait from any thread: a cancel of a context one of its exchanges runs under.
+  void Wake() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
+  }
 
   // A number for each exchange, which the sockets it opens are booked under.
   uint64_t NewExchange() { return ++exchanges_; }
@@ -373,7 +382,8 @@ class Connections {
     std::lock_guard<std::mutex> lock(mu_);
     return Drive(until, wakeFds);
   }
-  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read, and says so.
+  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read, and says so, or when a
+  // paused upload's writer wrote.
   bool Drive(Clock::time_point until, std::span<const int> wakeFds) {
     if (multi_ == nullptr) return false;
     const CurlApi& api = LoadedCurl().api;
@@ -388,6 +398,7 @@ class Connections {
     }
     const size_t socks = fds.size();
     for (const auto& [fd, count] : writers_) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (wakeFd_ >= 0) fds.push_back(pollfd{wakeFd_, POLLIN, 0});
     const size_t writers = fds.size();
     for (int fd : wakeFds) fds.push_back(pollfd{fd, POLLIN, 0});
     const Clock::time_point now = Clock::now();
@@ -399,6 +410,10 @@ class Connections {
     const int ready = socks == 0 && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
     bool woken = false;
     for (size_t i = writers; ready > 0 && i < fds.size(); ++i) woken = woken || fds[i].revents != 0;
+    if (ready > 0 && wakeFd_ >= 0 && fds[writers - 1].revents != 0) {
+      uint64_t count = 0;
+      (void)!::read(wakeFd_, &count, sizeof count);
+    }
     // A handshake that refused a certificate ends its exchange in the same turn: the refusal is that exchange's.
     tls::Refusal refusal;
     int running = 0;
@@ -527,6 +542,7 @@ class Connections {
   std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
   CURLMcode (*cleanup_)(CURLM*) = nullptr;
+  int wakeFd_ = -1;  // written by Wake, watched by every wait
 };
 
 namespace {
@@ -698,6 +714,8 @@ class Transfer {
   // The connection set whose multi handle this exchange is driven on: the run's kept connections, or the
   // transport's own.
   std::shared_ptr<Connections> conns_;
+  // What a cancel of the request's context calls while a send is under way: it ends the set's wait.
+  std::shared_ptr<const std::function<void()>> waker_;
   uint64_t exchange_ = 0;
   // The sends so far: one more each time the request is about to go out.
   int sends_ = 0;
@@ -1249,6 +1267,7 @@ Error Transfer::Pump(Ready ready) {
 void Transfer::TakeEnd() {
   if (auto code = conns_->TakeFinished(easy_)) {
     done_ = true;
+    waker_.reset();
     result_ = *code;
     if (const long refused = conns_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) refusal_.error = refused;
   }
@@ -1353,6 +1372,7 @@ void Transfer::Cleanup() {
     if (uploadWaitFd_ >= 0) conns_->ForgetWriter(uploadWaitFd_);
     uploadWaitFd_ = -1;
   }
+  waker_.reset();
   if (headers_ != nullptr) {
     api_.slist_free_all(headers_);
     headers_ = nullptr;
@@ -1367,6 +1387,12 @@ Error Transfer::Prepare() {
 
 void Transfer::Launch() {
   start_ = Clock::now();
+  if (waker_ == nullptr) {
+    waker_ = std::make_shared<const std::function<void()>>([weak = std::weak_ptr<Connections>(conns_)] {
+      if (auto conns = weak.lock()) conns->Wake();
+    });
+    req_->context.WakeOnCancel(waker_);
+  }
   std::lock_guard<std::mutex> shared(conns_->Lock());
   conns_->ApplyStreamLimit();
   // Exchanges read whole under way at once on the kept connections to a server known to answer over HTTP/2 share
