@@ -110,6 +110,8 @@ std::pair<Context, std::function<void()>> Context::WithCancel() const {
       s->hasEnded.store(true, std::memory_order_release);
       wakers.swap(s->wakers);
     }
+    // Ended already, by an ancestor's cancel (which woke the same waits), its deadline or a signal, it wakes nothing.
+    if (already) return;
     for (const auto& weakWake : wakers) {
       if (auto wake = weakWake.lock()) (*wake)();
     }
