@@ -181,7 +181,7 @@ class MultiCaller final : public LoopCaller {
       End(call, Fail(made.error()));
       return;
     }
-    call.exchange = config.Client->Start(made->request);
+    call.exchange = config.Client->Start(made->request, true);
     call.made.emplace(std::move(*made));
     calls_.push_back(std::move(call));
   }

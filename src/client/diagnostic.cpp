@@ -346,16 +346,11 @@ Result<std::shared_ptr<http::Response>> DebugClient::Sent(http::Request& r,
   return res;
 }
 
-Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
-  if (Error refused = Sending(*req)) return Fail(refused);
-  return Sent(*req, Inner->Do(req));
-}
-
 // An exchange logged when it starts and when it ended.
 class DebugExchange final : public http::Exchange {
  public:
-  DebugExchange(DebugClient& client, std::shared_ptr<http::Request> req)
-      : client_(client), req_(std::move(req)), inner_(client_.Inner->Start(req_)) {}
+  DebugExchange(DebugClient& client, std::shared_ptr<http::Request> req, bool whole)
+      : client_(client), req_(std::move(req)), inner_(client_.Inner->Start(req_, whole)) {}
   bool Advance() override { return inner_->Advance(); }
   Result<std::shared_ptr<http::Response>> Finish() override { return client_.Sent(*req_, inner_->Finish()); }
   std::optional<http::Clock::time_point> WakeAt() const override { return inner_->WakeAt(); }
@@ -367,24 +362,16 @@ class DebugExchange final : public http::Exchange {
   std::unique_ptr<http::Exchange> inner_;
 };
 
-std::unique_ptr<http::Exchange> DebugClient::Start(std::shared_ptr<http::Request> req) {
-  if (Error refused = Sending(*req)) {
-    struct Refused final : http::Exchange {
-      explicit Refused(Error e) : e(std::move(e)) {}
-      bool Advance() override { return true; }
-      Result<std::shared_ptr<http::Response>> Finish() override { return Fail(e); }
-      Error e;
-    };
-    return std::make_unique<Refused>(std::move(refused));
-  }
-  return std::make_unique<DebugExchange>(*this, std::move(req));
+std::unique_ptr<http::Exchange> DebugClient::Start(std::shared_ptr<http::Request> req, bool whole) {
+  if (Error refused = Sending(*req)) return http::Answered(Fail(std::move(refused)));
+  return std::make_unique<DebugExchange>(*this, std::move(req), whole);
 }
 
 bool DebugClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
   return Inner != nullptr && Inner->Poll(until, wakeFds);
 }
 
-Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
+Result<std::shared_ptr<http::Response>> DryRunClient::Respond(std::shared_ptr<http::Request> req) {
   const std::string label(req->context.Label());
   RestoredBody body;  // before the preview, which reads a JSON body where it lies: the request's own bytes
   BodyPreview preview;

@@ -19,9 +19,8 @@ class DebugClient final : public http::Client {
  public:
   DebugClient(std::shared_ptr<http::Client> inner, std::ostream* stderrOut)
       : Inner(std::move(inner)), Stderr(stderrOut) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
   // The request is logged when it starts, its answer when it ended.
-  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool whole) override;
   bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
 
   std::shared_ptr<http::Client> Inner;
@@ -37,16 +36,18 @@ class DebugClient final : public http::Client {
 
 // Sends nothing: previews the request (JSON on Stdout, or "[DRY-RUN] " lines on Stderr) and answers with a
 // made-up 200 marked as previewed.
-class DryRunClient final : public http::Client {
+class DryRunClient final : public http::AnsweringClient {
  public:
   DryRunClient() = default;
   DryRunClient(std::ostream* stderrOut, std::ostream* stdoutOut, bool json)
       : Stderr(stderrOut), Stdout(stdoutOut), JSON(json) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
 
   std::ostream* Stderr = nullptr;  // none: discarded
   std::ostream* Stdout = nullptr;  // none: discarded
   bool JSON = false;
+
+ protected:
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override;
 };
 
 // A request body known only by its length: previewed as "<bytes:N>" and never read.

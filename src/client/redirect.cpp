@@ -222,16 +222,16 @@ class RedirectChain {
   std::string method_, url_;
 };
 
-// A chain of hops in the start-and-finish form: each hop's exchange is started when the one before it ended.
+// A chain of hops: each hop's exchange is started when the one before it ended.
 class RedirectExchange final : public http::Exchange {
  public:
-  RedirectExchange(http::Client& inner, std::shared_ptr<http::Request> req)
-      : inner_(inner), chain_(std::move(req)), hop_(inner_.Start(chain_.Hop())) {}
+  RedirectExchange(http::Client& inner, std::shared_ptr<http::Request> req, bool whole)
+      : inner_(inner), whole_(whole), chain_(std::move(req)), hop_(inner_.Start(chain_.Hop(), whole_)) {}
   bool Advance() override {
     while (!end_) {
       if (!hop_->Advance()) return false;
       end_ = chain_.Answered(hop_->Finish());
-      if (!end_) hop_ = inner_.Start(chain_.Hop());
+      if (!end_) hop_ = inner_.Start(chain_.Hop(), whole_);
     }
     return true;
   }
@@ -247,6 +247,7 @@ class RedirectExchange final : public http::Exchange {
 
  private:
   http::Client& inner_;
+  const bool whole_;
   RedirectChain chain_;
   std::unique_ptr<http::Exchange> hop_;
   std::optional<Result<std::shared_ptr<http::Response>>> end_;
@@ -254,18 +255,10 @@ class RedirectExchange final : public http::Exchange {
 
 }  // namespace
 
-Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http::Request> req) {
-  if (!Inner) return Fail(NewError("redirect client has no inner client"));
-  if (!req) return Inner->Do(std::move(req));
-  RedirectChain chain(std::move(req));
-  for (;;) {
-    if (auto end = chain.Answered(Inner->Do(chain.Hop()))) return std::move(*end);
-  }
-}
-
-std::unique_ptr<http::Exchange> RedirectClient::Start(std::shared_ptr<http::Request> req) {
-  if (!Inner || !req) return http::Client::Start(std::move(req));
-  return std::make_unique<RedirectExchange>(*Inner, std::move(req));
+std::unique_ptr<http::Exchange> RedirectClient::Start(std::shared_ptr<http::Request> req, bool whole) {
+  if (!Inner) return http::Answered(Fail(NewError("redirect client has no inner client")));
+  if (!req) return Inner->Start(std::move(req), whole);
+  return std::make_unique<RedirectExchange>(*Inner, std::move(req), whole);
 }
 
 bool RedirectClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {

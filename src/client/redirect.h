@@ -25,9 +25,8 @@ inline constexpr int kMaxRedirectRequests = 10;
 class RedirectClient final : public http::Client {
  public:
   explicit RedirectClient(std::shared_ptr<http::Client> inner) : Inner(std::move(inner)) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
   // Each hop's exchange starts when the one before it ended.
-  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req) override;
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool whole) override;
   bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
 
   std::shared_ptr<http::Client> Inner;

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/secrets.h"
@@ -39,6 +42,9 @@ struct Context::State {
   std::optional<int> mostSends;  // and the most it allows
   int* unprocessedCount = nullptr;  // its sends the server turned away unprocessed, when the caller keeps them
   std::shared_ptr<TransferWatch> watch;  // WithTransferWatch's; the nearest one up the chain is told
+  bool cancellable = false;         // made with a cancel function (WithCancel, WithTimeout)
+  // What its cancel wakes (WakeOnCancel), under mu; the ones gone are let go of as more come.
+  std::vector<std::weak_ptr<const std::function<void()>>> wakers;
 };
 
 namespace {
@@ -90,16 +96,25 @@ Error Context::Err() const { return StateErr(s_.get()); }
 
 std::pair<Context, std::function<void()>> Context::WithCancel() const {
   auto child = ChildOf(s_);
+  child->cancellable = true;
   std::weak_ptr<State> weak = child;
   auto cancel = [weak] {
     auto s = weak.lock();
     if (!s) return;
     // A context that already ended keeps the reason it ended with.
     Error already = StateErr(s.get());
-    std::lock_guard<std::mutex> lock(s->mu);
-    if (!s->ended) {
+    std::vector<std::weak_ptr<const std::function<void()>>> wakers;
+    {
+      std::lock_guard<std::mutex> lock(s->mu);
+      if (s->ended) return;
       s->ended = already ? already : ErrCanceled();
       s->hasEnded.store(true, std::memory_order_release);
+      wakers.swap(s->wakers);
+    }
+    // Ended already, by an ancestor's cancel (which woke the same waits), its deadline or a signal, it wakes nothing.
+    if (already) return;
+    for (const auto& weakWake : wakers) {
+      if (auto wake = weakWake.lock()) (*wake)();
     }
   };
   return {Context(child), cancel};
@@ -136,6 +151,18 @@ TransferWatch* Context::Watch() const {
     if (s->watch) return s->watch.get();
   }
   return nullptr;
+}
+
+void Context::WakeOnCancel(const std::shared_ptr<const std::function<void()>>& wake) const {
+  for (State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (!s->cancellable) continue;
+    std::lock_guard<std::mutex> lock(s->mu);
+    if (s->ended) continue;
+    if (s->wakers.size() >= 16) {
+      std::erase_if(s->wakers, [](const std::weak_ptr<const std::function<void()>>& w) { return w.expired(); });
+    }
+    s->wakers.push_back(wake);
+  }
 }
 
 Context Context::WithSendCount(int* count, std::optional<int> most, int* unprocessed) const {
@@ -449,21 +476,27 @@ Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
 
 namespace {
 
-// An exchange sent whole when it was started.
-class SentExchange final : public Exchange {
+// An exchange that ended as it started.
+class AnsweredExchange final : public Exchange {
  public:
-  explicit SentExchange(Result<std::shared_ptr<Response>> sent) : sent_(std::move(sent)) {}
+  explicit AnsweredExchange(Result<std::shared_ptr<Response>> answer) : answer_(std::move(answer)) {}
   bool Advance() override { return true; }
-  Result<std::shared_ptr<Response>> Finish() override { return std::move(sent_); }
+  Result<std::shared_ptr<Response>> Finish() override { return std::move(answer_); }
 
  private:
-  Result<std::shared_ptr<Response>> sent_;
+  Result<std::shared_ptr<Response>> answer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Exchange> Client::Start(std::shared_ptr<Request> req) {
-  return std::make_unique<SentExchange>(Do(std::move(req)));
+std::unique_ptr<Exchange> Answered(Result<std::shared_ptr<Response>> answer) {
+  return std::make_unique<AnsweredExchange>(std::move(answer));
+}
+
+Result<std::shared_ptr<Response>> Client::Do(std::shared_ptr<Request> req) {
+  std::unique_ptr<Exchange> exchange = Start(std::move(req), false);
+  while (!exchange->Advance()) Poll(exchange->WakeAt().value_or(Clock::time_point::max()), {});
+  return exchange->Finish();
 }
 
 }  // namespace vorn::http

@@ -1,6 +1,6 @@
 // HTTP exchange types shared by the SDK, the transport and the diagnostic clients: request
 // contexts with deadline and cancellation, headers with canonical names and the checks of header
-// input, pull-style bodies, requests, responses and the one-method client interface.
+// input, pull-style bodies, requests, responses, exchanges and the client interface that starts them.
 #pragma once
 
 #include <atomic>
@@ -81,6 +81,10 @@ class Context {
   Context WithTransferWatch(std::shared_ptr<TransferWatch> watch) const;
   // The nearest watch up the chain; none.
   TransferWatch* Watch() const;
+  // Has wake called when a cancel function ends this context (its own or an ancestor's), from whichever thread calls
+  // it, for as long as wake lives: a wait on descriptors that a cancel from another thread cannot end otherwise. A
+  // signal's flag (WithInterrupt) and a deadline wake nothing: the signal ends the wait, the wait knows the deadline.
+  void WakeOnCancel(const std::shared_ptr<const std::function<void()>>& wake) const;
   // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
   // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the
@@ -303,8 +307,9 @@ struct BodyArrival {
   std::string bytes;
 };
 
-// An exchange in the start-and-finish form: begun by Client::Start, moved on by what the client's Poll waited for,
-// and handed over once it ended, its body read whole when the exchange reads it, so that reading it waits for nothing.
+// An exchange: begun by Client::Start, moved on by what the client's Poll waited for, and handed over once it ended.
+// Read whole, it ends with its answer's body, so that reading that body waits for nothing; otherwise it ends once the
+// answer's head came, and reading the body waits for what comes after it.
 class Exchange {
  public:
   virtual ~Exchange() = default;
@@ -321,18 +326,32 @@ class Exchange {
   virtual std::optional<BodyArrival> TakeArrived() { return std::nullopt; }
 };
 
+// An exchange that ended as it started, with this answer or failure: one answered without the network.
+std::unique_ptr<Exchange> Answered(Result<std::shared_ptr<Response>> answer);
+
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.
 // A transport error is returned as an error; any status is a response.
 class Client {
  public:
   virtual ~Client() = default;
-  virtual Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) = 0;
-  // Starts req in the start-and-finish form, so that many may be under way on one thread. By default it is sent
-  // here, whole, and has ended when it comes back.
-  virtual std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req);
+  // One exchange, its answer handed over once its head came: started, and moved on by Poll until then.
+  Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req);
+  // Starts req, so that many may be under way on one thread; whole: its answer is read whole as it comes.
+  virtual std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req, bool whole) = 0;
   // Waits until an exchange started here may move on, until the time, or until one of wakeFds can be read, and says
   // whether one can; with none on the network, returns at once.
   virtual bool Poll(Clock::time_point /*until*/, std::span<const int> /*wakeFds*/) { return false; }
+};
+
+// A client that answers each request as it starts, without the network (a preview, a fixed answer).
+class AnsweringClient : public Client {
+ public:
+  std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req, bool /*whole*/) final {
+    return Answered(Respond(std::move(req)));
+  }
+
+ protected:
+  virtual Result<std::shared_ptr<Response>> Respond(std::shared_ptr<Request> req) = 0;
 };
 
 }  // namespace vorn::http

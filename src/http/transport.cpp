@@ -1,7 +1,8 @@
-// The libcurl transport: a multi handle per exchange, or one for the exchanges of a run that keeps its connections,
-// driven from Do until the headers are in and from the body's Read afterwards, so that nothing is buffered beyond a
-// small window; or, for many exchanges under way at once on the kept connections, added to their multi handle by
-// Start and driven by its Poll, each answer read whole.
+// The libcurl transport: every exchange is an easy handle on the multi handle of a connection set (the run's kept
+// connections, or the transport's own, whose exchanges each open a connection of their own and close it), driven by
+// its socket and timer callbacks alone. Start adds the handle; the set's Poll moves it on until its head is in, and an
+// answer read as it is pulled has its body's Read drive the set after that, so that nothing is buffered beyond a small
+// window; an answer read whole gathers as it comes until the exchange ended.
 #define CURL_DISABLE_TYPECHECK 1
 #include "http/transport.h"
 
@@ -9,6 +10,7 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +54,6 @@ struct CurlApi {
   CURLM* (*multi_init)();
   CURLMcode (*multi_add_handle)(CURLM*, CURL*);
   CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
-  CURLMcode (*multi_perform)(CURLM*, int*);
-  CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
   CURLMsg* (*multi_info_read)(CURLM*, int*);
   CURLMcode (*multi_setopt)(CURLM*, CURLMoption, ...);
   CURLMcode (*multi_socket_action)(CURLM*, curl_socket_t, int, int*);
@@ -87,8 +87,6 @@ const CurlLoaded& LoadedCurl() {
     bind(l.api.multi_init, "curl_multi_init");
     bind(l.api.multi_add_handle, "curl_multi_add_handle");
     bind(l.api.multi_remove_handle, "curl_multi_remove_handle");
-    bind(l.api.multi_perform, "curl_multi_perform");
-    bind(l.api.multi_poll, "curl_multi_poll");
     bind(l.api.multi_info_read, "curl_multi_info_read");
     bind(l.api.multi_setopt, "curl_multi_setopt");
     bind(l.api.multi_socket_action, "curl_multi_socket_action");
@@ -263,16 +261,20 @@ std::string_view StatusText(int code) {
 
 }  // namespace
 
-// ---- Kept connections ---------------------------------------------------------------------
+// ---- Connection sets ----------------------------------------------------------------------
 
-// One multi handle whose connection cache keeps what the exchanges of a run open. A connection outlives the exchange
+// One multi handle that the exchanges of a transport are driven on. Kept, its connection cache keeps what the
+// exchanges of a run open; otherwise each exchange opens a connection of its own, which no other exchange uses and
+// which is closed once its answer ended, and looks its server's name up anew. A connection outlives the exchange
 // that opened it, so what libcurl keeps on it (the close-socket callback and its pointer) points here, never at an
 // exchange; the multi is cleaned first, while the book of sockets its connections close into is still whole.
 class Connections {
  public:
-  Connections() = default;
+  explicit Connections(bool keeps = true) : keeps_(keeps) {}
+  // A transport's own set may last as long as the process: it cleans its multi with the functions it made it with.
   ~Connections() {
-    if (multi_ != nullptr) LoadedCurl().api.multi_cleanup(multi_);
+    if (multi_ != nullptr) cleanup_(multi_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
   }
   Connections(const Connections&) = delete;
   Connections& operator=(const Connections&) = delete;
@@ -284,6 +286,8 @@ class Connections {
     if (multi_ != nullptr) return multi_;
     const CurlApi& api = LoadedCurl().api;
     multi_ = api.multi_init();
+    cleanup_ = api.multi_cleanup;
+    if (wakeFd_ < 0) wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (multi_ != nullptr) {
       api.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Connections::OnSocket);
       api.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -296,8 +300,25 @@ class Connections {
   // reads it.
   std::mutex& Lock() { return mu_; }
 
+  // Whether the connections are kept from one exchange to the next.
+  bool Keeps() const { return keeps_; }
+
+  // Ends the drive's wait from any thread: a cancel of a context one of its exchanges runs under.
+  void Wake() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
+  }
+
   // A number for each exchange, which the sockets it opens are booked under.
   uint64_t NewExchange() { return ++exchanges_; }
+
+  // The pipe a paused upload waits on: the drive's wait watches it too, so that the upload goes on once its writer
+  // wrote. Forgotten once the upload goes on or its exchange ends.
+  void WatchWriter(int fd) { ++writers_[fd]; }
+  void ForgetWriter(int fd) {
+    auto it = writers_.find(fd);
+    if (it != writers_.end() && --it->second == 0) writers_.erase(it);
+  }
 
   // Whether a socket the exchange opened has finished its TCP handshake.
   bool Connected(uint64_t exchange) const {
@@ -373,13 +394,14 @@ class Connections {
     std::lock_guard<std::mutex> lock(mu_);
     return Drive(until, wakeFds);
   }
-  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read, and says so.
+  // Poll with the lock held by the caller; the wait also ends when one of wakeFds can be read, and says so, or when a
+  // paused upload's writer wrote.
   bool Drive(Clock::time_point until, std::span<const int> wakeFds) {
     if (multi_ == nullptr) return false;
     const CurlApi& api = LoadedCurl().api;
     Clock::time_point wake = timer_ ? std::min(until, *timer_) : until;
     std::vector<pollfd> fds;
-    fds.reserve(watched_.size() + wakeFds.size());
+    fds.reserve(watched_.size() + writers_.size() + wakeFds.size());
     for (const auto& [sock, what] : watched_) {
       short events = 0;
       if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
@@ -387,6 +409,9 @@ class Connections {
       fds.push_back(pollfd{sock, events, 0});
     }
     const size_t socks = fds.size();
+    for (const auto& [fd, count] : writers_) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (wakeFd_ >= 0) fds.push_back(pollfd{wakeFd_, POLLIN, 0});
+    const size_t writers = fds.size();
     for (int fd : wakeFds) fds.push_back(pollfd{fd, POLLIN, 0});
     const Clock::time_point now = Clock::now();
     const auto left =
@@ -396,7 +421,11 @@ class Connections {
     // timer due, there is nothing to wait for: the next wait looks at the descriptors.
     const int ready = socks == 0 && wait == 0 ? 0 : ::poll(fds.data(), fds.size(), wait);
     bool woken = false;
-    for (size_t i = socks; ready > 0 && i < fds.size(); ++i) woken = woken || fds[i].revents != 0;
+    for (size_t i = writers; ready > 0 && i < fds.size(); ++i) woken = woken || fds[i].revents != 0;
+    if (ready > 0 && wakeFd_ >= 0 && fds[writers - 1].revents != 0) {
+      uint64_t count = 0;
+      (void)!::read(wakeFd_, &count, sizeof count);
+    }
     // A handshake that refused a certificate ends its exchange in the same turn: the refusal is that exchange's.
     tls::Refusal refusal;
     int running = 0;
@@ -503,9 +532,12 @@ class Connections {
     return 0;
   }
 
+  const bool keeps_;
   std::mutex mu_;
   // The sockets libcurl asked to be watched, each for CURL_POLL_IN, _OUT or _INOUT, and when it next wants a turn.
   std::map<int, int> watched_;
+  // The pipes paused uploads wait on, each with the exchanges that wait on it.
+  std::map<int, int> writers_;
   std::optional<Clock::time_point> timer_;
   std::atomic<uint64_t> exchanges_{0};
   std::map<int, uint64_t> sockets_;
@@ -521,6 +553,8 @@ class Connections {
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
+  CURLMcode (*cleanup_)(CURLM*) = nullptr;
+  int wakeFd_ = -1;  // written by Wake, watched by every wait
 };
 
 namespace {
@@ -536,34 +570,29 @@ constexpr size_t kWindow = 64 * 1024;
 // server turned away unprocessed was never acted on: it goes again until UnprocessedRow says it is spent.
 constexpr int kMaxSends = kMostSends;
 
-// The longest one wait of a call made whole lasts.
-constexpr auto kLongestPumpWait = 1s;
-
 class Transfer {
  public:
-  Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts, std::shared_ptr<Connections> kept)
-      : api_(api), req_(std::move(req)), opts_(opts), kept_(std::move(kept)) {
+  Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts, std::shared_ptr<Connections> conns)
+      : api_(api), req_(std::move(req)), opts_(opts), conns_(std::move(conns)) {
     errbuf_[0] = '\0';
-    if (kept_) exchange_ = kept_->NewExchange();
+    exchange_ = conns_->NewExchange();
     most_ = std::clamp(req_->context.SendsLeft().value_or(kMaxSends), 1, kMaxSends);
   }
   ~Transfer() { Cleanup(); }
 
-  Result<std::shared_ptr<Response>> Start();
-  // The start-and-finish form, on the kept connections' multi handle, which their Poll drives: Begin sends the
-  // request (or ends at once with why it cannot), Advance says once it ended (its answer read whole), Answer hands
-  // it over. The sends again of a request the server did not process are made as Start makes them.
-  void Begin();
+  // The exchange on the connection set's multi handle, which its Poll drives: Begin sends the request (or ends at
+  // once with why it cannot), Advance says once it ended, Answer hands it over. whole: the answer is read whole as it
+  // comes, and the exchange ends with its body; otherwise it ends once the head is in, and the body's Read drives
+  // the rest. The request goes again, each time the server turned it away unprocessed, while it may.
+  void Begin(bool whole);
   bool Advance();
   Result<std::shared_ptr<Response>> Answer() {
     std::unique_lock<std::mutex> lock(mu_);
     return Answer(cut_);
   }
+  // The earliest of its own times: its deadline and the limits of the phase it is in.
   std::optional<Clock::time_point> WakeAt() const;
-  // The earliest of its own times; writerUnwatched: a request's writer that the wait does not watch is looked at
-  // again in a while.
-  std::optional<Clock::time_point> DueAt(bool writerUnwatched) const;
-  // The start-and-finish form's body bytes that came since the last take, handed over before Answer.
+  // The body bytes read whole that came since the last take, handed over before Answer.
   std::optional<BodyArrival> TakeArrived();
   const std::shared_ptr<Request>& request() const { return req_; }
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
@@ -575,7 +604,7 @@ class Transfer {
 
  private:
   // No exception may cross libcurl's C frames: running out of memory in a callback ends the transfer there, and
-  // Pump throws it on once curl has returned.
+  // Advance or Pump throws it on once curl has returned.
   template <typename F>
   static size_t Guarded(void* self, size_t failed, F f) {
     try {
@@ -597,26 +626,16 @@ class Transfer {
   static int OnSeek(void* self, curl_off_t offset, int origin) {
     return static_cast<int>(Guarded(self, CURL_SEEKFUNC_FAIL, [&](Transfer& t) { return t.Rewind(offset, origin); }));
   }
-  // The sockets are opened here so that the end of the TCP handshake can be seen on them.
+  // The sockets are opened here so that the end of the TCP handshake can be seen on them. The socket is the
+  // connection set's, which closes it; the exchange only opens it. The open is asked for only while this exchange's
+  // handle connects, so the pointer never outlives the exchange.
   static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
-    int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
-    if (fd >= 0) static_cast<Transfer*>(self)->sockets_.push_back(fd);
-    return fd >= 0 ? fd : CURL_SOCKET_BAD;
-  }
-  // On kept connections the socket is the run's, which closes it; the exchange only opens it. The open is asked for
-  // only while this exchange's handle connects, so the pointer never outlives the exchange.
-  static curl_socket_t OnOpenKeptSocket(void* self, curlsocktype, curl_sockaddr* addr) {
     auto* t = static_cast<Transfer*>(self);
-    return t->kept_->OpenSocket(addr, t->exchange_);
+    return t->conns_->OpenSocket(addr, t->exchange_);
   }
   static CURLcode OnSslContext(CURL*, void* sslCtx, void* self) {
     tls::PrepareContext(sslCtx, *static_cast<Transfer*>(self)->roots_);
     return CURLE_OK;
-  }
-  static int OnCloseSocket(void* self, curl_socket_t fd) {
-    auto& v = static_cast<Transfer*>(self)->sockets_;
-    v.erase(std::remove(v.begin(), v.end(), fd), v.end());
-    return ::close(fd);
   }
   // Called on every send of the request, libcurl's own sends again included, once the connection (new or kept) is
   // ready for it.
@@ -653,15 +672,7 @@ class Transfer {
   // it left, else a connection that ended with nothing ("EOF").
   CURLcode SendFailure() const;
   std::string Origin() const { return target_.scheme + "://" + JoinHostPort(target_.host, target_.port); }
-  bool SocketConnected() const {
-    if (kept_) return kept_->Connected(exchange_);
-    for (int fd : sockets_) {
-      sockaddr_storage peer;
-      socklen_t len = sizeof peer;
-      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) return true;
-    }
-    return false;
-  }
+  bool SocketConnected() const { return conns_->Connected(exchange_); }
 
   size_t Header(std::string_view line);
   size_t Write(const char* data, size_t n);
@@ -676,6 +687,7 @@ class Transfer {
   // Whether the request met a kept connection through a proxy whose tunnel was gone: libcurl would hand it the same
   // connection again, so it goes again on a fresh one.
   bool TunnelGone() const;
+  // Goes on with an upload paused for its writer once the writer wrote; the set's lock is held.
   void ResumeUpload();
 
   Error Setup();
@@ -683,15 +695,20 @@ class Transfer {
   Error Prepare();
   // Adds the handle to the multi: the request goes out on the next turn of it.
   void Launch();
+  // What the drive's last turns brought this exchange: its end, kept for it by the connection set. The set's lock is
+  // held.
+  void TakeEnd();
   // Whether the send that ended goes again: the server turned it away without processing it, and fewer than
   // kMaxSends in a row were turned away so.
   bool SendsAgain();
   Error ReadyToSendAgain();
   // The answer once the sends ended, or why there is none; cut: why they were cut short.
   Result<std::shared_ptr<Response>> Answer(const Error& cut);
-  // Drives the transfer until ready() holds or it ends, mu_ held; the error is why it was cut short.
+  // Drives the connection set until ready() holds or the transfer ends, mu_ held; the error is why it was cut short.
   template <typename Ready>
   Error Pump(Ready ready);
+  // The upload pauses until the pipe it reads can be read, which the drive then watches.
+  void WaitForWriter(int fd);
   Error CheckLimits();
   Error Failure(CURLcode code, bool inBody) const;
   // Whether the exchange is still in the TLS handshake with an HTTPS proxy, so that a TLS failure is the proxy's.
@@ -706,9 +723,11 @@ class Transfer {
   const CurlApi& api_;
   std::shared_ptr<Request> req_;
   TransportOptions opts_;
-  // The connections of the run, whose multi handle this exchange is driven on; none for an exchange with a multi
-  // handle and connection of its own.
-  std::shared_ptr<Connections> kept_;
+  // The connection set whose multi handle this exchange is driven on: the run's kept connections, or the
+  // transport's own.
+  std::shared_ptr<Connections> conns_;
+  // What a cancel of the request's context calls while a send is under way: it ends the set's wait.
+  std::shared_ptr<const std::function<void()>> waker_;
   uint64_t exchange_ = 0;
   // The sends so far: one more each time the request is about to go out.
   int sends_ = 0;
@@ -733,8 +752,7 @@ class Transfer {
   bool sending_ = false;
   Target target_;
   std::string proxy_;
-  tls::Roots ownRoots_;
-  const tls::Roots* roots_ = &ownRoots_;  // the run's, when its connections are kept
+  const tls::Roots* roots_ = nullptr;  // the connection set's
   tls::Refusal refusal_;
   bool askedGzip_ = false;
   bool gzipped_ = false;
@@ -744,7 +762,6 @@ class Transfer {
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   char errbuf_[CURL_ERROR_SIZE];
-  std::vector<int> sockets_;
 
   Clock::time_point start_;
   std::optional<Clock::time_point> connectedAt_, writtenAt_;
@@ -772,9 +789,9 @@ class Transfer {
   size_t directCap_ = 0;
   size_t directLen_ = 0;
   bool paused_ = false;
-  // The answer is read whole as it comes (the start-and-finish form): no window, no pause.
+  // The answer is read whole as it comes: no window, no pause.
   bool whole_ = false;
-  bool ended_ = false;  // the start-and-finish form's end, with cut_ why it was cut short
+  bool ended_ = false;  // the exchange's end (Advance), with cut_ why it was cut short
   Error cut_;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
@@ -817,8 +834,8 @@ size_t Transfer::Header(std::string_view line) {
   if (l.empty()) {
     if (resp_->statusCode >= 200 || resp_->statusCode == 101) {
       headersDone_ = true;
-      if (kept_) kept_->SawAnswer();
-      if (placedOn_) kept_->Answered(*placedOn_);
+      conns_->SawAnswer();
+      if (placedOn_) conns_->Answered(*placedOn_);
       placedOn_.reset();
     }
     return line.size();
@@ -874,9 +891,9 @@ size_t Transfer::Upload(char* data, size_t n) {
     return k;
   }
   // A read that would wait for a silent writer is not made here, where nothing could end it: the upload pauses, and
-  // Pump waits for the writer with the time the request has left.
+  // the drive waits for the writer with the time the request has left.
   if (int fd = req_->body->WaitFd(); fd >= 0 && !Readable(fd)) {
-    uploadWaitFd_ = fd;
+    WaitForWriter(fd);
     return CURL_READFUNC_PAUSE;
   }
   uploadStarted_ = true;
@@ -967,13 +984,13 @@ int Transfer::BeforeSend(int localPort) {
   resendWhy_.clear();
   onHttp2_ = AgreedHttp2();
   placedOn_.reset();
-  if (kept_ && onHttp2_) placedOn_ = kept_->Placed(localPort, Origin(), placedAt_);
+  if (onHttp2_) placedOn_ = conns_->Placed(localPort, Origin(), placedAt_);
   req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
 }
 
 void Transfer::NoteRefused() {
-  if (placedOn_) kept_->Refused(*placedOn_, placedAt_);
+  if (placedOn_) conns_->Refused(*placedOn_, placedAt_);
   placedOn_.reset();
 }
 
@@ -981,7 +998,7 @@ void Transfer::CountUnprocessed(bool refused) {
   if (endCounted_ || sends_ == 0) return;
   endCounted_ = true;
   ++unprocessed_;
-  row_.Add(kept_ ? kept_->Answers() : 0);
+  row_.Add(conns_->Answers());
   req_->context.CountUnprocessed();
   if (refused) NoteRefused();
 }
@@ -1020,8 +1037,16 @@ bool Transfer::RefusedEverySend() const {
   return row_.Spent() && EndedUnprocessed();
 }
 
+void Transfer::WaitForWriter(int fd) {
+  if (uploadWaitFd_ == fd) return;
+  if (uploadWaitFd_ >= 0) conns_->ForgetWriter(uploadWaitFd_);
+  uploadWaitFd_ = fd;
+  conns_->WatchWriter(fd);
+}
+
 void Transfer::ResumeUpload() {
   if (uploadWaitFd_ < 0 || !Readable(uploadWaitFd_)) return;
+  conns_->ForgetWriter(uploadWaitFd_);
   uploadWaitFd_ = -1;
   api_.easy_pause(easy_, paused_ ? CURLPAUSE_RECV : CURLPAUSE_CONT);
 }
@@ -1049,11 +1074,9 @@ Error Transfer::Setup() {
       if (!ValidHeaderValue(v)) return NewError("net/http: invalid header field value for " + Quote(name));
     }
   }
-  if (kept_) {
-    std::lock_guard<std::mutex> shared(kept_->Lock());
-    multi_ = kept_->Multi();
-  } else {
-    multi_ = api_.multi_init();
+  {
+    std::lock_guard<std::mutex> shared(conns_->Lock());
+    multi_ = conns_->Multi();
   }
   easy_ = api_.easy_init();
   if (multi_ == nullptr || easy_ == nullptr) return NewError("libcurl: out of memory");
@@ -1071,16 +1094,15 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   set(easy_, CURLOPT_WRITEDATA, this);
   set(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (kept_) {
-    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenKeptSocket);
-    set(easy_, CURLOPT_OPENSOCKETDATA, this);
-    set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Connections::OnCloseSocket);
-    set(easy_, CURLOPT_CLOSESOCKETDATA, kept_.get());
-  } else {
-    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
-    set(easy_, CURLOPT_OPENSOCKETDATA, this);
-    set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Transfer::OnCloseSocket);
-    set(easy_, CURLOPT_CLOSESOCKETDATA, this);
+  set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
+  set(easy_, CURLOPT_OPENSOCKETDATA, this);
+  set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Connections::OnCloseSocket);
+  set(easy_, CURLOPT_CLOSESOCKETDATA, conns_.get());
+  if (!conns_->Keeps()) {
+    // A connection of its own, closed once the answer ended, to a name looked up for it alone.
+    set(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    set(easy_, CURLOPT_FORBID_REUSE, 1L);
+    set(easy_, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
   }
   set(easy_, CURLOPT_PREREQFUNCTION, &Transfer::OnBeforeSend);
   set(easy_, CURLOPT_PREREQDATA, this);
@@ -1117,11 +1139,9 @@ Error Transfer::Setup() {
   if (target_.scheme == "https" || proxy_.rfind("https://", 0) == 0) {
     if (auto loaded = tls::Load(); !loaded) return loaded.error();
     const std::string certFile = env("SSL_CERT_FILE").value_or(""), certDirs = env("SSL_CERT_DIR").value_or("");
-    if (kept_) {
-      std::lock_guard<std::mutex> shared(kept_->Lock());
-      roots_ = &kept_->Roots(certFile, certDirs);
-    } else {
-      ownRoots_ = tls::ReadRoots(certFile, certDirs);
+    {
+      std::lock_guard<std::mutex> shared(conns_->Lock());
+      roots_ = &conns_->Roots(certFile, certDirs);
     }
     // The system's hashed directory stands for the system store, since it loads only the certificates needed;
     // without the system store libcurl's own locations are cleared.
@@ -1241,64 +1261,33 @@ Error Transfer::CheckLimits() {
 
 template <typename Ready>
 Error Transfer::Pump(Ready ready) {
-  std::unique_lock<std::mutex> shared;
-  if (kept_) {
-    shared = std::unique_lock<std::mutex>(kept_->Lock());
-    // Another exchange's pump may have read this one's end off the shared multi.
-    if (auto code = kept_->TakeFinished(easy_)) {
-      done_ = true;
-      result_ = *code;
-    }
-  }
+  std::lock_guard<std::mutex> shared(conns_->Lock());
+  // Another exchange's turn may have read this one's end off the shared multi.
+  TakeEnd();
   bool first = true;
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
-    // The wait lasts until the first of this exchange's own times (its deadline, its phase limits) or what the
-    // network or the request's writer brings, and a second at most, so that a cancel from another thread, which
-    // writes to nothing this wait watches, is seen within the second.
+    // The connection set's multi handle is driven by what its poll saw: this exchange's turn is one of it, which
+    // waits until the first of this exchange's own times (its deadline, its phase limits) or what the network or
+    // the request's writer brings. The first turn looks without waiting, for what the handle was just given.
     const Clock::time_point now = Clock::now();
-    Clock::time_point until = now + kLongestPumpWait;
-    if (auto due = DueAt(false)) until = std::min(until, std::max(*due, now));
-    const std::span<const int> writer =
-        uploadWaitFd_ >= 0 ? std::span<const int>(&uploadWaitFd_, 1) : std::span<const int>();
-    if (kept_) {
-      // The kept connections' multi handle is driven by what its poll saw: this exchange's turn is one of it. The
-      // first turn looks without waiting, for what the handle was just given.
-      kept_->Drive(first ? now : until, writer);
-      first = false;
-      if (outOfMemory_) throw std::bad_alloc();
-      if (auto code = kept_->TakeFinished(easy_)) {
-        done_ = true;
-        result_ = *code;
-        if (const long refused = kept_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) {
-          refusal_.error = refused;
-        }
-      }
-      ResumeUpload();
-      continue;
-    }
-    int running = 0;
-    {
-      tls::RefusalScope scope(&refusal_);
-      api_.multi_perform(multi_, &running);
-    }
+    Clock::time_point until = Clock::time_point::max();
+    if (auto due = WakeAt()) until = std::max(*due, now);
+    conns_->Drive(first ? now : until, {});
+    first = false;
     if (outOfMemory_) throw std::bad_alloc();
-    int left = 0;
-    while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      if (msg->easy_handle == easy_) {
-        done_ = true;
-        result_ = msg->data.result;
-      }
-    }
-    if (ready() || done_) return Error();
-    // libcurl's own timers shorten the wait by themselves.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(until - Clock::now(), Clock::duration(0)));
-    curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
-    const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
-    api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
+    TakeEnd();
     ResumeUpload();
+  }
+}
+
+void Transfer::TakeEnd() {
+  if (auto code = conns_->TakeFinished(easy_)) {
+    done_ = true;
+    waker_.reset();
+    result_ = *code;
+    if (const long refused = conns_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) refusal_.error = refused;
   }
 }
 
@@ -1386,32 +1375,26 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
 }
 
 void Transfer::Cleanup() {
-  if (kept_) {
-    // The connection goes back to the run's cache, or is closed there when it cannot carry another exchange.
-    std::lock_guard<std::mutex> shared(kept_->Lock());
+  {
+    // A kept connection goes back to the run's cache, or is closed there when it cannot carry another exchange; a
+    // connection of the exchange's own is closed.
+    std::lock_guard<std::mutex> shared(conns_->Lock());
     if (easy_ != nullptr) {
       if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
-      (void)kept_->TakeFinished(easy_);
-      (void)kept_->TakeRefusal(easy_);
+      (void)conns_->TakeFinished(easy_);
+      (void)conns_->TakeRefusal(easy_);
       api_.easy_cleanup(easy_);
       easy_ = nullptr;
     }
     multi_ = nullptr;
+    if (uploadWaitFd_ >= 0) conns_->ForgetWriter(uploadWaitFd_);
+    uploadWaitFd_ = -1;
   }
-  if (easy_ != nullptr) {
-    if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
-    api_.easy_cleanup(easy_);
-    easy_ = nullptr;
-  }
-  if (multi_ != nullptr) {
-    api_.multi_cleanup(multi_);
-    multi_ = nullptr;
-  }
+  waker_.reset();
   if (headers_ != nullptr) {
     api_.slist_free_all(headers_);
     headers_ = nullptr;
   }
-  uploadWaitFd_ = -1;
   CloseRequestBody();
 }
 
@@ -1422,19 +1405,22 @@ Error Transfer::Prepare() {
 
 void Transfer::Launch() {
   start_ = Clock::now();
-  std::unique_lock<std::mutex> shared;
-  if (kept_) {
-    shared = std::unique_lock<std::mutex>(kept_->Lock());
-    kept_->ApplyStreamLimit();
-    // Exchanges under way at once on the kept connections (the start-and-finish form) to a server known to answer
-    // over HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of
-    // opening one of its own. Not before the server is known: libcurl then waits alike for a connection that turns
-    // out to be HTTP/1.1, and runs the exchanges one after another on it. Nor once the server is known to end its
-    // connections after a few streams: each connection then carries one stream at a time.
-    if (whole_) {
-      const bool wait = kept_->Multiplexes(Origin()) && !kept_->EndsEarly(Origin());
-      api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, wait ? 1L : 0L);
-    }
+  if (waker_ == nullptr) {
+    waker_ = std::make_shared<const std::function<void()>>([weak = std::weak_ptr<Connections>(conns_)] {
+      if (auto conns = weak.lock()) conns->Wake();
+    });
+    req_->context.WakeOnCancel(waker_);
+  }
+  std::lock_guard<std::mutex> shared(conns_->Lock());
+  conns_->ApplyStreamLimit();
+  // Exchanges read whole under way at once on the kept connections to a server known to answer over HTTP/2 share
+  // one connection: one that comes while another's connect is under way waits for it instead of opening one of its
+  // own. Not before the server is known: libcurl then waits alike for a connection that turns out to be HTTP/1.1,
+  // and runs the exchanges one after another on it. Nor once the server is known to end its connections after a
+  // few streams: each connection then carries one stream at a time.
+  if (whole_) {
+    const bool wait = conns_->Multiplexes(Origin()) && !conns_->EndsEarly(Origin());
+    api_.easy_setopt(easy_, CURLOPT_PIPEWAIT, wait ? 1L : 0L);
   }
   api_.multi_add_handle(multi_, easy_);
 }
@@ -1444,8 +1430,7 @@ bool Transfer::SendsAgain() {
   // again as it does after a GOAWAY.
   if (!EndedUnprocessed()) return false;
   {
-    std::unique_lock<std::mutex> shared;
-    if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+    std::lock_guard<std::mutex> shared(conns_->Lock());
     CountUnprocessed(!TunnelGone());
   }
   return !row_.Spent();
@@ -1455,10 +1440,9 @@ Error Transfer::ReadyToSendAgain() {
   // The same handle added again sends the request again as it was set up, on a new connection: the one that went
   // away takes no more requests.
   {
-    std::unique_lock<std::mutex> shared;
-    if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+    std::lock_guard<std::mutex> shared(conns_->Lock());
     api_.multi_remove_handle(multi_, easy_);
-    if (kept_) (void)kept_->TakeFinished(easy_);
+    (void)conns_->TakeFinished(easy_);
   }
   const bool wentAway = WentAwayUnprocessed();
   if (Error e = RewindBody()) return e;
@@ -1472,25 +1456,6 @@ Error Transfer::ReadyToSendAgain() {
   resendWhy_ = wentAway ? "the server went away without processing the request"
                        : "the server refused the request unprocessed";
   return Error();
-}
-
-Result<std::shared_ptr<Response>> Transfer::Start() {
-  std::unique_lock<std::mutex> lock(mu_);
-  if (Error e = Prepare()) {
-    Cleanup();
-    return Fail(URLError(req_->method, req_->url, e));
-  }
-  Error cut;
-  for (;;) {
-    Launch();
-    cut = Pump([this] { return headersDone_; });
-    if (cut || !SendsAgain()) break;
-    if (Error e = ReadyToSendAgain()) {
-      Cleanup();
-      return Fail(URLError(req_->method, req_->url, e));
-    }
-  }
-  return Answer(cut);
 }
 
 Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
@@ -1518,9 +1483,9 @@ Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }
-  if (kept_ && resp_->proto == "HTTP/2.0" && whole_) {
-    std::lock_guard<std::mutex> shared(kept_->Lock());
-    kept_->SawMultiplexing(Origin());
+  if (whole_ && resp_->proto == "HTTP/2.0") {
+    std::lock_guard<std::mutex> shared(conns_->Lock());
+    conns_->SawMultiplexing(Origin());
   }
   resp_->contentLength = -1;
   std::string te = resp_->header.Get("Transfer-Encoding");
@@ -1547,9 +1512,9 @@ Result<std::shared_ptr<Response>> Transfer::Answer(const Error& cut) {
   return std::move(resp_);
 }
 
-void Transfer::Begin() {
+void Transfer::Begin(bool whole) {
   std::lock_guard<std::mutex> lock(mu_);
-  whole_ = true;
+  whole_ = whole;
   if (Error e = Prepare()) {
     // Nothing went out: the exchange has ended with the refusal.
     cut_ = e;
@@ -1562,24 +1527,23 @@ void Transfer::Begin() {
 bool Transfer::Advance() {
   std::lock_guard<std::mutex> lock(mu_);
   if (ended_) return true;
-  if (kept_) {
-    std::lock_guard<std::mutex> shared(kept_->Lock());
+  {
+    std::lock_guard<std::mutex> shared(conns_->Lock());
     // What the sends of the last turn taught of the server's connections goes to libcurl before its next turn.
-    kept_->ApplyStreamLimit();
-    if (auto code = kept_->TakeFinished(easy_)) {
-      done_ = true;
-      result_ = *code;
-      if (const long refused = kept_->TakeRefusal(easy_); refused != 0 && refusal_.error == 0) {
-        refusal_.error = refused;
-      }
+    conns_->ApplyStreamLimit();
+    TakeEnd();
+    if (outOfMemory_) throw std::bad_alloc();
+    // Read as it is pulled, the answer is handed over with its head: its body's reads drive the rest.
+    if (!whole_ && headersDone_) {
+      ended_ = true;
+      return true;
     }
-  }
-  if (outOfMemory_) throw std::bad_alloc();
-  if (!done_) {
-    ResumeUpload();
-    cut_ = CheckLimits();
-    ended_ = static_cast<bool>(cut_);
-    return ended_;
+    if (!done_) {
+      ResumeUpload();
+      cut_ = CheckLimits();
+      ended_ = static_cast<bool>(cut_);
+      return ended_;
+    }
   }
   if (SendsAgain()) {
     if (Error e = ReadyToSendAgain()) {
@@ -1594,9 +1558,7 @@ bool Transfer::Advance() {
   return true;
 }
 
-std::optional<Clock::time_point> Transfer::WakeAt() const { return DueAt(true); }
-
-std::optional<Clock::time_point> Transfer::DueAt(bool writerUnwatched) const {
+std::optional<Clock::time_point> Transfer::WakeAt() const {
   std::optional<Clock::time_point> at;
   auto sooner = [&at](Clock::time_point t) { at = at ? std::min(*at, t) : t; };
   // A limit too long to add (the longest --timeout) is no time of its own.
@@ -1611,7 +1573,6 @@ std::optional<Clock::time_point> Transfer::DueAt(bool writerUnwatched) const {
       after(Clock::now(), *deadline - then);
     }
   }
-  if (writerUnwatched && uploadWaitFd_ >= 0) sooner(Clock::now() + 50ms);  // looked at again in a while
   if (!connectedAt_) {
     if (opts_.dialTimeout > 0ns) after(start_, opts_.dialTimeout);
   } else if (!headersDone_) {
@@ -1696,7 +1657,7 @@ class ResponseBody : public Body {
   std::shared_ptr<Transfer> t_;
 };
 
-// An exchange of the start-and-finish form on a transfer of its own.
+// An exchange on a transfer of its own.
 class TransferExchange final : public Exchange {
  public:
   explicit TransferExchange(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
@@ -1734,37 +1695,25 @@ TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d, NetworkSettings
 }
 
 CurlTransport::CurlTransport(TransportOptions options, std::shared_ptr<Connections> connections)
-    : options_(options), connections_(std::move(connections)) {}
+    : options_(options),
+      connections_(connections != nullptr ? std::move(connections) : std::make_shared<Connections>(false)) {}
 
 std::shared_ptr<Connections> NewConnections() { return std::make_shared<Connections>(); }
 
-Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req) {
-  if (!req) return Fail(NewError("net/http: nil Request"));
+std::unique_ptr<Exchange> CurlTransport::Start(std::shared_ptr<Request> req, bool whole) {
+  if (!req) return Answered(Fail(NewError("net/http: nil Request")));
   const CurlLoaded& l = LoadedCurl();
   if (l.err) {
     if (req->body) (void)req->body->Close();
-    return Fail(URLError(req->method, req->url, l.err));
+    return Answered(Fail(URLError(req->method, req->url, l.err)));
   }
-  auto transfer = std::make_shared<Transfer>(l.api, req, options_, connections_);
-  auto resp = transfer->Start();
-  if (!resp) return resp;
-  (*resp)->request = req;
-  std::shared_ptr<Body> body = std::make_shared<ResponseBody>(transfer);
-  (*resp)->body = transfer->Gzipped() ? GunzipBody(std::move(body), transfer->CompressedLength()) : std::move(body);
-  return resp;
-}
-
-std::unique_ptr<Exchange> CurlTransport::Start(std::shared_ptr<Request> req) {
-  // Many under way at once share the kept connections' multi handle; an exchange on a connection of its own is
-  // sent whole.
-  if (!req || connections_ == nullptr || LoadedCurl().err) return Client::Start(std::move(req));
-  auto transfer = std::make_shared<Transfer>(LoadedCurl().api, req, options_, connections_);
-  transfer->Begin();
+  auto transfer = std::make_shared<Transfer>(l.api, std::move(req), options_, connections_);
+  transfer->Begin(whole);
   return std::make_unique<TransferExchange>(std::move(transfer));
 }
 
 bool CurlTransport::Poll(Clock::time_point until, std::span<const int> wakeFds) {
-  return connections_ != nullptr && connections_->Poll(until, wakeFds);
+  return connections_->Poll(until, wakeFds);
 }
 
 std::shared_ptr<Client> TransportFor(const TransportOptions& options) {

@@ -88,17 +88,16 @@ class UnprocessedRow {
   uint64_t answersAt_ = 0;
 };
 
+// Exchanges under way at once share the multi handle of the transport's connection set, which Poll waits on and
+// drives through libcurl's socket and timer callbacks.
 class CurlTransport : public Client {
  public:
-  // Without connections every exchange opens a connection of its own and closes it when it ends.
+  // Without connections to keep, every exchange opens a connection of its own and closes it when it ends.
   explicit CurlTransport(TransportOptions options = DefaultTransportOptions(),
                          std::shared_ptr<Connections> connections = nullptr);
-  Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) override;
-  // On kept connections, exchanges under way at once share their multi handle, which Poll waits on and drives.
-  std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req) override;
+  std::unique_ptr<Exchange> Start(std::shared_ptr<Request> req, bool whole) override;
   bool Poll(Clock::time_point until, std::span<const int> wakeFds) override;
   const TransportOptions& options() const { return options_; }
-  bool KeepsConnections() const { return connections_ != nullptr; }
 
  private:
   TransportOptions options_;

@@ -3,6 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -17,19 +21,19 @@ namespace {
 
 constexpr std::string_view kServers[] = {"https://api.vorn.dev"};
 
-// Bounds each exchange, body included, by a fixed limit: the limit's cancel travels with the
-// response body and runs when the body is read to its end or closed.
-class TimeLimitedClient final : public HTTPClient {
+// An exchange bounded by a limit of its own, whose cancel travels with the response body and runs when the body
+// is read to its end or closed, or at once when there is no answer.
+class TimeLimitedExchange final : public http::Exchange {
  public:
-  TimeLimitedClient(std::chrono::nanoseconds limit, http::NetworkSettings network)
-      : limit_(limit), network_(std::move(network)) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
-    auto [ctx, cancel] = req->context.WithTimeout(limit_);
-    req->context = ctx;
-    // The transport is loaded on the first request only, so commands that send nothing do not
-    // pay for it.
-    Result<std::shared_ptr<http::Response>> res =
-        http::TransportFor(http::PhaseBoundedOptions(limit_, network_))->Do(std::move(req));
+  TimeLimitedExchange(std::unique_ptr<http::Exchange> inner, std::function<void()> cancel)
+      : inner_(std::move(inner)), cancel_(std::move(cancel)) {}
+  ~TimeLimitedExchange() override {
+    if (cancel_) cancel_();
+  }
+  bool Advance() override { return inner_->Advance(); }
+  Result<std::shared_ptr<http::Response>> Finish() override {
+    Result<std::shared_ptr<http::Response>> res = inner_->Finish();
+    std::function<void()> cancel = std::exchange(cancel_, nullptr);
     if (!res || !*res) {
       cancel();
       return res;
@@ -37,10 +41,35 @@ class TimeLimitedClient final : public HTTPClient {
     (*res)->body = std::make_shared<utils::bodyWithCancel>((*res)->body ? (*res)->body : http::MemoryBody(""), cancel);
     return res;
   }
+  std::optional<http::Clock::time_point> WakeAt() const override { return inner_->WakeAt(); }
+  std::optional<http::BodyArrival> TakeArrived() override { return inner_->TakeArrived(); }
+
+ private:
+  std::unique_ptr<http::Exchange> inner_;
+  std::function<void()> cancel_;
+};
+
+// Bounds each exchange, body included, by a fixed limit.
+class TimeLimitedClient final : public HTTPClient {
+ public:
+  TimeLimitedClient(std::chrono::nanoseconds limit, http::NetworkSettings network)
+      : limit_(limit), network_(std::move(network)) {}
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool whole) override {
+    auto [ctx, cancel] = req->context.WithTimeout(limit_);
+    req->context = ctx;
+    // The transport is loaded on the first request only, so commands that send nothing do not
+    // pay for it.
+    if (transport_ == nullptr) transport_ = http::TransportFor(http::PhaseBoundedOptions(limit_, network_));
+    return std::make_unique<TimeLimitedExchange>(transport_->Start(std::move(req), whole), std::move(cancel));
+  }
+  bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override {
+    return transport_ != nullptr && transport_->Poll(until, wakeFds);
+  }
 
  private:
   std::chrono::nanoseconds limit_;
   http::NetworkSettings network_;
+  std::shared_ptr<http::Client> transport_;  // the transport of these limits, once a request was started
 };
 
 }  // namespace

@@ -46,15 +46,19 @@ std::shared_ptr<http::Response> mockTokenResponse() {
   return res;
 }
 
-Result<std::shared_ptr<http::Response>> TestHTTPClient::Do(std::shared_ptr<http::Request> req) {
+std::unique_ptr<http::Exchange> TestHTTPClient::Start(std::shared_ptr<http::Request> req, bool whole) {
   if (isOAuth2TokenRequest(*req)) {
     std::shared_ptr<http::Response> res = mockTokenResponse();
     res->request = req;
-    return res;
+    return http::Answered(std::move(res));
   }
   req->header.Set("x-mintforge-test-name", testName_);
   if (!instanceID_.empty()) req->header.Set("x-mintforge-test-instance-id", instanceID_);
-  return client_->Do(std::move(req));
+  return client_->Start(std::move(req), whole);
+}
+
+bool TestHTTPClient::Poll(http::Clock::time_point until, std::span<const int> wakeFds) {
+  return client_->Poll(until, wakeFds);
 }
 
 }  // namespace vorn::testclient

@@ -15,7 +15,8 @@ class TestHTTPClient final : public http::Client {
  public:
   TestHTTPClient(std::shared_ptr<http::Client> client, std::string testName, std::string instanceID)
       : client_(std::move(client)), testName_(std::move(testName)), instanceID_(std::move(instanceID)) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool whole) override;
+  bool Poll(http::Clock::time_point until, std::span<const int> wakeFds) override;
 
   const std::string& testName() const { return testName_; }
   const std::string& instanceID() const { return instanceID_; }

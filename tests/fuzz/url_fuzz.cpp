@@ -140,7 +140,7 @@ void CheckProxy(std::string_view value, std::string_view noProxy, std::string_vi
 }
 
 // Answers each request with the next redirect of a list, then with 200.
-class Hops final : public http::Client {
+class Hops final : public http::AnsweringClient {
  public:
   struct Answer {
     int status;
@@ -149,7 +149,7 @@ class Hops final : public http::Client {
   std::vector<Answer> answers;
   std::vector<std::shared_ptr<http::Request>> seen;
 
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     auto res = std::make_shared<http::Response>();
     const size_t i = seen.size();
     seen.push_back(req);

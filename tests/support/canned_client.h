@@ -11,9 +11,9 @@
 
 namespace vorn::testing {
 
-class CannedClient final : public http::Client {
+class CannedClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     last = req;
     ++sent;
     sentBody = req->body ? *http::ReadAll(*req->body) : "";

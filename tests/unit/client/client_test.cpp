@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "client/diagnostic.h"
 #include "client/redirect.h"
@@ -482,12 +485,10 @@ TEST(NewClient, KeptConnections) {
     auto curl = std::dynamic_pointer_cast<http::CurlTransport>(client);
     ASSERT_NE(curl, nullptr) << c.name;
     if (!c.want) {
-      EXPECT_FALSE(curl->KeepsConnections()) << c.name;
       std::shared_ptr<http::Client> shared = newPhaseBoundedTransport(w.Run());
       EXPECT_EQ(client, shared ? shared : http::DefaultTransport({})) << c.name;
       continue;
     }
-    EXPECT_TRUE(curl->KeepsConnections()) << c.name;
     EXPECT_EQ(curl->options(), *c.want) << c.name;
     EXPECT_NE(client, http::DefaultTransport({})) << c.name;
   }
@@ -641,9 +642,9 @@ TEST(NewClient, TimeoutFlagBeforeConfiguredValue) {
 
 // ---- the test client ----
 
-class RecordingClient final : public http::Client {
+class RecordingClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     ++calls;
     sent = req;
     if (req->body) sentBody = http::ReadAll(*req->body).value_or("<unreadable>");
@@ -734,6 +735,84 @@ TEST(TestClient, HeadersAndTokenRequests) {
     bool canonical = false;
     for (const auto& [name, values] : inner->sent->header.Fields()) canonical |= name == "X-Mintforge-Test-Name";
     EXPECT_TRUE(canonical) << c.name;
+  }
+}
+
+// An inner client whose exchanges end only once its Poll was called.
+class PollingClient final : public http::Client {
+ public:
+  class Pending final : public http::Exchange {
+   public:
+    Pending(PollingClient& client, std::shared_ptr<http::Request> req) : client_(client), req_(std::move(req)) {}
+    bool Advance() override { return client_.polls > 0; }
+    Result<std::shared_ptr<http::Response>> Finish() override {
+      auto res = std::make_shared<http::Response>();
+      res->statusCode = 200;
+      res->status = "200 OK";
+      res->header.Set("Content-Type", "text/plain");
+      res->body = http::MemoryBody("done");
+      res->request = req_;
+      return res;
+    }
+
+   private:
+    PollingClient& client_;
+    std::shared_ptr<http::Request> req_;
+  };
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool whole) override {
+    starts.push_back(whole);
+    return std::make_unique<Pending>(*this, std::move(req));
+  }
+  bool Poll(http::Clock::time_point, std::span<const int>) override {
+    ++polls;
+    return false;
+  }
+  std::vector<bool> starts;
+  int polls = 0;
+};
+
+// No client of the stack sends an exchange whole where it starts it: each passes the start on, in the mode asked
+// for, and its wait on to the client below, so that a loop's calls are under way at once, and a single call (Do) is
+// that start, waited on until it ended.
+TEST(ClientStack, StartsPassOnWithoutWaiting) {
+  struct Case {
+    std::string name;
+    std::function<std::shared_ptr<http::Client>(std::shared_ptr<http::Client>)> wrap;
+  };
+  std::ostringstream log;
+  const Case kCases[] = {
+      {"redirects", [](std::shared_ptr<http::Client> inner) { return std::make_shared<RedirectClient>(inner); }},
+      {"debug", [&log](std::shared_ptr<http::Client> inner) { return std::make_shared<DebugClient>(inner, &log); }},
+      {"test run",
+       [](std::shared_ptr<http::Client> inner) {
+         return std::make_shared<testclient::TestHTTPClient>(inner, "suite-a", "");
+       }},
+  };
+  for (const auto& c : kCases) {
+    for (const bool whole : {true, false}) {
+      auto inner = std::make_shared<PollingClient>();
+      std::shared_ptr<http::Client> client = c.wrap(inner);
+      auto req = std::make_shared<http::Request>();
+      req->url = "https://api.vorn.dev/v1/agents";
+      std::unique_ptr<http::Exchange> exchange = client->Start(req, whole);
+      EXPECT_FALSE(exchange->Advance()) << c.name;
+      EXPECT_EQ(inner->starts, std::vector<bool>{whole}) << c.name;
+      EXPECT_FALSE(client->Poll(http::Clock::now(), {})) << c.name;
+      EXPECT_EQ(inner->polls, 1) << c.name;
+      ASSERT_TRUE(exchange->Advance()) << c.name;
+      Result<std::shared_ptr<http::Response>> res = exchange->Finish();
+      ASSERT_TRUE(res) << c.name;
+      EXPECT_EQ((*res)->statusCode, 200) << c.name;
+    }
+    auto inner = std::make_shared<PollingClient>();
+    std::shared_ptr<http::Client> client = c.wrap(inner);
+    auto req = std::make_shared<http::Request>();
+    req->url = "https://api.vorn.dev/v1/agents";
+    Result<std::shared_ptr<http::Response>> res = client->Do(req);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(http::ReadAll(*(*res)->body).value_or(""), "done") << c.name;
+    EXPECT_EQ(inner->starts, std::vector<bool>{false}) << c.name;
+    EXPECT_EQ(inner->polls, 1) << c.name;
   }
 }
 

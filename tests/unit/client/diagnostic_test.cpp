@@ -14,9 +14,9 @@ namespace vorn::client {
 namespace {
 
 // Records what it is sent and answers with a canned response (or a transport error).
-class FakeClient final : public http::Client {
+class FakeClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     ++calls;
     sent = req;
     if (req->bodyBytes) {

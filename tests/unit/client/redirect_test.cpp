@@ -38,10 +38,10 @@ struct Seen {
 };
 
 // Answers each request with the next answer of its script, and keeps what it was sent and the bodies it gave.
-class ScriptedClient final : public http::Client {
+class ScriptedClient final : public http::AnsweringClient {
  public:
   explicit ScriptedClient(std::vector<Answer> script) : script_(std::move(script)) {}
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     Seen s{req->method, req->url, req->header, std::nullopt, req->contentLength, req->context.Deadline()};
     if (req->bodyBytes) {
       s.body = *req->bodyBytes;

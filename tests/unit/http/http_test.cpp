@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -72,6 +73,29 @@ TEST(ContextTest, CancellingAChildLeavesTheParentLive) {
   EXPECT_FALSE(parent.Done());
   cancelParent();
   EXPECT_EQ(parent.Err().Text(), "context canceled");
+}
+
+// A cancel wakes what waits on the context it ends or on any context made from it, once, and only while the wake
+// lives; ending another context, or one already ended, wakes nothing.
+TEST(ContextTest, ACancelWakesWhatWaitsOnIt) {
+  auto [parent, cancelParent] = Context::Background().WithCancel();
+  auto [child, cancelChild] = parent.WithLabel("x").WithTimeout(std::chrono::hours(1));
+  auto [other, cancelOther] = Context::Background().WithCancel();
+  int woken = 0, gone = 0;
+  auto wake = std::make_shared<const std::function<void()>>([&woken] { ++woken; });
+  auto released = std::make_shared<const std::function<void()>>([&gone] { ++gone; });
+  child.WakeOnCancel(wake);
+  child.WakeOnCancel(released);
+  released.reset();
+  cancelOther();
+  EXPECT_EQ(woken, 0);
+  cancelParent();
+  EXPECT_EQ(woken, 1);
+  cancelChild();
+  cancelParent();
+  EXPECT_EQ(woken, 1);
+  EXPECT_EQ(gone, 0);
+  EXPECT_TRUE(child.Done());
 }
 
 TEST(ContextTest, DeadlineIsTheEarlierOfParentAndChild) {

@@ -157,7 +157,6 @@ TEST(KeptConnectionsTest, ExchangesShareOneConnectionOnlyWhenKept) {
     SCOPED_TRACE(c.name);
     KeptConnectionServer server({});
     CurlTransport transport(DefaultTransportOptions(), c.kept ? NewConnections() : nullptr);
-    EXPECT_EQ(transport.KeepsConnections(), c.kept);
     EXPECT_EQ(Fetch(transport, server.Url("/page/1")), "ok 1");
     EXPECT_EQ(Fetch(transport, server.Url("/page/2")), "ok 2");
     EXPECT_EQ(Fetch(transport, server.Url("/page/3")), "ok 3");

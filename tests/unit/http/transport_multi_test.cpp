@@ -1,5 +1,5 @@
-// The transport's exchanges under way at once on one thread, in the start-and-finish form over the kept connections'
-// multi handle, against a loopback HTTP/1.1 server that answers only once a batch of requests is under way at once,
+// The transport's exchanges under way at once on one thread, each read whole, over the multi handle of its connection
+// set, against a loopback HTTP/1.1 server that answers only once a batch of requests is under way at once,
 // so that exchanges run one after another never finish; and the sends a context counts: none for a connect refused,
 // one for an answer, two for a kept connection found closed.
 #include <arpa/inet.h>
@@ -147,7 +147,7 @@ Started StartGet(Client& transport, const std::string& url, const Context& ctx) 
   auto req = std::make_shared<Request>();
   req->url = url;
   req->context = ctx;
-  return Started{transport.Start(req)};
+  return Started{transport.Start(req, true)};
 }
 
 // Reads what an exchange that ended brought.
@@ -185,18 +185,21 @@ void Turn(Client& transport, std::vector<Started>& all, std::chrono::nanoseconds
   transport.Poll(wake, {});
 }
 
-// Eight exchanges are under way at once: the server answers none before the eighth arrived. Run one after another,
-// each would wait out the deadline instead.
+// Eight exchanges are under way at once, on kept connections and on connections of their own alike: the server
+// answers none before the eighth arrived. Run one after another, each would wait out the deadline instead.
 TEST(MultiTransportTest, EightExchangesAreUnderWayAtOnce) {
-  BatchServer server({.batch = 8});
-  CurlTransport transport(DefaultTransportOptions(), NewConnections());
-  auto [ctx, cancel] = Context::Background().WithTimeout(10s);
-  std::vector<Started> all;
-  for (int i = 0; i < 8; ++i) all.push_back(StartGet(transport, server.Url("/line/" + std::to_string(i)), ctx));
-  while (!AllEnded(all)) Turn(transport, all);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(all[i].got, "ok /line/" + std::to_string(i));
-  EXPECT_EQ(server.mostHeld(), 8);
-  EXPECT_FALSE(ctx.Done());
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept" : "each its own");
+    BatchServer server({.batch = 8});
+    CurlTransport transport(DefaultTransportOptions(), kept ? NewConnections() : nullptr);
+    auto [ctx, cancel] = Context::Background().WithTimeout(10s);
+    std::vector<Started> all;
+    for (int i = 0; i < 8; ++i) all.push_back(StartGet(transport, server.Url("/line/" + std::to_string(i)), ctx));
+    while (!AllEnded(all)) Turn(transport, all);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(all[i].got, "ok /line/" + std::to_string(i));
+    EXPECT_EQ(server.mostHeld(), 8);
+    EXPECT_FALSE(ctx.Done());
+  }
 }
 
 // Forty exchanges, a new one started whenever one ended, eight at a time: the server never holds more than eight,

@@ -130,9 +130,9 @@ constexpr OperationDesc kOwnSecurityThing{.OperationID = "ownThing"sv,
                                           .Success = kCreateSuccess};
 
 // Records the request (and its body) and returns a canned answer.
-class FakeClient final : public http::Client {
+class FakeClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     ++calls;
     last = req;
     if (req->body) sentBody = *http::ReadAll(*req->body);

@@ -128,9 +128,9 @@ TEST(JobRecords, RoundTrips) {
 
 // ---- The calls ----------------------------------------------------------------------------------------------
 
-class FakeClient final : public http::Client {
+class FakeClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     last = req;
     auto res = std::make_shared<http::Response>();
     res->statusCode = 200;

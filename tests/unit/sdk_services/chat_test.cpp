@@ -20,9 +20,9 @@ constexpr utils::FieldDesc kChatSecurityFields[] = {
 constinit const utils::TypeDesc ChatSecurity = utils::Record("chattest"sv, "Security"sv, kChatSecurityFields);
 constexpr const utils::TypeDesc* kChatTestTypes[] = {&ChatSecurity};
 
-class ChatClient final : public http::Client {
+class ChatClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     last = req;
     auto res = std::make_shared<http::Response>();
     res->statusCode = status;

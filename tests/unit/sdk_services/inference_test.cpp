@@ -24,9 +24,9 @@ constinit const utils::TypeDesc InferenceSecurity =
     utils::Record("inferencetest"sv, "Security"sv, kInferenceSecurityFields);
 constexpr const utils::TypeDesc* kInferenceTestTypes[] = {&InferenceSecurity};
 
-class RecordingClient final : public http::Client {
+class RecordingClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     ++calls;
     last = req;
     sentBody = req->body ? *http::ReadAll(*req->body) : "";

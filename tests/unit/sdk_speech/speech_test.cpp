@@ -157,9 +157,9 @@ TEST(SpeechRecords, ClosedValuesAndConstantsRefuseOthers) {
 
 // ---- The calls ------------------------------------------------------------------------------------------
 
-class FakeClient final : public http::Client {
+class FakeClient final : public http::AnsweringClient {
  public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+  Result<std::shared_ptr<http::Response>> Respond(std::shared_ptr<http::Request> req) override {
     last = req;
     sentBody = req->body ? *http::ReadAll(*req->body) : "";
     auto res = std::make_shared<http::Response>();
