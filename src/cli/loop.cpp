@@ -158,9 +158,9 @@ http::Clock::time_point OnSteadyClock(http::Clock::time_point until, http::Clock
   return steady + (until - now);
 }
 
-// The calls of a loop, under way at once on this thread: each an exchange of the client's start-and-finish
-// form (easy handles on the kept connections' multi handle), the one wait the multi handle's poll until the
-// earliest time any of them or the loop has.
+// The calls of a loop, under way at once on this thread: each an exchange the client started (an easy handle on the
+// kept connections' multi handle), the one wait the connections' poll until the earliest time any of them or the
+// loop has.
 class MultiCaller final : public LoopCaller {
  public:
   MultiCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
