@@ -2,7 +2,9 @@
 // the messages it writes built compact, and the one writer of standard output.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,24 @@ std::string NotificationMessage(std::string_view method, std::string_view params
 
 // A JSON string of text, as the messages write text (not escaping <, > and &).
 std::string JSONString(std::string_view text);
+
+// A compact JSON object written with the JSON writer, its members in the order they are added (a message's members
+// stand in the order readers of the protocol expect), keys and strings as the messages write them.
+class Object {
+ public:
+  Object& String(std::string_view key, std::string_view text);
+  Object& Int(std::string_view key, int64_t value);
+  // A member whose value is JSON text already, compact.
+  Object& Raw(std::string_view key, std::string_view json);
+  // An array of values that are JSON text already, compact.
+  Object& Array(std::string_view key, std::span<const std::string> elements);
+  // The object's text; the object is spent.
+  std::string Done();
+
+ private:
+  void Key(std::string_view key);
+  std::string out_ = "{";
+};
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
 // JSON.
 std::optional<std::string> Compact(std::string_view text);

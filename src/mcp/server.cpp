@@ -1,12 +1,11 @@
-// The tool server: standard input read as it comes on the loop driver's one wait, each line a JSON-RPC message; what
-// needs no call answered at once, each tools/call of an operation a policy of the run, at most --in-flight under way.
+// The tool server's source: the session's line transport read as it comes on the loop driver's one wait, each line a
+// JSON-RPC message handed to the table of methods; what needs no call answered at once, each tools/call of an
+// operation a policy of the run, at most --in-flight under way.
 #include "mcp/server.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <deque>
 #include <list>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
-#include "cli/cli.h"
 #include "cli/loop.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
@@ -25,7 +23,9 @@
 #include "mcp/calls.h"
 #include "mcp/catalogue.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
+#include "mcp/methods.h"
 #include "output/mode.h"
 #include "output/target.h"
 #include "sdk/utils/operation.h"
@@ -35,27 +35,7 @@ namespace vorn::mcp {
 
 namespace {
 
-constexpr std::string_view kLatestVersion = "2025-11-25";
-constexpr std::string_view kVersions[] = {"2025-11-25", "2025-06-18"};
-constexpr std::string_view kSearchTool = "search_operations";
-constexpr std::string_view kDescribeTool = "describe_operation";
-constexpr std::string_view kCallTool = "call_operation";
 constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
-// "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.
-std::string NoCredential(std::string_view configure) {
-  return Format("no credential: run %s, or give --bearer-auth", configure);
-}
-// The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
-constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
-                                        "error", "critical", "alert",  "emergency"};
-constexpr size_t kWarningLevel = 3;
-
-// The longest line taken: a longer one is answered as a parse error and passed over to its end.
-constexpr size_t kLongestLine = size_t{64} << 20;
-// What one read of standard input takes at most.
-constexpr size_t kChunk = 64 * 1024;
-// The most standard input read in one turn, so that calls under way move on between long runs of input.
-constexpr size_t kReadPerTurn = size_t{4} << 20;
 // After the end of input, a call that has no time of its own (it asked for progress, waits for no job, and the server
 // has no --timeout) ends within this of it: nothing else would end it once no host can cancel it.
 constexpr std::chrono::seconds kBoundAfterEnd = kCallCutAfter;
@@ -69,38 +49,20 @@ class Discard final : public std::streambuf {
 
 Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(err)); }
 
-class Server final : public cli::LoopSource {
+class Server final : public cli::LoopSource, LineTransport::Receiver {
  public:
   Server(const cli::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
          std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected,
          bool timed, ProgressNotices& notices)
       : notices_(notices),
         flags_(flags),
-        settings_(settings),
         calls_(root, settings, std::move(json), previews),
-        listed_(std::move(listed)),
-        selected_(selected),
+        session_(flags, settings, calls_, std::move(listed), selected),
         timed_(timed),
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)) {
     notices_.SetTell([this](const std::string& params) {
-      if (!writer_.failed()) Write(NotificationMessage("notifications/progress", params));
+      if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
     });
-    if (!flags_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
-    if (!selected_) {
-      reachable_ = OfferableTools(!settings_.filesRootReal.empty());
-    } else {
-      reachable_ = listed_;
-    }
-    // --read-only lists and finds reads alone; a call of another kind the selection holds is still taken, and the
-    // guards refuse it saying why.
-    for (const Tool* tool : reachable_) {
-      if (!settings_.readOnly || tool->kind == ToolKind::kRead) searchable_.push_back(tool);
-    }
-    if (settings_.readOnly) {
-      std::erase_if(listed_, [](const Tool* tool) { return tool->kind != ToolKind::kRead; });
-    }
-    definitions_ = MetaToolDefinitions();
-    for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
   }
 
   Error Run(cli::LoopDriver& driver) {
@@ -116,7 +78,7 @@ class Server final : public cli::LoopSource {
     Remind(now);
   }
   std::optional<std::chrono::nanoseconds> TurnEvery() const override;
-  int Descriptor() const override { return reading_ ? STDIN_FILENO : -1; }
+  int Descriptor() const override { return transport_.Descriptor(); }
   Error Finish() override;
 
  private:
@@ -126,34 +88,17 @@ class Server final : public cli::LoopSource {
   };
   // Whether a call has no time of its own: nothing but its host's cancel or a signal would end it.
   bool Unbounded(const Queued& q) const { return q.progress && !q.call->waits() && !timed_; }
-  // The progressToken of a request that asked for progress, as received; none else.
-  static std::optional<std::string> ProgressToken(const Incoming& in);
 
-  void Read();
-  void EndOfInput();
-  // Once input ended: the calls that wait beyond the free slots are answered that they were not started, and the
-  // calls with no time of their own get one.
-  void SettleEnd(http::Clock::time_point now, size_t underWay);
-  // A run of bytes read: each line it ends handled, the rest kept for the next.
-  void Take(std::string_view chunk);
-  void Handle(std::string_view line);
+  // The transport's lines: each a message.
+  void Line(std::string_view line) override;
+  void TooLong() override;
   void Request(const Incoming& in);
   // Whether a call that has not ended, nor been cancelled, has the request id.
   bool InUse(std::string_view id) const;
-  void Notification(const Incoming& in);
-  void Initialize(const Incoming& in);
-  void ListTools(const Incoming& in);
-  void CallTool(const Incoming& in);
-  void SetLevel(const Incoming& in);
-  // A tool's call: its result at once, or queued for the driver.
-  void Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
-            const std::optional<std::string>& progress);
-  std::string Search(const json::Node& arguments) const;
-  std::string Describe(const json::Node& arguments) const;
-  void CallOperation(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
-  const Tool* Reachable(std::string_view name) const;
-  const Tool* Listed(std::string_view name) const;
-  std::string Instructions() const;
+  void Cancelled(const Incoming& in);
+  // Once input ended: the calls that wait beyond the free slots are answered that they were not started, and the
+  // calls with no time of their own get one.
+  void SettleEnd(http::Clock::time_point now, size_t underWay);
 
   void Write(const std::string& message);
   void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
@@ -169,51 +114,37 @@ class Server final : public cli::LoopSource {
 
   ProgressNotices& notices_;
   const cli::ToolServerFlags& flags_;
-  const CallSettings settings_;
   ToolCalls calls_;
-  std::vector<const Tool*> listed_;     // the tools listed beside the meta-tools, in table order
-  std::vector<const Tool*> searchable_;  // what search_operations finds: the reachable, only reads under --read-only
-  std::vector<const Tool*> reachable_;  // what the meta-tools find and call
-  const bool selected_;
+  Session session_;
   const bool timed_;  // --timeout bounds every call of the gateway's
-  std::vector<std::string_view> hidden_;
-  std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   const size_t inFlight_;
   cli::LoopDriver* driver_ = nullptr;
 
-  Writer writer_{STDOUT_FILENO};
-  bool initialized_ = false;
-  size_t level_ = kWarningLevel;
-  bool reading_ = true;
-  bool passingOver_ = false;  // a line too long: the rest of it is passed over
-  std::string buffer_;
-  size_t readThisTurn_ = 0;
+  LineTransport transport_{STDIN_FILENO, STDOUT_FILENO, *this};
   std::deque<Queued> queued_;
   std::list<Queued> under_;
   std::atomic<bool> cut_{false};  // every call under way is cut
   std::string cutWhy_;
-  bool inputEnded_ = false;
   bool endSettled_ = false;
   // After the end of input: when the calls with no time of their own are halted.
   std::optional<http::Clock::time_point> boundAt_;
 };
 
 void Server::Write(const std::string& message) {
-  if (!writer_.Write(message) && reading_) Stop("standard output cannot be written");
+  if (!transport_.Write(message) && transport_.reading()) Stop("standard output cannot be written");
 }
 
 void Server::Warn(std::string_view text) {
-  if (level_ > kWarningLevel) return;
+  if (!session_.warns()) return;
   // The level says what the text's own lead said.
   if (text.starts_with("Warning: ")) text.remove_prefix(9);
-  std::string params = "{\"level\":\"warning\",\"logger\":\"vorn\",\"data\":";
-  params += JSONString(MaskURLsInText(text));
-  params += '}';
-  Write(NotificationMessage("notifications/message", params));
+  Write(NotificationMessage(
+      "notifications/message",
+      Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()));
 }
 
 void Server::Stop(std::string why) {
-  reading_ = false;
+  transport_.Stop();
   if (cutWhy_.empty()) cutWhy_ = std::move(why);
   cut_.store(true);
 }
@@ -254,7 +185,7 @@ std::optional<std::chrono::nanoseconds> Server::TurnEvery() const {
 }
 
 void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {
-  if (!inputEnded_ || endSettled_) return;
+  if (!transport_.ended() || endSettled_) return;
   endSettled_ = true;
   // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
   // host that is gone: it is answered at once, and nothing is sent for it.
@@ -264,7 +195,7 @@ void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {
   while (queued_.size() > room) {
     Queued q = std::move(queued_[room]);
     queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
-    if (!writer_.failed()) {
+    if (!transport_.failed()) {
       Answer(q.call->id(),
              calls_.Refused(NewError(Format(
                  "the call was not started: the server's standard input ended while it waited for a free slot "
@@ -280,14 +211,14 @@ void Server::SettleEnd(http::Clock::time_point now, size_t underWay) {
 
 cli::LoopPolicy* Server::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
   *at = http::Clock::time_point::max();
-  if (reading_) Read();
+  if (transport_.reading()) transport_.Read();
   SettleEnd(now, underWay);
   CutWhenDue(now);
   // Once calls are cut, what waits to start never does.
   while (cut_.load() && !queued_.empty()) {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
-    if (!writer_.failed()) {
+    if (!transport_.failed()) {
       Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
                                                           cutWhy_.empty() ? "the server stopped" : cutWhy_))));
     }
@@ -324,7 +255,7 @@ void Server::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
           kBoundAfterEnd.count());
     }
     const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
-    if (!writer_.failed()) Write(ResultMessage(call.id(), result));
+    if (!transport_.failed()) Write(ResultMessage(call.id(), result));
     under_.erase(it);
     return;
   }
@@ -332,82 +263,21 @@ void Server::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
 
 Error Server::Finish() {
   // A signal leaves calls that never started: each still gets its answer.
-  while (!queued_.empty() && !writer_.failed()) {
+  while (!queued_.empty() && !transport_.failed()) {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
     Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
-  if (writer_.failed()) return writer_.failed();
+  if (transport_.failed()) return transport_.failed();
   return {};
 }
 
-void Server::Read() {
-  readThisTurn_ = 0;
-  while (reading_ && readThisTurn_ < kReadPerTurn) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 0);
-    if (ready <= 0) return;
-    char chunk[kChunk];
-    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-      EndOfInput();
-      return;
-    }
-    readThisTurn_ += static_cast<size_t>(n);
-    Take(std::string_view(chunk, static_cast<size_t>(n)));
-  }
+void Server::TooLong() {
+  Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
 }
 
-void Server::EndOfInput() {
-  // A last message without its line end is still one.
-  if (!buffer_.empty() && !passingOver_) {
-    std::string last = std::move(buffer_);
-    buffer_.clear();
-    Handle(last);
-  }
-  buffer_.clear();
-  if (!reading_) return;
-  // What is under way runs to its own end and is answered; the server ends once nothing is left.
-  reading_ = false;
-  inputEnded_ = true;
-}
-
-void Server::Take(std::string_view chunk) {
-  while (!chunk.empty() && reading_) {
-    const size_t end = chunk.find('\n');
-    if (end == std::string_view::npos) {
-      if (passingOver_) return;
-      buffer_.append(chunk);
-      if (buffer_.size() > kLongestLine) {
-        Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
-        passingOver_ = true;
-        std::string().swap(buffer_);
-      }
-      return;
-    }
-    if (passingOver_) {
-      passingOver_ = false;
-    } else if (buffer_.empty()) {
-      Handle(chunk.substr(0, end));
-    } else {
-      buffer_.append(chunk.substr(0, end));
-      Handle(buffer_);
-      // A long line's room is given back: the memory of a session does not keep its longest message.
-      if (buffer_.capacity() > kChunk) {
-        std::string().swap(buffer_);
-      } else {
-        buffer_.clear();
-      }
-    }
-    chunk.remove_prefix(end + 1);
-  }
-}
-
-void Server::Handle(std::string_view line) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (TrimSpace(line).empty()) return;
+void Server::Line(std::string_view line) {
   Incoming in = ReadMessage(line);
   switch (in.kind) {
     case Incoming::Kind::kParseError:
@@ -419,7 +289,7 @@ void Server::Handle(std::string_view line) {
     case Incoming::Kind::kResponse:
       return;
     case Incoming::Kind::kNotification:
-      Notification(in);
+      if (in.method == "notifications/cancelled") Cancelled(in);
       return;
     case Incoming::Kind::kRequest:
       Request(in);
@@ -427,8 +297,7 @@ void Server::Handle(std::string_view line) {
   }
 }
 
-void Server::Notification(const Incoming& in) {
-  if (in.method != "notifications/cancelled") return;
+void Server::Cancelled(const Incoming& in) {
   // A call that has not started yet is dropped, unanswered, as a cancelled request is; any other cancel is let be.
   const json::Node* id = in.Param("requestId");
   if (id == nullptr) return;
@@ -460,268 +329,14 @@ bool Server::InUse(std::string_view id) const {
 void Server::Request(const Incoming& in) {
   // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
   if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
-  if (in.method == "ping") return Answer(in.id, "{}");
-  if (in.method == "initialize") return Initialize(in);
-  if (!initialized_) {
-    return Fail(in.id, kInvalidRequest, Format("%s before initialize: the session starts with initialize", in.method));
-  }
-  if (in.method == "tools/list") return ListTools(in);
-  if (in.method == "tools/call") return CallTool(in);
-  if (in.method == "logging/setLevel") return SetLevel(in);
-  Fail(in.id, kMethodNotFound, Format("method not found: %s", in.method));
-}
-
-std::string Server::Instructions() const {
-  std::string text =
-      "This server calls the gateway's operations. search_operations finds them by the words of their names, "
-      "command paths and summaries (group narrows it to a toolset such as agents or llm.batches); "
-      "describe_operation gives one operation's whole definition, its arguments being the command's flags; "
-      "call_operation calls it with those arguments, as its own tool would. An answer is what `vorn ... -o json` "
-      "prints; a failure is an object with error, error_type, exit_code, status_code and hints.";
-  if (!listed_.empty()) text += Format(" %d operations are also listed as tools of their own.", listed_.size());
-  if (settings_.readOnly) {
-    text +=
-        " Guards in force: only reads send (the server was started with --read-only); operations that compute an "
-        "answer, create or change things, or delete, cancel, terminate, revoke or roll back send nothing.";
-  } else if (!settings_.allowWrites) {
-    text +=
-        " Guards in force: operations that create or change things send nothing (the server was started without "
-        "--allow-writes), nor do those that delete, cancel, terminate, revoke or roll back (without "
-        "--allow-destructive); reads, and operations that compute an answer and keep nothing, send.";
-  } else if (!settings_.allowDestructive) {
-    text += Format(
-        " Guards in force: operations that delete, cancel, terminate, revoke or roll back send nothing (the "
-        "server was started without --allow-destructive); reads, computations and writes%s send.",
-        settings_.writeToolsets.empty() ? "" : Format(" in %s", Join(settings_.writeToolsets, ", ")));
-  } else if (!settings_.writeToolsets.empty() || !settings_.destructiveToolsets.empty()) {
-    text += Format(
-        " Guards in force: reads and computations send; writes send in %s, and destructive operations in "
-        "%s.",
-        settings_.writeToolsets.empty() ? std::string("every toolset")
-                                        : Join(settings_.writeToolsets, ", "),
-        settings_.destructiveToolsets.empty() ? std::string("every toolset")
-                                              : Join(settings_.destructiveToolsets, ", "));
-  } else {
-    text += " No guard is in force: reads, computations, writes and destructive operations send.";
-  }
-  if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
-  if (settings_.noCredential) {
-    text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
-                   NoCredential(settings_.configure));
-  }
-  if (!settings_.onBehalfOf.empty()) {
-    text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
-  }
-  if (!settings_.filesRootReal.empty()) {
-    text += " File arguments are read only under " + settings_.filesRootReal + " (a relative path starts there).";
-  }
-  return text;
-}
-
-void Server::Initialize(const Incoming& in) {
-  if (in.params != nullptr && in.params->type != json::Type::Object) {
-    return Fail(in.id, kInvalidParams, "initialize takes an object of params");
-  }
-  std::string_view version = kLatestVersion;
-  if (const json::Node* asked = in.Param("protocolVersion"); asked != nullptr && asked->type == json::Type::String) {
-    for (std::string_view known : kVersions) {
-      if (asked->str() == known) version = known;
-    }
-  }
-  std::string result = "{\"protocolVersion\":";
-  result += JSONString(version);
-  result +=
-      ",\"capabilities\":{\"tools\":{\"listChanged\":false},\"logging\":{}},\"serverInfo\":{\"name\":\"vorn\","
-      "\"version\":";
-  result += JSONString(cli::Version);
-  result += "},\"instructions\":";
-  result += JSONString(Instructions());
-  result += '}';
-  initialized_ = true;
-  Answer(in.id, result);
-}
-
-void Server::ListTools(const Incoming& in) {
-  size_t offset = 0;
-  if (const json::Node* cursor = in.Param("cursor"); cursor != nullptr && !cursor->IsNull()) {
-    // The cursor is the next page's first entry, as this server wrote it; anything else is no cursor of its.
-    bool good = cursor->type == json::Type::String && flags_.pageSize > 0 && cursor->str().size() > 1 &&
-                cursor->str()[0] == 'p';
-    if (good) {
-      for (char c : cursor->str().substr(1)) good = good && IsDigit(c);
-    }
-    if (good && cursor->str().size() < 12) {
-      offset = static_cast<size_t>(std::stoull(std::string(cursor->str().substr(1))));
-      good = offset > 0 && offset < definitions_.size() && offset % static_cast<size_t>(flags_.pageSize) == 0;
-    } else {
-      good = false;
-    }
-    if (!good) return Fail(in.id, kInvalidParams, "invalid cursor: give the nextCursor of the page before");
-  }
-  const size_t end = flags_.pageSize > 0 ? std::min(definitions_.size(), offset + static_cast<size_t>(flags_.pageSize))
-                                         : definitions_.size();
-  std::string result = "{\"tools\":[";
-  for (size_t i = offset; i < end; ++i) {
-    if (i > offset) result += ',';
-    result += definitions_[i];
-  }
-  result += ']';
-  if (end < definitions_.size()) {
-    result += ",\"nextCursor\":";
-    result += JSONString("p" + std::to_string(end));
-  }
-  result += '}';
-  Answer(in.id, result);
-}
-
-void Server::SetLevel(const Incoming& in) {
-  const json::Node* level = in.Param("level");
-  if (level != nullptr && level->type == json::Type::String) {
-    for (size_t i = 0; i < std::size(kLevels); ++i) {
-      if (level->str() == kLevels[i]) {
-        level_ = i;
-        return Answer(in.id, "{}");
-      }
-    }
-  }
-  Fail(in.id, kInvalidParams,
-       "logging/setLevel takes a level: debug, info, notice, warning, error, critical, alert "
-       "or emergency");
-}
-
-const Tool* Server::Reachable(std::string_view name) const {
-  for (const Tool* tool : reachable_) {
-    if (tool->name == name) return tool;
-  }
-  return nullptr;
-}
-
-const Tool* Server::Listed(std::string_view name) const {
-  for (const Tool* tool : listed_) {
-    if (tool->name == name) return tool;
-  }
-  return nullptr;
-}
-
-void Server::CallTool(const Incoming& in) {
-  const json::Node* name = in.Param("name");
-  if (name == nullptr || name->type != json::Type::String) {
-    return Fail(in.id, kInvalidParams, "tools/call names its tool: params.name is a string");
-  }
-  static const json::Document kEmpty = *json::Document::Parse("{}");
-  const json::Node* arguments = in.Param("arguments");
-  if (arguments == nullptr || arguments->IsNull()) arguments = &kEmpty.root();
-  if (arguments->type != json::Type::Object) {
-    return Fail(in.id, kInvalidParams, "tools/call takes its arguments as an object");
-  }
-  const std::optional<std::string> progress = ProgressToken(in);
-  const std::string_view tool = name->str();
-  if (tool == kSearchTool) return Answer(in.id, Search(*arguments));
-  if (tool == kDescribeTool) return Answer(in.id, Describe(*arguments));
-  if (tool == kCallTool) return CallOperation(in, *arguments, progress);
-  const Tool* found = Listed(tool);
-  if (found == nullptr && settings_.readOnly) found = Reachable(tool);
-  if (found == nullptr) return Fail(in.id, kInvalidParams, Format("unknown tool %q", tool));
-  Call(in, *found, *arguments, progress);
-}
-
-std::optional<std::string> Server::ProgressToken(const Incoming& in) {
-  const json::Node* meta = in.Param("_meta");
-  if (meta == nullptr || meta->type != json::Type::Object) return std::nullopt;
-  const json::Node* token = meta->Find("progressToken");
-  if (token == nullptr || (token->type != json::Type::String && token->type != json::Type::Number)) return std::nullopt;
-  return Compact(token->raw());
-}
-
-void Server::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
-                  const std::optional<std::string>& progress) {
-  std::vector<std::string> warnings;
-  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings);
+  Reply reply = session_.Dispatch(in);
   // Every message of a call comes before its result.
-  for (const std::string& warning : warnings) Warn(warning);
-  if (!made.call) return Answer(in.id, made.result);
+  for (const std::string& warning : reply.warnings) Warn(warning);
+  if (reply.code != 0) return Fail(in.id, reply.code, reply.message);
+  if (!reply.call) return Answer(in.id, reply.result);
   // One that waits for a free slot hears so while it waits.
-  if (CallProgress* told = made.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
-  queued_.push_back(Queued{std::move(made.call), progress.has_value()});
-}
-
-// The refusal of a meta-tool's arguments, as any refused call is answered.
-Error MetaRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
-
-std::string Server::Search(const json::Node& arguments) const {
-  std::string_view query, group;
-  size_t limit = kSearchLimitDefault;
-  bool hasQuery = false;
-  for (const json::Member& m : arguments.members()) {
-    const json::Node& v = *m.value;
-    if (m.key == "query" && v.type == json::Type::String) {
-      query = v.str();
-      hasQuery = true;
-    } else if (m.key == "group" && v.type == json::Type::String) {
-      group = v.str();
-    } else if (m.key == "limit" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
-      const auto n = json::AsNativeNumber(v.raw());
-      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
-          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchLimitMax)) {
-        return calls_.Refused(MetaRefusal(Format("\"limit\" takes an integer from 1 to %d", kSearchLimitMax)));
-      }
-      limit = static_cast<size_t>(std::get<int64_t>(*n));
-    } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
-      return calls_.Refused(MetaRefusal(Format("%q takes %s", m.key, m.key == "limit" ? "an integer" : "a string")));
-    } else {
-      return calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key)));
-    }
-  }
-  if (!hasQuery) return calls_.Refused(MetaRefusal("missing required argument \"query\""));
-  if (!group.empty() && !IsToolset(group)) return calls_.Refused(MetaRefusal(UnknownToolset("group", group)));
-  const std::string list = SearchAnswer(searchable_, query, group, limit);
-  return TextResult(list, false, list);
-}
-
-std::string Server::Describe(const json::Node& arguments) const {
-  std::string_view operation;
-  for (const json::Member& m : arguments.members()) {
-    if (m.key != "operation") return calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key)));
-    if (m.value->type != json::Type::String) return calls_.Refused(MetaRefusal("\"operation\" takes a string"));
-    operation = m.value->str();
-  }
-  if (operation.empty()) return calls_.Refused(MetaRefusal("missing required argument \"operation\""));
-  const Tool* tool = Reachable(operation);
-  if (tool == nullptr) {
-    return calls_.Refused(
-        MetaRefusal(Format("unknown operation %q: search_operations finds the operations offered", operation)));
-  }
-  // One copy of the definition: the text an agent reads.
-  return TextResult(ToolDefinition(*tool, hidden_), false);
-}
-
-void Server::CallOperation(const Incoming& in, const json::Node& arguments,
-                           const std::optional<std::string>& progress) {
-  std::string_view operation;
-  const json::Node* given = nullptr;
-  for (const json::Member& m : arguments.members()) {
-    if (m.key == "operation" && m.value->type == json::Type::String) {
-      operation = m.value->str();
-    } else if (m.key == "arguments") {
-      given = m.value;
-    } else if (m.key == "operation") {
-      return Answer(in.id, calls_.Refused(MetaRefusal("\"operation\" takes a string")));
-    } else {
-      return Answer(in.id, calls_.Refused(MetaRefusal(Format("unknown argument %q", m.key))));
-    }
-  }
-  if (operation.empty()) return Answer(in.id, calls_.Refused(MetaRefusal("missing required argument \"operation\"")));
-  const Tool* tool = Reachable(operation);
-  if (tool == nullptr) {
-    return Answer(in.id, calls_.Refused(MetaRefusal(Format(
-                             "unknown operation %q: search_operations finds the operations offered", operation))));
-  }
-  static const json::Document kEmpty = *json::Document::Parse("{}");
-  if (given == nullptr || given->IsNull()) given = &kEmpty.root();
-  if (given->type != json::Type::Object) {
-    return Answer(in.id, calls_.Refused(MetaRefusal("\"arguments\" takes an object of the operation's arguments")));
-  }
-  Call(in, *tool, *given, progress);
+  if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
+  queued_.push_back(Queued{std::move(reply.call), reply.progress});
 }
 
 }  // namespace
