@@ -1,12 +1,5 @@
-// JSON-RPC 2.0 over lines: reading a message, building the ones the server writes, and writing them to the one
-// descriptor.
+// JSON-RPC 2.0 over lines: reading a message, and building the ones the server writes.
 #include "mcp/jsonrpc.h"
-
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "base/gofmt.h"
 
 namespace vorn::mcp {
 
@@ -135,25 +128,6 @@ std::string ErrorMessage(std::string_view id, int code, std::string_view message
 
 std::string NotificationMessage(std::string_view method, std::string_view params) {
   return Object().String("jsonrpc", "2.0").String("method", method).Raw("params", params).Done();
-}
-
-bool Writer::Write(std::string_view message) {
-  if (failed_) return false;
-  std::string line;
-  line.reserve(message.size() + 1);
-  line.append(message);
-  line += '\n';
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed_ = NewError(Format("write /dev/stdout: %s", SystemReason(errno)));
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace vorn::mcp

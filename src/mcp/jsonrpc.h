@@ -1,5 +1,5 @@
 // JSON-RPC 2.0 as the tool server speaks it over standard input and output: one message a line read and told apart,
-// the messages it writes built compact, and the one writer of standard output.
+// and the messages it writes built compact.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
 #include "json/json.h"
 
 namespace vorn::mcp {
@@ -69,18 +68,5 @@ class Object {
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
 // JSON.
 std::optional<std::string> Compact(std::string_view text);
-
-// Standard output as the server writes it: whole messages, one a line, each written at once.
-class Writer {
- public:
-  explicit Writer(int fd) : fd_(fd) {}
-  // Writes the message and its line end; false once a write failed, and from then on (the server ends).
-  bool Write(std::string_view message);
-  const Error& failed() const { return failed_; }
-
- private:
-  int fd_;
-  Error failed_;
-};
 
 }  // namespace vorn::mcp

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/gofmt.h"
 #include "base/strings.h"
 
 namespace vorn::mcp {
@@ -84,6 +85,25 @@ void LineTransport::Hand(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (TrimSpace(line).empty()) return;
   receiver_.Line(line);
+}
+
+bool LineTransport::Write(std::string_view message) {
+  if (failed_) return false;
+  std::string line;
+  line.reserve(message.size() + 1);
+  line.append(message);
+  line += '\n';
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(out_, line.data() + done, line.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed_ = NewError(Format("write /dev/stdout: %s", SystemReason(errno)));
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace vorn::mcp

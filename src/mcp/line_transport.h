@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "mcp/jsonrpc.h"
 
 namespace vorn::mcp {
 
@@ -27,7 +26,7 @@ class LineTransport {
     virtual void TooLong() = 0;
   };
 
-  LineTransport(int in, int out, Receiver& receiver) : in_(in), writer_(out), receiver_(receiver) {}
+  LineTransport(int in, int out, Receiver& receiver) : in_(in), out_(out), receiver_(receiver) {}
 
   // Reads what the input holds now, at most a turn's share, each line it ends handed on at once; a receiver that
   // stops the transport stops the reading there.
@@ -40,9 +39,9 @@ class LineTransport {
   // The descriptor the driver's wait watches: the input while it is read, -1 after.
   int Descriptor() const { return reading_ ? in_ : -1; }
 
-  // Writes a message and its line end at once; false once a write failed, and from then on.
-  bool Write(std::string_view message) { return writer_.Write(message); }
-  const Error& failed() const { return writer_.failed(); }
+  // Writes a message and its line end at once; false once a write failed, and from then on (the server ends).
+  bool Write(std::string_view message);
+  const Error& failed() const { return failed_; }
 
  private:
   // A run of bytes read: each line it ends handed on, the rest kept for the next.
@@ -51,8 +50,9 @@ class LineTransport {
   void End();
 
   const int in_;
-  Writer writer_;
+  const int out_;
   Receiver& receiver_;
+  Error failed_;
   bool reading_ = true;
   bool ended_ = false;
   bool passingOver_ = false;  // a line too long: the rest of it is passed over
