@@ -280,17 +280,12 @@ std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
 }  // namespace
 
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
-  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-  out += JSONString(text);
-  out += "}]";
-  if (structured) {
-    out += ",\"structuredContent\":";
-    out += *structured;
-  }
-  out += ",\"isError\":";
-  out += isError ? "true" : "false";
-  out += '}';
-  return out;
+  const std::string block = Object().String("type", "text").String("text", text).Done();
+  Object result;
+  result.Array("content", std::span(&block, 1));
+  if (structured) result.Raw("structuredContent", *structured);
+  result.Raw("isError", isError ? "true" : "false");
+  return result.Done();
 }
 
 // ---- the call ----

@@ -1,12 +1,5 @@
-// JSON-RPC 2.0 over lines: reading a message, building the ones the server writes, and writing them to the one
-// descriptor.
+// JSON-RPC 2.0 over lines: reading a message, and building the ones the server writes.
 #include "mcp/jsonrpc.h"
-
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "base/gofmt.h"
 
 namespace vorn::mcp {
 
@@ -82,56 +75,59 @@ std::optional<std::string> Compact(std::string_view text) {
   return out;
 }
 
+Object& Object::String(std::string_view key, std::string_view text) {
+  Key(key);
+  json::AppendString(out_, text, kPlain);
+  return *this;
+}
+
+Object& Object::Int(std::string_view key, int64_t value) {
+  Key(key);
+  json::AppendInt(out_, value);
+  return *this;
+}
+
+Object& Object::Raw(std::string_view key, std::string_view json) {
+  Key(key);
+  out_ += json;
+  return *this;
+}
+
+Object& Object::Array(std::string_view key, std::span<const std::string> elements) {
+  Key(key);
+  out_ += '[';
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) out_ += ',';
+    out_ += elements[i];
+  }
+  out_ += ']';
+  return *this;
+}
+
+std::string Object::Done() {
+  out_ += '}';
+  return std::move(out_);
+}
+
+void Object::Key(std::string_view key) {
+  if (out_.size() > 1) out_ += ',';
+  json::AppendString(out_, key, kPlain);
+  out_ += ':';
+}
+
 std::string ResultMessage(std::string_view id, std::string_view result) {
-  std::string out = "{\"jsonrpc\":\"2.0\",\"id\":";
-  out += id;
-  out += ",\"result\":";
-  out += result;
-  out += '}';
-  return out;
+  return Object().String("jsonrpc", "2.0").Raw("id", id).Raw("result", result).Done();
 }
 
 std::string ErrorMessage(std::string_view id, int code, std::string_view message, std::string_view data) {
-  std::string out = "{\"jsonrpc\":\"2.0\",\"id\":";
-  out += id;
-  out += ",\"error\":{\"code\":";
-  out += std::to_string(code);
-  out += ",\"message\":";
-  json::AppendString(out, message, kPlain);
-  if (!data.empty()) {
-    out += ",\"data\":";
-    out += data;
-  }
-  out += "}}";
-  return out;
+  Object error;
+  error.Int("code", code).String("message", message);
+  if (!data.empty()) error.Raw("data", data);
+  return Object().String("jsonrpc", "2.0").Raw("id", id).Raw("error", error.Done()).Done();
 }
 
 std::string NotificationMessage(std::string_view method, std::string_view params) {
-  std::string out = "{\"jsonrpc\":\"2.0\",\"method\":";
-  json::AppendString(out, method, kPlain);
-  out += ",\"params\":";
-  out += params;
-  out += '}';
-  return out;
-}
-
-bool Writer::Write(std::string_view message) {
-  if (failed_) return false;
-  std::string line;
-  line.reserve(message.size() + 1);
-  line.append(message);
-  line += '\n';
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed_ = NewError(Format("write /dev/stdout: %s", SystemReason(errno)));
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return Object().String("jsonrpc", "2.0").String("method", method).Raw("params", params).Done();
 }
 
 }  // namespace vorn::mcp

@@ -1,12 +1,13 @@
 // JSON-RPC 2.0 as the tool server speaks it over standard input and output: one message a line read and told apart,
-// the messages it writes built compact, and the one writer of standard output.
+// and the messages it writes built compact.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
 #include "json/json.h"
 
 namespace vorn::mcp {
@@ -46,21 +47,26 @@ std::string NotificationMessage(std::string_view method, std::string_view params
 
 // A JSON string of text, as the messages write text (not escaping <, > and &).
 std::string JSONString(std::string_view text);
+
+// A compact JSON object written with the JSON writer, its members in the order they are added (a message's members
+// stand in the order readers of the protocol expect), keys and strings as the messages write them.
+class Object {
+ public:
+  Object& String(std::string_view key, std::string_view text);
+  Object& Int(std::string_view key, int64_t value);
+  // A member whose value is JSON text already, compact.
+  Object& Raw(std::string_view key, std::string_view json);
+  // An array of values that are JSON text already, compact.
+  Object& Array(std::string_view key, std::span<const std::string> elements);
+  // The object's text; the object is spent.
+  std::string Done();
+
+ private:
+  void Key(std::string_view key);
+  std::string out_ = "{";
+};
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
 // JSON.
 std::optional<std::string> Compact(std::string_view text);
-
-// Standard output as the server writes it: whole messages, one a line, each written at once.
-class Writer {
- public:
-  explicit Writer(int fd) : fd_(fd) {}
-  // Writes the message and its line end; false once a write failed, and from then on (the server ends).
-  bool Write(std::string_view message);
-  const Error& failed() const { return failed_; }
-
- private:
-  int fd_;
-  Error failed_;
-};
 
 }  // namespace vorn::mcp

@@ -1,0 +1,336 @@
+// The tool server's methods and meta-tools, each a row of a table to its handler, and the handlers.
+#include "mcp/methods.h"
+
+#include <algorithm>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "cli/cli.h"
+#include "clierrors/clierrors.h"
+#include "mcp/catalogue.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+constexpr std::string_view kLatestVersion = "2025-11-25";
+constexpr std::string_view kVersions[] = {"2025-11-25", "2025-06-18"};
+// The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
+constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
+                                        "error", "critical", "alert",  "emergency"};
+constexpr size_t kWarningLevel = 3;
+
+const json::Node& NoArguments() {
+  static const json::Document kEmpty = *json::Document::Parse("{}");
+  return kEmpty.root();
+}
+
+}  // namespace
+
+std::string NoCredential(std::string_view configure) {
+  return Format("no credential: run %s, or give --bearer-auth", configure);
+}
+
+// A method: its name, its handler, and whether it is taken before initialize.
+struct Session::Method {
+  std::string_view name;
+  Reply (Session::*handle)(const Incoming& in);
+  bool beforeInitialize = false;
+};
+
+const Session::Method Session::kMethods[] = {
+    {"ping", &Session::Ping, true},
+    {"initialize", &Session::Initialize, true},
+    {"tools/list", &Session::ListTools},
+    {"tools/call", &Session::CallTool},
+    {"logging/setLevel", &Session::SetLevel},
+};
+
+// A meta-tool: its name and its handler.
+struct Session::MetaTool {
+  std::string_view name;
+  Reply (Session::*call)(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
+};
+
+const Session::MetaTool Session::kMetaTools[] = {
+    {"search_operations", &Session::Search},
+    {"describe_operation", &Session::Describe},
+    {"call_operation", &Session::CallOperation},
+};
+
+Session::Session(const cli::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
+                 std::vector<const Tool*> listed, bool selected)
+    : pageSize_(flags.pageSize),
+      settings_(std::move(settings)),
+      calls_(calls),
+      listed_(std::move(listed)),
+      level_(kWarningLevel) {
+  if (!settings_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
+  reachable_ = selected ? listed_ : OfferableTools(!settings_.filesRootReal.empty());
+  // --read-only lists and finds reads alone; a call of another kind the selection holds is still taken, and the
+  // guards refuse it saying why.
+  for (const Tool* tool : reachable_) {
+    if (!settings_.readOnly || tool->kind == ToolKind::kRead) searchable_.push_back(tool);
+  }
+  if (settings_.readOnly) {
+    std::erase_if(listed_, [](const Tool* tool) { return tool->kind != ToolKind::kRead; });
+  }
+  definitions_ = MetaToolDefinitions();
+  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
+}
+
+bool Session::warns() const { return level_ <= kWarningLevel; }
+
+Reply Session::Dispatch(const Incoming& in) {
+  const Method* method = nullptr;
+  for (const Method& m : kMethods) {
+    if (m.name == in.method) method = &m;
+  }
+  if (!initialized_ && (method == nullptr || !method->beforeInitialize)) {
+    return Reply::Error(kInvalidRequest,
+                        Format("%s before initialize: the session starts with initialize", in.method));
+  }
+  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  return (this->*method->handle)(in);
+}
+
+Reply Session::Ping(const Incoming&) { return Reply::Result(Object().Done()); }
+
+Reply Session::Initialize(const Incoming& in) {
+  if (in.params != nullptr && in.params->type != json::Type::Object) {
+    return Reply::Error(kInvalidParams, "initialize takes an object of params");
+  }
+  std::string_view version = kLatestVersion;
+  if (const json::Node* asked = in.Param("protocolVersion"); asked != nullptr && asked->type == json::Type::String) {
+    for (std::string_view known : kVersions) {
+      if (asked->str() == known) version = known;
+    }
+  }
+  initialized_ = true;
+  return Reply::Result(
+      Object()
+          .String("protocolVersion", version)
+          .Raw("capabilities", Object()
+                                   .Raw("tools", Object().Raw("listChanged", "false").Done())
+                                   .Raw("logging", Object().Done())
+                                   .Done())
+          .Raw("serverInfo", Object().String("name", "vorn").String("version", cli::Version).Done())
+          .String("instructions", Instructions())
+          .Done());
+}
+
+Reply Session::ListTools(const Incoming& in) {
+  size_t offset = 0;
+  if (const json::Node* cursor = in.Param("cursor"); cursor != nullptr && !cursor->IsNull()) {
+    // The cursor is the next page's first entry, as this server wrote it; anything else is no cursor of its.
+    bool good =
+        cursor->type == json::Type::String && pageSize_ > 0 && cursor->str().size() > 1 && cursor->str()[0] == 'p';
+    if (good) {
+      for (char c : cursor->str().substr(1)) good = good && IsDigit(c);
+    }
+    if (good && cursor->str().size() < 12) {
+      offset = static_cast<size_t>(std::stoull(std::string(cursor->str().substr(1))));
+      good = offset > 0 && offset < definitions_.size() && offset % static_cast<size_t>(pageSize_) == 0;
+    } else {
+      good = false;
+    }
+    if (!good) return Reply::Error(kInvalidParams, "invalid cursor: give the nextCursor of the page before");
+  }
+  const size_t end =
+      pageSize_ > 0 ? std::min(definitions_.size(), offset + static_cast<size_t>(pageSize_)) : definitions_.size();
+  Object result;
+  result.Array("tools", std::span(definitions_).subspan(offset, end - offset));
+  if (end < definitions_.size()) result.String("nextCursor", "p" + std::to_string(end));
+  return Reply::Result(result.Done());
+}
+
+Reply Session::SetLevel(const Incoming& in) {
+  const json::Node* level = in.Param("level");
+  if (level != nullptr && level->type == json::Type::String) {
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+      if (level->str() == kLevels[i]) {
+        level_ = i;
+        return Reply::Result(Object().Done());
+      }
+    }
+  }
+  return Reply::Error(kInvalidParams,
+                      "logging/setLevel takes a level: debug, info, notice, warning, error, critical, alert or "
+                      "emergency");
+}
+
+Reply Session::CallTool(const Incoming& in) {
+  const json::Node* name = in.Param("name");
+  if (name == nullptr || name->type != json::Type::String) {
+    return Reply::Error(kInvalidParams, "tools/call names its tool: params.name is a string");
+  }
+  const json::Node* arguments = in.Param("arguments");
+  if (arguments == nullptr || arguments->IsNull()) arguments = &NoArguments();
+  if (arguments->type != json::Type::Object) {
+    return Reply::Error(kInvalidParams, "tools/call takes its arguments as an object");
+  }
+  // The progressToken of a request that asked for progress, as received.
+  std::optional<std::string> progress;
+  if (const json::Node* meta = in.Param("_meta"); meta != nullptr && meta->type == json::Type::Object) {
+    const json::Node* token = meta->Find("progressToken");
+    if (token != nullptr && (token->type == json::Type::String || token->type == json::Type::Number)) {
+      progress = Compact(token->raw());
+    }
+  }
+  const std::string_view tool = name->str();
+  for (const MetaTool& meta : kMetaTools) {
+    if (meta.name == tool) return (this->*meta.call)(in, *arguments, progress);
+  }
+  const Tool* found = Listed(tool);
+  if (found == nullptr && settings_.readOnly) found = Reachable(tool);
+  if (found == nullptr) return Reply::Error(kInvalidParams, Format("unknown tool %q", tool));
+  return Call(in, *found, *arguments, progress);
+}
+
+Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
+                    const std::optional<std::string>& progress) {
+  Reply reply;
+  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, reply.warnings);
+  reply.result = std::move(made.result);
+  reply.call = std::move(made.call);
+  reply.progress = progress.has_value();
+  return reply;
+}
+
+Reply Session::Refused(std::string text) const {
+  return Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
+}
+
+Reply Session::Search(const Incoming&, const json::Node& arguments, const std::optional<std::string>&) {
+  std::string_view query, group;
+  size_t limit = kSearchLimitDefault;
+  bool hasQuery = false;
+  for (const json::Member& m : arguments.members()) {
+    const json::Node& v = *m.value;
+    if (m.key == "query" && v.type == json::Type::String) {
+      query = v.str();
+      hasQuery = true;
+    } else if (m.key == "group" && v.type == json::Type::String) {
+      group = v.str();
+    } else if (m.key == "limit" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
+      const auto n = json::AsNativeNumber(v.raw());
+      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
+          std::get<int64_t>(*n) > static_cast<int64_t>(kSearchLimitMax)) {
+        return Refused(Format("\"limit\" takes an integer from 1 to %d", kSearchLimitMax));
+      }
+      limit = static_cast<size_t>(std::get<int64_t>(*n));
+    } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
+      return Refused(Format("%q takes %s", m.key, m.key == "limit" ? "an integer" : "a string"));
+    } else {
+      return Refused(Format("unknown argument %q", m.key));
+    }
+  }
+  if (!hasQuery) return Refused("missing required argument \"query\"");
+  if (!group.empty() && !IsToolset(group)) return Refused(UnknownToolset("group", group));
+  const std::string list = SearchAnswer(searchable_, query, group, limit);
+  return Reply::Result(TextResult(list, false, list));
+}
+
+Reply Session::Describe(const Incoming&, const json::Node& arguments, const std::optional<std::string>&) {
+  std::string_view operation;
+  for (const json::Member& m : arguments.members()) {
+    if (m.key != "operation") return Refused(Format("unknown argument %q", m.key));
+    if (m.value->type != json::Type::String) return Refused("\"operation\" takes a string");
+    operation = m.value->str();
+  }
+  if (operation.empty()) return Refused("missing required argument \"operation\"");
+  const Tool* tool = Reachable(operation);
+  if (tool == nullptr) {
+    return Refused(Format("unknown operation %q: search_operations finds the operations offered", operation));
+  }
+  // One copy of the definition: the text an agent reads.
+  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_), false));
+}
+
+Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
+                             const std::optional<std::string>& progress) {
+  std::string_view operation;
+  const json::Node* given = nullptr;
+  for (const json::Member& m : arguments.members()) {
+    if (m.key == "operation" && m.value->type == json::Type::String) {
+      operation = m.value->str();
+    } else if (m.key == "arguments") {
+      given = m.value;
+    } else if (m.key == "operation") {
+      return Refused("\"operation\" takes a string");
+    } else {
+      return Refused(Format("unknown argument %q", m.key));
+    }
+  }
+  if (operation.empty()) return Refused("missing required argument \"operation\"");
+  const Tool* tool = Reachable(operation);
+  if (tool == nullptr) {
+    return Refused(Format("unknown operation %q: search_operations finds the operations offered", operation));
+  }
+  if (given == nullptr || given->IsNull()) given = &NoArguments();
+  if (given->type != json::Type::Object) return Refused("\"arguments\" takes an object of the operation's arguments");
+  return Call(in, *tool, *given, progress);
+}
+
+const Tool* Session::Reachable(std::string_view name) const {
+  for (const Tool* tool : reachable_) {
+    if (tool->name == name) return tool;
+  }
+  return nullptr;
+}
+
+const Tool* Session::Listed(std::string_view name) const {
+  for (const Tool* tool : listed_) {
+    if (tool->name == name) return tool;
+  }
+  return nullptr;
+}
+
+std::string Session::Instructions() const {
+  std::string text =
+      "This server calls the gateway's operations. search_operations finds them by the words of their names, "
+      "command paths and summaries (group narrows it to a toolset such as agents or llm.batches); "
+      "describe_operation gives one operation's whole definition, its arguments being the command's flags; "
+      "call_operation calls it with those arguments, as its own tool would. An answer is what `vorn ... -o json` "
+      "prints; a failure is an object with error, error_type, exit_code, status_code and hints.";
+  if (!listed_.empty()) text += Format(" %d operations are also listed as tools of their own.", listed_.size());
+  if (settings_.readOnly) {
+    text +=
+        " Guards in force: only reads send (the server was started with --read-only); operations that compute an "
+        "answer, create or change things, or delete, cancel, terminate, revoke or roll back send nothing.";
+  } else if (!settings_.allowWrites) {
+    text +=
+        " Guards in force: operations that create or change things send nothing (the server was started without "
+        "--allow-writes), nor do those that delete, cancel, terminate, revoke or roll back (without "
+        "--allow-destructive); reads, and operations that compute an answer and keep nothing, send.";
+  } else if (!settings_.allowDestructive) {
+    text += Format(
+        " Guards in force: operations that delete, cancel, terminate, revoke or roll back send nothing (the "
+        "server was started without --allow-destructive); reads, computations and writes%s send.",
+        settings_.writeToolsets.empty() ? "" : Format(" in %s", Join(settings_.writeToolsets, ", ")));
+  } else if (!settings_.writeToolsets.empty() || !settings_.destructiveToolsets.empty()) {
+    text += Format(
+        " Guards in force: reads and computations send; writes send in %s, and destructive operations in "
+        "%s.",
+        settings_.writeToolsets.empty() ? std::string("every toolset")
+                                        : Join(settings_.writeToolsets, ", "),
+        settings_.destructiveToolsets.empty() ? std::string("every toolset")
+                                              : Join(settings_.destructiveToolsets, ", "));
+  } else {
+    text += " No guard is in force: reads, computations, writes and destructive operations send.";
+  }
+  if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
+  if (settings_.noCredential) {
+    text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
+                   NoCredential(settings_.configure));
+  }
+  if (!settings_.onBehalfOf.empty()) {
+    text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";
+  }
+  if (!settings_.filesRootReal.empty()) {
+    text += " File arguments are read only under " + settings_.filesRootReal + " (a relative path starts there).";
+  }
+  return text;
+}
+
+}  // namespace vorn::mcp

@@ -1,0 +1,88 @@
+// The tool server's methods: a table of the protocol's methods, each to its handler, and of the meta-tools, each to
+// its own; what a request is answered with, built with the JSON writer. The handlers hold the session's state (the
+// tools offered, whether it was initialized, the level of logging); the calls they make go to the server's source.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/mcp.h"
+#include "json/json.h"
+#include "mcp/calls.h"
+#include "mcp/jsonrpc.h"
+#include "mcp/tools.h"
+
+namespace vorn::mcp {
+
+// What a request gets: a result or an error at once, or a tool's call for the driver, whose result comes once it
+// ended. The warnings of the call's build are told first.
+struct Reply {
+  std::string result;   // the result's JSON text, when code is 0
+  int code = 0;         // an error's code; 0: none
+  std::string message;  // the error's
+  std::unique_ptr<ToolCall> call;
+  bool progress = false;  // the call's request asked for progress
+  std::vector<std::string> warnings;
+
+  static Reply Result(std::string result) { return Reply{.result = std::move(result)}; }
+  static Reply Error(int code, std::string message) { return Reply{.code = code, .message = std::move(message)}; }
+};
+
+class Session {
+ public:
+  // listed: the tools chosen to be listed beside the meta-tools (selected: some were chosen); calls: what makes the
+  // tools' calls and the results of refusals.
+  Session(const cli::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
+          std::vector<const Tool*> listed, bool selected);
+
+  // The request's reply, by the table of methods.
+  Reply Dispatch(const Incoming& in);
+  // Whether a warning is told at the level of logging set.
+  bool warns() const;
+
+ private:
+  struct Method;
+  struct MetaTool;
+  static const Method kMethods[];
+  static const MetaTool kMetaTools[];
+
+  Reply Ping(const Incoming& in);
+  Reply Initialize(const Incoming& in);
+  Reply ListTools(const Incoming& in);
+  Reply CallTool(const Incoming& in);
+  Reply SetLevel(const Incoming& in);
+
+  // The meta-tools and a tool of an operation, given the request, the tool's arguments and the request's
+  // progressToken, when it asked for progress.
+  Reply Search(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
+  Reply Describe(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
+  Reply CallOperation(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
+  Reply Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
+             const std::optional<std::string>& progress);
+  // The refusal of a meta-tool's arguments, as any refused call is answered.
+  Reply Refused(std::string text) const;
+
+  const Tool* Reachable(std::string_view name) const;
+  const Tool* Listed(std::string_view name) const;
+  std::string Instructions() const;
+
+  const int pageSize_;
+  const CallSettings settings_;
+  ToolCalls& calls_;
+  std::vector<const Tool*> listed_;      // the tools listed beside the meta-tools, in table order
+  std::vector<const Tool*> searchable_;  // what search_operations finds: the reachable, only reads under --read-only
+  std::vector<const Tool*> reachable_;   // what the meta-tools find and call
+  std::vector<std::string_view> hidden_;
+  std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
+  bool initialized_ = false;
+  size_t level_;
+};
+
+// "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.
+std::string NoCredential(std::string_view configure);
+
+}  // namespace vorn::mcp

@@ -1,0 +1,227 @@
+// The tool server's source: what is read handed to the methods, the calls queued, handed to the driver as slots
+// free, and answered as they end.
+#include "mcp/source.h"
+
+#include "base/gofmt.h"
+#include "base/secrets.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+// After the end of input, a call that has no time of its own (it asked for progress, waits for no job, and the server
+// has no --timeout) ends within this of it: nothing else would end it once no host can cancel it.
+constexpr std::chrono::seconds kBoundAfterEnd = kCallCutAfter;
+
+}  // namespace
+
+void ToolSource::Write(const std::string& message) {
+  if (!transport_.Write(message) && transport_.reading()) Stop("standard output cannot be written");
+}
+
+void ToolSource::Warn(std::string_view text) {
+  if (!session_.warns()) return;
+  // The level says what the text's own lead said.
+  if (text.starts_with("Warning: ")) text.remove_prefix(9);
+  Write(NotificationMessage(
+      "notifications/message",
+      Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()));
+}
+
+void ToolSource::Stop(std::string why) {
+  transport_.Stop();
+  if (cutWhy_.empty()) cutWhy_ = std::move(why);
+  cut_.store(true);
+}
+
+void ToolSource::CutWhenDue(http::Clock::time_point now) {
+  if (!boundAt_ || now < *boundAt_) return;
+  for (Queued& q : under_) {
+    if (Unbounded(q) && !q.call->halted()) q.call->Halt();
+  }
+  boundAt_.reset();
+}
+
+void ToolSource::Remind(http::Clock::time_point now) {
+  const auto remind = [&](Queued& q) {
+    CallProgress* progress = q.call->progress();
+    if (progress == nullptr || q.call->cancelled()) return;
+    if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
+  };
+  for (Queued& q : under_) remind(q);
+  for (Queued& q : queued_) remind(q);
+}
+
+std::optional<std::chrono::nanoseconds> ToolSource::TurnEvery() const {
+  if (driver_ == nullptr) return std::nullopt;
+  std::optional<http::Clock::time_point> at;
+  if (boundAt_ && !cut_.load()) at = *boundAt_;
+  // A call that asked for progress hears of itself at its time, whatever it waits for.
+  const auto earliest = [&at](const Queued& q) {
+    const CallProgress* progress = q.call->progress();
+    if (progress == nullptr || q.call->cancelled()) return;
+    if (const std::optional<http::Clock::time_point> due = progress->DueAt(); due && (!at || *due < *at)) at = *due;
+  };
+  for (const Queued& q : under_) earliest(q);
+  for (const Queued& q : queued_) earliest(q);
+  if (!at) return std::nullopt;
+  const http::Clock::time_point now = driver_->Now();
+  return *at > now ? std::chrono::nanoseconds(*at - now) : std::chrono::nanoseconds(0);
+}
+
+void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
+  if (!transport_.ended() || endSettled_) return;
+  endSettled_ = true;
+  // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
+  // host that is gone: it is answered at once, and nothing is sent for it.
+  // A dry run's calls go one at a time, each at once: its room is what --in-flight gives.
+  const size_t most = static_cast<size_t>(flags_.inFlight);
+  const size_t room = underWay < most ? most - underWay : 0;
+  while (queued_.size() > room) {
+    Queued q = std::move(queued_[room]);
+    queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
+    if (!transport_.failed()) {
+      Answer(q.call->id(),
+             calls_.Refused(NewError(Format(
+                 "the call was not started: the server's standard input ended while it waited for a free slot "
+                 "(--in-flight %d); nothing was sent for it",
+                 most))));
+    }
+  }
+  bool unbounded = false;
+  for (const Queued& q : under_) unbounded = unbounded || Unbounded(q);
+  for (const Queued& q : queued_) unbounded = unbounded || Unbounded(q);
+  if (unbounded) boundAt_ = now + kBoundAfterEnd;
+}
+
+cli::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
+  *at = http::Clock::time_point::max();
+  if (transport_.reading()) transport_.Read();
+  SettleEnd(now, underWay);
+  CutWhenDue(now);
+  // Once calls are cut, what waits to start never does.
+  while (cut_.load() && !queued_.empty()) {
+    Queued q = std::move(queued_.front());
+    queued_.pop_front();
+    if (!transport_.failed()) {
+      Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
+                                                          cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+    }
+  }
+  if (queued_.empty() || underWay >= inFlight_) return nullptr;
+  Queued q = std::move(queued_.front());
+  queued_.pop_front();
+  // A call's own cancel cuts its context alone, as its halt does; the server's cut, every call's.
+  q.call->Hand(driver_->context().WithInterrupt(&cut_).WithInterrupt(q.call->cancelFlag()).WithInterrupt(
+                   q.call->haltFlag()),
+               q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter), &cut_,
+               &notices_);
+  notices_.Handing(q.call->progress());
+  under_.push_back(std::move(q));
+  return under_.back().call.get();
+}
+
+void ToolSource::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
+  for (auto it = under_.begin(); it != under_.end(); ++it) {
+    ToolCall& call = *it->call;
+    if (&call != &policy) continue;
+    // A cancelled call gets no answer.
+    if (call.cancelled()) {
+      under_.erase(it);
+      return;
+    }
+    std::string why = cutWhy_;
+    if (why.empty() && driver_->caught() != 0) why = "the server was stopped by " + std::string(driver_->SignalName());
+    const bool stopped = cut_.load() || driver_->caught() != 0;
+    if (!stopped && call.halted()) {
+      why = Format(
+          "the server's standard input ended %d s before, and a call that waits for no job ends within that of the "
+          "end of input unless --timeout bounds it",
+          kBoundAfterEnd.count());
+    }
+    const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
+    if (!transport_.failed()) Write(ResultMessage(call.id(), result));
+    under_.erase(it);
+    return;
+  }
+}
+
+Error ToolSource::Finish() {
+  // A signal leaves calls that never started: each still gets its answer.
+  while (!queued_.empty() && !transport_.failed()) {
+    Queued q = std::move(queued_.front());
+    queued_.pop_front();
+    std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
+    Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
+  }
+  if (transport_.failed()) return transport_.failed();
+  return {};
+}
+
+void ToolSource::TooLong() {
+  Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
+}
+
+void ToolSource::Line(std::string_view line) {
+  Incoming in = ReadMessage(line);
+  switch (in.kind) {
+    case Incoming::Kind::kParseError:
+      Fail("null", kParseError, "parse error: " + in.why);
+      return;
+    case Incoming::Kind::kInvalid:
+      Fail(in.id, kInvalidRequest, "invalid request: " + in.why);
+      return;
+    case Incoming::Kind::kResponse:
+      return;
+    case Incoming::Kind::kNotification:
+      if (in.method == "notifications/cancelled") Cancelled(in);
+      return;
+    case Incoming::Kind::kRequest:
+      Request(in);
+      return;
+  }
+}
+
+void ToolSource::Cancelled(const Incoming& in) {
+  // A call that has not started yet is dropped, unanswered, as a cancelled request is; any other cancel is let be.
+  const json::Node* id = in.Param("requestId");
+  if (id == nullptr) return;
+  const std::optional<std::string> wanted = Compact(id->raw());
+  if (!wanted) return;
+  for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+    if (it->call->id() == *wanted) {
+      queued_.erase(it);
+      return;
+    }
+  }
+  // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
+  for (const Queued& q : under_) {
+    if (q.call->id() == *wanted) q.call->Cancel();
+  }
+}
+
+bool ToolSource::InUse(std::string_view id) const {
+  for (const Queued& q : queued_) {
+    if (q.call->id() == id) return true;
+  }
+  // A call cancelled is the client's no more, though it may not have ended yet.
+  for (const Queued& q : under_) {
+    if (q.call->id() == id && !q.call->cancelled()) return true;
+  }
+  return false;
+}
+
+void ToolSource::Request(const Incoming& in) {
+  // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
+  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
+  Reply reply = session_.Dispatch(in);
+  // Every message of a call comes before its result.
+  for (const std::string& warning : reply.warnings) Warn(warning);
+  if (reply.code != 0) return Fail(in.id, reply.code, reply.message);
+  if (!reply.call) return Answer(in.id, reply.result);
+  // One that waits for a free slot hears so while it waits.
+  if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
+  queued_.push_back(Queued{std::move(reply.call), reply.progress});
+}
+
+}  // namespace vorn::mcp
