@@ -6,7 +6,17 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {batchAnswer, batchPage, eachCase, environment, runCli, startGateway, startServer, textOf} from './support.mjs';
+import {
+  batchAnswer,
+  batchPage,
+  chunkEvent as event,
+  eachCase,
+  environment,
+  runCli,
+  startGateway,
+  startServer,
+  textOf,
+} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -182,13 +192,6 @@ test('max-items outside 1 to 10000 is refused and sends nothing', async () => {
 });
 
 test('a stream\'s events are progress in order as they arrive, and its result holds them all', async () => {
-  const event = (content) => `event: message\ndata: ${JSON.stringify({
-    id: 'c1',
-    object: 'chat.completion.chunk',
-    created: 1,
-    model: 'm',
-    choices: [{index: 0, delta: {content}, finish_reason: null}],
-  })}\n\n`;
   const writes = await startServer(['--allow-writes', '--server-url', gw.url], env);
   try {
     // The gateway ends the stream only once its first event was told: were it told only after the stream, it never

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {batchAnswer, batchPage, environment, startGateway, startServer, textOf} from './support.mjs';
+import {batchAnswer, batchPage, chunkEvent as event, environment, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -35,13 +35,6 @@ function answer(r) {
   if (r.path === '/api/v1/llm/batches') return {body: batchPage(r, items), delayMs: 2000};
   if (r.path === '/api/v1/agents/a1') return {body: {object: 'agent', id: 'a1', name: 'a', model: 'm'}, delayMs: 20000};
   // The stream: its first event at once, then nothing for 12 s, then its last and its end.
-  const event = (content) => `event: message\ndata: ${JSON.stringify({
-    id: 'c1',
-    object: 'chat.completion.chunk',
-    created: 1,
-    model: 'm',
-    choices: [{index: 0, delta: {content}, finish_reason: null}],
-  })}\n\n`;
   return {chunks: [event('a')], until: sleep(12000), after: [event('b')]};
 }
 let reads = 0;

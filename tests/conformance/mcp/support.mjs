@@ -244,6 +244,18 @@ export function batchPage(r, total) {
   return page;
 }
 
+// One event of a chat completion's stream, as the gateway writes it, its delta the content given.
+export function chunkEvent(content) {
+  const chunk = {
+    id: 'c1',
+    object: 'chat.completion.chunk',
+    created: 1,
+    model: 'm',
+    choices: [{index: 0, delta: {content}, finish_reason: null}],
+  };
+  return `event: message\ndata: ${JSON.stringify(chunk)}\n\n`;
+}
+
 export function header(r, name) {
   return r.headers.find(([k]) => k.toLowerCase() === name.toLowerCase())?.[1];
 }
