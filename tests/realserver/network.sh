@@ -81,7 +81,13 @@ mkdir hashed && cp ca.pem hashed/ && openssl rehash hashed >/dev/null 2>&1 ||
   { echo "FAIL: openssl cannot hash a certificate folder"; exit 1; }
 
 # ---- Ports -----------------------------------------------------------------------------------------------------
-# A port in 20000-59999 that nothing on this machine listens on or uses.
+# A port that nothing on this machine listens on or uses, below the range the system hands out to the sockets that
+# connect (which a busy machine's other clients may take between our look and the server's bind): 20000 up to that
+# range's start, or up to 59999 where the range leaves too little room below it.
+ephemeral=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 60000)
+case $ephemeral in '' | *[!0-9]*) ephemeral=60000 ;; esac
+port_span=$((ephemeral - 20000))
+[ "$port_span" -ge 4000 ] || port_span=40000
 used() { # port
   hex=$(printf ':%04X ' "$1")
   cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | grep -q -i "$hex"
@@ -89,7 +95,7 @@ used() { # port
 free_port() {
   while :; do
     n=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')
-    p=$((20000 + n % 40000))
+    p=$((20000 + n % port_span))
     case " $taken " in *" $p "*) continue ;; esac
     used "$p" || { taken="$taken $p"; echo "$p"; return; }
   done
