@@ -69,8 +69,8 @@ namespace {
 LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
   LoopFlags flags;
   flags.bulk = ReadBulkFlags(cmd);
-  if (desc.Paging != nullptr) flags.walk = ReadWalkFlags(cmd);
-  if (desc.Wait != nullptr) flags.wait = ReadWaitFlags(cmd);
+  if (desc.Paging != nullptr) flags.walk = ReadWalkFlags(cmd, desc);
+  if (desc.Wait != nullptr) flags.wait = ReadWaitFlags(cmd, desc);
   if (flags.bulk.bulk) {
     flags.kind = LoopKind::kBulk;
     // Each line's walk is bounded: a run of lines is no way to fetch every item of every list.

@@ -51,7 +51,6 @@ struct WaitFlags {
   std::optional<std::chrono::nanoseconds> deadline;
   std::chrono::nanoseconds interval = std::chrono::seconds(2);
   bool intervalGiven = false;
-  Error refused;  // a value that does not parse
 };
 
 // One call's answer as a loop reads it.

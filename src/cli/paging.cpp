@@ -14,6 +14,7 @@
 #include "base/streams.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
+#include "cli/loop_inputs.h"
 #include "cli/resume_hint.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
@@ -563,30 +564,35 @@ void AddPagingFlags(cmdline::Command& cmd) {
   for (std::string_view name : {kAllPagesFlag, kMaxItemsFlag}) InHelpSection(flags.Lookup(name), kPagingSection);
 }
 
-WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {
-  WalkFlags w;
+namespace {
+
+// The walk's flags through the loop inputs' reader; before: --before is given.
+Result<WalkFlags> ReadWalk(const cmdline::Command& cmd, const CommandDesc& desc, bool before) {
+  LoopInputReader reader(desc, kFlagNaming);
   if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag)) {
-    w = {true, max->Int64Value(), "--max-items", max->ValueString()};
-  } else if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag); all != nullptr && all->BoolValue()) {
-    w = {true, 0, "--all-pages"};
+    std::string text = max->ValueString();
+    const std::string shown = Quote(text);
+    if (Error err = reader.MaxItems(max->Int64Value(), shown, std::move(text))) return Fail(err);
   }
-  return w;
+  if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag)) reader.AllPages(all->BoolValue());
+  if (Error err = reader.EndWalk(before)) return Fail(err);
+  return reader.walk();
+}
+
+}  // namespace
+
+WalkFlags ReadWalkFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
+  auto w = ReadWalk(cmd, desc, false);
+  return w ? *w : WalkFlags{};
 }
 
 Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
-  const WalkFlags w = ReadWalkFlags(cmd);
-  if (desc.Paging == nullptr || !w.walk) return {};
-  if (!w.maxText.empty() && w.maxItems < 1) {
-    return clierrors::WithCLIValidation(
-        NewError(Format("invalid argument %s for --max-items: at least 1 item", Quote(w.maxText))));
-  }
-  if (GivenFlag(cmd, kBeforeFlag) != nullptr) {
-    return clierrors::WithCLIValidation(
-        NewError(Format("--before cannot be used with %s: the walk goes forward from --after", w.given)));
-  }
-  if (flagutil::RunSettingsOf(const_cast<cmdline::Command&>(cmd)).includeHeaders) {
+  if (desc.Paging == nullptr) return {};
+  auto w = ReadWalk(cmd, desc, GivenFlag(cmd, kBeforeFlag) != nullptr);
+  if (!w) return w.error();
+  if (w->walk && flagutil::RunSettingsOf(const_cast<cmdline::Command&>(cmd)).includeHeaders) {
     return clierrors::WithCLIValidation(NewError(
-        Format("--include-headers cannot be used with %s: the pages' headers are not one document's", w.given)));
+        Format("--include-headers cannot be used with %s: the pages' headers are not one document's", w->given)));
   }
   return {};
 }

@@ -15,6 +15,7 @@
 
 #include "base/error.h"
 #include "cli/loop.h"
+#include "cli/loop_inputs.h"
 #include "cmdline/command.h"
 #include "output/pages.h"
 #include "sdk/utils/value.h"
@@ -23,8 +24,6 @@
 
 namespace vorn::cli {
 
-inline constexpr std::string_view kAllPagesFlag = "all-pages";
-inline constexpr std::string_view kMaxItemsFlag = "max-items";
 inline constexpr std::string_view kAllPagesUsage = "Fetch every page of the list and print them as one document";
 inline constexpr std::string_view kMaxItemsUsage =
     "Fetch pages until this many items are printed, as one document that says where to go on";
@@ -32,8 +31,9 @@ inline constexpr std::string_view kMaxItemsUsage =
 // Adds --all-pages and --max-items to a command whose pages can be walked.
 void AddPagingFlags(cmdline::Command& cmd);
 
-// The walk's flags as given; no walk without them: the command sends and prints one page, as it always has.
-WalkFlags ReadWalkFlags(const cmdline::Command& cmd);
+// The walk's flags as given, read after CheckWalk; no walk without them: the command sends and prints one page, as it
+// always has.
+WalkFlags ReadWalkFlags(const cmdline::Command& cmd, const CommandDesc& desc);
 
 // The refusals of a walk that depend only on the command line (exit 2): --before with either flag, either flag
 // with --include-headers, --max-items below 1. None when neither flag is given.

@@ -10,6 +10,7 @@
 #include "flagutil/flags.h"
 #include "flagutil/inputs.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 #include "output/files.h"
 #include "output/mode.h"
 #include "output/target.h"

@@ -24,6 +24,7 @@
 #include "base/utf8.h"
 #include "cli/cli.h"
 #include "cli/loop.h"
+#include "cli/loop_inputs.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
@@ -58,66 +59,38 @@ constexpr nanoseconds kAgentDeadline = std::chrono::minutes(10);
 // How long after the command a job may still be missing (404), or still show its old final state.
 constexpr nanoseconds kNotYetWindow = std::chrono::seconds(10);
 
-Result<nanoseconds> PositiveDuration(const cmdline::Flag& f) {
-  const std::string text = f.ValueString();
-  auto d = ParseDuration(text);
-  if (!d || d->nanos <= 0) {
-    return Fail(clierrors::WithCLIValidation(NewError(
-        Format("invalid argument %s for --%s: a positive duration such as 500ms, 30s or 10m", Quote(text), f.name))));
+}  // namespace
+
+namespace {
+
+// The wait's flags through the loop inputs' reader.
+Result<WaitFlags> ReadWait(const cmdline::Command& cmd, const CommandDesc& desc) {
+  LoopInputReader reader(desc, kFlagNaming);
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitFlag)) reader.Wait(f->BoolValue());
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitForFlag)) reader.WaitFor(f->ValueString());
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitTimeoutFlag)) {
+    const std::string text = f->ValueString();
+    if (Error err = reader.WaitTimeout(text, Quote(text))) return Fail(err);
   }
-  return nanoseconds(d->nanos);
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitIntervalFlag)) {
+    const std::string text = f->ValueString();
+    if (Error err = reader.WaitInterval(text, Quote(text))) return Fail(err);
+  }
+  if (Error err = reader.EndWait()) return Fail(err);
+  return reader.wait();
 }
 
 }  // namespace
 
-WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
-  WaitFlags w;
-  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitFlag); f != nullptr && f->BoolValue()) {
-    w.wait = true;
-    w.given = "--wait";
-  }
-  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitForFlag)) {
-    if (!w.wait) w.given = "--wait-for";
-    w.wait = true;
-    const std::string given = f->ValueString();
-    std::string_view rest = given;
-    while (true) {
-      const size_t comma = rest.find(',');
-      std::string_view one = rest.substr(0, comma);
-      while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
-      while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
-      w.goal.emplace_back(one);
-      if (comma == std::string_view::npos) break;
-      rest = rest.substr(comma + 1);
-    }
-  }
-  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitTimeoutFlag)) {
-    if (!w.wait) w.given = "--wait-timeout";
-    w.wait = true;
-    auto d = PositiveDuration(*f);
-    if (d) w.deadline = *d;
-    if (!d && !w.refused) w.refused = d.error();
-  }
-  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitIntervalFlag)) {
-    w.intervalGiven = true;
-    auto d = PositiveDuration(*f);
-    if (d) w.interval = *d;
-    if (!d && !w.refused) w.refused = d.error();
-  }
-  return w;
+WaitFlags ReadWaitFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
+  auto w = ReadWait(cmd, desc);
+  return w ? *w : WaitFlags{};
 }
 
 namespace {
 
 bool Among(std::span<const std::string_view> set, std::string_view v) {
   return std::find(set.begin(), set.end(), v) != set.end();
-}
-
-// Every state the row names, in its classes' order.
-std::vector<std::string_view> AllStates(const WaitDesc& row) {
-  std::vector<std::string_view> out;
-  for (auto set : {row.Success, row.Failure, row.InProgress, row.Steady}) out.insert(out.end(), set.begin(), set.end());
-  return out;
 }
 
 std::string JoinStates(std::span<const std::string> states, std::string_view last) {
@@ -941,27 +914,12 @@ void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
 
 Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Wait == nullptr) return {};
-  const WaitFlags w = ReadWaitFlags(cmd);
-  if (w.refused) return w.refused;
-  if (!w.wait) {
-    if (w.intervalGiven) {
-      return clierrors::WithCLIValidation(NewError("--wait-interval needs --wait, --wait-for or --wait-timeout"));
-    }
-    return {};
-  }
-  const WaitDesc& row = *desc.Wait->Wait;
-  const std::vector<std::string_view> all = AllStates(row);
-  for (const std::string& s : w.goal) {
-    if (std::find(all.begin(), all.end(), s) == all.end()) {
-      std::string values;
-      for (std::string_view v : all) values += (values.empty() ? "" : ", ") + std::string(v);
-      return clierrors::WithCLIValidation(
-          NewError(Format("invalid argument %s for --wait-for: a %s is one of %s", Quote(s), row.Noun, values)));
-    }
-  }
+  auto w = ReadWait(cmd, desc);
+  if (!w) return w.error();
+  if (!w->wait) return {};
   if (flagutil::RunSettingsOf(const_cast<cmdline::Command&>(cmd)).includeHeaders) {
     return clierrors::WithCLIValidation(NewError(
-        Format("--include-headers cannot be used with %s: the answers' headers are not one document's", w.given)));
+        Format("--include-headers cannot be used with %s: the answers' headers are not one document's", w->given)));
   }
   return {};
 }

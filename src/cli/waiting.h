@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "cli/loop.h"
+#include "cli/loop_inputs.h"
 #include "cmdline/command.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
@@ -19,17 +20,12 @@
 
 namespace vorn::cli {
 
-inline constexpr std::string_view kWaitFlag = "wait";
-inline constexpr std::string_view kWaitForFlag = "wait-for";
-inline constexpr std::string_view kWaitTimeoutFlag = "wait-timeout";
-inline constexpr std::string_view kWaitIntervalFlag = "wait-interval";
-
 // Adds the four flags to a command that can wait for its job (desc.Wait); --wait-for completes from the row's states.
 void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc);
 
 // The wait's flags as given; no wait without --wait, --wait-for or --wait-timeout: the command sends and prints its
-// one call, as it always has.
-WaitFlags ReadWaitFlags(const cmdline::Command& cmd);
+// one call, as it always has. Read after CheckWait.
+WaitFlags ReadWaitFlags(const cmdline::Command& cmd, const CommandDesc& desc);
 
 // The refusals of a wait that depend only on the command line (exit 2): a state outside the job's, a duration that
 // does not parse or is not positive, --wait-interval without a wait, a wait with --include-headers. None when the

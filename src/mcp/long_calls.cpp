@@ -1,5 +1,5 @@
-// The long calls' arguments, read as the command line reads the walk's and the wait's flags, the calls that go on from
-// where a long call ended, and the progress notifications made from the driver's events.
+// The long calls' arguments, read by the loop inputs' reader as the walk's and the wait's flags are, the calls that go
+// on from where a long call ended, and the progress notifications made from the driver's events.
 #include "mcp/long_calls.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/timeval.h"
+#include "cli/loop_inputs.h"
 #include "cli/paging.h"
 #include "cli/progress_line.h"
 #include "cli/wait_steps.h"
@@ -26,23 +27,9 @@ constexpr std::string_view kDot = " \xC2\xB7 ";
 
 Error LoopRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
-// Every state the wait's row names.
-std::vector<std::string_view> StatesOf(const cli::WaitDesc& row) {
-  std::vector<std::string_view> out;
-  for (auto set : {row.Success, row.Failure, row.InProgress, row.Steady}) out.insert(out.end(), set.begin(), set.end());
-  return out;
-}
-
-Result<std::chrono::nanoseconds> PositiveDuration(std::string_view key, const json::Node& v) {
-  const auto refused = [&] {
-    return Fail(LoopRefusal(Format("invalid argument %s for %q: a positive duration such as 500ms, 30s or 10m",
-                                   std::string(v.raw()), key)));
-  };
-  if (v.type != json::Type::String) return refused();
-  auto d = ParseDuration(v.str());
-  if (!d || d->nanos <= 0) return refused();
-  return std::chrono::nanoseconds(d->nanos);
-}
+// The tool's arguments, named as JSON strings ("max-items"), whose states lose all white space around them.
+std::string ArgumentName(std::string_view input) { return Format("%q", input); }
+const cli::LoopNaming kArgumentNaming{ArgumentName, kMaxItemsMost, true};
 
 // A line of a wait without its clock: the time waited, and the gateway's pause counted down where one is under way
 // (" · rate limited · next read in 40s"), which change while the job does not.
@@ -88,78 +75,49 @@ bool TakesLoopArgument(const Tool& tool, std::string_view key) {
 
 Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress) {
   LoopArguments out;
-  bool allPages = false, before = false;
-  std::optional<int64_t> maxItems;
-  std::string maxText;
-  cli::WaitFlags& wait = out.wait;
+  cli::LoopInputReader reader(*tool.command, kArgumentNaming);
+  bool before = false;
   for (const json::Member& m : arguments.members()) {
     const json::Node& v = *m.value;
     if (m.key == kBeforeArgument) before = true;
     if (!TakesLoopArgument(tool, m.key)) continue;
     const std::string key(m.key);
+    const std::string shown(v.raw());
     if (key == cli::kAllPagesFlag || key == cli::kWaitFlag) {
       if (v.type != json::Type::Bool) return Fail(LoopRefusal(Format("%q takes true or false", key)));
       if (key == cli::kAllPagesFlag) {
-        allPages = v.boolean;
-      } else if (v.boolean) {
-        if (!wait.wait) wait.given = Format("%q", key);
-        wait.wait = true;
+        reader.AllPages(v.boolean);
+      } else {
+        reader.Wait(v.boolean);
       }
     } else if (key == cli::kMaxItemsFlag) {
-      std::optional<json::NativeNumber> n;
-      if (v.type == json::Type::Number && v.IsIntegerLiteral()) n = json::AsNativeNumber(v.raw());
-      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 1 ||
-          std::get<int64_t>(*n) > kMaxItemsMost) {
-        return Fail(LoopRefusal(
-            Format("invalid argument %s for %q: from 1 to %d items", std::string(v.raw()), key, kMaxItemsMost)));
+      std::optional<int64_t> n;
+      if (v.type == json::Type::Number && v.IsIntegerLiteral()) {
+        if (auto native = json::AsNativeNumber(v.raw()); native && std::holds_alternative<int64_t>(*native)) {
+          n = std::get<int64_t>(*native);
+        }
       }
-      maxItems = std::get<int64_t>(*n);
-      maxText = std::string(v.raw());
+      if (Error err = reader.MaxItems(n, shown, shown)) return Fail(err);
     } else if (key == cli::kWaitForFlag) {
       if (v.type != json::Type::String) {
         return Fail(LoopRefusal(Format("%q takes the states to wait for, comma-separated, as a string", key)));
       }
-      if (!wait.wait) wait.given = Format("%q", key);
-      wait.wait = true;
-      std::string_view rest = v.str();
-      const cli::WaitDesc& row = *tool.command->Wait->Wait;
-      const std::vector<std::string_view> states = StatesOf(row);
-      while (true) {
-        const size_t comma = rest.find(',');
-        const std::string_view one = TrimSpace(rest.substr(0, comma));
-        if (std::find(states.begin(), states.end(), one) == states.end()) {
-          return Fail(LoopRefusal(
-              Format("invalid argument %s for %q: a %s is one of %s", Quote(one), key, row.Noun, Join(states, ", "))));
-        }
-        wait.goal.emplace_back(one);
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-      }
-    } else if (key == cli::kWaitTimeoutFlag) {
-      auto d = PositiveDuration(key, v);
-      if (!d) return Fail(d.error());
-      if (!wait.wait) wait.given = Format("%q", key);
-      wait.wait = true;
-      wait.deadline = *d;
-    } else if (key == cli::kWaitIntervalFlag) {
-      auto d = PositiveDuration(key, v);
-      if (!d) return Fail(d.error());
-      wait.intervalGiven = true;
-      wait.interval = *d;
+      reader.WaitFor(v.str());
+      if (Error err = reader.Goal()) return Fail(err);
+    } else if (key == cli::kWaitTimeoutFlag || key == cli::kWaitIntervalFlag) {
+      std::optional<std::string_view> text;
+      if (v.type == json::Type::String) text = v.str();
+      const bool timeout = key == cli::kWaitTimeoutFlag;
+      if (Error err = timeout ? reader.WaitTimeout(text, shown) : reader.WaitInterval(text, shown)) return Fail(err);
     }
   }
-  if (maxItems) {
-    out.walk = {true, *maxItems, std::string(cli::kMaxItemsFlag), maxText};
-  } else if (allPages) {
-    out.walk = {true, kMaxItemsDefault, std::string(cli::kAllPagesFlag), {}};
-  }
-  if (out.walk.walk && before) {
-    return Fail(LoopRefusal(
-        Format("%q cannot be used with %q: the walk goes forward from \"after\"", kBeforeArgument, out.walk.given)));
-  }
-  if (!wait.wait && wait.intervalGiven) {
-    return Fail(LoopRefusal("\"wait-interval\" needs \"wait\", \"wait-for\" or \"wait-timeout\""));
-  }
+  if (Error err = reader.EndWalk(before)) return Fail(err);
+  if (Error err = reader.EndWait()) return Fail(err);
+  out.walk = reader.walk();
+  // A walk asked for with all-pages alone fetches kMaxItemsDefault items.
+  if (out.walk.walk && out.walk.maxText.empty()) out.walk.maxItems = kMaxItemsDefault;
+  out.wait = reader.wait();
+  cli::WaitFlags& wait = out.wait;
   if (wait.wait) {
     if (!wait.deadline) wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
     if (!progress && *wait.deadline > kWaitDeadlineDefault) {

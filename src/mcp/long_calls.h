@@ -43,8 +43,8 @@ struct LoopArguments {
   bool shortened = false;  // the wait's deadline was cut to kWaitDeadlineDefault: the call asked for no progress
 };
 
-// The loop arguments among arguments, refused as the command line refuses their flags' values (a validation error,
-// nothing sent); progress: the call's request asked for progress.
+// The loop arguments among arguments, read and refused by the loop inputs' reader the command line's flags go through
+// (a validation error, nothing sent), named as arguments; progress: the call's request asked for progress.
 Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress);
 
 // The arguments again, compact, with set's keys given their values (JSON texts; one not there is added at the end) and
