@@ -7,6 +7,8 @@ import http.server
 import json
 import sys
 
+from serve import serve
+
 port_file, log_file, states = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
 served = {}
 
@@ -47,11 +49,4 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-# A thread a connection: a bulk run keeps several open at once.
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-with open(port_file + ".tmp", "w") as f:
-    f.write(str(server.server_address[1]))
-import os
-os.rename(port_file + ".tmp", port_file)
-server.serve_forever()
+serve(Handler, port_file)

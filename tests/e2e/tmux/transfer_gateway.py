@@ -4,9 +4,10 @@
 # request line is logged. Usage: transfer_gateway.py PORT_FILE LOG_FILE SIZE PAUSE_MS
 import http.server
 import json
-import os
 import sys
 import time
+
+from serve import serve
 
 port_file, log_file, size, pause = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]) / 1000.0
 block = 64 * 1024
@@ -55,9 +56,4 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-with open(port_file + ".tmp", "w") as f:
-    f.write(str(server.server_address[1]))
-os.rename(port_file + ".tmp", port_file)
-server.serve_forever()
+serve(Handler, port_file)
