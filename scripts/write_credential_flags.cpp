@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The tree built whole, each flag with the credential mark its table gives it.
-  const vorn::Result<vorn::cli::TreeCredentialFlags> listed = vorn::cli::ListTreeCredentialFlags();
+  const vorn::Result<vorn::flagutil::TreeCredentialFlags> listed = vorn::cli::ListTreeCredentialFlags();
   if (!listed) {
     std::cerr << "write_credential_flags: " << listed.error().Text() << "\n";
     return 1;
   }
-  const vorn::cli::TreeCredentialFlags& flags = *listed;
+  const vorn::flagutil::TreeCredentialFlags& flags = *listed;
   if (flags.everywhere.empty()) {
     std::cerr << "write_credential_flags: the command tree declares no credential flag\n";
     return 1;

@@ -21,8 +21,10 @@
 #include "base/stdout.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
+#include "cli/mcp.h"
 #include "clierrors/clierrors.h"
 #include "config/config.h"
+#include "flagutil/credential_names.h"
 #include "flagutil/flags.h"
 #include "mcp/server.h"
 #include "usage/usage.h"
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
-  vorn::cli::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
+  vorn::flagutil::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
   vorn::cli::SetToolServer(vorn::mcp::Serve);
   const std::vector<std::string> args(argv + 1, argv + argc);
   // What the run takes from this process: its standard input, its environment variables, its terminals, its clock.

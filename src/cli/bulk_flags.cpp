@@ -8,7 +8,8 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/cli.h"
-#include "cli/loop.h"
+#include "cli/calls_layer.h"
+#include "calls/driver.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
 #include "clierrors/clierrors.h"
@@ -83,14 +84,6 @@ void AddBulkFlags(cmdline::Command& cmd) {
       f->SetAnnotation(usage::kDeclaredOnceAnnotation, {"true"});
     }
   }
-}
-
-bool IsLoopFlagName(std::string_view name) {
-  for (std::string_view loop :
-       {kAllPagesFlag, kMaxItemsFlag, kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
-    if (name == loop) return true;
-  }
-  return std::find(std::begin(kBulkFlags), std::end(kBulkFlags), name) != std::end(kBulkFlags);
 }
 
 BulkFlags ReadBulkFlags(const cmdline::Command& cmd) {

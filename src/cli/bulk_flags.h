@@ -9,21 +9,21 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "cli/calls_layer.h"
+#include "calls/loop_inputs.h"
 #include "cmdline/command.h"
 #include "tables/meta.h"
 #include "tables/rows.h"
 
 namespace vorn::cli {
 
-inline constexpr std::string_view kBulkFlag = "bulk";
-inline constexpr std::string_view kBulkResultsFlag = "bulk-results";
-inline constexpr std::string_view kBulkInFlightFlag = "bulk-in-flight";
-inline constexpr std::string_view kBulkMaxFailuresFlag = "bulk-max-failures";
-inline constexpr std::string_view kBulkRateFlag = "bulk-rate";
-inline constexpr std::string_view kBulkResendFlag = "bulk-resend";
-// Every flag of a bulk run, --bulk first.
-inline constexpr std::string_view kBulkFlags[] = {
-    kBulkFlag, kBulkResultsFlag, kBulkInFlightFlag, kBulkMaxFailuresFlag, kBulkRateFlag, kBulkResendFlag};
+using calls::kBulkFlag;
+using calls::kBulkFlags;
+using calls::kBulkInFlightFlag;
+using calls::kBulkMaxFailuresFlag;
+using calls::kBulkRateFlag;
+using calls::kBulkResendFlag;
+using calls::kBulkResultsFlag;
 
 inline constexpr std::string_view kBulkUsage =
     "Run the command once per line of FILE (JSON Lines; - reads standard input): each line an object of this "
@@ -74,10 +74,6 @@ BulkFlags ReadBulkFlags(const cmdline::Command& cmd);
 // Idempotency-Key entry of --header in any letter case, or the command's own flag of that header given). None when
 // the command takes no bulk run or no bulk flag is given.
 Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc);
-
-// Whether a flag makes a loop of the command (the bulk run's, a walk's, a wait's) rather than say what each call
-// sends.
-bool IsLoopFlagName(std::string_view name);
 
 // The command's own flag that fills the request's header parameter named Idempotency-Key (in any letter case), as
 // the request model's header tag names it; empty when the command has none.

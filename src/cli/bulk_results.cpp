@@ -13,7 +13,8 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
-#include "cli/progress_line.h"
+#include "cli/calls_layer.h"
+#include "calls/progress_line.h"
 #include "json/json.h"
 #include "output/encode.h"
 

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/calls_layer.h"
+#include "calls/bulk_policy.h"
 #include "cli/bulk_lines.h"
 
 namespace vorn::cli {
 
-// A line's state as a record names it: "ok", "sent", "failed", "unknown", "created".
-enum class BulkStatus : uint8_t { kOk, kSent, kFailed, kUnknown, kCreated };
+using calls::BulkStatus;
 std::string_view BulkStatusName(BulkStatus status);
 std::optional<BulkStatus> ParseBulkStatus(std::string_view name);
 

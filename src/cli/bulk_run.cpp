@@ -19,15 +19,16 @@
 #include "cli/bulk_inputs.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/bulk_lines.h"
-#include "cli/bulk_policy.h"
+#include "cli/calls_layer.h"
+#include "calls/bulk_policy.h"
 #include "cli/bulk_results.h"
 #include "cli/bulk_summary.h"
-#include "cli/loop.h"
-#include "cli/operation_facts.h"
+#include "calls/driver.h"
+#include "calls/operation_facts.h"
 #include "cli/paging.h"
 #include "cli/render.h"
-#include "cli/resume_hint.h"
-#include "cli/wait_steps.h"
+#include "calls/resume_hint.h"
+#include "calls/wait_steps.h"
 #include "cli/waiting.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
@@ -453,7 +454,7 @@ LoopPolicy* BulkRun::Next(http::Clock::time_point now, size_t underWay, http::Cl
       BulkLineCall* slot = Open(line, flagutil::BuildMode::kCheck, false, now);
       if (slot == nullptr) continue;
       const auto job = plan_.jobs.find(line.number);
-      slot->ResumeWait(JobWait::Make(*driver_, cmd_, desc_, waitFlags_, slot->request, own_, true),
+      slot->ResumeWait(MakeJobWait(*driver_, cmd_, desc_, waitFlags_, slot->request, own_, true),
                        job != plan_.jobs.end() ? job->second : std::string("{}"));
       return slot;
     }
@@ -694,7 +695,7 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
 }
 
 LoopStep BulkRun::StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now) {
-  slot.wait = JobWait::Make(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
+  slot.wait = MakeJobWait(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
   const LoopStep step = slot.Then(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
   // The job is there: a rerun reads it again instead of making another.
   if (slot.wait->Named()) {

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "base/gofmt.h"
-#include "cli/progress_line.h"
+#include "cli/calls_layer.h"
+#include "calls/progress_line.h"
 #include "json/json.h"
 
 namespace vorn::cli {

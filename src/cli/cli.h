@@ -13,6 +13,7 @@
 #include "base/process.h"
 #include "cmdline/command.h"
 #include "config/config.h"
+#include "flagutil/credential_names.h"
 #include "settings/settings.h"
 #include "tables/rows.h"
 
@@ -35,33 +36,10 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 // ---- the tree ----
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
-// The names of the flags that hold a credential on some command of the tree, in name order: those that are an
-// ordinary flag of no command (a credential word everywhere), and those that are one of another command (--value:
-// a credential word only where it holds one).
-struct TreeCredentialFlags {
-  std::vector<std::string> everywhere;
-  std::vector<std::string> somewhere;
-};
-// Walks a new tree built whole, each flag marked as its table declares it.
-Result<TreeCredentialFlags> ListTreeCredentialFlags();
-// The same two lists as the build wrote them from this same tree (the build's write_credential_flags helper): the
-// program hands them in before its run, so that no run derives them. Without them, the tree is walked once a
-// process, when a word first names a flag its command does not hold.
-struct BuiltCredentialFlags {
-  std::span<const std::string_view> everywhere;
-  std::span<const std::string_view> somewhere;
-};
-void SetBuiltCredentialFlags(BuiltCredentialFlags flags);
-const TreeCredentialFlags& TreeCredentials();
-// Every flag that holds a credential on some command (everywhere and somewhere together), in name order.
-const std::vector<std::string>& TableCredentialNames();
-// Whether name is a credential word on every command (TreeCredentials().everywhere).
-bool IsTreeCredentialFlag(std::string_view name);
-
-// The groups registered in parent, in registration order: the registration rows naming it, after the nested
-// groups its own row lists (fixtures and groups built outside the registration list).
-std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,
-                                        std::span<const GroupRegistration> registrations = GroupRegistrations());
+// Lists the flags that hold a credential on some command of the tree, each marked as its table declares it: a walk
+// of a new tree built whole. Every tree built installs it as the lister of flagutil's credential names, which the
+// program hands the build's own lists instead (flagutil::SetBuiltCredentialFlags).
+Result<flagutil::TreeCredentialFlags> ListTreeCredentialFlags();
 
 // The run function of a group command: the usage document under --usage, else the group's help.
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);

@@ -10,7 +10,8 @@
 #include "cli/bulk_flags.h"
 #include "cli/bulk_run.h"
 #include "cli/cli.h"
-#include "cli/loop.h"
+#include "cli/calls_layer.h"
+#include "calls/driver.h"
 #include "cli/loop_flags.h"
 #include "cli/paging.h"
 #include "cli/render.h"
@@ -64,6 +65,15 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
 
 namespace {
 
+// The operation's own credential from its flags, each field set only when its flag was given.
+sdk::utils::SecuritySource OwnSecurityOf(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
+  return OwnSecurity(op, [&cmd](std::string_view name) -> std::optional<std::string> {
+    const cmdline::Flag* flag = cmd.Flags().Lookup(name);
+    if (flag != nullptr && flag->changed) return flag->ValueString();
+    return std::nullopt;
+  });
+}
+
 // The loop a run asks for, read once: a bulk run (whose lines may wait), else a walk before a wait; the one call when
 // no such flag is given.
 LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
@@ -109,7 +119,7 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
       client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::SourcesOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
   std::optional<sdk::utils::SecuritySource> ownSecurity;
-  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurityOf(cmd, op);
   const sdk::utils::Value none;
   // Only a header value is this check's to refuse; the call reports anything else in its own place.
   Error refused = sdk::utils::RefusedHeaderValue(op, request != nullptr ? *request : none,
@@ -236,10 +246,10 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   }
 
   std::optional<sdk::utils::SecuritySource> ownSecurity;
-  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurityOf(cmd, op);
   const sdk::utils::SecuritySource* own = ownSecurity ? &*ownSecurity : nullptr;
   if (loop.kind != LoopKind::kNone) {
-    LoopDriver driver(cmd, *sdkRoot, *options);
+    LoopDriver driver(flagutil::ProcessOf(cmd), OutputTarget(cmd), flagutil::RequestContext(cmd), *sdkRoot, *options);
     if (bulk) return bulk->Run(driver, *sdkRoot, *options, own);
     if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
     return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
@@ -251,14 +261,6 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   Error err = Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, context, request, *options, own));
   if (progress) progress->End();
   return err;
-}
-
-std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const GroupRegistration> registrations) {
-  std::vector<const GroupDesc*> out(parent.Subgroups.begin(), parent.Subgroups.end());
-  for (const GroupRegistration& r : registrations) {
-    if (r.Parent == &parent) out.push_back(r.Group);
-  }
-  return out;
 }
 
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group, std::span<const GroupRegistration> registrations) {

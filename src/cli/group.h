@@ -7,7 +7,8 @@
 
 #include "base/error.h"
 #include "cli/cli.h"
-#include "cli/operation_facts.h"
+#include "cli/calls_layer.h"
+#include "calls/operation_facts.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 #include "tables/rows.h"

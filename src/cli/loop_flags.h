@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "cli/bulk_flags.h"
-#include "cli/loop.h"
+#include "cli/calls_layer.h"
+#include "calls/driver.h"
 
 namespace vorn::cli {
 

@@ -1,6 +1,7 @@
 // `vorn mcp`: a local command whose flags are read and refused here, before standard input is read; the server itself
 // is the program's, handed in through SetToolServer.
 #include "cli/mcp.h"
+#include "cli/waiting.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -16,7 +17,8 @@
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "cli/cli.h"
-#include "cli/operation_facts.h"
+#include "cli/calls_layer.h"
+#include "calls/operation_facts.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
@@ -289,6 +291,7 @@ Error runMcpCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
   ToolServerFlags flags;
   if (Error err = ReadFlags(cmd, flags)) return err;
+  flags.hintFlags = RunFlagsForHint(cmd);
   const ToolServer& server = InstalledServer();
   if (!server) return NewError(Format("%s is not part of this build", cmd.CommandPath()));
   return server(cmd, flags);

@@ -72,7 +72,8 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   initHelpTopics(*root);
 
   flagutil::DefineGlobalFlags(root->PersistentFlags());
-  root->SetTreeCredentials(IsTreeCredentialFlag);
+  flagutil::SetCredentialLister(&ListTreeCredentialFlags);
+  root->SetTreeCredentials(flagutil::IsTreeCredentialFlag);
   root->SetUsageTemplate(groupedUsageTemplate());
   root->InitDefaultHelpCmd();
   root->InitDefaultCompletionCmd();

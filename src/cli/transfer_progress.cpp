@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli/loop.h"
+#include "cli/calls_layer.h"
+#include "calls/driver.h"
 #include "cli/render.h"
-#include "cli/wait_steps.h"
+#include "calls/wait_steps.h"
 #include "flagutil/flags.h"
 #include "flagutil/inputs.h"
 #include "flagutil/register.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "base/process.h"
-#include "cli/progress_line.h"
+#include "cli/calls_layer.h"
+#include "calls/progress_line.h"
 #include "cmdline/command.h"
 #include "http/http.h"
 #include "tables/meta.h"

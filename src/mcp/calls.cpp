@@ -15,12 +15,13 @@
 #include "base/strings.h"
 #include "base/urlescape.h"
 #include "cli/bulk_flags.h"
-#include "cli/operation_facts.h"
+#include "calls/operation_facts.h"
 #include "cli/render.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 #include "mcp/hints.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
@@ -140,9 +141,9 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
   const sdk::utils::OperationDesc& op = *tool.command->Operation;
   bool any = false;
   std::string flags;
-  const std::vector<const sdk::utils::ResolvedField*> fields = cli::CredentialFields(op);
+  const std::vector<const sdk::utils::ResolvedField*> fields = calls::CredentialFields(op);
   for (size_t i = 0; i < fields.size(); ++i) {
-    const std::string name = cli::GeneratedName(fields[i]->name);
+    const std::string name = calls::GeneratedName(fields[i]->name);
     any = any || settings.operationCredentials.contains(name);
     if (i > 0) flags += i + 1 == fields.size() ? " or " : ", ";
     flags += "--" + name;
@@ -152,7 +153,7 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
         Format("%s sends a credential of its own, which the server was not given: nothing was sent", tool.name),
         Format("start the server with %s to let it send", flags))));
   }
-  return cli::OwnSecurity(op, [&settings](std::string_view name) -> std::optional<std::string> {
+  return calls::OwnSecurity(op, [&settings](std::string_view name) -> std::optional<std::string> {
     if (auto it = settings.operationCredentials.find(name); it != settings.operationCredentials.end()) return it->second;
     return std::nullopt;
   });
@@ -348,12 +349,12 @@ void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cu
 
 void ToolCall::Cancel() { cancel_.store(true); }
 
-void ToolCall::Standing(const cli::LoopStep& step) {
-  if (!progress_ || notices_ == nullptr || step.kind == cli::LoopStep::Kind::kEnd) return;
+void ToolCall::Standing(const calls::LoopStep& step) {
+  if (!progress_ || notices_ == nullptr || step.kind == calls::LoopStep::Kind::kEnd) return;
   const http::Clock::time_point now = notices_->Now();
   // The wait's own call, before any read, is a single call's.
   const bool waiting = wait_ != nullptr && (then_ == wait_.get() || wait_->Polls() > 0);
-  if (step.kind == cli::LoopStep::Kind::kPause) {
+  if (step.kind == calls::LoopStep::Kind::kPause) {
     // Each read of a wait is told as its pause begins, with the time until the next.
     notices_->Notify(progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
     return;
@@ -368,9 +369,9 @@ void ToolCall::Standing(const cli::LoopStep& step) {
   progress_->Calling(now, waiting ? WaitStanding(*progress_, *wait_, false) : "");
 }
 
-cli::LoopStep ToolCall::Going(cli::LoopStep step) {
+calls::LoopStep ToolCall::Going(calls::LoopStep step) {
   Standing(step);
-  if (step.kind != cli::LoopStep::Kind::kCall) return step;
+  if (step.kind != calls::LoopStep::Kind::kCall) return step;
   if (cutAt_) step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
   // Every answer's bytes come to the call, which holds no more of them than a result can hold.
   if (calls_ != nullptr) {
@@ -382,18 +383,18 @@ cli::LoopStep ToolCall::Going(cli::LoopStep step) {
   return step;
 }
 
-cli::LoopStep ToolCall::Start() {
+calls::LoopStep ToolCall::Start() {
   if (wait_ != nullptr) {
     StepOf step(notices_, progress());
-    cli::LoopStep first = wait_->Start();
+    calls::LoopStep first = wait_->Start();
     // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
-    if (first.kind == cli::LoopStep::Kind::kEnd) return first;
+    if (first.kind == calls::LoopStep::Kind::kEnd) return first;
     const cli::CommandDesc& desc = *tool_->command;
     ownCall_ = desc.Operation != desc.Wait->Wait->Operation;
     if (!ownCall_) then_ = wait_.get();
     return Going(first);
   }
-  cli::LoopStep call = cli::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
+  calls::LoopStep call = calls::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
   // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
   if (StreamsOnly(*tool_->command)) call.keepsCutStream = true;
   return Going(call);
@@ -410,10 +411,10 @@ std::shared_ptr<const std::string> ToolCall::Held() {
   return held_;
 }
 
-cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
-  if (cancelled()) return cli::LoopStep::End();
+calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
+  if (cancelled()) return calls::LoopStep::End();
   if (reply && *reply && (*reply)->taken && !hold_.events && hold_.spill < 0) {
-    cli::LoopAnswer& answer = **reply;
+    calls::LoopAnswer& answer = **reply;
     const bool single = walk_ == nullptr && wait_ == nullptr;
     // A page or a job's state over what a call holds ends the walk or the wait; a single call's result says how
     // much of it came. A body cut short is no answer, as when it is read whole.
@@ -433,7 +434,7 @@ cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
     // A wait the server cuts reads its job no more; a walk ends by itself on the page that was cut.
     if (then_ == wait_.get() && CutAll()) {
       stopped_ = true;
-      return cli::LoopStep::End();
+      return calls::LoopStep::End();
     }
     return Going(then_->Answered(std::move(reply), cut));
   }
@@ -450,14 +451,14 @@ cli::LoopStep ToolCall::Answered(cli::LoopReply reply, bool cut) {
   }
   reply_.emplace(std::move(reply));
   cut_ = cut;
-  return cli::LoopStep::End();
+  return calls::LoopStep::End();
 }
 
-cli::LoopStep ToolCall::Woken() {
-  if (cancelled() || then_ == nullptr) return cli::LoopStep::End();
+calls::LoopStep ToolCall::Woken() {
+  if (cancelled() || then_ == nullptr) return calls::LoopStep::End();
   if (then_ == wait_.get() && CutAll()) {
     stopped_ = true;
-    return cli::LoopStep::End();
+    return calls::LoopStep::End();
   }
   StepOf step(notices_, progress());
   return Going(then_->Woken());
@@ -561,7 +562,7 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
                                       flagutil::OpenedFiles& opened) const {
   const cmdline::Command& cmd = *entry.cmd;
   const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
-  const bool bodyFlag = cli::HasBodyFlag(*tool.command->Operation);
+  const bool bodyFlag = calls::HasBodyFlag(*tool.command->Operation);
   // A file the call will read, opened now, once, beneath --files-root (where a relative path starts; an absolute one
   // names a place under it), through no symbolic link and no "..": a regular file (a FIFO, a terminal or the
   // server's own input would take what is not the call's), whose descriptor the build reads, so that the file read is
@@ -623,7 +624,7 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     if (!TakesArgument(tool, key)) {
       const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
       if (found.flag != nullptr && found.flag->credential) {
-        if (cli::IsOwnCredentialFlag(*tool.command->Operation, key)) {
+        if (calls::IsOwnCredentialFlag(*tool.command->Operation, key)) {
           return Fail(Refusal(Format(
               "%q is a credential: the server takes it once, at start (--%s), and never from a call", key, key)));
         }
@@ -642,7 +643,7 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
       if (IsWaitArgument(key)) {
         return Fail(Refusal(Format("%q is not an argument of %s: it has no job to wait for", key, tool.name)));
       }
-      if (cli::IsLoopFlagName(key)) {
+      if (calls::IsLoopFlagName(key)) {
         return Fail(Refusal(Format("%q is a loop flag: a tool call is one call", key)));
       }
       std::string text = Format("unknown argument %q", key);
@@ -778,7 +779,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     // A page size the call gives is the walk's, as one given on the command line is.
     std::vector<std::string> keys;
     for (const json::Member& m : arguments.members()) keys.emplace_back(m.key);
-    auto walk = cli::PageWalk::ForLine(*driver_, desc, entry->flags->rows(), call->loop_.walk, call->request_,
+    auto walk = calls::PageWalk::ForLine(*driver_, desc, entry->flags->rows(), call->loop_.walk, call->request_,
                                        ownSecurity, [keys = std::move(keys)](std::string_view flag) {
                                          return std::find(keys.begin(), keys.end(), flag) != keys.end();
                                        });
@@ -788,7 +789,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     if (!settings_.dryRun) call->walk_ = std::move(*walk);
   } else if (waits && driver_ != nullptr && !settings_.dryRun) {
     // Its job's states are lines shown only when the call asked for progress.
-    call->wait_ = cli::JobWait::Make(*driver_, *entry->cmd, desc, call->loop_.wait, call->request_, ownSecurity,
+    call->wait_ = calls::JobWait::Make(*driver_, flagutil::ProcessOf(*entry->cmd), settings_.hintFlags, desc, call->loop_.wait, call->request_, ownSecurity,
                                      !call->progress_.has_value());
   }
   call->calls_ = this;
@@ -875,7 +876,7 @@ std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string 
   std::string note = more ? Format("[the answer is more than %d bytes, cut at --max-answer %d", text.size(), most)
                           : Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
   if (walked) {
-    note += Format("; ask for fewer items with the %q argument", cli::kMaxItemsFlag);
+    note += Format("; ask for fewer items with the %q argument", calls::kMaxItemsFlag);
   } else if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
     for (const flagutil::FlagMeta& row : entry.flags->rows()) {
       if (row.FieldPath == paging->PageSize) {
@@ -904,7 +905,7 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     if (call.wait_ != nullptr && call.wait_->EndError()) return Refused(call.wait_->EndError());
     return Failed(*entry, NewError("the call ended before it was sent"));
   }
-  cli::LoopReply& reply = *call.reply_;
+  calls::LoopReply& reply = *call.reply_;
   // A stream read into events that the call stopped reading: it held enough, or an event ended it.
   if (reply && *reply && (*reply)->takerStopped && call.hold_.events) return StreamResult(*entry, call, **reply, {});
   // A stream-only command's stream cut short: the events that arrived, then what cut it.
@@ -932,7 +933,7 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
     if (object && object->starts_with('{')) return TextResult(preview, false, *object);
     return TextResult(preview, false);
   }
-  cli::LoopAnswer& answer = **reply;
+  calls::LoopAnswer& answer = **reply;
   // A success longer than a call holds: its start, or the file it went on into.
   if (answer.declared && answer.taken && !call.hold_.events && (call.hold_.spill >= 0 || call.hold_.over)) {
     return HeldResult(*entry, call, true);
@@ -1115,7 +1116,7 @@ std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, bool decla
   return Answer(entry, tool, std::move(h.raw), h.contentType, false, false, true);
 }
 
-std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer,
+std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const calls::LoopAnswer& answer,
                                     const Error& cut) {
   ToolCall::Hold& h = call.hold_;
   const Tool& tool = *call.tool_;
@@ -1216,7 +1217,7 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
 
 std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::string_view why) {
   const Tool& tool = *call.tool_;
-  const cli::JobWait& wait = *call.wait_;
+  const calls::JobWait& wait = *call.wait_;
   const cli::WaitDesc& row = *tool.command->Wait->Wait;
   const int caught = driver_ != nullptr ? driver_->caught() : 0;
   // "batch batch_1": the job as the messages name it.
@@ -1271,7 +1272,7 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
 
 std::string ToolCalls::WalkResult(const Entry& entry, ToolCall& call, std::string_view why) {
   const Tool& tool = *call.tool_;
-  cli::PageWalk& walk = *call.walk_;
+  calls::PageWalk& walk = *call.walk_;
   (void)walk.Finish();
   std::string doc = walk.Document();
   const Error& stopped = walk.Stopped();

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cli/bulk_line_flags.h"
-#include "cli/loop.h"
-#include "cli/paging.h"
-#include "cli/waiting.h"
+#include "calls/driver.h"
+#include "calls/walk.h"
+#include "calls/wait.h"
 #include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
@@ -60,6 +60,8 @@ struct CallSettings {
   // The secrets the server holds (the bearer credential, secret -H values, each operation's own credential): their
   // bytes are masked in every text that came from the gateway before the host gets it.
   std::vector<std::string> secrets;
+  // The run's flags a way to wait again repeats, as the command line gave them to the server.
+  std::vector<calls::HintFlag> hintFlags;
 };
 
 // A tools/call result, compact JSON: one text block, structure when given, isError.
@@ -69,7 +71,7 @@ class ToolCalls;
 
 // One call under way, a policy on the driver: its one call, or, when its arguments ask for a walk or a wait, the page
 // walk or the job's wait the command line runs, going on in the same slot from the call's own answer.
-class ToolCall final : public cli::LoopPolicy {
+class ToolCall final : public calls::LoopPolicy {
  public:
   ToolCall(std::string id, const Tool& tool, sdk::utils::Value request, std::optional<sdk::utils::SecuritySource> own,
            std::string arguments, LoopArguments loop, std::optional<std::string> progressToken);
@@ -96,9 +98,9 @@ class ToolCall final : public cli::LoopPolicy {
   bool halted() const { return halt_.load(); }
   const std::atomic<bool>* haltFlag() const { return &halt_; }
 
-  cli::LoopStep Start() override;
-  cli::LoopStep Answered(cli::LoopReply reply, bool cut) override;
-  cli::LoopStep Woken() override;
+  calls::LoopStep Start() override;
+  calls::LoopStep Answered(calls::LoopReply reply, bool cut) override;
+  calls::LoopStep Woken() override;
   bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
   // The answer's bytes as they arrive, held up to what the server keeps of an answer (more under --files-root goes
@@ -113,10 +115,10 @@ class ToolCall final : public cli::LoopPolicy {
  private:
   friend class ToolCalls;
   // The step of the walk or the wait, cut at the call's time.
-  cli::LoopStep Going(cli::LoopStep step);
+  calls::LoopStep Going(calls::LoopStep step);
   // Where the call stands once the step begins, for its progress: a pause told as it begins, a page of a walk as the
   // next is asked for.
-  void Standing(const cli::LoopStep& step);
+  void Standing(const calls::LoopStep& step);
   bool CutAll() const { return halt_.load() || (cutAll_ != nullptr && cutAll_->load()); }
 
   std::string id_;
@@ -133,12 +135,12 @@ class ToolCall final : public cli::LoopPolicy {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> halt_{false};
   // The one call's end, or the end of the call a walk or a wait goes on from when it did not succeed.
-  std::optional<cli::LoopReply> reply_;
+  std::optional<calls::LoopReply> reply_;
   bool cut_ = false;
   // A walk or a wait, and whether it went on from the call's own answer.
-  std::unique_ptr<cli::PageWalk> walk_;
-  std::unique_ptr<cli::JobWait> wait_;
-  cli::LoopPolicy* then_ = nullptr;
+  std::unique_ptr<calls::PageWalk> walk_;
+  std::unique_ptr<calls::JobWait> wait_;
+  calls::LoopPolicy* then_ = nullptr;
   bool ownCall_ = false;  // the wait's first step is the command's own call, whose answer it goes on from
   std::shared_ptr<http::Response> lastAnswer_;  // the last declared success's, which the wait's last answer is
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
@@ -190,7 +192,7 @@ class ToolCalls {
             std::vector<std::string>& warnings);
 
   // The driver the walks and the waits go on.
-  void Attach(cli::LoopDriver& driver) { driver_ = &driver; }
+  void Attach(calls::LoopDriver& driver) { driver_ = &driver; }
 
   // The result of a call whose step ended; why: what cut it, when something did besides its own time (the end of
   // input, a signal), for its message.
@@ -215,7 +217,7 @@ class ToolCalls {
   std::string WalkResult(const Entry& entry, ToolCall& call, std::string_view why);
   // The result of a stream-only call's events, which cut ended short when it is set; each event not yet told as
   // progress is told first.
-  std::string StreamResult(const Entry& entry, ToolCall& call, const cli::LoopAnswer& answer, const Error& cut);
+  std::string StreamResult(const Entry& entry, ToolCall& call, const calls::LoopAnswer& answer, const Error& cut);
   // Opens a new file of the tool's own under the root, for an answer; its name in *name.
   Result<int> OpenUnderRoot(const Tool& tool, std::string_view extension, std::string* name);
   // Holds the bytes of a call's answer that arrived; false when it holds enough and the call is to be cut.
@@ -254,7 +256,7 @@ class ToolCalls {
   const CallSettings settings_;
   const settings::RunSettings json_;
   std::ostringstream* previews_;
-  cli::LoopDriver* driver_ = nullptr;
+  calls::LoopDriver* driver_ = nullptr;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root

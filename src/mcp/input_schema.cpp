@@ -14,9 +14,9 @@
 #include "cli/bulk_flags.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
-#include "cli/operation_facts.h"
-#include "cli/paging.h"
-#include "cli/waiting.h"
+#include "calls/operation_facts.h"
+#include "calls/walk.h"
+#include "calls/wait.h"
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
@@ -732,13 +732,13 @@ std::string RegexLiteral(std::string_view text) {
 std::string LoopArgumentSchema(const cmdline::Flag& flag) {
   const std::string help = LoopHelp(flag.usage);
   std::string out = "{";
-  if (flag.name == cli::kAllPagesFlag) {
+  if (flag.name == calls::kAllPagesFlag) {
     Text(out, "type", "boolean");
     out += '}';
     return WithDescription(std::move(out),
                            Format("%s (at most max-items items: %d unless given)", help, kMaxItemsDefault));
   }
-  if (flag.name == cli::kMaxItemsFlag) {
+  if (flag.name == calls::kMaxItemsFlag) {
     Text(out, "type", "integer");
     Number(out, "minimum", 1);
     Number(out, "maximum", static_cast<double>(kMaxItemsMost));
@@ -746,13 +746,13 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
     out += '}';
     return WithDescription(std::move(out), Format("%s (at most %d)", help, kMaxItemsMost));
   }
-  if (flag.name == cli::kWaitFlag) {
+  if (flag.name == calls::kWaitFlag) {
     Text(out, "type", "boolean");
     out += '}';
     return WithDescription(std::move(out), help);
   }
   Text(out, "type", "string");
-  if (flag.name == cli::kWaitForFlag) {
+  if (flag.name == calls::kWaitForFlag) {
     // Comma-separated states of the job, as the flag takes them.
     if (const std::vector<std::string>* states = flag.Annotation(cmdline::kFlagValuesAnnotation);
         states != nullptr && !states->empty()) {
@@ -764,7 +764,7 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
     out += '}';
     return WithDescription(std::move(out), help);
   }
-  if (flag.name == cli::kWaitTimeoutFlag) {
+  if (flag.name == calls::kWaitTimeoutFlag) {
     Text(out, "default", kWaitTimeoutDefault);
     out += '}';
     // The command line's default is not the server's.
@@ -793,9 +793,9 @@ bool NeverAnArgument(const cli::CommandDesc& desc, const cmdline::Command& cmd, 
   if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return true;
   // A credential the operation sends is the server's, given at its start; a field the model marks secret (a body's
   // webhook secret) is data the call sets.
-  const bool credential = cli::IsOwnCredentialFlag(*desc.Operation, flag.name) || (flag.credential && row == nullptr);
+  const bool credential = calls::IsOwnCredentialFlag(*desc.Operation, flag.name) || (flag.credential && row == nullptr);
   return cmd.FindFlag(flag.name).inherited || credential ||
-         flag.name == "help" || flag.name == flagutil::kSchemaFlagName || cli::IsLoopFlagName(flag.name) ||
+         flag.name == "help" || flag.name == flagutil::kSchemaFlagName || calls::IsLoopFlagName(flag.name) ||
          flag.name.find('.') != std::string::npos;
 }
 
@@ -808,7 +808,7 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
   std::unordered_map<std::string_view, const flagutil::FlagMeta*> rows;
   CollectRows(derived->rows(), rows);
 
-  Facts facts{.op = &op, .bodyField = cli::BodyFieldOf(op)};
+  Facts facts{.op = &op, .bodyField = calls::BodyFieldOf(op)};
   std::optional<json::Document> body;
   if (const std::string_view text = sdk::utils::BodySchema(op.OperationID); !text.empty()) {
     if (auto parsed = json::Document::ParseView(text)) {
@@ -817,7 +817,7 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
     }
   }
   const Tool* tool = ToolOfCommand(desc);
-  const bool hasBody = cli::HasBodyFlag(op);
+  const bool hasBody = calls::HasBodyFlag(op);
   bool bodyArgument = false;
   for (const cmdline::Flag* f : cmd->LocalFlags().Flags())
     bodyArgument |= hasBody && f->name == flagutil::kBodyFlagName;
@@ -826,7 +826,7 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
     auto found = rows.find(f->name);
     const flagutil::FlagMeta* row = found != rows.end() ? found->second : nullptr;
     if (NeverAnArgument(desc, *cmd, *f, row)) continue;
-    if (cli::IsLoopFlagName(f->name)) {
+    if (calls::IsLoopFlagName(f->name)) {
       schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false});
       continue;
     }
@@ -881,11 +881,11 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
 
 }  // namespace
 
-bool IsWalkArgument(std::string_view name) { return name == cli::kAllPagesFlag || name == cli::kMaxItemsFlag; }
+bool IsWalkArgument(std::string_view name) { return name == calls::kAllPagesFlag || name == calls::kMaxItemsFlag; }
 
 bool IsWaitArgument(std::string_view name) {
-  return name == cli::kWaitFlag || name == cli::kWaitForFlag || name == cli::kWaitIntervalFlag ||
-         name == cli::kWaitTimeoutFlag;
+  return name == calls::kWaitFlag || name == calls::kWaitForFlag || name == calls::kWaitIntervalFlag ||
+         name == calls::kWaitTimeoutFlag;
 }
 
 const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words) {

@@ -8,10 +8,10 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/timeval.h"
-#include "cli/loop_inputs.h"
-#include "cli/paging.h"
-#include "cli/progress_line.h"
-#include "cli/wait_steps.h"
+#include "calls/loop_inputs.h"
+#include "calls/walk.h"
+#include "calls/progress_line.h"
+#include "calls/wait_steps.h"
 #include "clierrors/clierrors.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/facts.h"
@@ -29,7 +29,7 @@ Error LoopRefusal(std::string text) { return clierrors::WithCLIValidation(NewErr
 
 // The tool's arguments, named as JSON strings ("max-items"), whose states lose all white space around them.
 std::string ArgumentName(std::string_view input) { return Format("%q", input); }
-const cli::LoopNaming kArgumentNaming{ArgumentName, kMaxItemsMost, true};
+const calls::LoopNaming kArgumentNaming{ArgumentName, kMaxItemsMost, true};
 
 // A line of a wait without its clock: the time waited, and the gateway's pause counted down where one is under way
 // (" · rate limited · next read in 40s"), which change while the job does not.
@@ -62,7 +62,7 @@ std::string Left(http::Clock::time_point now, http::Clock::time_point until) {
   const std::chrono::nanoseconds left =
       pause >= std::chrono::seconds(1) ? std::chrono::nanoseconds(std::chrono::ceil<std::chrono::seconds>(pause))
                                        : std::chrono::nanoseconds(std::chrono::ceil<std::chrono::milliseconds>(pause));
-  return "next read in " + cli::Waited(left);
+  return "next read in " + calls::Waited(left);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ bool TakesLoopArgument(const Tool& tool, std::string_view key) {
 
 Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress) {
   LoopArguments out;
-  cli::LoopInputReader reader(*tool.command, kArgumentNaming);
+  calls::LoopInputReader reader(*tool.command, kArgumentNaming);
   bool before = false;
   for (const json::Member& m : arguments.members()) {
     const json::Node& v = *m.value;
@@ -83,14 +83,14 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
     if (!TakesLoopArgument(tool, m.key)) continue;
     const std::string key(m.key);
     const std::string shown(v.raw());
-    if (key == cli::kAllPagesFlag || key == cli::kWaitFlag) {
+    if (key == calls::kAllPagesFlag || key == calls::kWaitFlag) {
       if (v.type != json::Type::Bool) return Fail(LoopRefusal(Format("%q takes true or false", key)));
-      if (key == cli::kAllPagesFlag) {
+      if (key == calls::kAllPagesFlag) {
         reader.AllPages(v.boolean);
       } else {
         reader.Wait(v.boolean);
       }
-    } else if (key == cli::kMaxItemsFlag) {
+    } else if (key == calls::kMaxItemsFlag) {
       std::optional<int64_t> n;
       if (v.type == json::Type::Number && v.IsIntegerLiteral()) {
         if (auto native = json::AsNativeNumber(v.raw()); native && std::holds_alternative<int64_t>(*native)) {
@@ -98,16 +98,16 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
         }
       }
       if (Error err = reader.MaxItems(n, shown, shown)) return Fail(err);
-    } else if (key == cli::kWaitForFlag) {
+    } else if (key == calls::kWaitForFlag) {
       if (v.type != json::Type::String) {
         return Fail(LoopRefusal(Format("%q takes the states to wait for, comma-separated, as a string", key)));
       }
       reader.WaitFor(v.str());
       if (Error err = reader.Goal()) return Fail(err);
-    } else if (key == cli::kWaitTimeoutFlag || key == cli::kWaitIntervalFlag) {
+    } else if (key == calls::kWaitTimeoutFlag || key == calls::kWaitIntervalFlag) {
       std::optional<std::string_view> text;
       if (v.type == json::Type::String) text = v.str();
-      const bool timeout = key == cli::kWaitTimeoutFlag;
+      const bool timeout = key == calls::kWaitTimeoutFlag;
       if (Error err = timeout ? reader.WaitTimeout(text, shown) : reader.WaitInterval(text, shown)) return Fail(err);
     }
   }
@@ -117,7 +117,7 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
   // A walk asked for with all-pages alone fetches kMaxItemsDefault items.
   if (out.walk.walk && out.walk.maxText.empty()) out.walk.maxItems = kMaxItemsDefault;
   out.wait = reader.wait();
-  cli::WaitFlags& wait = out.wait;
+  calls::WaitFlags& wait = out.wait;
   if (wait.wait) {
     if (!wait.deadline) wait.deadline = std::chrono::nanoseconds(kWaitDeadlineDefault);
     if (!progress && *wait.deadline > kWaitDeadlineDefault) {
@@ -155,7 +155,7 @@ std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair
   return out + "}";
 }
 
-std::string WaitAgainCall(const Tool& tool, const cli::JobWait& wait, const LoopArguments& loop,
+std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const LoopArguments& loop,
                           const json::Node& arguments) {
   const cli::WaitUse& use = *tool.command->Wait;
   const cli::WaitDesc& row = *use.Wait;
@@ -173,14 +173,14 @@ std::string WaitAgainCall(const Tool& tool, const cli::JobWait& wait, const Loop
   for (const json::Member& m : record->root().members()) members.emplace_back(m.key, std::string(m.value->raw()));
   // The command's own goal is the get's only when given to it.
   if (!loop.wait.goal.empty()) {
-    members.emplace_back(cli::kWaitForFlag, JSONString(JoinTexts(loop.wait.goal, ",")));
+    members.emplace_back(calls::kWaitForFlag, JSONString(JoinTexts(loop.wait.goal, ",")));
   } else if (!use.Goal.empty()) {
-    members.emplace_back(cli::kWaitForFlag, JSONString(Join(use.Goal, ",")));
+    members.emplace_back(calls::kWaitForFlag, JSONString(Join(use.Goal, ",")));
   } else {
-    members.emplace_back(cli::kWaitFlag, "true");
+    members.emplace_back(calls::kWaitFlag, "true");
   }
   for (const json::Member& m : arguments.members()) {
-    const bool repeated = m.key == cli::kWaitTimeoutFlag || m.key == cli::kWaitIntervalFlag ||
+    const bool repeated = m.key == calls::kWaitTimeoutFlag || m.key == calls::kWaitIntervalFlag ||
                           (m.key == kEndUserArgument && TakesArgument(*get, m.key));
     if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
   }
@@ -275,14 +275,14 @@ std::optional<std::string> CallProgress::Due(http::Clock::time_point now) {
   // A pause that is over: its read went out as it ended.
   const auto waited = std::chrono::floor<std::chrono::seconds>(now - since_);
   return Params(now, std::string(awaits_) + std::string(kDot) +
-                         cli::Waited(std::chrono::nanoseconds(std::max(waited, std::chrono::seconds(0)))));
+                         calls::Waited(std::chrono::nanoseconds(std::max(waited, std::chrono::seconds(0)))));
 }
 
 std::string CallProgress::Params(http::Clock::time_point now, std::string_view clock) {
   return Told(now, where_.empty() ? std::string(clock) : where_ + std::string(kDot) + std::string(clock));
 }
 
-std::string WaitStanding(const CallProgress& progress, const cli::JobWait& wait, bool pausing) {
+std::string WaitStanding(const CallProgress& progress, const calls::JobWait& wait, bool pausing) {
   std::string out = progress.shown();
   auto add = [&out](std::string_view part) {
     if (!out.empty()) out += kDot;
@@ -293,13 +293,13 @@ std::string WaitStanding(const CallProgress& progress, const cli::JobWait& wait,
   return out;
 }
 
-std::string WalkStanding(const cli::PageWalk& walk) {
+std::string WalkStanding(const calls::PageWalk& walk) {
   const size_t items = walk.ItemsWritten();
-  return Format("page %d%s%s %s", walk.PagesTaken(), kDot, cli::GroupThousands(items), items == 1 ? "item" : "items");
+  return Format("page %d%s%s %s", walk.PagesTaken(), kDot, calls::GroupThousands(items), items == 1 ? "item" : "items");
 }
 
-void ProgressNotices::Show(const cli::LoopEvent& event) {
-  using Kind = cli::LoopEvent::Kind;
+void ProgressNotices::Show(const calls::LoopEvent& event) {
+  using Kind = calls::LoopEvent::Kind;
   switch (event.kind) {
     case Kind::kStarted:
       if (handing_ != nullptr) slots_[event.slot] = handing_;

@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "base/error.h"
-#include "cli/loop.h"
-#include "cli/paging.h"
-#include "cli/waiting.h"
+#include "calls/driver.h"
+#include "calls/walk.h"
+#include "calls/wait.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/input_schema.h"
@@ -38,8 +38,8 @@ bool TakesLoopArgument(const Tool& tool, std::string_view key);
 
 // The loop arguments of one call.
 struct LoopArguments {
-  cli::WalkFlags walk;
-  cli::WaitFlags wait;
+  calls::WalkFlags walk;
+  calls::WaitFlags wait;
   bool shortened = false;  // the wait's deadline was cut to kWaitDeadlineDefault: the call asked for no progress
 };
 
@@ -54,7 +54,7 @@ std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair
 
 // "llm_batches_get {"batch-id":"batch_1","wait-for":"completed"}": the call that waits again for the job wait named,
 // as the command line's "wait again with" says it; empty when the job's ids are not all known.
-std::string WaitAgainCall(const Tool& tool, const cli::JobWait& wait, const LoopArguments& loop,
+std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const LoopArguments& loop,
                           const json::Node& arguments);
 
 // The cursor a walk's document goes on from, as its paging members say; none when they say there is no more.
@@ -119,12 +119,12 @@ class CallProgress {
 
 // Where a wait stands, as a notification says it before its clock: the job's line, the reads so far, and while it
 // pauses the gateway's pause ("batch b_1 · in_progress · 3 of 10 done · poll 4").
-std::string WaitStanding(const CallProgress& progress, const cli::JobWait& wait, bool pausing);
+std::string WaitStanding(const CallProgress& progress, const calls::JobWait& wait, bool pausing);
 // Where a walk stands: the pages taken and the items written ("page 3 · 300 items").
-std::string WalkStanding(const cli::PageWalk& walk);
+std::string WalkStanding(const calls::PageWalk& walk);
 
 // The run's events as progress notifications: a line a call's policy shows is kept as where that call stands.
-class ProgressNotices final : public cli::LoopSink {
+class ProgressNotices final : public calls::LoopSink {
  public:
   using Tell = std::function<void(const std::string& params)>;
   explicit ProgressNotices(std::function<http::Clock::time_point()> now) : now_(std::move(now)) {}
@@ -142,7 +142,7 @@ class ProgressNotices final : public cli::LoopSink {
   // The call whose policy is being stepped: the lines shown meanwhile are its own. None once the step is over.
   void Stepping(CallProgress* call) { stepping_ = call; }
 
-  void Show(const cli::LoopEvent& event) override;
+  void Show(const calls::LoopEvent& event) override;
   void Clear() override {}
   // Lines are shown only while a call under way asked for progress.
   bool on() const override { return !slots_.empty(); }

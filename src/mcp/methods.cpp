@@ -58,7 +58,7 @@ const Session::MetaTool Session::kMetaTools[] = {
     {"call_operation", &Session::CallOperation},
 };
 
-Session::Session(const cli::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
+Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
                  std::vector<const Tool*> listed, bool selected)
     : pageSize_(flags.pageSize),
       settings_(std::move(settings)),

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/mcp.h"
+#include "calls/tool_server.h"
 #include "json/json.h"
 #include "mcp/calls.h"
 #include "mcp/jsonrpc.h"
@@ -36,7 +36,7 @@ class Session {
  public:
   // listed: the tools chosen to be listed beside the meta-tools (selected: some were chosen); calls: what makes the
   // tools' calls and the results of refusals.
-  Session(const cli::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
+  Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
           std::vector<const Tool*> listed, bool selected);
 
   // The request's reply, by the table of methods.

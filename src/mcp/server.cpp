@@ -11,7 +11,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
-#include "cli/loop.h"
+#include "calls/driver.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
@@ -45,7 +45,7 @@ Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(er
 
 // --allow-writes=TOOLSETS and --allow-destructive=TOOLSETS: each a toolset there is, and each destructive one where
 // writes may send too, since a destructive call writes. Destructive calls given bare go where writes may.
-Result<std::vector<std::string>> DestructiveToolsets(const cli::ToolServerFlags& flags) {
+Result<std::vector<std::string>> DestructiveToolsets(const calls::ToolServerFlags& flags) {
   const auto refusal = [](std::string text) {
     return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
   };
@@ -73,7 +73,7 @@ Result<std::vector<std::string>> DestructiveToolsets(const cli::ToolServerFlags&
   return flags.destructiveToolsets;
 }
 
-Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
+Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
   auto destructiveToolsets = DestructiveToolsets(flags);
   if (!destructiveToolsets) return StartRefusal(destructiveToolsets.error());
   const bool selected = !flags.toolsets.empty() || !flags.tools.empty() || flags.all;
@@ -105,7 +105,8 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
                         .onBehalfOf = flags.onBehalfOf,
                         .filesRootReal = flags.filesRootReal,
                         .maxAnswer = flags.maxAnswer,
-                        .operationCredentials = flags.operationCredentials};
+                        .operationCredentials = flags.operationCredentials,
+                        .hintFlags = flags.hintFlags};
 
   // The credential and the client, once for the whole session: the calls go over the connections it keeps.
   const ProcessEnv& process = flagutil::ProcessOf(cmd);
@@ -159,11 +160,11 @@ Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags) {
   output::Target target{.out = &discard, .err = &cmd.ErrOrStderr(), .run = json};
   target.show = output::ResolvePresentation(json, DetachedProcess());
   // The run's events are the calls' progress notifications.
-  const cli::LoopDriver* clock = nullptr;
+  const calls::LoopDriver* clock = nullptr;
   auto sink =
       std::make_unique<ProgressNotices>([&clock] { return clock != nullptr ? clock->Now() : http::Clock::now(); });
   ProgressNotices& notices = *sink;
-  cli::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options, true, std::move(sink));
+  calls::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options, true, std::move(sink));
   clock = &driver;
   const bool timed = json.timeLimit && json.timeLimit->has_value();
   ToolSource source(STDIN_FILENO, STDOUT_FILENO, flags, settings, json, json.dryRun ? &previews : nullptr, *cmd.Root(),

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "base/error.h"
-#include "cli/mcp.h"
+#include "calls/tool_server.h"
 #include "cmdline/command.h"
 
 namespace vorn::mcp {
 
 // Serves the command's tools, its flags checked, until standard input ends or a signal comes; the error the command
 // ends with (a refusal at start is a usage error, before standard input is read).
-Error Serve(cmdline::Command& cmd, const cli::ToolServerFlags& flags);
+Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags);
 
 }  // namespace vorn::mcp

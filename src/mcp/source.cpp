@@ -94,7 +94,7 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
   if (unbounded) boundAt_ = now + kBoundAfterEnd;
 }
 
-cli::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
+calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
   *at = http::Clock::time_point::max();
   if (transport_.reading()) transport_.Read();
   SettleEnd(now, underWay);
@@ -121,7 +121,7 @@ cli::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay, 
   return under_.back().call.get();
 }
 
-void ToolSource::Ended(cli::LoopPolicy& policy, http::Clock::time_point) {
+void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
   for (auto it = under_.begin(); it != under_.end(); ++it) {
     ToolCall& call = *it->call;
     if (&call != &policy) continue;

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/loop.h"
-#include "cli/mcp.h"
+#include "calls/driver.h"
+#include "calls/tool_server.h"
 #include "mcp/calls.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/line_transport.h"
@@ -25,12 +25,12 @@
 
 namespace vorn::mcp {
 
-class ToolSource final : public cli::LoopSource, LineTransport::Receiver {
+class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
  public:
   // in, out: the descriptors of the session's messages; root, json and previews: what its calls are made of (as
   // ToolCalls takes them); listed and selected: the tools offered (as Session takes them); timed: --timeout bounds
   // every call; notices: where the run's events go, the calls' progress notifications.
-  ToolSource(int in, int out, const cli::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
+  ToolSource(int in, int out, const calls::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
              std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected,
              bool timed, ProgressNotices& notices)
       : notices_(notices),
@@ -47,14 +47,14 @@ class ToolSource final : public cli::LoopSource, LineTransport::Receiver {
 
   // Serves on the driver until the input ended and every call was answered, or a signal or a failed write stopped
   // it; the error the run ends with.
-  Error Run(cli::LoopDriver& driver) {
+  Error Run(calls::LoopDriver& driver) {
     driver_ = &driver;
     calls_.Attach(driver);
     return driver.Run(*this, inFlight_ + 1);
   }
 
-  cli::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
-  void Ended(cli::LoopPolicy& policy, http::Clock::time_point now) override;
+  calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
+  void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;
   void Turned(http::Clock::time_point now, size_t, size_t) override {
     CutWhenDue(now);
     Remind(now);
@@ -95,12 +95,12 @@ class ToolSource final : public cli::LoopSource, LineTransport::Receiver {
   void Remind(http::Clock::time_point now);
 
   ProgressNotices& notices_;
-  const cli::ToolServerFlags& flags_;
+  const calls::ToolServerFlags& flags_;
   ToolCalls calls_;
   Session session_;
   const bool timed_;  // --timeout bounds every call of the gateway's
   const size_t inFlight_;
-  cli::LoopDriver* driver_ = nullptr;
+  calls::LoopDriver* driver_ = nullptr;
 
   LineTransport transport_;
   std::deque<Queued> queued_;

@@ -3,7 +3,7 @@
 
 
 #include "base/strings.h"
-#include "cli/cli.h"
+#include "calls/operation_facts.h"
 
 namespace vorn::mcp {
 
@@ -50,7 +50,7 @@ std::string NameWord(std::string_view word) {
 // before the group's own commands.
 void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, std::vector<Tool>& out) {
   words.emplace_back(group.Name);
-  for (const cli::GroupDesc* sub : cli::Subgroups(group)) CollectTools(*sub, words, out);
+  for (const cli::GroupDesc* sub : calls::Subgroups(group)) CollectTools(*sub, words, out);
   for (const cli::CommandDesc& command : group.Commands) {
     Tool tool;
     tool.words = words;

@@ -21,7 +21,7 @@ ORDER = [
     ["grouptable", "output", "client"],
     ["testclient", "flagutil"],
     ["usage", "explorer"],
-    ["interactive", "api"],
+    ["interactive", "api", "calls"],
     ["cli"],
     ["mcp"],
 ]

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "flagutil/credential_names.h"
 #include "cmdline/command.h"
 #include "runner/child.h"
 #include "runner/home.h"
@@ -91,7 +92,7 @@ const Tree& LoadTree() {
     }
     t->root = std::move(*root);
     // A credential flag of another command, which no command swept here holds.
-    const std::vector<std::string>& everywhere = cli::TreeCredentials().everywhere;
+    const std::vector<std::string>& everywhere = flagutil::TreeCredentials().everywhere;
     for (const Kind& kind : kKinds) {
       cmdline::Command* cmd = FindCommand(*t->root, kind.words);
       if (cmd == nullptr) {

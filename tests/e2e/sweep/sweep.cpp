@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "calls/operation_facts.h"
 #include "cli/bulk_flags.h"
 #include "cli/cli.h"
 #include "cmdline/command.h"
@@ -197,7 +198,7 @@ bool Required(const cmdline::Flag& f, const flagutil::FlagMeta* row) {
 void IndexRows(const cli::GroupDesc& group, const std::string& prefix,
                std::map<std::string, const cli::CommandDesc*>& rows) {
   const std::string path = prefix + " " + std::string(group.Name);
-  for (const cli::GroupDesc* sub : cli::Subgroups(group)) IndexRows(*sub, path, rows);
+  for (const cli::GroupDesc* sub : calls::Subgroups(group)) IndexRows(*sub, path, rows);
   for (const cli::CommandDesc& c : group.Commands) rows[path + " " + std::string(c.Name)] = &c;
 }
 

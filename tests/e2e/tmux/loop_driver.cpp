@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/loop_signals.h"
-#include "cli/progress_line.h"
+#include "calls/signals.h"
+#include "calls/progress_line.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ int Progress(const char* fifoPath) {
   if (fifo < 0) return 2;
   {
     const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(0));
-    vorn::cli::ProgressLine progress(process, std::cerr, true);
-    progress.Show("page 1 \xC2\xB7 " + vorn::cli::GroupThousands(100) + " items");
+    vorn::calls::ProgressLine progress(process, std::cerr, true);
+    progress.Show("page 1 \xC2\xB7 " + vorn::calls::GroupThousands(100) + " items");
     if (!Step(fifo)) return 2;
     std::cerr << "[DEBUG] Request: GET /v1/batches?after=b_100\n";
-    progress.Show("page 2 \xC2\xB7 " + vorn::cli::GroupThousands(2400) + " items");
+    progress.Show("page 2 \xC2\xB7 " + vorn::calls::GroupThousands(2400) + " items");
     if (!Step(fifo)) return 2;
     progress.Show("batch b\x1b]2;owned\x07\x1b[2J \xC2\xB7 in_progress");
     if (!Step(fifo)) return 2;
@@ -44,7 +44,7 @@ int Progress(const char* fifoPath) {
 }
 
 int Block() {
-  vorn::cli::LoopSignals signals;
+  vorn::calls::LoopSignals signals;
   const std::string block(4096, 'x');
   std::cerr << "writing\n";
   // The write the first signal comes in goes on waiting for the reader; only a failed write ends the loop.

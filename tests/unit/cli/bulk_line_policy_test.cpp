@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/calls_layer.h"
 #include "cli/bulk_flags.h"
 #include "cli/bulk_run.h"
 #include "cli/loop_flags.h"
@@ -15,7 +16,7 @@
 #include "flagutil/runsettings.h"
 #include "unit/cli/bulk_fixture.h"
 #include "unit/cli/commands.h"
-#include "unit/cli/scripted_caller.h"
+#include "unit/calls/scripted_caller.h"
 
 namespace vorn::cli {
 namespace {

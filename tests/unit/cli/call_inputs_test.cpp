@@ -11,10 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "cli/calls_layer.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "cli/operation_facts.h"
+#include "calls/operation_facts.h"
 #include "flagutil/build.h"
 #include "flagutil/derive.h"
 #include "flagutil/flags.h"

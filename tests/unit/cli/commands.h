@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "calls/operation_facts.h"
+#include "cli/calls_layer.h"
 #include "cli/cli.h"
 #include "cmdline/command.h"
 #include "flagutil/derive.h"

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/calls_layer.h"
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "cli/operation_facts.h"
+#include "calls/operation_facts.h"
 #include "flagutil/derive.h"
 #include "settings/globalflags.h"
 
@@ -72,7 +73,7 @@ std::vector<std::string> BuiltNames(std::span<const std::string_view> names) { r
 // The global security flag, the operations' own security fields and the fields the model marks secret; nothing a
 // name alone suggests (--max-tokens, --session-id, --author, --keyword are ordinary).
 TEST(TreeCredentialFlagsTest, ListsEveryDeclaredCredentialFlag) {
-  const Result<TreeCredentialFlags> flags = ListTreeCredentialFlags();
+  const Result<flagutil::TreeCredentialFlags> flags = ListTreeCredentialFlags();
   ASSERT_TRUE(flags) << flags.error().Text();
   EXPECT_EQ(flags->everywhere, kEverywhere);
   EXPECT_EQ(flags->somewhere, kSomewhere);
@@ -85,23 +86,23 @@ TEST(TreeCredentialFlagsTest, ListsEveryDeclaredCredentialFlag) {
 
 // What the program links: a build whose lists differ from its own tree would judge words by stale names.
 TEST(TreeCredentialFlagsTest, BuiltListsAreTheTreesOwn) {
-  const Result<TreeCredentialFlags> flags = ListTreeCredentialFlags();
+  const Result<flagutil::TreeCredentialFlags> flags = ListTreeCredentialFlags();
   ASSERT_TRUE(flags) << flags.error().Text();
   EXPECT_EQ(BuiltNames(kBuiltCredentialEverywhere), flags->everywhere);
   EXPECT_EQ(BuiltNames(kBuiltCredentialSomewhere), flags->somewhere);
 }
 
 TEST(TreeCredentialFlagsTest, JudgesByTheBuiltLists) {
-  SetBuiltCredentialFlags({kBuiltCredentialEverywhere, kBuiltCredentialSomewhere});
-  EXPECT_EQ(TreeCredentials().everywhere, kEverywhere);
-  EXPECT_EQ(TreeCredentials().somewhere, kSomewhere);
+  flagutil::SetBuiltCredentialFlags({kBuiltCredentialEverywhere, kBuiltCredentialSomewhere});
+  EXPECT_EQ(flagutil::TreeCredentials().everywhere, kEverywhere);
+  EXPECT_EQ(flagutil::TreeCredentials().somewhere, kSomewhere);
   std::vector<std::string> both = kEverywhere;
   both.insert(both.end(), kSomewhere.begin(), kSomewhere.end());
   std::sort(both.begin(), both.end());
-  EXPECT_EQ(TableCredentialNames(), both);
-  for (std::string_view name : kEverywhere) EXPECT_TRUE(IsTreeCredentialFlag(name)) << name;
+  EXPECT_EQ(flagutil::TableCredentialNames(), both);
+  for (std::string_view name : kEverywhere) EXPECT_TRUE(flagutil::IsTreeCredentialFlag(name)) << name;
   for (std::string_view name : {"webhook-secret", "keyword", "max-tokens", "session-id", "value", "key", "help"}) {
-    EXPECT_FALSE(IsTreeCredentialFlag(name)) << name;
+    EXPECT_FALSE(flagutil::IsTreeCredentialFlag(name)) << name;
   }
 }
 

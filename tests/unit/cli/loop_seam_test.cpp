@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/calls_layer.h"
 #include "cli/cli.h"
-#include "cli/loop.h"
+#include "calls/driver.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
 #include "flagutil/derive.h"
@@ -19,7 +20,7 @@
 #include "output/loops.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/facts.h"
-#include "unit/cli/scripted_caller.h"
+#include "unit/calls/scripted_caller.h"
 
 namespace vorn::cli {
 namespace {
@@ -245,7 +246,7 @@ struct WaitRun {
     flags.given = "--wait";
     flags.deadline = deadline;
     flags.interval = seconds(1);
-    wait = JobWait::Make(*run.driver, process, get, flags, std::move(request), nullptr);
+    wait = JobWait::Make(*run.driver, process, {}, get, flags, std::move(request), nullptr, true);
   }
   // Runs the wait; the time it took on the caller's clock.
   std::chrono::nanoseconds Run() {

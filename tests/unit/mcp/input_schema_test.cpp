@@ -1,6 +1,7 @@
 // The tools' input schemas over the whole tables: each an object of exactly the keys a bulk line of its command
 // takes, every argument typed as the line builder reads it, and the shape strict validators ask for (no keyword they
 // do not know, definitions at the root); then a few arguments of each kind as they are written.
+#include "flagutil/credential_names.h"
 #include "mcp/input_schema.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "cli/bulk_flags.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/cli.h"
-#include "cli/operation_facts.h"
+#include "calls/operation_facts.h"
 #include "flagutil/derive.h"
 #include "flagutil/register.h"
 #include "json/json.h"
@@ -206,8 +207,8 @@ TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
   std::set<std::string> global;
   for (const cmdline::Flag* f : (*made)->PersistentFlags().Flags()) global.insert(f->name);
   ASSERT_TRUE(global.count("server-url"));
-  const std::set<std::string> credentials(cli::TreeCredentials().everywhere.begin(),
-                                          cli::TreeCredentials().everywhere.end());
+  const std::set<std::string> credentials(flagutil::TreeCredentials().everywhere.begin(),
+                                          flagutil::TreeCredentials().everywhere.end());
   ASSERT_FALSE(credentials.empty());
   for (const Tool& tool : AllTools()) {
     json::Document doc = ParsedText(SchemaOf(tool));
@@ -219,10 +220,10 @@ TEST(InputSchema, EverySchemaIsAClosedObjectOfArgumentsOnly) {
     EXPECT_EQ(s.Find("outputSchema"), nullptr);
     for (const json::Member& m : s.Find("properties")->members()) {
       const std::string name(m.key);
-      const bool loop = cli::IsLoopFlagName(name) && !(tool.command->Paging != nullptr && IsWalkArgument(name)) &&
+      const bool loop = calls::IsLoopFlagName(name) && !(tool.command->Paging != nullptr && IsWalkArgument(name)) &&
                         !(tool.command->Wait != nullptr && IsWaitArgument(name));
       // A credential the operation sends is the server's; a field the model marks secret is data a call sets.
-      const bool credential = cli::IsOwnCredentialFlag(*tool.command->Operation, name) || name == "bearer-auth";
+      const bool credential = calls::IsOwnCredentialFlag(*tool.command->Operation, name) || name == "bearer-auth";
       EXPECT_FALSE(global.count(name) || credential || name == "help" || name == "schema" || loop ||
                    name.find('.') != std::string::npos)
           << tool.name << " takes " << name;
@@ -340,7 +341,7 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
       EXPECT_EQ(IsWaitArgument(name), true);
       EXPECT_EQ(IsWalkArgument(name), false);
     }
-    for (std::string_view name : cli::kBulkFlags) EXPECT_FALSE(TakesArgument(tool, name)) << tool.name << " " << name;
+    for (std::string_view name : calls::kBulkFlags) EXPECT_FALSE(TakesArgument(tool, name)) << tool.name << " " << name;
     json::Document doc = ParsedText(SchemaOf(tool));
     const json::Node* props = doc.root().Find("properties");
     if (walks) {

@@ -15,7 +15,7 @@
 #include "base/gofmt.h"
 #include "cli/cli.h"
 #include "json/json.h"
-#include "unit/cli/scripted_caller.h"
+#include "unit/calls/scripted_caller.h"
 
 namespace vorn::mcp {
 namespace {
@@ -41,12 +41,12 @@ std::string Cancel(int id) {
 
 // A session of the source on a scripted caller: its messages written to a pipe, what it writes kept in a file.
 struct Served {
-  cli::ToolServerFlags flags;
+  calls::ToolServerFlags flags;
   std::unique_ptr<cmdline::Command> root;
   int in[2] = {-1, -1};
   FILE* out = nullptr;
   ScriptedCaller* caller = nullptr;
-  std::unique_ptr<cli::LoopDriver> driver;
+  std::unique_ptr<calls::LoopDriver> driver;
   ProgressNotices* notices = nullptr;
   std::ostringstream loopOut, loopErr;  // where the loop's own writes go: the server makes none
 
@@ -62,7 +62,7 @@ struct Served {
     caller->script = std::move(script);
     auto sink = std::make_unique<ProgressNotices>([this] { return driver->Now(); });
     notices = sink.get();
-    driver = std::make_unique<cli::LoopDriver>(DetachedProcess(), output::Target{.out = &loopOut, .err = &loopErr},
+    driver = std::make_unique<calls::LoopDriver>(DetachedProcess(), output::Target{.out = &loopOut, .err = &loopErr},
                                                std::move(c), std::move(sink));
   }
   ~Served() {

@@ -1,6 +1,6 @@
 // The wait's steps: the pause, the gateway's pause, the deadline and the last look, the meaning of a failed poll,
 // each a function of what is known, with every sum of times held at the clock's ends.
-#include "cli/wait_steps.h"
+#include "calls/wait_steps.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "base/gofmt.h"
 #include "base/timeval.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 using std::chrono::nanoseconds;
 
@@ -93,4 +93,4 @@ PollFailure ClassifyPollFailure(const PollFailureFacts& f) {
   return PollFailure::kEnd;
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,7 +1,7 @@
 // The progress line on a pseudo-terminal: drawn in place, cut to the window's width, taken off the row before any
 // other standard-error text and before a flush, escaped of the gateway's control characters, and never shown off a
 // terminal, on a dumb one or when the caller does not want it; TERM unset or empty draws it.
-#include "cli/progress_line.h"
+#include "calls/progress_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include "base/streams.h"
 #include "tui/text.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 constexpr std::string_view kEnd = "<<end>>";
@@ -436,4 +436,4 @@ TEST(GroupThousands, CommasEveryThreeDigits) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

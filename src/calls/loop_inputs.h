@@ -4,6 +4,7 @@
 // refusal texts, naming each input as the source names it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,10 +12,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cli/loop.h"
-#include "tables/rows.h"
+#include "calls/rows.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 // The loop inputs' names: the flags' and the tool arguments' alike.
 inline constexpr std::string_view kAllPagesFlag = "all-pages";
@@ -23,6 +23,39 @@ inline constexpr std::string_view kWaitFlag = "wait";
 inline constexpr std::string_view kWaitForFlag = "wait-for";
 inline constexpr std::string_view kWaitTimeoutFlag = "wait-timeout";
 inline constexpr std::string_view kWaitIntervalFlag = "wait-interval";
+// A bulk run's, which only the command line gives.
+inline constexpr std::string_view kBulkFlag = "bulk";
+inline constexpr std::string_view kBulkResultsFlag = "bulk-results";
+inline constexpr std::string_view kBulkInFlightFlag = "bulk-in-flight";
+inline constexpr std::string_view kBulkMaxFailuresFlag = "bulk-max-failures";
+inline constexpr std::string_view kBulkRateFlag = "bulk-rate";
+inline constexpr std::string_view kBulkResendFlag = "bulk-resend";
+// Every flag of a bulk run, --bulk first.
+inline constexpr std::string_view kBulkFlags[] = {
+    kBulkFlag, kBulkResultsFlag, kBulkInFlightFlag, kBulkMaxFailuresFlag, kBulkRateFlag, kBulkResendFlag};
+
+// Whether a flag makes a loop of the command (the bulk run's, a walk's, a wait's) rather than say what each call
+// sends.
+bool IsLoopFlagName(std::string_view name);
+
+// A walk's flags: --all-pages given false is no walk.
+struct WalkFlags {
+  bool walk = false;
+  int64_t maxItems = 0;  // 0: every page
+  std::string given;     // the flag that asked for the walk, as the refusals name it
+  std::string maxText;   // --max-items as given
+};
+
+// A wait's flags.
+struct WaitFlags {
+  bool wait = false;
+  std::string given;              // the flag that asked for the wait, as the refusals name it
+  std::vector<std::string> goal;  // --wait-for
+  std::optional<std::chrono::nanoseconds> deadline;
+  std::chrono::nanoseconds interval = std::chrono::seconds(2);
+  bool intervalGiven = false;
+};
+
 
 // How a source names its inputs in the refusals, and what its own rules add.
 struct LoopNaming {
@@ -80,4 +113,4 @@ class LoopInputReader {
   WaitFlags wait_;
 };
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

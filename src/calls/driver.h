@@ -19,39 +19,17 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cli/loop_signals.h"
-#include "cli/progress_line.h"
-#include "cmdline/command.h"
+#include "calls/progress_line.h"
+#include "calls/signals.h"
 #include "http/http.h"
 #include "output/target.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"
-#include "tables/rows.h"
+#include "calls/rows.h"
 
-namespace vorn::cli {
-
-// A flag given on the command line; none when it was left at its default.
-const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name);
-
-// A walk's flags: --all-pages given false is no walk.
-struct WalkFlags {
-  bool walk = false;
-  int64_t maxItems = 0;  // 0: every page
-  std::string given;     // the flag that asked for the walk, as the refusals name it
-  std::string maxText;   // --max-items as given
-};
-
-// A wait's flags.
-struct WaitFlags {
-  bool wait = false;
-  std::string given;              // the flag that asked for the wait, as the refusals name it
-  std::vector<std::string> goal;  // --wait-for
-  std::optional<std::chrono::nanoseconds> deadline;
-  std::chrono::nanoseconds interval = std::chrono::seconds(2);
-  bool intervalGiven = false;
-};
+namespace vorn::calls {
 
 // One call's answer as a loop reads it.
 struct LoopAnswer {
@@ -206,9 +184,7 @@ class LoopSink {
 
 class LoopDriver {
  public:
-  LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options);
-  // The same from its parts: the process it runs in, where the loop writes, the context its calls start from, the
-  // client and its options. holdSignals false: the process's signals are another's (a server's, whose runs end by
+  // The process it runs in, where the loop writes, the context its calls start from, the client and its options. holdSignals false: the process's signals are another's (a server's, whose runs end by
   // Stop), so the run may start inside another's and shows no progress line of its own. sink: where the run's events
   // go (a tool server's progress notifications); none: the terminal's progress line.
   LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base, const sdk::Vorn& sdk,
@@ -285,4 +261,4 @@ class LoopDriver {
   LoopSource* source_ = nullptr;
 };
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,7 +1,7 @@
 // The loop's signal handler and the dispositions it gives back. The handler reads only what the scope filled in
 // before installing it and the descriptor of a progress line, and calls only async-signal-safe functions (write,
 // sigaction, raise).
-#include "cli/loop_signals.h"
+#include "calls/signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -194,4 +194,4 @@ void LoopSignals::Reraise(std::ostream& out, std::ostream& err) {
   if (sig != 0) ::raise(sig);
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 using WaitClock = std::chrono::steady_clock;
 
@@ -85,4 +85,4 @@ inline constexpr int kTransientFailuresWaitedOut = 5;
 
 PollFailure ClassifyPollFailure(const PollFailureFacts& facts);
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

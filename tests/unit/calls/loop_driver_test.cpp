@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "cli/loop.h"
+#include "calls/driver.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 // A policy that pauses as often as it is told, and ends at a signal, writing each step it is given to the target's
@@ -210,4 +210,4 @@ TEST(LoopDriver, ARunGoesOnWhileItsSourceNamesADescriptorAndWakesAtOnceWhenInput
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,6 +1,6 @@
 // The loop driver: the loop flags read once, the one call seam of every loop (a walk, a wait, a bulk run, a tool
 // server), its pauses, its events and its ending.
-#include "cli/loop.h"
+#include "calls/driver.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,7 +11,6 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
-#include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
 #include "output/loops.h"
@@ -20,7 +19,7 @@
 #include "sdk/utils/facts.h"
 #include "sdk/utils/tags.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -316,14 +315,6 @@ struct LoopDriver::Slot {
 
 bool RunShowsProgress(const settings::RunSettings& run) { return !client::IsDryRun(run) && !output::IsAgentMode(run); }
 
-const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
-  return f != nullptr && f->changed ? f : nullptr;
-}
-
-LoopDriver::LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options)
-    : LoopDriver(flagutil::ProcessOf(cmd), OutputTarget(cmd), flagutil::RequestContext(cmd), sdk, options) {}
-
 LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base,
                        const sdk::Vorn& sdk, std::span<const sdk::Option> options, bool holdSignals,
                        std::unique_ptr<LoopSink> sink)
@@ -559,4 +550,4 @@ void LoopDriver::Reraise() {
   signals_.Reraise(target_.Out(), target_.Err());
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

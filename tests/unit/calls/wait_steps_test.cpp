@@ -1,6 +1,6 @@
 // The wait's steps as functions of what is known: the next call and its cut, the pause, the gateway's pause, the
 // instants that show a new final state, the ids a get can read, and what a failed poll means.
-#include "cli/wait_steps.h"
+#include "calls/wait_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,4 +149,4 @@ TEST(WaitSteps, AFailedPollEndsWaitsOrReachesTheGoal) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

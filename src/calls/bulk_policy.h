@@ -7,11 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/bulk_results.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 using BulkClock = std::chrono::steady_clock;
+
+// A line's state as a record names it: "ok", "sent", "failed", "unknown", "created".
+enum class BulkStatus : uint8_t { kOk, kSent, kFailed, kUnknown, kCreated };
 
 inline constexpr int kBulkMostSends = 6;                           // a line's sends that may reach the gateway
 inline constexpr std::chrono::seconds kBulkFirstPause{1};          // doubling from here ...
@@ -182,4 +184,4 @@ struct BulkTally {
 // 128 + the signal's number after a signal. A signal over 3 over 1.
 int BulkExitCode(const BulkTally& tally, bool authStopped, int signal);
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

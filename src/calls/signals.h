@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 // Usage, around a loop of calls:
 //   LoopSignals signals(!dryRun);
@@ -77,4 +77,4 @@ class LoopSignals {
   bool live_;  // the handler is this scope's and not yet given back
 };
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

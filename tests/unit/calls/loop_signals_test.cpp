@@ -1,7 +1,7 @@
 // The loop's signals: the first is caught and stops the loop, a second ends the process by itself (also while the
 // loop is blocked writing), ending a progress line's row first, an ignored one stays ignored, and Reraise ends the
 // process by the caught signal once what the loop wrote is out.
-#include "cli/loop_signals.h"
+#include "calls/signals.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +23,7 @@
 #include "base/streams.h"
 #include "base/tempfile.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 sighandler_t DispositionOf(int sig) {
@@ -321,4 +321,4 @@ TEST(LoopSignals, OffOrInsideAnotherCatchesNothing) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,5 +1,5 @@
 // The progress line and the stream buffers that keep other text off it.
-#include "cli/progress_line.h"
+#include "calls/progress_line.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,10 +12,10 @@
 
 #include "base/streams.h"
 #include "base/utf8.h"
-#include "cli/loop_signals.h"
+#include "calls/signals.h"
 #include "tui/text.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -316,4 +316,4 @@ std::string GroupThousands(uint64_t n) {
   return out;
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

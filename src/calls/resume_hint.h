@@ -9,7 +9,7 @@
 #include "cmdline/flag.h"
 #include "tables/meta.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 // Usage, where a loop that stopped early says how to go on:
 //   const std::string hint = ResumeFlag(row.FlagName, row.Kind, cursor, IsInteractiveTTY(target.Err()));
@@ -43,4 +43,4 @@ bool MasksHeader(std::string_view name, std::string_view value);
 // whole or in part, is left out); --server-url as messages show it; any other flag's values as given.
 std::vector<std::string> HintValues(const cmdline::Flag& flag);
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

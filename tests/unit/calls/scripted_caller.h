@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/loop.h"
+#include "calls/driver.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/facts.h"
 
-namespace vorn::cli::scripted {
+namespace vorn::calls::scripted {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -155,4 +155,4 @@ inline Scripted TurnedAway(int status, std::string retryAfter) {
           Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
 }
 
-}  // namespace vorn::cli::scripted
+}  // namespace vorn::calls::scripted

@@ -1,6 +1,6 @@
 // The resume hint's value: the JSON writer for a JSON flag, the one shell quoter, the terminal's escaping, and the
 // parser's credential-word rule, which a hint must pass to be pasted back.
-#include "cli/resume_hint.h"
+#include "calls/resume_hint.h"
 
 #include <algorithm>
 
@@ -8,13 +8,13 @@
 #include "base/strings.h"
 #include "base/shellquote.h"
 #include "base/utf8.h"
-#include "cli/cli.h"
 #include "client/redact.h"
+#include "flagutil/credential_names.h"
 #include "cmdline/flag.h"
 #include "json/json.h"
 #include "settings/globalflags.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 // counted as one: the hint is pasted into a command line the parser reads.
 const cmdline::FlagSet& HintWordJudge() {
   static const cmdline::TreeCredentialTest kDeclared = [](std::string_view name) {
-    const std::vector<std::string>& names = TableCredentialNames();
+    const std::vector<std::string>& names = flagutil::TableCredentialNames();
     return std::binary_search(names.begin(), names.end(), name);
   };
   static const cmdline::FlagSet* judge = [] {
@@ -101,4 +101,4 @@ std::vector<std::string> HintValues(const cmdline::Flag& flag) {
   return {flag.ValueString()};
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,5 +1,5 @@
 // The one reader of the loop inputs and its refusal texts.
-#include "cli/loop_inputs.h"
+#include "calls/loop_inputs.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "base/timeval.h"
 #include "clierrors/clierrors.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -131,4 +131,13 @@ Error LoopInputReader::EndWait() {
   return Goal();
 }
 
-}  // namespace vorn::cli
+bool IsLoopFlagName(std::string_view name) {
+  for (std::string_view loop :
+       {kAllPagesFlag, kMaxItemsFlag, kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    if (name == loop) return true;
+  }
+  return std::find(std::begin(kBulkFlags), std::end(kBulkFlags), name) != std::end(kBulkFlags);
+}
+
+
+}  // namespace vorn::calls

@@ -1,6 +1,6 @@
 // The rules of bulk runs: what follows each kind of send for each kind of line, the in-flight limit's halving and
 // growth, the spacing of --bulk-rate, the exit code, and time sums at the clock's ends.
-#include "cli/bulk_policy.h"
+#include "calls/bulk_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 using std::chrono::nanoseconds;
@@ -503,4 +503,4 @@ TEST(BulkFailuresStop, AfterNLinesFailed) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

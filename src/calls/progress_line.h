@@ -14,7 +14,7 @@
 
 #include "base/process.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 // One part of a progress line, for a window too narrow for all of it: what the part says, from its longest form to
 // its shortest, and how much it matters. A form may be empty: the part then says nothing (a count of no failures).
@@ -101,4 +101,4 @@ class ProgressLine {
 // n with its thousands grouped by commas: 2400 is "2,400".
 std::string GroupThousands(uint64_t n);
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -1,12 +1,12 @@
 // The rules of bulk runs: resending, the in-flight limit, the rate of starts and the exit code, with every sum of
 // times held at the clock's ends.
-#include "cli/bulk_policy.h"
+#include "calls/bulk_policy.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
@@ -218,4 +218,4 @@ int BulkExitCode(const BulkTally& tally, bool authStopped, int signal) {
   return 0;
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn::calls

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/paging.h"
+#include "calls/walk.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 output::Page PageOf(const std::string& items) {
@@ -137,4 +137,4 @@ TEST(WalkStops, AnItemIsKnownByItsTextIdAndTheLastIdIsTheCursor) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

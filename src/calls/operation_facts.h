@@ -1,28 +1,28 @@
 // What an operation's row implies for its command, beside the command's construction: the generated name, the
-// body's field and flag, and the operation's own credential fields and the record their flags give.
+// body's field and flag, the operation's own credential fields and the record their flags give, and the groups the
+// tables nest.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/security.h"
+#include "calls/rows.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 // The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
 // -> "get-agent-get").
 std::string GeneratedName(std::string_view operationID);
 
-// The security record from the credential flags: a field is set only when its flag was given, so an unset text
-// field goes out empty and an unset optional one not at all.
-sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op);
-// The same record from values given elsewhere (the tool server's start): given answers a credential flag's name
-// with its value, none when it was not given.
+// The security record from the credential flags: given answers a credential flag's name with its value, none when
+// it was not given. A field is set only when its flag was given, so an unset text field goes out empty and an unset
+// optional one not at all.
 sdk::utils::SecuritySource OwnSecurity(const sdk::utils::OperationDesc& op,
                                        const std::function<std::optional<std::string>(std::string_view)>& given);
 
@@ -40,4 +40,10 @@ std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 // Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
 bool HasBodyFlag(const sdk::utils::OperationDesc& op);
 
-}  // namespace vorn::cli
+// The groups registered in parent, in registration order: the registration rows naming it, after the nested
+// groups its own row lists (fixtures and groups built outside the registration list).
+std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,
+                                             std::span<const GroupRegistration> registrations =
+                                                 GroupRegistrations());
+
+}  // namespace vorn::calls

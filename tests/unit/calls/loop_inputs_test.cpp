@@ -1,6 +1,6 @@
 // The loop inputs' reader with both of its namings: the same input refused with each source's own name for it, the
 // rules between inputs, and what a walk and a wait read as.
-#include "cli/loop_inputs.h"
+#include "calls/loop_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 namespace {
 
 constexpr std::string_view kSuccess[] = {"completed"};
@@ -117,4 +117,4 @@ TEST(LoopInputs, ReadsTheWalkAndTheWait) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls

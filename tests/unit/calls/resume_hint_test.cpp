@@ -1,16 +1,25 @@
 // The resume hint's value, read back the way a user's shell reads it: pasted into `sh -c 'printf %s VALUE'`, it
 // gives exactly what the flag takes (the cursor, or the cursor as a JSON string for a JSON flag); on a terminal no
 // control byte of the gateway's reaches the screen.
-#include "cli/resume_hint.h"
+#include "calls/resume_hint.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "flagutil/credential_names.h"
 #include "json/json.h"
 
 namespace vorn::cli {
+// Listed by the build from the program's own command tree, as the program hands them in.
+extern const std::span<const std::string_view> kBuiltCredentialEverywhere;
+extern const std::span<const std::string_view> kBuiltCredentialSomewhere;
+}  // namespace vorn::cli
+
+namespace vorn::calls {
 namespace {
 
 // What sh prints for `printf %s WORD`.
@@ -89,6 +98,7 @@ TEST(ResumeHint, OnATerminalControlBytesAreShownEscaped) {
 // A cursor the parser would refuse as a credential word, in any of its spellings, cannot be handed back: no hint
 // writes it, and the caller says why instead.
 TEST(ResumeHint, ACursorThatIsACredentialWordGivesNoHint) {
+  flagutil::SetBuiltCredentialFlags({cli::kBuiltCredentialEverywhere, cli::kBuiltCredentialSomewhere});
   struct Case {
     std::string cursor;
     flagutil::FlagKind kind;
@@ -115,4 +125,4 @@ TEST(ResumeHint, ACursorThatIsACredentialWordGivesNoHint) {
 }
 
 }  // namespace
-}  // namespace vorn::cli
+}  // namespace vorn::calls
