@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sdk/utils/operation.h"
+#include "base/strings.h"
+#include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::calls {
@@ -96,6 +98,21 @@ std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const
     if (r.Parent == &parent) out.push_back(r.Group);
   }
   return out;
+}
+
+std::string_view IdempotencyKeyFlag(const CommandDesc& desc, std::span<const flagutil::FlagMeta> rows) {
+  const sdk::utils::TypeDesc* request = desc.Operation != nullptr ? desc.Operation->RequestType : nullptr;
+  if (request == nullptr || request->kind != sdk::utils::Kind::Record) return {};
+  const sdk::utils::ResolvedType& type = sdk::utils::Resolve(*request);
+  // Header parameters are members of the request record itself.
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.FieldPath.find('.') != std::string_view::npos) continue;
+    const int index = type.FieldIndex(row.FieldPath);
+    if (index < 0) continue;
+    const auto header = sdk::utils::parseParamTag("header", type.fields[static_cast<size_t>(index)], "simple", false);
+    if (header && EqualFoldASCII(header->ParamName, kIdempotencyHeader)) return row.FlagName;
+  }
+  return {};
 }
 
 }  // namespace vorn::calls

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sdk/utils/descriptor.h"
+#include "tables/meta.h"
 #include "sdk/utils/security.h"
 #include "calls/rows.h"
 
@@ -45,5 +46,11 @@ bool HasBodyFlag(const sdk::utils::OperationDesc& op);
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,
                                              std::span<const GroupRegistration> registrations =
                                                  GroupRegistrations());
+
+// The header a request names its idempotency key in.
+inline constexpr std::string_view kIdempotencyHeader = "Idempotency-Key";
+// The command's own flag that fills the request's header parameter named Idempotency-Key (in any letter case), as
+// the request model's header tag names it; empty when the command has none.
+std::string_view IdempotencyKeyFlag(const CommandDesc& desc, std::span<const flagutil::FlagMeta> rows);
 
 }  // namespace vorn::calls

@@ -35,6 +35,7 @@ struct ToolServerFlags {
   std::map<std::string, std::string, std::less<>> operationCredentials;
   // The run's flags a way to wait again repeats (a profile, a server, headers, the output form): the command line's.
   std::vector<HintFlag> hintFlags;
+  std::string version;  // the program's, as `vorn version` says it
 };
 
 }  // namespace vorn::calls

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/calls_layer.h"
 #include "calls/driver.h"
+#include "calls/operation_facts.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
 #include "clierrors/clierrors.h"
@@ -24,7 +25,6 @@ namespace vorn::cli {
 
 namespace {
 
-constexpr std::string_view kIdempotencyHeader = "Idempotency-Key";
 
 // A global flag given on the command line; none when it was left alone.
 const cmdline::Flag* GivenGlobal(const cmdline::Command& cmd, std::string_view name) {
@@ -108,21 +108,6 @@ BulkFlags ReadBulkFlags(const cmdline::Command& cmd) {
     if (auto states = ResendStates(f->StringValue())) std::tie(b.resendFailed, b.resendUnknown) = *states;
   }
   return b;
-}
-
-std::string_view IdempotencyKeyFlag(const CommandDesc& desc, std::span<const flagutil::FlagMeta> rows) {
-  const sdk::utils::TypeDesc* request = desc.Operation != nullptr ? desc.Operation->RequestType : nullptr;
-  if (request == nullptr || request->kind != sdk::utils::Kind::Record) return {};
-  const sdk::utils::ResolvedType& type = sdk::utils::Resolve(*request);
-  // Header parameters are members of the request record itself.
-  for (const flagutil::FlagMeta& row : rows) {
-    if (row.FieldPath.find('.') != std::string_view::npos) continue;
-    const int index = type.FieldIndex(row.FieldPath);
-    if (index < 0) continue;
-    const auto header = sdk::utils::parseParamTag("header", type.fields[static_cast<size_t>(index)], "simple", false);
-    if (header && EqualFoldASCII(header->ParamName, kIdempotencyHeader)) return row.FlagName;
-  }
-  return {};
 }
 
 Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc) {

@@ -75,8 +75,5 @@ BulkFlags ReadBulkFlags(const cmdline::Command& cmd);
 // the command takes no bulk run or no bulk flag is given.
 Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc);
 
-// The command's own flag that fills the request's header parameter named Idempotency-Key (in any letter case), as
-// the request model's header tag names it; empty when the command has none.
-std::string_view IdempotencyKeyFlag(const CommandDesc& desc, std::span<const flagutil::FlagMeta> rows);
 
 }  // namespace vorn::cli

@@ -159,4 +159,26 @@ Error CompareBulkRun(std::string_view recorded, std::string_view now, std::strin
              path, listed));
 }
 
+Error CheckBulkLines(LineBuilder& builder, const BulkInput& input) {
+  if (Error err = builder.CheckSharedFiles()) return err;
+  std::vector<std::string> listed;
+  uint64_t more = 0;
+  for (const BulkLine& line : input.index().lines()) {
+    auto text = input.Text(line);
+    if (!text) return text.error();
+    auto built = builder.Build(*text, flagutil::BuildMode::kCheck);
+    if (built) continue;
+    if (listed.size() < kBulkLinesListed) {
+      listed.push_back(Format("line %d: %s", line.number, built.error().Text()));
+    } else {
+      ++more;
+    }
+  }
+  if (listed.empty()) return {};
+  std::string text;
+  for (const std::string& one : listed) text += (text.empty() ? "" : "\n") + one;
+  if (more > 0) text += Format("\n\u2026 and %d more", more);
+  return clierrors::WithCLIValidation(NewError(std::move(text)));
+}
+
 }  // namespace vorn::cli

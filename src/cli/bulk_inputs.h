@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "calls/line_builder.h"
+#include "cli/bulk_lines.h"
+#include "cli/calls_layer.h"
 #include "cmdline/command.h"
 #include "tables/meta.h"
 
@@ -26,5 +29,14 @@ std::string BulkRunInputs(const cmdline::Command& cmd, std::span<const flagutil:
 // error is the caller's to make of it), naming each input that differs: "the results file r.jsonl was written by a
 // run with other shared inputs (--model: "m1" there, "m2" now): …".
 Error CompareBulkRun(std::string_view recorded, std::string_view now, std::string_view path);
+
+// The most bad lines a check lists; the rest are counted.
+inline constexpr size_t kBulkLinesListed = 20;
+
+// Builds every line of the input in check mode: none when all build, else one usage error (exit 2) that lists each
+// bad line by its number and the builder's refusal ("line 3: unknown flag \"inptu\" (did you mean \"input\"?)"), the
+// first kBulkLinesListed of them, then "… and N more". Only the messages listed are kept, whatever the line count.
+// A file the command line names for every line is checked once, first.
+Error CheckBulkLines(LineBuilder& builder, const BulkInput& input);
 
 }  // namespace vorn::cli

@@ -17,7 +17,7 @@
 #include "base/streams.h"
 #include "cli/bulk_flags.h"
 #include "cli/bulk_inputs.h"
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 #include "cli/bulk_lines.h"
 #include "cli/calls_layer.h"
 #include "calls/bulk_policy.h"
@@ -33,6 +33,7 @@
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/build.h"
+#include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/classify.h"
@@ -165,7 +166,7 @@ class BulkRun final : public LoopSource, public BulkRunner {
   std::span<const flagutil::FlagMeta> flags_;
   const BulkFlags bulk_;
   const output::Target target_;
-  BulkLineBuilder builder_;
+  LineBuilder builder_;
 
   std::unique_ptr<BulkInput> input_;
   std::unique_ptr<BulkResultsFile> results_;

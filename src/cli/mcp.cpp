@@ -292,6 +292,7 @@ Error runMcpCmd(cmdline::Command& cmd, const cmdline::Args&) {
   ToolServerFlags flags;
   if (Error err = ReadFlags(cmd, flags)) return err;
   flags.hintFlags = RunFlagsForHint(cmd);
+  flags.version = Version;
   const ToolServer& server = InstalledServer();
   if (!server) return NewError(Format("%s is not part of this build", cmd.CommandPath()));
   return server(cmd, flags);

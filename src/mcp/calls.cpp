@@ -14,9 +14,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/urlescape.h"
-#include "cli/bulk_flags.h"
 #include "calls/operation_facts.h"
-#include "cli/render.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
@@ -31,6 +29,7 @@
 #include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
+#include "output/stream.h"
 #include "sdk/utils/facts.h"
 
 namespace vorn::mcp {
@@ -474,7 +473,7 @@ struct ToolCalls::Entry {
   cmdline::Command* cmd = nullptr;
   std::shared_ptr<const flagutil::DerivedTable> flags;
   std::ostringstream warnings;
-  std::unique_ptr<cli::BulkLineBuilder> builder;
+  std::unique_ptr<calls::LineBuilder> builder;
   std::vector<std::string_view> arguments;  // the names the tool takes, for a suggestion
 };
 
@@ -508,7 +507,7 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
   // The builder's warnings (a body key the model drops) go where the server hands them on as messages.
   cmd->SetErr(&entry->warnings);
   // A secret field of a body is data the call sets, as the rest of the body is.
-  entry->builder = std::make_unique<cli::BulkLineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
+  entry->builder = std::make_unique<calls::LineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
   for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
   Entry* out = entry.get();
   entries_.emplace(tool.name, std::move(entry));
@@ -516,11 +515,13 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
 }
 
 output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const {
-  output::Target target = cli::OutputTarget(*entry.cmd);
-  target.out = &out;
-  target.err = &err;
-  target.run = json_;
+  // What the command's annotations say of its answer; the flags that send an answer elsewhere are never a call's.
+  output::Target target{.out = &out, .err = &err, .run = json_};
   target.show = output::ResolvePresentation(json_, DetachedProcess());
+  for (auto [name, text] : {std::pair{output::kCommandHintsAnnotation, &target.hints},
+                            std::pair{output::kStreamSelectAnnotation, &target.streamSelect}}) {
+    if (const std::string* given = entry.cmd->Annotation(name)) *text = *given;
+  }
   return target;
 }
 
@@ -558,8 +559,9 @@ std::string ToolCalls::Refused(const Error& err) const {
   return FailureOf(*object);
 }
 
-Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
-                                      flagutil::OpenedFiles& opened) const {
+Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+                                                     flagutil::OpenedFiles& opened,
+                                                     std::optional<json::Document>& added) const {
   const cmdline::Command& cmd = *entry.cmd;
   const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
   const bool bodyFlag = calls::HasBodyFlag(*tool.command->Operation);
@@ -612,10 +614,9 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
     opened.Add(std::string(path), fd);
     return {};
   };
-  std::vector<std::pair<std::string, std::string>> members;
+  std::vector<json::Member> members;
   for (const json::Member& m : arguments.members()) {
-    const std::string key(m.key);
-    std::string value(m.value->raw());
+    const std::string_view key = m.key;
     // A walk's and a wait's arguments are the loop's, read apart from the line.
     if (TakesLoopArgument(tool, key)) continue;
     if (!settings_.onBehalfOf.empty() && key == kOnBehalfOfArgument) {
@@ -690,21 +691,16 @@ Result<std::string> ToolCalls::LineOf(const Entry& entry, const Tool& tool, cons
         }
       }
     }
-    members.emplace_back(key, std::move(value));
+    members.push_back(m);
   }
   // The operation's own header row carries the end user where it has one; every call carries the -H header too.
   if (!settings_.onBehalfOf.empty() && entry.cmd->LocalFlags().Lookup(kOnBehalfOfArgument) != nullptr) {
-    members.emplace_back(std::string(kOnBehalfOfArgument), JSONString(settings_.onBehalfOf));
+    auto value = json::Document::Parse(JSONString(settings_.onBehalfOf));
+    if (!value) return Fail(value.error());
+    added = std::move(*value);
+    members.push_back(json::Member{kOnBehalfOfArgument, &added->root()});
   }
-  std::string line = "{";
-  for (size_t i = 0; i < members.size(); ++i) {
-    if (i > 0) line += ',';
-    line += JSONString(members[i].first);
-    line += ':';
-    line += members[i].second;
-  }
-  line += '}';
-  return line;
+  return members;
 }
 
 ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
@@ -749,13 +745,14 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   if (!loop) return Refusing(loop.error());
   // The files the arguments name, open from their check to their read.
   flagutil::OpenedFiles opened;
-  auto line = LineOf(*entry, tool, arguments, opened);
-  if (!line) {
-    made.result = Refused(line.error());
+  std::optional<json::Document> added;
+  auto inputs = InputsOf(*entry, tool, arguments, opened, added);
+  if (!inputs) {
+    made.result = Refused(inputs.error());
     return made;
   }
   entry->warnings.str({});
-  auto built = entry->builder->BuildLine(*line, flagutil::BuildMode::kSend, &opened);
+  auto built = entry->builder->BuildMembers(*inputs, flagutil::BuildMode::kSend, &opened);
   if (std::string said = entry->warnings.str(); !said.empty()) {
     for (std::string_view rest = said; !rest.empty();) {
       const size_t end = rest.find('\n');

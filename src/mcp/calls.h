@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 #include "calls/driver.h"
 #include "calls/walk.h"
 #include "calls/wait.h"
@@ -245,9 +245,11 @@ class ToolCalls {
                          bool binary) const;
   // extension: what the file's name ends in, after its dot.
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
-  // The arguments as the line the builder takes, the files they name opened into opened, or the refusal.
-  Result<std::string> LineOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
-                             flagutil::OpenedFiles& opened) const;
+  // The arguments as the inputs the builder takes, each a key and its value as the host sent it, the files they name
+  // opened into opened, or the refusal; a value the server adds (the end user of --on-behalf-of) is held in added.
+  Result<std::vector<json::Member>> InputsOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+                                             flagutil::OpenedFiles& opened,
+                                             std::optional<json::Document>& added) const;
   Made Refusing(const Error& err) const;
   // What a failure's hints say beyond the failure: how the server is given its credential.
   HintFacts Facts() const { return {.noCredential = settings_.noCredential, .configure = settings_.configure}; }

@@ -4,7 +4,6 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
-#include "cli/cli.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
 #include "json/json.h"

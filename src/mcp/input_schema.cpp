@@ -1,8 +1,9 @@
 // A tool's input schema from its command as the tree builds it: the keys a bulk line takes, each typed as the line
-// builder reads it (cli::BulkLineBuilder::Takes), a JSON flag by its field's schema, `body` by the body's stored
+// builder reads it (calls::LineBuilder::Takes), a JSON flag by its field's schema, `body` by the body's stored
 // schema with its definitions moved to the root.
 #include "mcp/input_schema.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,9 +12,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
-#include "cli/bulk_flags.h"
-#include "cli/bulk_line_flags.h"
-#include "cli/cli.h"
+#include "calls/line_builder.h"
 #include "calls/operation_facts.h"
 #include "calls/walk.h"
 #include "calls/wait.h"
@@ -31,21 +30,17 @@ namespace vorn::mcp {
 
 namespace {
 
-using Takes = cli::BulkLineBuilder::Takes;
+using Takes = calls::LineBuilder::Takes;
 using sdk::utils::Kind;
 using sdk::utils::TypeDesc;
 
 // ---- the command as the tree builds it ----
 
-// The tree the schemas are read from, built once: a command's flags are those its run would parse, the global
-// flags among them as the root defines them.
-cmdline::Command* SchemaTree() {
-  static cmdline::Command* root = [] {
-    auto made = cli::NewRootCommand();
-    return made ? made->release() : nullptr;
-  }();
-  return root;
-}
+// The tree the schemas are read from: the program's own, whose commands' flags are those a run would parse, the
+// global flags among them as the root defines them.
+std::atomic<cmdline::Command*> schemaTree{nullptr};
+
+cmdline::Command* SchemaTree() { return schemaTree.load(); }
 
 cmdline::Command* FindCommand(std::span<const std::string> words) {
   cmdline::Command* cmd = SchemaTree();
@@ -830,12 +825,12 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false});
       continue;
     }
-    Takes takes = cli::BulkLineBuilder::TakesOf(*f);
+    Takes takes = calls::LineBuilder::TakesOf(*f);
     if (f->name == flagutil::kBodyFlagName && hasBody) {
       takes = Takes::kBody;
       row = nullptr;
     } else if (row != nullptr) {
-      takes = cli::BulkLineBuilder::TakesOf(*row);
+      takes = calls::LineBuilder::TakesOf(*row);
     }
     Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false,
                       takes == Takes::kFile || takes == Takes::kFileList};
@@ -880,6 +875,8 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
 }
 
 }  // namespace
+
+void UseCommandTree(cmdline::Command& root) { schemaTree.store(&root); }
 
 bool IsWalkArgument(std::string_view name) { return name == calls::kAllPagesFlag || name == calls::kMaxItemsFlag; }
 

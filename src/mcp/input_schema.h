@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmdline/command.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
@@ -40,7 +41,12 @@ inline constexpr std::string_view kWaitTimeoutDefault = "50s";
 bool IsWalkArgument(std::string_view name);
 bool IsWaitArgument(std::string_view name);
 
-// The input schema of the command at words (the command path below the program), made once on first use and kept.
+// The command tree the schemas read the commands' flags from: the program's own, handed in before the first schema is
+// made (the server's start does).
+void UseCommandTree(cmdline::Command& root);
+
+// The input schema of the command at words (the command path below the program), made once on first use and kept;
+// an empty one before a tree was handed in.
 const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words);
 
 // The schema as a tool definition holds it, compact JSON: an object of the arguments, hidden ones left out.

@@ -5,7 +5,6 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
-#include "cli/cli.h"
 #include "clierrors/clierrors.h"
 #include "mcp/catalogue.h"
 
@@ -61,6 +60,7 @@ const Session::MetaTool Session::kMetaTools[] = {
 Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
                  std::vector<const Tool*> listed, bool selected)
     : pageSize_(flags.pageSize),
+      version_(flags.version),
       settings_(std::move(settings)),
       calls_(calls),
       listed_(std::move(listed)),
@@ -114,7 +114,7 @@ Reply Session::Initialize(const Incoming& in) {
                                    .Raw("tools", Object().Raw("listChanged", "false").Done())
                                    .Raw("logging", Object().Done())
                                    .Done())
-          .Raw("serverInfo", Object().String("name", "vorn").String("version", cli::Version).Done())
+          .Raw("serverInfo", Object().String("name", "vorn").String("version", version_).Done())
           .String("instructions", Instructions())
           .Done());
 }

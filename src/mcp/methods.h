@@ -71,6 +71,7 @@ class Session {
   std::string Instructions() const;
 
   const int pageSize_;
+  const std::string version_;  // the program's, as the server names itself
   const CallSettings settings_;
   ToolCalls& calls_;
   std::vector<const Tool*> listed_;      // the tools listed beside the meta-tools, in table order

@@ -18,6 +18,7 @@
 #include "http/transport.h"
 #include "mcp/calls.h"
 #include "mcp/catalogue.h"
+#include "mcp/input_schema.h"
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
 #include "mcp/source.h"
@@ -74,6 +75,8 @@ Result<std::vector<std::string>> DestructiveToolsets(const calls::ToolServerFlag
 }
 
 Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
+  // The tools' schemas are read from the program's own tree.
+  UseCommandTree(*cmd.Root());
   auto destructiveToolsets = DestructiveToolsets(flags);
   if (!destructiveToolsets) return StartRefusal(destructiveToolsets.error());
   const bool selected = !flags.toolsets.empty() || !flags.tools.empty() || flags.all;

@@ -22,8 +22,8 @@ ORDER = [
     ["testclient", "flagutil"],
     ["usage", "explorer"],
     ["interactive", "api", "calls"],
-    ["cli"],
-    ["mcp"],
+    # The two front ends, the command line and the tool server, neither above the other.
+    ["cli", "mcp"],
 ]
 
 # Layers that must not include these, whatever their DEPS say: what lies below the command tree reads the run's

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/calls_layer.h"
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "calls/operation_facts.h"
@@ -105,7 +105,7 @@ std::string SentByCommandLine(const Words& words, const Words& args) {
 // What the same inputs as a map send, on a command whose command line gave nothing.
 std::string SentByMap(const Words& words, const std::string& map) {
   std::unique_ptr<CallCommand> c = ParseCall(words, {});
-  const BulkLineBuilder builder(*c->cmd, *c->desc, c->table->rows());
+  const LineBuilder builder(*c->cmd, *c->desc, c->table->rows());
   for (flagutil::BuildMode mode : {flagutil::BuildMode::kCheck, flagutil::BuildMode::kSend}) {
     auto built = builder.BuildLine(map, mode);
     if (!built) return "refused: " + built.error().Text();
@@ -377,7 +377,7 @@ TEST(CallInputsTest, AFlagLeftOutReadsItsRowsDefaultAsTheCommandsFlagDoes) {
 TEST(CallInputsTest, ManyRequestsOfOneCommandAreBuiltAtOnce) {
   const Words kUsage = {"llm", "usage-stats", "completions"};
   std::unique_ptr<CallCommand> c = ParseCall(kUsage, {"--start-time", "1", "--models", "a"});
-  const BulkLineBuilder builder(*c->cmd, *c->desc, c->table->rows());
+  const LineBuilder builder(*c->cmd, *c->desc, c->table->rows());
   std::vector<std::string> lines, alone;
   for (int i = 0; i < 8; ++i) {
     lines.push_back(R"({"models":[")" + std::to_string(i) + R"(","x"],"limit":)" + std::to_string(i + 1) +

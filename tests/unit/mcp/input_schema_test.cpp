@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/bulk_flags.h"
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 #include "cli/cli.h"
 #include "calls/operation_facts.h"
 #include "flagutil/derive.h"
@@ -94,7 +94,7 @@ TEST(InputSchema, TakesTheKeysAndTypesTheLineBuilderTakes) {
     const sdk::utils::OperationDesc& op = *tool.command->Operation;
     auto table = flagutil::DeriveFlagTable(op.RequestType, tool.command->Flags, &op);
     // The server takes a body's secret fields as data.
-    cli::BulkLineBuilder builder(cmd, *tool.command, table->rows(), true);
+    calls::LineBuilder builder(cmd, *tool.command, table->rows(), true);
     const auto refusal = [&](std::string_view key, std::string_view value) {
       std::string line = "{" + json::QuoteString(key) + ":" + std::string(value) + "}";
       auto built = builder.BuildLine(line, flagutil::BuildMode::kCheck);

@@ -15,15 +15,14 @@
 #include "flagutil/build.h"
 #include "sdk/utils/value.h"
 #include "tables/meta.h"
-#include "tables/rows.h"
+#include "calls/rows.h"
 
 namespace vorn::json {
+struct Member;
 struct Node;
 }  // namespace vorn::json
 
-namespace vorn::cli {
-
-class BulkInput;
+namespace vorn::calls {
 
 // Builds the request of one line. A line's keys are the command's long flag names without dashes; its values are
 // JSON: a JSON or union flag (and each variant's) takes the value itself, written compactly; `body` the body's value
@@ -33,13 +32,13 @@ class BulkInput;
 // credential flag, help and schema, the loop flags, a value of the wrong JSON type, a value that spells a credential
 // flag (in the command line's words for it), and standard input ("@-") as a body. Nothing is ever read from standard
 // input, and a body that no flag gives is none.
-class BulkLineBuilder {
+class LineBuilder {
  public:
   // flags: the command's table completed from its fields, as RunOperation is given it; cmd: the command, its
   // command line parsed, which the builder only reads. The command and the rows must outlive the builder.
   // secretFields: a line may give the flags of fields the model marks secret (a body's webhook secret), which are
   // data the caller sets; the operation's own credential flags stay refused either way.
-  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+  LineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
                   bool secretFields = false);
 
   // One line built.
@@ -58,6 +57,10 @@ class BulkLineBuilder {
   // their descriptors: no name is opened.
   Result<Line> BuildLine(std::string_view lineText, flagutil::BuildMode mode,
                          const flagutil::OpenedFiles* opened = nullptr) const;
+  // The same of a line already read: its members, each a key and its value, as a line's keys are (a tool call's
+  // arguments, which come parsed).
+  Result<Line> BuildMembers(std::span<const json::Member> members, flagutil::BuildMode mode,
+                            const flagutil::OpenedFiles* opened = nullptr) const;
   // BuildLine's request, its ownKey kept for OwnIdempotencyKey.
   Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
 
@@ -102,7 +105,8 @@ class BulkLineBuilder {
   // The refusal of a file the texts name that does not open for reading.
   Error CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const;
   // The line's keys as inputs over the command line's, or the refusal of the first key that is refused.
-  Result<flagutil::CallInputs> LineInputs(const json::Node& line, flagutil::BuildMode mode, bool& ownKey) const;
+  Result<flagutil::CallInputs> LineInputs(std::span<const json::Member> line, flagutil::BuildMode mode,
+                                          bool& ownKey) const;
   // The request of the inputs, as a single call builds it; refuseMissing: a required input left out is refused.
   Result<sdk::utils::Value> BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
                                         bool refuseMissing, const flagutil::OpenedFiles* opened = nullptr) const;
@@ -120,13 +124,4 @@ class BulkLineBuilder {
   bool ownKey_ = false;
 };
 
-// The most bad lines a check lists; the rest are counted.
-inline constexpr size_t kBulkLinesListed = 20;
-
-// Builds every line of the input in check mode: none when all build, else one usage error (exit 2) that lists each
-// bad line by its number and the builder's refusal ("line 3: unknown flag \"inptu\" (did you mean \"input\"?)"), the
-// first kBulkLinesListed of them, then "… and N more". Only the messages listed are kept, whatever the line count.
-// A file the command line names for every line is checked once, first.
-Error CheckBulkLines(BulkLineBuilder& builder, const BulkInput& input);
-
-}  // namespace vorn::cli
+}  // namespace vorn::calls

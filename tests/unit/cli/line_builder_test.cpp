@@ -1,7 +1,7 @@
 // A bulk run's line builder over real commands of the tables: a line's keys build the request the same flags typed on
 // the command line build, over the command line's own, refused by key and never by value, and the flags are given
 // back as the command line left them after every line.
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/process.h"
+#include "cli/bulk_inputs.h"
 #include "cli/bulk_lines.h"
 #include "cli/cli.h"
 #include "cli/group.h"
@@ -76,7 +77,7 @@ struct LineCase {
   std::string refusal;
 };
 
-TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey) {
+TEST(LineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey) {
   const std::vector<LineCase> cases = {
       {"a JSON flag takes the JSON value",
        kEmbed,
@@ -207,7 +208,7 @@ TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey)
     Parsed p = Parse(c.words, c.args);
     ASSERT_NE(p.cmd, nullptr);
     const std::string before = FlagState(*p.cmd);
-    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
     for (flagutil::BuildMode mode : {flagutil::BuildMode::kCheck, flagutil::BuildMode::kSend}) {
       auto built = builder.Build(c.line, mode);
       EXPECT_EQ(FlagState(*p.cmd), before) << "the flags are given back";
@@ -228,7 +229,7 @@ TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey)
 
 // A line's value is refused where the command line refuses the same value given to the flag, in the words of the
 // value given with "=", and a value the command line takes (an ordinary word with dashes) is sent.
-TEST(BulkLineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLineRefusesIt) {
+TEST(LineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLineRefusesIt) {
   const Words kAgent = {"agents", "create"};
   const std::string kName = R"(invalid argument "[REDACTED]" for "-n, --name" flag: its value is the credential flag )";
   struct ValueCase {
@@ -270,7 +271,7 @@ TEST(BulkLineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLi
     SCOPED_TRACE(c.line);
     Parsed p = Parse(kAgent, {"--model", "m", "--name", "n"});
     ASSERT_NE(p.cmd, nullptr);
-    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
     for (flagutil::BuildMode mode : {flagutil::BuildMode::kCheck, flagutil::BuildMode::kSend}) {
       auto built = builder.Build(c.line, mode);
       if (c.refusal.empty()) {
@@ -284,23 +285,23 @@ TEST(BulkLineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLi
   }
   // Each element of a list is a value of its own.
   Parsed usage = Parse(kUsage, {"--start-time", "1"});
-  BulkLineBuilder listed(*usage.cmd, *usage.desc, usage.table->rows());
+  LineBuilder listed(*usage.cmd, *usage.desc, usage.table->rows());
   auto refused = listed.Build(R"({"models":["a","-token=s3cr3t"]})", flagutil::BuildMode::kCheck);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().Text(),
             R"(invalid argument "[REDACTED]" for "-m, --models" flag: its value is the credential flag --token)");
   // What is sent is the value as the line gives it.
   Parsed p = Parse(kAgent, {"--model", "m"});
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   auto built = builder.Build(R"({"name":"-x_token=1"})", flagutil::BuildMode::kSend);
   ASSERT_TRUE(built) << built.error().Text();
   EXPECT_EQ(Written(p, *built), SingleCall(kAgent, {"--model", "m", "--name=-x_token=1"}));
 }
 
-TEST(BulkLineBuilderTest, LinesNeverLeakIntoEachOther) {
+TEST(LineBuilderTest, LinesNeverLeakIntoEachOther) {
   Parsed p = Parse(kUsage, {"--start-time", "1", "--models", "a"});
   const std::string before = FlagState(*p.cmd);
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   ASSERT_TRUE(builder.Build(R"({"models":["x","y"],"limit":5,"page":"p2"})", flagutil::BuildMode::kSend));
   // A line that fails half way, after setting a flag, gives it back too.
   EXPECT_FALSE(builder.Build(R"({"limit":7,"inptu":1})", flagutil::BuildMode::kSend));
@@ -310,18 +311,18 @@ TEST(BulkLineBuilderTest, LinesNeverLeakIntoEachOther) {
   EXPECT_EQ(FlagState(*p.cmd), before);
 }
 
-TEST(BulkLineBuilderTest, AnEmptyListEmptiesTheCommandLinesList) {
+TEST(LineBuilderTest, AnEmptyListEmptiesTheCommandLinesList) {
   Parsed p = Parse(kUsage, {"--start-time", "1", "--models", "a"});
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   auto built = builder.Build(R"({"models":[]})", flagutil::BuildMode::kSend);
   ASSERT_TRUE(built) << built.error().Text();
   const std::string written = Written(p, *built);
   EXPECT_EQ(written.find(R"("a")"), std::string::npos) << written;
 }
 
-TEST(BulkLineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
+TEST(LineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
   Parsed p = Parse(kJob, {"--compute", "{}", "--container", "{}"});
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   auto built = builder.Build(R"({"idempotency-key":"k1"})", flagutil::BuildMode::kCheck);
   EXPECT_TRUE(built) << built.error().Text();
   EXPECT_TRUE(builder.OwnIdempotencyKey());
@@ -330,14 +331,14 @@ TEST(BulkLineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
   EXPECT_FALSE(builder.OwnIdempotencyKey());
 
   Parsed embed = Parse(kEmbed, {});
-  BulkLineBuilder other(*embed.cmd, *embed.desc, embed.table->rows());
+  LineBuilder other(*embed.cmd, *embed.desc, embed.table->rows());
   EXPECT_TRUE(other.Build(R"({"input":"x","model":"m"})", flagutil::BuildMode::kCheck));
   EXPECT_FALSE(other.OwnIdempotencyKey());
 }
 
 // A body file is read and parsed by the check, as the send will read it, and must be a regular file within the
 // limit of a file read whole; an upload's file must open for reading, and is not read.
-TEST(BulkLineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) {
+TEST(LineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) {
   bulktest::ScratchDir dir;
   const std::string file = dir.Write("a.txt", "hello");
   const std::string body = dir.Write("body.json", R"({"input":"x","model":"m"})");
@@ -390,7 +391,7 @@ TEST(BulkLineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) 
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.line);
     Parsed p = Parse(c.words, {});
-    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
     auto checked = builder.Build(c.line, flagutil::BuildMode::kCheck);
     if (c.refusal.empty()) {
       EXPECT_TRUE(checked) << checked.error().Text();
@@ -405,7 +406,7 @@ TEST(BulkLineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) 
   }
 }
 
-TEST(BulkLineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest) {
+TEST(LineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest) {
   bulktest::ScratchDir dir;
   std::string text = "{\"input\":\"ok\",\"model\":\"m\"}\n\n";      // line 1 good, line 2 blank
   for (int i = 0; i < 25; ++i) text += "{\"inptu\":\"s3cr3t\"}\n";  // lines 3 to 27
@@ -415,7 +416,7 @@ TEST(BulkLineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest)
   auto input = BulkInput::Open(path, process, dir.path());
   ASSERT_TRUE(input) << input.error().Text();
   Parsed p = Parse(kEmbed, {});
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   const Error err = CheckBulkLines(builder, **input);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
@@ -429,12 +430,12 @@ TEST(BulkLineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest)
   auto fine = BulkInput::Open(good, process, dir.path());
   ASSERT_TRUE(fine);
   Parsed shared = Parse(kEmbed, {"--model", "m"});
-  BulkLineBuilder ok(*shared.cmd, *shared.desc, shared.table->rows());
+  LineBuilder ok(*shared.cmd, *shared.desc, shared.table->rows());
   EXPECT_FALSE(CheckBulkLines(ok, **fine));
 }
 
 // A body the command line gives every line is read and parsed once, before the lines.
-TEST(BulkLineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
+TEST(LineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
   bulktest::ScratchDir dir;
   const std::string input = dir.Write("in.jsonl", "{\"dimensions\":3}\n{\"dimensions\":4}\n");
   ProcessEnv process = DetachedProcess();
@@ -458,7 +459,7 @@ TEST(BulkLineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
     SCOPED_TRACE(c.body);
     Parsed p = Parse(kEmbed, {"--body", c.body});
     const std::string before = FlagState(*p.cmd);
-    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
     const Error err = CheckBulkLines(builder, **in);
     EXPECT_EQ(FlagState(*p.cmd), before) << "the flags are given back";
     EXPECT_EQ(err.Text(), c.refusal);
@@ -468,7 +469,7 @@ TEST(BulkLineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
   }
 }
 
-TEST(BulkLineBuilderTest, TheCheckRefusesAFileTheCommandLineNamesOnce) {
+TEST(LineBuilderTest, TheCheckRefusesAFileTheCommandLineNamesOnce) {
   bulktest::ScratchDir dir;
   const std::string input = dir.Write("in.jsonl", "{\"purpose\":\"batch\"}\n{\"purpose\":\"batch\"}\n");
   ProcessEnv process = DetachedProcess();
@@ -476,7 +477,7 @@ TEST(BulkLineBuilderTest, TheCheckRefusesAFileTheCommandLineNamesOnce) {
   ASSERT_TRUE(in);
   const std::string missing = dir.File("missing.bin");
   Parsed p = Parse({"llm", "files", "upload"}, {"--file", missing});
-  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  LineBuilder builder(*p.cmd, *p.desc, p.table->rows());
   const Error err = CheckBulkLines(builder, **in);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Text().find("line "), std::string::npos) << err.Text();

@@ -1,15 +1,13 @@
 // A bulk run's lines as requests: a line's keys set on the command's flags for as long as its request is built, and
 // the check of every line before the first call.
-#include "cli/bulk_line_flags.h"
+#include "calls/line_builder.h"
 
 #include <optional>
 #include <utility>
 #include <variant>
 
 #include "base/gofmt.h"
-#include "cli/bulk_flags.h"
-#include "cli/bulk_lines.h"
-#include "cli/calls_layer.h"
+#include "calls/loop_inputs.h"
 #include "calls/operation_facts.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
@@ -22,11 +20,11 @@
 #include "sdk/utils/params.h"
 #include "sdk/utils/security.h"
 
-namespace vorn::cli {
+namespace vorn::calls {
 
 namespace {
 
-using Takes = BulkLineBuilder::Takes;
+using Takes = LineBuilder::Takes;
 
 Error LineRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -119,7 +117,7 @@ Error RefuseWhatTheCallRefuses(const sdk::utils::OperationDesc& op, const sdk::u
 
 }  // namespace
 
-BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const flagutil::FlagMeta& row) {
+LineBuilder::Takes LineBuilder::TakesOf(const flagutil::FlagMeta& row) {
   switch (row.Kind) {
     case flagutil::FlagKindBool:
       return Takes::kBool;
@@ -149,7 +147,7 @@ BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const flagutil::FlagMeta& row) {
   return Takes::kText;
 }
 
-BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const cmdline::Flag& flag) {
+LineBuilder::Takes LineBuilder::TakesOf(const cmdline::Flag& flag) {
   switch (flag.type) {
     case cmdline::FlagType::kBool:
       return Takes::kBool;
@@ -165,7 +163,7 @@ BulkLineBuilder::Takes BulkLineBuilder::TakesOf(const cmdline::Flag& flag) {
   return Takes::kText;
 }
 
-BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
+LineBuilder::LineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
                                  std::span<const flagutil::FlagMeta> flags, bool secretFields)
     : cmd_(cmd),
       desc_(desc),
@@ -180,13 +178,13 @@ BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
   }
 }
 
-bool BulkLineBuilder::TakesSecretField(std::string_view key) const {
+bool LineBuilder::TakesSecretField(std::string_view key) const {
   if (!secretFields_) return false;
   const auto row = rows_.find(key);
   return row != rows_.end() && row->second->Credential && !IsOwnCredentialFlag(*desc_.Operation, key);
 }
 
-Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) const {
+Result<LineBuilder::KeyFlag> LineBuilder::Resolve(std::string_view key) const {
   const cmdline::Command::FlagLookup found = cmd_.FindFlag(key);
   if (found.flag == nullptr) {
     std::string text = Format("unknown flag %q", key);
@@ -221,7 +219,7 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   return out;
 }
 
-Result<std::vector<std::string>> BulkLineBuilder::Texts(std::string_view key, const KeyFlag& target,
+Result<std::vector<std::string>> LineBuilder::Texts(std::string_view key, const KeyFlag& target,
                                                         const json::Node& value) const {
   std::vector<std::string> texts;
   switch (target.takes) {
@@ -301,7 +299,7 @@ Result<std::vector<std::string>> BulkLineBuilder::Texts(std::string_view key, co
   return texts;
 }
 
-Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const {
+Error LineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const {
   if (target.row == nullptr || target.row->FlagName != target.flag->name) return {};
   for (const std::string& text : texts) {
     if (Error err = flagutil::CheckFileFlagText(*target.row, text)) return clierrors::WithCLIValidation(err);
@@ -309,10 +307,10 @@ Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::
   return {};
 }
 
-Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line, flagutil::BuildMode mode,
-                                                         bool& ownKey) const {
+Result<flagutil::CallInputs> LineBuilder::LineInputs(std::span<const json::Member> line, flagutil::BuildMode mode,
+                                                     bool& ownKey) const {
   flagutil::CallInputs inputs(&given_);
-  for (const json::Member& m : line.members()) {
+  for (const json::Member& m : line) {
     auto target = Resolve(m.key);
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
@@ -340,7 +338,7 @@ Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line,
   return inputs;
 }
 
-Result<sdk::utils::Value> BulkLineBuilder::BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
+Result<sdk::utils::Value> LineBuilder::BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
                                                        bool refuseMissing, const flagutil::OpenedFiles* opened) const {
   const sdk::utils::OperationDesc& op = *desc_.Operation;
   const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
@@ -353,7 +351,7 @@ Result<sdk::utils::Value> BulkLineBuilder::BuildInputs(const flagutil::CallInput
   return built;
 }
 
-Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineText, flagutil::BuildMode mode,
+Result<LineBuilder::Line> LineBuilder::BuildLine(std::string_view lineText, flagutil::BuildMode mode,
                                                          const flagutil::OpenedFiles* opened) const {
   auto doc = json::Document::ParseView(lineText);
   if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
@@ -362,8 +360,13 @@ Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineTe
     return Fail(
         LineRefusal(Format("a line is a JSON object of the command's flags, not %s", json::KindPhrase(root.type))));
   }
+  return BuildMembers(root.members(), mode, opened);
+}
+
+Result<LineBuilder::Line> LineBuilder::BuildMembers(std::span<const json::Member> members, flagutil::BuildMode mode,
+                                                    const flagutil::OpenedFiles* opened) const {
   Line line;
-  auto inputs = LineInputs(root, mode, line.ownKey);
+  auto inputs = LineInputs(members, mode, line.ownKey);
   if (!inputs) return Fail(inputs.error());
   if (desc_.Operation->RequestType != nullptr) {
     auto built = BuildInputs(*inputs, mode, true, opened);
@@ -374,7 +377,7 @@ Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineTe
   return line;
 }
 
-Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flagutil::BuildMode mode) {
+Result<sdk::utils::Value> LineBuilder::Build(std::string_view lineText, flagutil::BuildMode mode) {
   ownKey_ = false;
   auto line = BuildLine(lineText, mode);
   if (!line) return Fail(line.error());
@@ -382,7 +385,7 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
   return std::move(line->request);
 }
 
-Error BulkLineBuilder::CheckSharedFiles() const {
+Error LineBuilder::CheckSharedFiles() const {
   const sdk::utils::OperationDesc& op = *desc_.Operation;
   if (const auto [body, given] = given_.Text(flagutil::kBodyFlagName);
       given && HasBodyFlag(op) && NamesBodyFile(body)) {
@@ -401,26 +404,4 @@ Error BulkLineBuilder::CheckSharedFiles() const {
   return {};
 }
 
-Error CheckBulkLines(BulkLineBuilder& builder, const BulkInput& input) {
-  if (Error err = builder.CheckSharedFiles()) return err;
-  std::vector<std::string> listed;
-  uint64_t more = 0;
-  for (const BulkLine& line : input.index().lines()) {
-    auto text = input.Text(line);
-    if (!text) return text.error();
-    auto built = builder.Build(*text, flagutil::BuildMode::kCheck);
-    if (built) continue;
-    if (listed.size() < kBulkLinesListed) {
-      listed.push_back(Format("line %d: %s", line.number, built.error().Text()));
-    } else {
-      ++more;
-    }
-  }
-  if (listed.empty()) return {};
-  std::string text;
-  for (const std::string& one : listed) text += (text.empty() ? "" : "\n") + one;
-  if (more > 0) text += Format("\n\u2026 and %d more", more);
-  return LineRefusal(std::move(text));
-}
-
-}  // namespace vorn::cli
+}  // namespace vorn::calls
