@@ -2,7 +2,7 @@
 // once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over one
 // connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one this
 // client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal ends
-// it. What comes next after each read is the steps' to say (cli/wait_steps.h); the driver makes the calls and the
+// it. What comes next after each read is the steps' to say (calls/wait_steps.h); the driver makes the calls and the
 // pauses. The last answer seen is written once, then the ending as every loop's is.
 #include "calls/wait.h"
 

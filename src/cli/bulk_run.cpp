@@ -1,6 +1,6 @@
 // Bulk runs: every line checked, then each line a policy on the loop driver, handed out in input order while
 // admission allows (at most N under way, --bulk-rate, a gateway's pause); what follows each send is the rules'
-// (cli/bulk_policy.h), a line's wait goes on in its slot, and each line's end is one record.
+// (calls/bulk_policy.h), a line's wait goes on in its slot, and each line's end is one record.
 #include "cli/bulk_run.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The `vorn mcp` command: its flags read and refused once, before standard input is read, and the seam through which
-// the program hands the command the tool server that runs above the command tree.
+// the program hands the command the tool server, the other front end, with its settings.
 #pragma once
 
 #include <functional>
