@@ -4,8 +4,17 @@
 import {spawn} from 'node:child_process';
 
 const [script, clients, ...rest] = process.argv.slice(2);
+const children = [];
+// Stopped (ctest's timeout), it stops its runs too.
+for (const signal of ['SIGTERM', 'SIGINT']) {
+  process.on(signal, () => {
+    for (const child of children) child.kill(signal);
+    process.exit(1);
+  });
+}
 const runs = clients.split(',').map((kind) => new Promise((ok) => {
   const child = spawn(process.execPath, [script, ...rest], {env: {...process.env, VORN_MCP_CLIENT: kind}});
+  children.push(child);
   const out = [];
   child.stdout.on('data', (c) => out.push(c));
   child.stderr.on('data', (c) => out.push(c));

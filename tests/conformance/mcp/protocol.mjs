@@ -79,6 +79,23 @@ test('initialize: the version, the capabilities, the server, the instructions', 
   }
 });
 
+test('a client that probes the server it talks to gets the revision it can speak from that same process', async (t) => {
+  if (!modern) return t.skip('the client of the 2025 line opens with initialize');
+  gw.take();
+  const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment(), {}, {inPlace: true});
+  try {
+    const got = await s.client.callTool({name: 'agents_get', arguments: {'agent-id': 'agt_1'}});
+    assert.equal(got.isError, false, textOf(got));
+    const wire = s.stdout().split('\n').filter((l) => l !== '').map((l) => JSON.parse(l));
+    assert.deepEqual(wire.map((m) => m.result.resultType), ['complete', 'complete']);
+    assert.deepEqual(wire[0].result.supportedVersions, ['2026-07-28', '2025-11-25', '2025-06-18'], 'the probe first');
+    assert.equal(wire[1].result.structuredContent.id, 'agt_1');
+    assert.equal(gw.take().length, 1);
+  } finally {
+    await s.close();
+  }
+});
+
 test('under --debug standard output holds only JSON-RPC lines, the log goes to standard error, masked', async () => {
   gw.answer = (r) => (r.path.endsWith('/missing') ? {status: 404, body: {error: {message: 'no'}}} : {
     body: {object: 'agent', id: 'agt_1', name: 'n\nwith a newline', model: 'm'},

@@ -139,9 +139,11 @@ export async function startGateway() {
 
 // The reference client's transport, also keeping every byte the server wrote to standard output and its process,
 // whose exit the scripts time. The transport stays the client's own class: the client of the 2026 line probes a server
-// it starts with a disposable copy of that class alone.
-function tappedTransport(params) {
-  const transport = new sdk.StdioClientTransport(params);
+// it starts with a disposable copy of that class alone; with a class of its own (inPlace) it probes the server it
+// then talks to, as a host without that copy does.
+function tappedTransport(params, inPlace) {
+  const Transport = inPlace ? class extends sdk.StdioClientTransport {} : sdk.StdioClientTransport;
+  const transport = new Transport(params);
   transport.raw = [];
   transport.stderrText = [];
   transport.stderr.on('data', (c) => transport.stderrText.push(c));
@@ -178,9 +180,10 @@ function asV1(client) {
   };
 }
 
-// `vorn mcp ARGS` through the reference client, connected: initialized (v1), or with the revision agreed.
-export async function startServer(args, env, clientOptions = {}) {
-  const transport = tappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'});
+// `vorn mcp ARGS` through the reference client, connected: initialized (v1), or with the revision agreed; inPlace:
+// the client of the 2026 line probes the server it then talks to.
+export async function startServer(args, env, clientOptions = {}, {inPlace = false} = {}) {
+  const transport = tappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'}, inPlace);
   const info = {name: 'vorn-conformance', version: '1.0.0'};
   let client;
   if (modern) {
