@@ -13,7 +13,6 @@ namespace vorn::mcp {
 
 namespace {
 
-
 const json::Node& NoArguments() {
   static const json::Document kEmpty = *json::Document::Parse("{}");
   return kEmpty.root();
@@ -85,11 +84,11 @@ Session::Session(const cli::ToolServerFlags& flags, CallSettings settings, ToolC
 }
 
 Reply Session::Dispatch(const Incoming& in) {
-  Asked named = AskedRevision(in);
+  Asked asked = AskedRevision(in);
   // initialize opens a session whatever else its request says; server/discover is the probe of a client that may
   // speak either kind of revision, answered as 2026-07-28 answers it unless it names a revision not spoken.
-  if (in.method != "initialize" && (named.kind != Asked::Kind::kSession || in.method == "server/discover")) {
-    return Standalone(in, std::move(named));
+  if (in.method != "initialize" && (asked.kind != Asked::Kind::kSession || in.method == "server/discover")) {
+    return Standalone(in, std::move(asked));
   }
   return InSession(in);
 }
@@ -111,16 +110,16 @@ Reply Session::InSession(const Incoming& in) {
   return reply;
 }
 
-Reply Session::Standalone(const Incoming& in, Asked named) {
-  if (named.kind == Asked::Kind::kUnsupported) {
+Reply Session::Standalone(const Incoming& in, Asked asked) {
+  if (asked.kind == Asked::Kind::kUnsupported) {
     Reply reply = Reply::Error(kUnsupportedVersion, "Unsupported protocol version");
-    reply.data = UnsupportedData(named.requested);
+    reply.data = UnsupportedData(asked.requested);
     return reply;
   }
-  if (named.kind == Asked::Kind::kInvalid) return Reply::Error(kInvalidParams, "invalid _meta: " + named.why);
+  if (asked.kind == Asked::Kind::kInvalid) return Reply::Error(kInvalidParams, "invalid _meta: " + asked.why);
   // A probe that names no revision of its own is answered as 2026-07-28 answers it.
-  if (named.kind == Asked::Kind::kSession) named.revision = Revision{.version = kStandaloneVersion, .standalone = true};
-  revision_ = std::move(named.revision);
+  if (asked.kind == Asked::Kind::kSession) asked.revision = Revision{.version = kStandaloneVersion, .standalone = true};
+  revision_ = std::move(asked.revision);
   const Method* method = nullptr;
   for (const Method& m : kStandaloneMethods) {
     if (m.name == in.method) method = &m;
@@ -169,7 +168,8 @@ Reply Session::Initialize(const Incoming& in) {
 }
 
 Reply Session::Discover(const Incoming&) {
-  // The same capabilities as initialize's, but no list of tools changes in a process's life.
+  // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
+  // of.
   return Reply::Result(Object()
                            .Raw("supportedVersions", SupportedVersions())
                            .Raw("capabilities", Object()

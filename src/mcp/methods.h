@@ -60,7 +60,7 @@ class Session {
 
   // A request of the session's revisions; one that stands alone.
   Reply InSession(const Incoming& in);
-  Reply Standalone(const Incoming& in, Asked named);
+  Reply Standalone(const Incoming& in, Asked asked);
 
   Reply Ping(const Incoming& in);
   Reply Discover(const Incoming& in);
