@@ -12,13 +12,6 @@ namespace vorn::mcp {
 
 namespace {
 
-constexpr std::string_view kLatestVersion = "2025-11-25";
-constexpr std::string_view kVersions[] = {"2025-11-25", "2025-06-18"};
-// The levels of logging/setLevel, least severe first; warnings are the only messages the server sends.
-constexpr std::string_view kLevels[] = {"debug", "info",     "notice", "warning",
-                                        "error", "critical", "alert",  "emergency"};
-constexpr size_t kWarningLevel = 3;
-
 const json::Node& NoArguments() {
   static const json::Document kEmpty = *json::Document::Parse("{}");
   return kEmpty.root();
@@ -30,11 +23,13 @@ std::string NoCredential(std::string_view configure) {
   return Format("no credential: run %s, or give --bearer-auth", configure);
 }
 
-// A method: its name, its handler, and whether it is taken before initialize.
+// A method: its name, its handler, and whether it is taken before initialize; a method a standalone request does not
+// have: why its revision took it away.
 struct Session::Method {
   std::string_view name;
   Reply (Session::*handle)(const Incoming& in);
   bool beforeInitialize = false;
+  std::string_view removed;
 };
 
 const Session::Method Session::kMethods[] = {
@@ -43,6 +38,15 @@ const Session::Method Session::kMethods[] = {
     {"tools/list", &Session::ListTools},
     {"tools/call", &Session::CallTool},
     {"logging/setLevel", &Session::SetLevel},
+};
+
+const Session::Method Session::kStandaloneMethods[] = {
+    {"server/discover", &Session::Discover},
+    {"tools/list", &Session::ListTools},
+    {"tools/call", &Session::CallTool},
+    {"ping", nullptr, false, "2026-07-28 has no ping"},
+    {"logging/setLevel", nullptr, false,
+     "in 2026-07-28 a request asks for log messages itself, with io.modelcontextprotocol/logLevel in its _meta"},
 };
 
 // A meta-tool: its name and its handler.
@@ -79,9 +83,18 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
 }
 
-bool Session::warns() const { return level_ <= kWarningLevel; }
-
 Reply Session::Dispatch(const Incoming& in) {
+  Asked asked = AskedRevision(in);
+  // initialize opens a session whatever else its request says; server/discover is the probe of a client that may
+  // speak either kind of revision, answered as 2026-07-28 answers it unless it names a revision not spoken.
+  if (in.method != "initialize" && (asked.kind != Asked::Kind::kSession || in.method == "server/discover")) {
+    return Standalone(in, std::move(asked));
+  }
+  return InSession(in);
+}
+
+Reply Session::InSession(const Incoming& in) {
+  revision_ = Revision{.version = sessionVersion_, .clientCapabilities = sessionCapabilities_, .logLevel = level_};
   const Method* method = nullptr;
   for (const Method& m : kMethods) {
     if (m.name == in.method) method = &m;
@@ -91,7 +104,35 @@ Reply Session::Dispatch(const Incoming& in) {
                         Format("%s before initialize: the session starts with initialize", in.method));
   }
   if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
-  return (this->*method->handle)(in);
+  Reply reply = (this->*method->handle)(in);
+  // logging/setLevel may have changed the level: its own answer has no warnings.
+  reply.tellWarnings = level_ <= kWarningLevel;
+  return reply;
+}
+
+Reply Session::Standalone(const Incoming& in, Asked asked) {
+  if (asked.kind == Asked::Kind::kUnsupported) {
+    Reply reply = Reply::Error(kUnsupportedVersion, "Unsupported protocol version");
+    reply.data = UnsupportedData(asked.requested);
+    return reply;
+  }
+  if (asked.kind == Asked::Kind::kInvalid) return Reply::Error(kInvalidParams, "invalid _meta: " + asked.why);
+  // A probe that names no revision of its own is answered as 2026-07-28 answers it.
+  if (asked.kind == Asked::Kind::kSession) asked.revision = Revision{.version = kStandaloneVersion, .standalone = true};
+  revision_ = std::move(asked.revision);
+  const Method* method = nullptr;
+  for (const Method& m : kStandaloneMethods) {
+    if (m.name == in.method) method = &m;
+  }
+  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (method->handle == nullptr) {
+    return Reply::Error(kMethodNotFound, Format("method not found: %s (%s)", in.method, method->removed));
+  }
+  Reply reply = (this->*method->handle)(in);
+  reply.standalone = true;
+  reply.tellWarnings = revision_.tellsWarnings();
+  if (reply.code == 0 && !reply.call) reply.result = StandaloneResult(reply.result, version_);
+  return reply;
 }
 
 Reply Session::Ping(const Incoming&) { return Reply::Result(Object().Done()); }
@@ -100,13 +141,20 @@ Reply Session::Initialize(const Incoming& in) {
   if (in.params != nullptr && in.params->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "initialize takes an object of params");
   }
-  std::string_view version = kLatestVersion;
+  std::string_view version = kSessionVersions[0];
   if (const json::Node* asked = in.Param("protocolVersion"); asked != nullptr && asked->type == json::Type::String) {
-    for (std::string_view known : kVersions) {
+    for (std::string_view known : kSessionVersions) {
       if (asked->str() == known) version = known;
     }
   }
   initialized_ = true;
+  sessionVersion_ = version;
+  if (const json::Node* declared = in.Param("capabilities");
+      declared != nullptr && declared->type == json::Type::Object) {
+    sessionCapabilities_ = Compact(declared->raw()).value_or("{}");
+  }
+  revision_.version = sessionVersion_;
+  revision_.clientCapabilities = sessionCapabilities_;
   return Reply::Result(
       Object()
           .String("protocolVersion", version)
@@ -114,9 +162,24 @@ Reply Session::Initialize(const Incoming& in) {
                                    .Raw("tools", Object().Raw("listChanged", "false").Done())
                                    .Raw("logging", Object().Done())
                                    .Done())
-          .Raw("serverInfo", Object().String("name", "vorn").String("version", version_).Done())
+          .Raw("serverInfo", ServerInfo(version_))
           .String("instructions", Instructions())
           .Done());
+}
+
+Reply Session::Discover(const Incoming&) {
+  // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
+  // of.
+  return Reply::Result(Object()
+                           .Raw("supportedVersions", SupportedVersions())
+                           .Raw("capabilities", Object()
+                                                    .Raw("tools", Object().Raw("listChanged", "false").Done())
+                                                    .Raw("logging", Object().Done())
+                                                    .Done())
+                           .String("instructions", Instructions())
+                           .Int("ttlMs", kListTtlMs)
+                           .String("cacheScope", kListCacheScope)
+                           .Done());
 }
 
 Reply Session::ListTools(const Incoming& in) {
@@ -141,17 +204,16 @@ Reply Session::ListTools(const Incoming& in) {
   Object result;
   result.Array("tools", std::span(definitions_).subspan(offset, end - offset));
   if (end < definitions_.size()) result.String("nextCursor", "p" + std::to_string(end));
+  if (revision_.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
   return Reply::Result(result.Done());
 }
 
 Reply Session::SetLevel(const Incoming& in) {
   const json::Node* level = in.Param("level");
   if (level != nullptr && level->type == json::Type::String) {
-    for (size_t i = 0; i < std::size(kLevels); ++i) {
-      if (level->str() == kLevels[i]) {
-        level_ = i;
-        return Reply::Result(Object().Done());
-      }
+    if (std::optional<size_t> at = LogLevel(level->str())) {
+      level_ = *at;
+      return Reply::Result(Object().Done());
     }
   }
   return Reply::Error(kInvalidParams,

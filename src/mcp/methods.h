@@ -1,6 +1,8 @@
-// The tool server's methods: a table of the protocol's methods, each to its handler, and of the meta-tools, each to
-// its own; what a request is answered with, built with the JSON writer. The handlers hold the session's state (the
-// tools offered, whether it was initialized, the level of logging); the calls they make go to the server's source.
+// The tool server's methods: a table of the protocol's methods, each to its handler, one for a session's revisions and
+// one for the revision whose requests stand alone, and of the meta-tools, each to its own; what a request is answered
+// with, built with the JSON writer. The handlers hold the session's state (the tools offered, whether it was
+// initialized, the level of logging) and know the revision of the request they serve; the calls they make go to the
+// server's source.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "json/json.h"
 #include "mcp/calls.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/revision.h"
 #include "mcp/tools.h"
 
 namespace vorn::mcp {
@@ -24,9 +27,13 @@ struct Reply {
   std::string result;   // the result's JSON text, when code is 0
   int code = 0;         // an error's code; 0: none
   std::string message;  // the error's
+  std::string data;     // the error's data, JSON text; none when empty
   std::unique_ptr<ToolCall> call;
   bool progress = false;  // the call's request asked for progress
   std::vector<std::string> warnings;
+  bool tellWarnings = false;  // the warnings are told: the level of logging in force for the request lets them
+  // The request stands alone (2026-07-28): its result is written as that revision writes results.
+  bool standalone = false;
 
   static Reply Result(std::string result) { return Reply{.result = std::move(result)}; }
   static Reply Error(int code, std::string message) { return Reply{.code = code, .message = std::move(message)}; }
@@ -41,16 +48,22 @@ class Session {
 
   // The request's reply, by the table of methods.
   Reply Dispatch(const Incoming& in);
-  // Whether a warning is told at the level of logging set.
-  bool warns() const;
+  // The revision of the request being dispatched, for its handler.
+  const Revision& revision() const { return revision_; }
 
  private:
   struct Method;
   struct MetaTool;
   static const Method kMethods[];
+  static const Method kStandaloneMethods[];
   static const MetaTool kMetaTools[];
 
+  // A request of the session's revisions; one that stands alone.
+  Reply InSession(const Incoming& in);
+  Reply Standalone(const Incoming& in, Asked asked);
+
   Reply Ping(const Incoming& in);
+  Reply Discover(const Incoming& in);
   Reply Initialize(const Incoming& in);
   Reply ListTools(const Incoming& in);
   Reply CallTool(const Incoming& in);
@@ -81,6 +94,9 @@ class Session {
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   bool initialized_ = false;
   size_t level_;
+  std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
+  std::string sessionCapabilities_ = "{}";  // what initialize declared of the client, compact JSON
+  Revision revision_;                       // the request's being dispatched
 };
 
 // "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.

@@ -20,7 +20,6 @@ void ToolSource::Write(const std::string& message) {
 }
 
 void ToolSource::Warn(std::string_view text) {
-  if (!session_.warns()) return;
   // The level says what the text's own lead said.
   if (text.starts_with("Warning: ")) text.remove_prefix(9);
   Write(NotificationMessage(
@@ -81,8 +80,7 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
     Queued q = std::move(queued_[room]);
     queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
     if (!transport_.failed()) {
-      Answer(q.call->id(),
-             calls_.Refused(NewError(Format(
+      Answer(q, calls_.Refused(NewError(Format(
                  "the call was not started: the server's standard input ended while it waited for a free slot "
                  "(--in-flight %d); nothing was sent for it",
                  most))));
@@ -104,8 +102,8 @@ calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     if (!transport_.failed()) {
-      Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
-                                                          cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+      Answer(q, calls_.Refused(NewError(
+                    Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
     }
   }
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
@@ -140,7 +138,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
           kBoundAfterEnd.count());
     }
     const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
-    if (!transport_.failed()) Write(ResultMessage(call.id(), result));
+    if (!transport_.failed()) Answer(*it, result);
     under_.erase(it);
     return;
   }
@@ -152,7 +150,7 @@ Error ToolSource::Finish() {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
-    Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
+    Answer(q, calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
   if (transport_.failed()) return transport_.failed();
   return {};
@@ -216,12 +214,14 @@ void ToolSource::Request(const Incoming& in) {
   if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
   Reply reply = session_.Dispatch(in);
   // Every message of a call comes before its result.
-  for (const std::string& warning : reply.warnings) Warn(warning);
-  if (reply.code != 0) return Fail(in.id, reply.code, reply.message);
+  if (reply.tellWarnings) {
+    for (const std::string& warning : reply.warnings) Warn(warning);
+  }
+  if (reply.code != 0) return Fail(in.id, reply.code, reply.message, reply.data);
   if (!reply.call) return Answer(in.id, reply.result);
   // One that waits for a free slot hears so while it waits.
   if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
-  queued_.push_back(Queued{std::move(reply.call), reply.progress});
+  queued_.push_back(Queued{std::move(reply.call), reply.progress, reply.standalone});
 }
 
 }  // namespace vorn::mcp

@@ -66,7 +66,8 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
  private:
   struct Queued {
     std::unique_ptr<ToolCall> call;
-    bool progress = false;  // its request asked for progress: it is never cut at its own time
+    bool progress = false;    // its request asked for progress: it is never cut at its own time
+    bool standalone = false;  // its request stood alone: its result is written as that revision writes results
   };
   // Whether a call has no time of its own: nothing but its host's cancel or a signal would end it.
   bool Unbounded(const Queued& q) const { return q.progress && !q.call->waits() && !timed_; }
@@ -84,7 +85,13 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
 
   void Write(const std::string& message);
   void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
-  void Fail(std::string_view id, int code, std::string_view message) { Write(ErrorMessage(id, code, message)); }
+  // A call's result, as its request's revision writes it.
+  void Answer(const Queued& q, const std::string& result) {
+    Write(ResultMessage(q.call->id(), q.standalone ? StandaloneResult(result, flags_.version) : result));
+  }
+  void Fail(std::string_view id, int code, std::string_view message, std::string_view data = {}) {
+    Write(ErrorMessage(id, code, message, data));
+  }
   void Warn(std::string_view text);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
   void Stop(std::string why);

@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import test from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {eachCase, environment, listAll, modules, sdk, startServer, textOf, vorn} from './support.mjs';
+import {eachCase, environment, listAll, modern, modules, sdk, startServer, textOf, vorn} from './support.mjs';
 
 const {parse} = await import(pathToFileURL(join(modules, '@bgotink', 'kdl', 'index.js')).href);
 
@@ -125,7 +125,9 @@ test('every inputSchema compiles under Ajv 2020 in strict mode, and takes only t
       assert.equal(s.type, 'object');
       assert.equal(s.additionalProperties, false);
       assert.equal(t.outputSchema, undefined, 'no outputSchema');
-      strictAjv().compile(s);
+      // The definitions are the same bytes whichever revision lists them: compiled once, under the client that opens
+      // a session.
+      if (!modern) strictAjv().compile(s);
       assert.equal(typeof t.title, 'string', 'a title');
       assert.ok(t.title.length > 0, 'a title');
       for (const [p, schema] of Object.entries(s.properties ?? {})) {

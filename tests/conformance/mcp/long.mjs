@@ -113,10 +113,10 @@ test('a cancel during a wait sends nothing beyond its polls, cancels no job, and
   await gw.arrived(1);
   abort.abort('no longer needed');
   await assert.rejects(waiting);
-  // A fast call and a ping after it: both answered, and no answer for the cancelled call comes among them.
+  // A fast call and a ping (2026-07-28: a tools/list) after it: both answered, and no answer for the cancelled call comes among them.
   const next = await s.client.callTool({name: 'agents_get', arguments: {'agent-id': 'a1'}});
   assert.equal(next.isError, false, textOf(next));
-  await s.client.ping();
+  await s.answered();
   const sent = gw.take();
   assert.deepEqual(
       sent.map((r) => `${r.method} ${r.path}`), ['GET /api/v1/llm/batches/batch_1', 'GET /api/v1/agents/a1']);

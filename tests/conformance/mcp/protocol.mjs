@@ -1,11 +1,12 @@
-// The protocol as the reference client meets it: the handshake, standard output as nothing but JSON-RPC lines
-// (under --debug too, whose log goes to standard error, masked), a ping answered while a call is held at the gateway,
-// and the end of standard input letting the calls under way end while a signal still cuts them at once.
+// The protocol as the reference client meets it: the handshake (or, in 2026-07-28, what server/discover said and a
+// result as that revision writes it), standard output as nothing but JSON-RPC lines (under --debug too, whose log goes
+// to standard error, masked), a ping (2026-07-28 has none: a tools/list) answered while a call is held at the
+// gateway, and the end of standard input letting the calls under way end while a signal still cuts them at once.
 // Usage: node protocol.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {credential, environment, startGateway, startServer, textOf} from './support.mjs';
+import {credential, environment, modern, startGateway, startServer, textOf} from './support.mjs';
 
 const gw = await startGateway();
 test.after(() => gw.close());
@@ -54,10 +55,42 @@ test('initialize: the version, the capabilities, the server, the instructions', 
     const instructions = s.client.getInstructions();
     assert.ok(typeof instructions === 'string' && instructions.length > 0);
     assert.match(instructions, /search_operations/);
-    assert.deepEqual(await s.client.ping(), {});
-    assert.deepEqual(await s.client.setLoggingLevel('warning'), {});
-    const first = JSON.parse(s.stdout().split('\n')[0]);
-    assert.equal(first.result.protocolVersion, '2025-11-25', 'the reference client asks for 2025-11-25');
+    if (!modern) {
+      assert.deepEqual(await s.client.ping(), {});
+      assert.deepEqual(await s.client.setLoggingLevel('warning'), {});
+      const first = JSON.parse(s.stdout().split('\n')[0]);
+      assert.equal(first.result.protocolVersion, '2025-11-25', 'the reference client asks for 2025-11-25');
+      return;
+    }
+    // 2026-07-28: what server/discover said, and a result as that revision writes it.
+    const discovered = s.client.v2.getDiscoverResult();
+    assert.deepEqual(discovered.supportedVersions, ['2026-07-28', '2025-11-25', '2025-06-18']);
+    assert.equal(discovered.cacheScope, 'private');
+    assert.ok(discovered.ttlMs > 0);
+    const page = await s.client.listTools({});
+    assert.equal(page.cacheScope, 'private');
+    const wire = s.stdout().split('\n').filter((l) => l !== '').map((l) => JSON.parse(l));
+    assert.equal(wire.length, 1, 'the session itself was never opened: its first line answers tools/list');
+    assert.equal(wire[0].result.resultType, 'complete');
+    assert.equal(wire[0].result.ttlMs, discovered.ttlMs);
+    assert.deepEqual(wire[0].result._meta['io.modelcontextprotocol/serverInfo'], info);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a client that probes the server it talks to gets the revision it can speak from that same process', async (t) => {
+  if (!modern) return t.skip('the client of the 2025 line opens with initialize');
+  gw.take();
+  const s = await startServer(['--toolsets', 'agents', '--server-url', gw.url], environment(), {}, {inPlace: true});
+  try {
+    const got = await s.client.callTool({name: 'agents_get', arguments: {'agent-id': 'agt_1'}});
+    assert.equal(got.isError, false, textOf(got));
+    const wire = s.stdout().split('\n').filter((l) => l !== '').map((l) => JSON.parse(l));
+    assert.deepEqual(wire.map((m) => m.result.resultType), ['complete', 'complete']);
+    assert.deepEqual(wire[0].result.supportedVersions, ['2026-07-28', '2025-11-25', '2025-06-18'], 'the probe first');
+    assert.equal(wire[1].result.structuredContent.id, 'agt_1');
+    assert.equal(gw.take().length, 1);
   } finally {
     await s.close();
   }
@@ -79,7 +112,7 @@ test('under --debug standard output holds only JSON-RPC lines, the log goes to s
     assert.equal(failed.isError, true);
     const refused = await s.client.callTool({name: 'agents_delete', arguments: {'agent-id': 'agt_1'}});
     assert.equal(refused.isError, true);
-    await s.client.ping();
+    await s.answered();
   } finally {
     await s.close();
     await s.transport.exited;
@@ -110,7 +143,8 @@ test('a ping is answered while a call is held at the gateway; end of input then 
       arguments: {operation: 'agents_get', arguments: {'agent-id': 'slow'}},
     });
     await gw.arrived(1);
-    assert.deepEqual(await s.client.ping({timeout: 5000}), {}, 'ping while the call is held');
+    const answered = await s.answered({timeout: 5000});
+    if (!modern) assert.deepEqual(answered, {}, 'ping while the call is held');
     s.transport.child.stdin.end();
     const result = await held;
     assert.equal(result.isError, false, textOf(result));

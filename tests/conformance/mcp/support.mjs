@@ -1,6 +1,9 @@
 // What the tool server's conformance scripts share: the protocol's reference client started on `vorn mcp` over its
 // stdio transport, a gateway on loopback that records what arrives, and the command line run the same way.
 // Every script takes <vorn> <tools node_modules> and exits 77 when the reference client is not installed.
+// VORN_MCP_CLIENT chooses the client: v1 (the default), the client of the 2025 line, which opens a session with
+// initialize; v2-pin, the client of the 2026 line held to 2026-07-28, whose requests stand alone; v2-auto, that client
+// left to choose, probing with server/discover first. clients.mjs runs a script under several at once.
 import {execFile} from 'node:child_process';
 import {mkdtempSync} from 'node:fs';
 import http from 'node:http';
@@ -9,6 +12,10 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
 export const [vorn, modules] = process.argv.slice(2, 4).map((p) => resolve(p));
+export const clientKind = process.env.VORN_MCP_CLIENT ?? 'v1';
+if (!['v1', 'v2-pin', 'v2-auto'].includes(clientKind)) throw new Error(`VORN_MCP_CLIENT=${clientKind}: v1, v2-pin or v2-auto`);
+// The revision the client speaks: modern (2026-07-28, every request standing alone) or a session's.
+export const modern = clientKind !== 'v1';
 
 function load() {
   const require = createRequire(join(modules, 'x.js'));
@@ -18,10 +25,17 @@ function load() {
     const {CallToolResultSchema} = require('@modelcontextprotocol/sdk/types.js');
     const Ajv2020 = require('ajv/dist/2020').default;
     const addFormats = require('ajv-formats').default;
-    return {Client, StdioClientTransport, getDefaultEnvironment, CallToolResultSchema, Ajv2020, addFormats};
+    const loaded = {Client, StdioClientTransport, getDefaultEnvironment, CallToolResultSchema, Ajv2020, addFormats};
+    if (modern) {
+      const v2 = require('@modelcontextprotocol/client');
+      const stdio = require('@modelcontextprotocol/client/stdio');
+      loaded.Client = v2.Client;
+      loaded.StdioClientTransport = stdio.StdioClientTransport;
+    }
+    return loaded;
   } catch (e) {
-    console.log(
-        `the reference client, ajv or ajv-formats is not installed (scripts/test-tools): skipped\n${e.message}`);
+    console.log(`the reference client (${clientKind}), ajv or ajv-formats is not installed (scripts/test-tools): ` +
+                `skipped\n${e.message}`);
     process.exit(77);
   }
 }
@@ -124,27 +138,60 @@ export async function startGateway() {
 }
 
 // The reference client's transport, also keeping every byte the server wrote to standard output and its process,
-// whose exit the scripts time.
-class TappedTransport extends sdk.StdioClientTransport {
-  constructor(params) {
-    super(params);
-    this.raw = [];
-    this.stderrText = [];
-    this.stderr.on('data', (c) => this.stderrText.push(c));
-  }
-  async start() {
-    await super.start();
-    this.child = this._process;
-    this.exited =
-        new Promise((ok) => this.child.once('exit', (code, signal) => ok({code, signal, at: performance.now()})));
-    this.child.stdout.on('data', (c) => this.raw.push(c));
-  }
+// whose exit the scripts time. The transport stays the client's own class: the client of the 2026 line probes a server
+// it starts with a disposable copy of that class alone; with a class of its own (inPlace) it probes the server it
+// then talks to, as a host without that copy does.
+function tappedTransport(params, inPlace) {
+  const Transport = inPlace ? class extends sdk.StdioClientTransport {} : sdk.StdioClientTransport;
+  const transport = new Transport(params);
+  transport.raw = [];
+  transport.stderrText = [];
+  transport.stderr.on('data', (c) => transport.stderrText.push(c));
+  const start = transport.start.bind(transport);
+  transport.start = async () => {
+    await start();
+    transport.child = transport._process;
+    transport.exited = new Promise(
+        (ok) => transport.child.once('exit', (code, signal) => ok({code, signal, at: performance.now()})));
+    transport.child.stdout.on('data', (c) => transport.raw.push(c));
+  };
+  return transport;
 }
 
-// `vorn mcp ARGS` through the reference client, initialized.
-export async function startServer(args, env, clientOptions = {}) {
-  const transport = new TappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'});
-  const client = new sdk.Client({name: 'vorn-conformance', version: '1.0.0'}, clientOptions);
+// The client of the 2026 line with the calls the scripts make of the client of the 2025 line: a result schema, where
+// that one takes it, is the revision's own here; tools/list without a cursor is its first page alone, not every page
+// gathered, as the scripts walk the pages themselves.
+function asV1(client) {
+  return {
+    connect: (transport, options) => client.connect(transport, options),
+    close: () => client.close(),
+    request: (req, _schema, options) => client.request(req, options),
+    callTool: (params, _schema, options) => client.callTool(params, options),
+    listTools: (params, options) => (params?.cursor !== undefined ? client.listTools(params, options) :
+                                                                     client.request({method: 'tools/list', params: params ?? {}}, options)),
+    ping: (options) => client.ping(options),
+    setLoggingLevel: (level, options) => client.setLoggingLevel(level, options),
+    getServerVersion: () => client.getServerVersion(),
+    getServerCapabilities: () => client.getServerCapabilities(),
+    getInstructions: () => client.getInstructions(),
+    getProtocolEra: () => client.getProtocolEra(),
+    getNegotiatedProtocolVersion: () => client.getNegotiatedProtocolVersion(),
+    v2: client,
+  };
+}
+
+// `vorn mcp ARGS` through the reference client, connected: initialized (v1), or with the revision agreed; inPlace:
+// the client of the 2026 line probes the server it then talks to.
+export async function startServer(args, env, clientOptions = {}, {inPlace = false} = {}) {
+  const transport = tappedTransport({command: vorn, args: ['mcp', ...args], env, stderr: 'pipe'}, inPlace);
+  const info = {name: 'vorn-conformance', version: '1.0.0'};
+  let client;
+  if (modern) {
+    const mode = clientKind === 'v2-pin' ? {pin: '2026-07-28'} : 'auto';
+    client = asV1(new sdk.Client(info, {...clientOptions, versionNegotiation: {mode, probe: {timeoutMs: 15000}}}));
+  } else {
+    client = new sdk.Client(info, clientOptions);
+  }
   // A request left unanswered fails its case in 15 s, not in the client's 60.
   const request = client.request.bind(client);
   client.request = (req, schema, options) => request(req, schema, {timeout: 15000, ...options});
@@ -154,11 +201,17 @@ export async function startServer(args, env, clientOptions = {}) {
     e.message = `vorn mcp ${args.join(' ')}: ${e.message}; its standard error: ${Buffer.concat(transport.stderrText)}`;
     throw e;
   }
+  if (modern && client.getNegotiatedProtocolVersion() !== '2026-07-28') {
+    throw new Error(`vorn mcp ${args.join(' ')}: the client agreed on ${client.getNegotiatedProtocolVersion()}`);
+  }
   return {
     client,
     transport,
     stdout: () => Buffer.concat(transport.raw).toString('utf8'),
     stderr: () => Buffer.concat(transport.stderrText).toString('utf8'),
+    // A request answered at once, whatever is under way: ping, which 2026-07-28 has not, where tools/list's first
+    // page is.
+    answered: (options) => (modern ? client.listTools({}, options) : client.ping(options)),
     // Ends the server by the end of its input, as a host does; it must exit 0 on its own (a sanitizer's report, a
     // crash or the client's SIGTERM after 2 s fail it).
     close: async () => {

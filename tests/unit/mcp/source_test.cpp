@@ -1,7 +1,8 @@
 // The tool server's source on the loop driver against a scripted caller, with no network and no real time: its calls
 // held to --in-flight and answered as they end, those waiting for a slot when the input ends answered that they were
 // not started, a cancel of a call that waits dropping it unanswered, and a call that asked for no progress cut at its
-// time while one that asked hears where it stands.
+// time while one that asked hears where it stands; the results of calls that stood alone (2026-07-28) written as that
+// revision writes them, however they end, beside a session's.
 #include "mcp/source.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,15 @@ std::string GetAgent(int id, bool progress = false) {
   return Format(R"({"jsonrpc":"2.0","id":%d,"method":"tools/call","params":{"name":"call_operation",)"
                 R"("arguments":{"operation":"agents_get","arguments":{"agent-id":"a%d"}}%s}})",
                 id, id, progress ? Format(R"(,"_meta":{"progressToken":"p%d"})", id) : "");
+}
+
+// The same call standing alone: the revision and the client's capabilities in its _meta, no initialize needed.
+std::string StandaloneGetAgent(int id) {
+  return Format(R"({"jsonrpc":"2.0","id":%d,"method":"tools/call","params":{"name":"call_operation",)"
+                R"("arguments":{"operation":"agents_get","arguments":{"agent-id":"a%d"}},)"
+                R"("_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28",)"
+                R"("io.modelcontextprotocol/clientCapabilities":{}}}})",
+                id, id);
 }
 
 std::string Cancel(int id) {
@@ -166,6 +176,28 @@ TEST(ToolSource, CutsACallThatAskedForNoProgressAtItsTimeAndTellsOneThatAskedWhe
       << out[1];
   EXPECT_NE(out[3].find(R"("isError":false)"), std::string::npos) << out[3];
   EXPECT_NE(out[4].find("the call did not end within 55 s and was cut"), std::string::npos) << out[4];
+}
+
+TEST(ToolSource, WritesTheResultsOfCallsThatStoodAloneAsTheirRevisionDoesWhateverEndsThem) {
+  Served s(1, [](int) { return Answer(R"({"id":"a"})", milliseconds(1000)); });
+  // The first call runs; of the two waiting for the slot when the input ends, one stood alone and one is the
+  // session's.
+  s.Send({StandaloneGetAgent(1), Initialize(), GetAgent(2), StandaloneGetAgent(3)});
+  s.CloseInput();
+  const std::vector<std::string> out = s.Run();
+  EXPECT_EQ(s.caller->started, 1);
+  ASSERT_EQ(Whats(out), (std::vector<std::string>{"0", "2", "3", "1"}));
+  const std::string complete = R"("result":{"resultType":"complete",)";
+  const std::string server = R"(,"_meta":{"io.modelcontextprotocol/serverInfo":{"name":"vorn","version":")";
+  EXPECT_EQ(out[0].find("resultType"), std::string::npos) << out[0];
+  EXPECT_EQ(out[1].find("resultType"), std::string::npos) << out[1];
+  EXPECT_NE(out[1].find("the call was not started"), std::string::npos) << out[1];
+  EXPECT_NE(out[2].find(complete), std::string::npos) << out[2];
+  EXPECT_NE(out[2].find("the call was not started"), std::string::npos) << out[2];
+  EXPECT_NE(out[2].find(server), std::string::npos) << out[2];
+  EXPECT_NE(out[3].find(complete), std::string::npos) << out[3];
+  EXPECT_NE(out[3].find(R"("isError":false)" + server), std::string::npos) << out[3];
+  for (const std::string& m : out) EXPECT_TRUE(json::Document::Parse(m)) << m;
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// Telling a request's revision from its _meta, and writing a standalone request's result as its revision asks.
+#include "mcp/revision.h"
+
+#include "base/gofmt.h"
+
+namespace vorn::mcp {
+
+std::optional<size_t> LogLevel(std::string_view name) {
+  for (size_t i = 0; i < std::size(kLogLevels); ++i) {
+    if (kLogLevels[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
+Asked AskedRevision(const Incoming& in) {
+  Asked named;
+  const json::Node* meta = in.Param("_meta");
+  if (meta == nullptr || meta->type != json::Type::Object) return named;
+  const json::Node* version = meta->Find(kProtocolVersionKey);
+  if (version == nullptr) return named;
+  if (version->type != json::Type::String) {
+    named.kind = Asked::Kind::kInvalid;
+    named.why = Format("%s is a string", kProtocolVersionKey);
+    return named;
+  }
+  const std::string_view asked = version->str();
+  for (std::string_view known : kSessionVersions) {
+    if (asked == known) return named;
+  }
+  if (asked != kStandaloneVersion) {
+    named.kind = Asked::Kind::kUnsupported;
+    named.requested = std::string(asked);
+    return named;
+  }
+  const json::Node* capabilities = meta->Find(kClientCapabilitiesKey);
+  if (capabilities == nullptr || capabilities->type != json::Type::Object) {
+    named.kind = Asked::Kind::kInvalid;
+    named.why = Format("a request of %s declares the client's capabilities: _meta[%q] is an object",
+                       kStandaloneVersion, kClientCapabilitiesKey);
+    return named;
+  }
+  named.revision.version = kStandaloneVersion;
+  named.revision.standalone = true;
+  named.revision.clientCapabilities = Compact(capabilities->raw()).value_or("{}");
+  if (const json::Node* level = meta->Find(kLogLevelKey); level != nullptr) {
+    std::optional<size_t> at = level->type == json::Type::String ? LogLevel(level->str()) : std::nullopt;
+    if (!at) {
+      named.kind = Asked::Kind::kInvalid;
+      named.why = Format(
+          "_meta[%q] is a level: debug, info, notice, warning, error, critical, alert or emergency", kLogLevelKey);
+      return named;
+    }
+    named.revision.logLevel = at;
+  }
+  named.kind = Asked::Kind::kStandalone;
+  return named;
+}
+
+std::string SupportedVersions() {
+  std::string out = "[" + JSONString(kStandaloneVersion);
+  for (std::string_view v : kSessionVersions) out += "," + JSONString(v);
+  return out + "]";
+}
+
+std::string UnsupportedData(std::string_view requested) {
+  return Object().Raw("supported", SupportedVersions()).String("requested", requested).Done();
+}
+
+std::string ServerInfo(std::string_view version) {
+  return Object().String("name", "vorn").String("version", version).Done();
+}
+
+std::string StandaloneResult(std::string_view result, std::string_view version) {
+  // The result is a compact object the server wrote: "{" ... "}".
+  std::string_view inner = result.substr(1, result.size() - 2);
+  std::string out = R"({"resultType":"complete")";
+  if (!inner.empty()) out.append(",").append(inner);
+  out.append(R"(,"_meta":{)").append(JSONString(kServerInfoKey)).append(":").append(ServerInfo(version)).append("}}");
+  return out;
+}
+
+}  // namespace vorn::mcp
