@@ -3,7 +3,6 @@
 #include "calls/bulk_policy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace vorn::calls {
@@ -12,16 +11,6 @@ namespace {
 
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 int SaturatingSends(int attempts, int sends) {
   const int add = std::max(sends, 1);
@@ -68,24 +57,10 @@ nanoseconds SaturatingAdd(nanoseconds a, nanoseconds b) {
   return nanoseconds(sum);
 }
 
-BulkMethod BulkMethodOf(std::string_view httpMethod) {
-  struct Name {
-    std::string_view text;
-    BulkMethod method;
-  };
-  static constexpr Name kNames[] = {{"GET", BulkMethod::kGet},   {"HEAD", BulkMethod::kHead},
-                                    {"PUT", BulkMethod::kPut},   {"DELETE", BulkMethod::kDelete},
-                                    {"POST", BulkMethod::kPost}, {"PATCH", BulkMethod::kPatch}};
-  for (const Name& n : kNames) {
-    if (EqualFold(n.text, httpMethod)) return n.method;
-  }
-  return BulkMethod::kOther;
-}
-
-bool IsRead(const BulkCall& call) { return call.method == BulkMethod::kGet || call.method == BulkMethod::kHead; }
+bool IsRead(const BulkCall& call) { return call.kind.repeat == CallRepeat::kFree; }
 
 bool IsIdempotent(const BulkCall& call) {
-  return call.method == BulkMethod::kPut || call.method == BulkMethod::kDelete || call.ownIdempotencyKey;
+  return call.kind.repeat == CallRepeat::kIdempotent || call.ownIdempotencyKey;
 }
 
 bool NeedsSentRecord(const BulkCall& call) { return !IsRead(call) && !IsIdempotent(call); }

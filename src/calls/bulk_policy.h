@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
+#include "calls/call_kind.h"
 
 namespace vorn::calls {
 
@@ -26,22 +26,18 @@ inline constexpr int kBulkUnreachableInRow = 16;                   // sends in a
 BulkClock::time_point SaturatingAdd(BulkClock::time_point t, std::chrono::nanoseconds d);
 std::chrono::nanoseconds SaturatingAdd(std::chrono::nanoseconds a, std::chrono::nanoseconds b);
 
-enum class BulkMethod : uint8_t { kGet, kHead, kPut, kDelete, kPost, kPatch, kOther };
-// The method of an operation row ("GET", "post"); any other is kOther, treated as POST is.
-BulkMethod BulkMethodOf(std::string_view httpMethod);
-
 // What the rules need to know of a line.
 struct BulkCall {
-  BulkMethod method = BulkMethod::kPost;
+  CallKind kind;                   // the operation's (KindOf): how often it may reach the gateway
   bool ownIdempotencyKey = false;  // the line carries its own Idempotency-Key
 };
 
-// GET and HEAD: sending one again changes nothing.
+// A call that may arrive any number of times (a GET, a HEAD): sending one again changes nothing.
 bool IsRead(const BulkCall& call);
-// PUT, DELETE, or a line with its own idempotency key: applying it twice is applying it once.
+// A call that arrives twice is applied once (a PUT, a DELETE), or a line with its own idempotency key.
 bool IsIdempotent(const BulkCall& call);
 // A line that may be applied by a send and must then never be sent again: its "sent" record is written before its
-// first send (POST, PATCH, any other method, without its own key).
+// first send (a POST, a PATCH, any other method, without its own key).
 bool NeedsSentRecord(const BulkCall& call);
 
 // How one send of a line ended.

@@ -11,6 +11,7 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
+#include "calls/call_kind.h"
 #include "client/client.h"
 #include "flagutil/runsettings.h"
 #include "output/loops.h"
@@ -172,8 +173,11 @@ class MultiCaller final : public LoopCaller {
     std::function<void()> cancel;
     if (step.takes != nullptr) std::tie(ctx, cancel) = ctx.WithCancel();
     const sdk::SDKConfiguration& config = sdk_.sdkConfiguration();
+    // The call's kind says whether its request may go out again after a send that may have reached the gateway.
+    std::vector<sdk::Option> options(options_.begin(), options_.end());
+    options.push_back(sdk::WithMayLeaveTwice(KindOf(*step.op).MayLeaveTwice()));
     Result<sdk::utils::MadeRequest> made =
-        sdk::utils::MakeRequest(config, sdk_.hooks(), &sdk_, *step.op, ctx, *step.request, options_, step.security);
+        sdk::utils::MakeRequest(config, sdk_.hooks(), &sdk_, *step.op, ctx, *step.request, options, step.security);
     Call call{slot, step, base, ctx, std::move(endCut), nullptr, std::nullopt};
     call.cancel = std::move(cancel);
     if (!made) {

@@ -467,7 +467,7 @@ LoopPolicy* BulkRun::Next(http::Clock::time_point now, size_t underWay, http::Cl
     // Nothing goes out for a line that no longer builds: a rerun may send it.
     BulkLineCall* slot = Open(line, flagutil::BuildMode::kSend, true, now);
     if (slot == nullptr) continue;
-    slot->call = BulkCall{BulkMethodOf(op_.HTTPMethod), builder_.OwnIdempotencyKey()};
+    slot->call = BulkCall{calls::KindOf(desc_), builder_.OwnIdempotencyKey()};
     rate_.Started(now);
     if (NeedsSentRecord(slot->call)) {
       Record(BulkRecord{.line = line.number, .key = line.key, .status = BulkStatus::kSent}, now);

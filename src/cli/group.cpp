@@ -11,6 +11,7 @@
 #include "cli/bulk_run.h"
 #include "cli/cli.h"
 #include "cli/calls_layer.h"
+#include "calls/call_kind.h"
 #include "calls/driver.h"
 #include "cli/loop_flags.h"
 #include "cli/paging.h"
@@ -258,6 +259,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   const std::shared_ptr<TransferProgress> progress = WatchTransfer(cmd, desc, flags);
   const http::Context context =
       progress ? flagutil::RequestContext(cmd).WithTransferWatch(progress) : flagutil::RequestContext(cmd);
+  options->push_back(sdk::WithMayLeaveTwice(calls::KindOf(desc).MayLeaveTwice()));
   Error err = Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, context, request, *options, own));
   if (progress) progress->End();
   return err;

@@ -149,6 +149,7 @@ class RedirectChain {
   // The request of the hop to send now, as it goes out.
   std::shared_ptr<http::Request> Hop() {
     method_ = req_->method.empty() ? "GET" : req_->method;
+    mayLeaveTwice_ = req_->mayLeaveTwice;
     // A relative Location keeps the user information of the URL it is read against, as the next hop's credential.
     url_ = req_->url;
     return WithUserInfoAsHeader(std::move(req_));
@@ -204,6 +205,8 @@ class RedirectChain {
     if (withBody) replay_.fill(*next);
     next->context = first_->context;
     next->operation = first_->operation;
+    // A hop that keeps the method is the same call; one turned into a GET is a read, as its method says.
+    if (!toGet) next->mayLeaveTwice = mayLeaveTwice_;
     hasBody_ = withBody;
     req_ = std::move(next);
     ++sent_;
@@ -220,6 +223,7 @@ class RedirectChain {
   int sent_ = 1;
   std::shared_ptr<http::Request> req_;
   std::string method_, url_;
+  std::optional<bool> mayLeaveTwice_;  // the hop's
 };
 
 // A chain of hops: each hop's exchange is started when the one before it ended.

@@ -283,6 +283,10 @@ struct Request {
   // The operation row the request was made from (none for any other request): the diagnostics read from its
   // model which members of the bodies are secret.
   const sdk::utils::OperationDesc* operation = nullptr;
+  // Whether it may go out again after a send that may have reached the server (a kept connection that ended with no
+  // answer), as the layer that made it from its operation knows the operation's kind; none: as its method says (GET,
+  // HEAD and none may, any other may not).
+  std::optional<bool> mayLeaveTwice;
   // Told what the transport does of its own while the exchange runs ("sent again: ..."), one line at a time: the
   // debug log's; none when nobody listens.
   std::function<void(const std::string&)> transportNote;

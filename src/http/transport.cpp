@@ -656,8 +656,11 @@ class Transfer {
   bool EndedUnprocessed() const;
   // Whether the server turned the request away unprocessed kMaxSends times in a row, with no answer between.
   bool RefusedEverySend() const;
-  // Whether the request is a read (GET, HEAD), which may go again whatever became of a send before.
-  bool IsRead() const { return req_->method.empty() || req_->method == "GET" || req_->method == "HEAD"; }
+  // Whether the request may go again whatever became of a send before: a read, as the request says (by default as
+  // its method says: GET, HEAD).
+  bool IsRead() const {
+    return req_->mayLeaveTwice.value_or(req_->method.empty() || req_->method == "GET" || req_->method == "HEAD");
+  }
   // Whether the connection the request is about to go on agreed on HTTP/2 in its TLS handshake; plain http is
   // HTTP/1.1 here.
   bool AgreedHttp2() const;

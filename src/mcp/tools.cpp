@@ -3,31 +3,28 @@
 
 
 #include "base/strings.h"
+#include "calls/call_kind.h"
 #include "calls/operation_facts.h"
 
 namespace vorn::mcp {
 
 namespace {
 
+// The tool's kind in the tool server's words, from the one the calls layer resolves for its command.
 ToolKind KindOf(const cli::CommandDesc& command) {
-  switch (command.Kind) {
+  switch (calls::KindOf(command).does) {
     case cli::OperationKind::kRead:
       return ToolKind::kRead;
-    case cli::OperationKind::kWrite:
-      return ToolKind::kWrite;
     case cli::OperationKind::kIdempotentWrite:
       return ToolKind::kIdempotentWrite;
     case cli::OperationKind::kDestructive:
       return ToolKind::kDestructive;
     case cli::OperationKind::kCompute:
       return ToolKind::kCompute;
+    case cli::OperationKind::kWrite:
     case cli::OperationKind::kByMethod:
       break;
   }
-  const std::string_view method = command.Operation->HTTPMethod;
-  if (method == "GET" || method == "HEAD") return ToolKind::kRead;
-  if (method == "DELETE") return ToolKind::kDestructive;
-  if (method == "PUT") return ToolKind::kIdempotentWrite;
   return ToolKind::kWrite;
 }
 

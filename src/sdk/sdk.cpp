@@ -127,6 +127,13 @@ Option WithSetHeaders(std::map<std::string, std::string> headers) {
   };
 }
 
+Option WithMayLeaveTwice(bool may) {
+  return [may](Options& o, std::span<const std::string_view>) -> Result<void> {
+    o.MayLeaveTwice = may;
+    return {};
+  };
+}
+
 // ---- The root -----------------------------------------------------------------------------------
 
 Vorn New(std::initializer_list<SDKOption> options) {

@@ -112,6 +112,7 @@ struct Options {
   std::optional<std::string> URLOverride;  // never read
   std::map<std::string, std::string> SetHeaders;
   std::optional<bool> SkipDeserialization;
+  std::optional<bool> MayLeaveTwice;  // the request's mayLeaveTwice; none: as its method says
 };
 
 // Edits the call's options; gets the names of the options the operation supports.
@@ -124,6 +125,9 @@ const Error& ErrUnsupportedOption();
 Option WithSkipDeserialization();
 // Extra request headers, replacing any earlier map.
 Option WithSetHeaders(std::map<std::string, std::string> headers);
+// Whether the request may go out again after a send that may have reached the gateway, as the operation's kind says
+// (http::Request::mayLeaveTwice); every operation takes it.
+Option WithMayLeaveTwice(bool may);
 
 // ---- The root -------------------------------------------------------------------------------
 

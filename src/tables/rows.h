@@ -97,7 +97,8 @@ struct WaitUse {
   std::string_view Refuses;
 };
 
-// What an operation does to the gateway's state, as the tool server tells agents and guards its calls by. kByMethod:
+// What an operation does to the gateway's state, as the tool server tells agents and guards its calls by; calls::KindOf
+// resolves it once, beside how often the call may reach the gateway, which goes by the method alone. kByMethod:
 // what its HTTP method says (GET reads, DELETE destroys, PUT writes idempotently, POST and PATCH write); a row states
 // another kind only where its method says wrong (a POST that only reads: a search, a query, a batch get, a quote, a
 // health check; a POST that cancels, terminates, revokes, rolls back or deletes). kCompute: a POST that computes an

@@ -272,6 +272,7 @@ Result<MadeRequest> MakeRequest(const SDKConfiguration& config, const Hooks& hoo
   }
   req->context = made.callCtx;
   req->operation = &op;
+  req->mayLeaveTwice = o.MayLeaveTwice;
 
   // 8. Fixed headers.
   if (o.AcceptHeaderOverride && Contains(op.SupportedOptions, SupportedOptionAcceptHeaderOverride)) {

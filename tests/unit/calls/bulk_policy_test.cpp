@@ -17,12 +17,14 @@ using std::chrono::nanoseconds;
 using std::chrono::seconds;
 using Kind = BulkOutcome::Kind;
 
-constexpr BulkCall kGet{BulkMethod::kGet, false};
-constexpr BulkCall kPost{BulkMethod::kPost, false};
-constexpr BulkCall kPostWithKey{BulkMethod::kPost, true};
-constexpr BulkCall kPatch{BulkMethod::kPatch, false};
-constexpr BulkCall kPut{BulkMethod::kPut, false};
-constexpr BulkCall kDelete{BulkMethod::kDelete, false};
+constexpr CallKind kRead{OperationKind::kRead, CallRepeat::kFree};
+constexpr CallKind kWrite{OperationKind::kWrite, CallRepeat::kOnce};
+constexpr BulkCall kGet{kRead, false};
+constexpr BulkCall kPost{kWrite, false};
+constexpr BulkCall kPostWithKey{kWrite, true};
+constexpr BulkCall kPatch{kWrite, false};
+constexpr BulkCall kPut{{OperationKind::kIdempotentWrite, CallRepeat::kIdempotent}, false};
+constexpr BulkCall kDelete{{OperationKind::kDestructive, CallRepeat::kIdempotent}, false};
 
 BulkOutcome Answer(int http, bool success = false, std::optional<seconds> retryAfter = std::nullopt) {
   return {.kind = Kind::kAnswered, .http = http, .success = success, .retryAfter = retryAfter};
@@ -328,21 +330,18 @@ TEST(BulkBackoff, DoublesFromOneSecondToThirty) {
   EXPECT_EQ(BulkBackoff(-3), seconds(1));
 }
 
-TEST(BulkMethod, MethodsAndWhatTheyAllow) {
+TEST(BulkCall, MethodsAndWhatTheyAllow) {
   struct Case {
     std::string_view text;
-    BulkMethod method;
     bool read, idempotent, sentRecord;
   };
   const Case kCases[] = {
-      {"GET", BulkMethod::kGet, true, false, false},        {"head", BulkMethod::kHead, true, false, false},
-      {"PUT", BulkMethod::kPut, false, true, false},        {"DELETE", BulkMethod::kDelete, false, true, false},
-      {"POST", BulkMethod::kPost, false, false, true},      {"Patch", BulkMethod::kPatch, false, false, true},
-      {"PROPFIND", BulkMethod::kOther, false, false, true}, {"", BulkMethod::kOther, false, false, true},
+      {"GET", true, false, false},      {"head", true, false, false}, {"PUT", false, true, false},
+      {"DELETE", false, true, false},   {"POST", false, false, true}, {"Patch", false, false, true},
+      {"PROPFIND", false, false, true}, {"", false, false, true},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(BulkMethodOf(c.text), c.method) << c.text;
-    const BulkCall call{c.method, false};
+    const BulkCall call{KindByMethod(c.text), false};
     EXPECT_EQ(IsRead(call), c.read) << c.text;
     EXPECT_EQ(IsIdempotent(call), c.idempotent) << c.text;
     EXPECT_EQ(NeedsSentRecord(call), c.sentRecord) << c.text;

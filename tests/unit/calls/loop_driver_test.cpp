@@ -1,6 +1,6 @@
 // The loop driver with policies of the test's own: it steps a policy until it ends, cuts a pause short at a signal
-// and then ends the process by it once the policy has written its end, refuses a loop inside a loop, and wakes when
-// input comes on the descriptor its source names.
+// and then ends the process by it once the policy has written its end, refuses a loop inside a loop, wakes when
+// input comes on the descriptor its source names, and makes each call's request say what the call's kind allows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "calls/call_kind.h"
 #include "calls/driver.h"
+#include "sdk/sdk.h"
 
 namespace vorn::calls {
 namespace {
@@ -206,6 +208,55 @@ TEST(LoopDriver, ARunGoesOnWhileItsSourceNamesADescriptorAndWakesAtOnceWhenInput
     EXPECT_EQ(err.str(), "start\nstart\nstart\n") << "in flight " << most;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
+  }
+}
+
+// A client that keeps each request it is given and answers it with a 204 at once.
+class Keeps final : public http::Client {
+ public:
+  std::unique_ptr<http::Exchange> Start(std::shared_ptr<http::Request> req, bool) override {
+    requests.push_back(req);
+    auto res = std::make_shared<http::Response>();
+    res->statusCode = 204;
+    res->status = "204 No Content";
+    res->body = http::MemoryBody(std::string());
+    res->request = req;
+    return http::Answered(res);
+  }
+  std::vector<std::shared_ptr<http::Request>> requests;
+};
+
+// A policy of one call of an operation that takes no input.
+class OneCall final : public LoopPolicy {
+ public:
+  explicit OneCall(const sdk::utils::OperationDesc& op) : op_(op) {}
+  LoopStep Start() override { return LoopStep::Call(op_, request_, nullptr); }
+  LoopStep Answered(LoopReply, bool) override { return LoopStep::End(); }
+  vorn::Error Finish() override { return vorn::Error(); }
+
+ private:
+  const sdk::utils::OperationDesc& op_;
+  const sdk::utils::Value request_;
+};
+
+TEST(LoopDriver, ACallsRequestSaysWhetherItMayLeaveTwiceAsTheCallsKindDoes) {
+  struct Case {
+    std::string_view method;
+    bool mayLeaveTwice;
+  };
+  const Case kCases[] = {{"GET", true}, {"HEAD", true}, {"PUT", false}, {"DELETE", false}, {"POST", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.method));
+    const sdk::utils::OperationDesc op{.OperationID = "things", .HTTPMethod = c.method, .PathTemplate = "/things"};
+    auto client = std::make_shared<Keeps>();
+    const sdk::Vorn sdk = sdk::New({sdk::WithServerURL("http://gateway.test"), sdk::WithClient(client)});
+    std::ostringstream out, err;
+    LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {}, false);
+    OneCall policy(op);
+    (void)driver.Run(policy);
+    ASSERT_EQ(client->requests.size(), 1u);
+    EXPECT_EQ(client->requests.front()->mayLeaveTwice, std::optional<bool>(c.mayLeaveTwice));
+    EXPECT_EQ(KindOf(op).MayLeaveTwice(), c.mayLeaveTwice);
   }
 }
 

@@ -233,7 +233,8 @@ TEST(KeptConnectionsTest, ASlowAnswerOnAKeptConnectionIsNoDialTimeout) {
 // The server reads the second request whole, on the connection the first left open, and ends the connection with no
 // answer: it may have acted on the request, and nothing tells that from a connection closed before it was read. A
 // read goes again on a new connection (libcurl's own send again, within the sends the context has left); any other
-// request fails as a failure after it was written, having gone once.
+// request fails as a failure after it was written, having gone once. What is a read is the request's to say, by its
+// method when it says nothing.
 TEST(KeptConnectionsTest, OnlyAReadGoesAgainAfterItsKeptConnectionEndedWithNoAnswer) {
   struct Case {
     const char* name;
@@ -243,6 +244,7 @@ TEST(KeptConnectionsTest, OnlyAReadGoesAgainAfterItsKeptConnectionEndedWithNoAns
     std::string want;  // "URL" stands for the request's URL, "ADDR" for the server's address
     int wantSends;
     std::string wantNote;
+    std::optional<bool> mayLeaveTwice = std::nullopt;
   };
   const std::string reset = "read tcp ADDR: read: connection reset by peer";
   const Case kCases[] = {
@@ -260,6 +262,9 @@ TEST(KeptConnectionsTest, OnlyAReadGoesAgainAfterItsKeptConnectionEndedWithNoAns
        "acted on it: EOF"},
       {"a PUT, closed", "PUT", false, std::nullopt, "error: Put \"URL\": EOF", 1, "not sent again: "},
       {"a DELETE, reset", "DELETE", true, std::nullopt, "error: Delete \"URL\": " + reset, 1, "not sent again: "},
+      {"a GET said to go once", "GET", false, std::nullopt, "error: Get \"URL\": EOF", 1, "not sent again: ", false},
+      {"a POST said to be a read", "POST", false, std::nullopt, "ok 3", 2,
+       "sent again: the connection ended with no answer: EOF", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -269,6 +274,7 @@ TEST(KeptConnectionsTest, OnlyAReadGoesAgainAfterItsKeptConnectionEndedWithNoAns
     auto req = std::make_shared<Request>();
     req->method = c.method;
     req->url = server.Url("/second");
+    req->mayLeaveTwice = c.mayLeaveTwice;
     if (req->method != "GET" && req->method != "HEAD") {
       req->bodyBytes = std::string(R"({"name":"applied once"})");
       req->header.Set("Content-Type", "application/json");

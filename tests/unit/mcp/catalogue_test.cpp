@@ -175,7 +175,7 @@ TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
     EXPECT_EQ(tool.command->Kind, cli::OperationKind::kCompute) << tool.name;
     EXPECT_EQ(Method(tool), "POST") << tool.name;
     // Sent once, as a write is: never again once it may have reached the gateway.
-    EXPECT_TRUE(calls::NeedsSentRecord({.method = calls::BulkMethodOf(Method(tool))})) << tool.name;
+    EXPECT_TRUE(calls::NeedsSentRecord({.kind = calls::KindOf(*tool.command)})) << tool.name;
     // What it answers is no resource: nothing reads it back under the operation's own path.
     const std::string path(op.PathTemplate);
     for (const std::string& get : gets) {

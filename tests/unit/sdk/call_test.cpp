@@ -507,6 +507,26 @@ TEST_F(CallTest, HeaderValuesAreRefusedAsTheCallRefusesThem) {
   }
 }
 
+// Whether the request may go out again is the caller's to say, for any operation; unsaid, the transport goes by the
+// method.
+TEST_F(CallTest, TheRequestMayLeaveTwiceAsTheCallerSays) {
+  Vorn sdk = NewSDK();
+  struct Case {
+    std::vector<Option> options;
+    std::optional<bool> want;
+  };
+  const Case kCases[] = {{{}, std::nullopt}, {{WithMayLeaveTwice(true)}, true}, {{WithMayLeaveTwice(false)}, false}};
+  for (const OperationDesc* op : {&kGetThing, &kCreateThing}) {
+    for (const Case& c : kCases) {
+      Value req = op == &kGetThing ? GetRequest() : Value::MakeRecord(CreateThingRequest);
+      Result<OperationResponse> r = Call(sdk, *op, http::Context::Background(), req, c.options);
+      ASSERT_NE(client->last, nullptr);
+      EXPECT_EQ(client->last->mayLeaveTwice, c.want) << op->OperationID;
+      client->last = nullptr;
+    }
+  }
+}
+
 // A call is its two halves with one send between them: the request made is the one sent, and its answer reads as
 // the call's does.
 TEST_F(CallTest, TheTwoHalvesAreTheCall) {
