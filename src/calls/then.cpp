@@ -29,7 +29,6 @@ LoopStep ThenPolicy::Answered(LoopReply reply, bool cut) {
     return onward_(std::move(reply), cut);
   }
   end_.emplace(std::move(reply));
-  endCut_ = cut;
   return LoopStep::End();
 }
 

@@ -17,8 +17,8 @@ namespace vorn::calls {
 
 class ThenPolicy final : public LoopPolicy {
  public:
-  // The second's first step, from the answer it goes on from (a walk's AfterFirstPage, a wait's AfterOwnCall, or
-  // its Answered when its own first step was the call).
+  // The second's first step, from the answer it goes on from (a walk's AfterFirstPage; a wait's Answered, when the
+  // call was its own first step).
   using Onward = std::function<LoopStep(LoopReply reply, bool cut)>;
 
   // The first part is one call, step: once its answer is a success the operation declares, second goes on from it,
@@ -33,10 +33,8 @@ class ThenPolicy final : public LoopPolicy {
 
   // The policy the steps went on as, once they did; none before.
   LoopPolicy* then() const { return then_; }
-  // How the first call ended, when the steps ended on it without going on (and whether its time cut it); none else,
-  // and none once taken.
+  // How the first call ended, when the steps ended on it without going on; none else, and none once taken.
   std::optional<LoopReply> TakeEnd() { return std::exchange(end_, std::nullopt); }
-  bool endCut() const { return endCut_; }
 
   // Every step is the part's under way: the first part's until it hands on, the second's from then on.
   LoopStep Start() override;
@@ -61,7 +59,6 @@ class ThenPolicy final : public LoopPolicy {
   Onward onward_;
   LoopPolicy* then_ = nullptr;
   std::optional<LoopReply> end_;
-  bool endCut_ = false;
 };
 
 }  // namespace vorn::calls

@@ -133,13 +133,12 @@ TEST(ThenPolicy, AnyOtherEndOfTheFirstCallEndsTheStepsAndIsKeptForTheOwner) {
     Scripted answer;
     bool second;  // there is a second to go on as
     std::string kept;
-    bool cut = false;
   };
   const std::vector<Case> cases = {
       {"a failure", Failure(), true, "failed"},
       {"an answer no success", Undeclared(), true, "202"},
       {"a dry run's preview", Preview(), true, "preview"},
-      {"a cut at its time", scripted::Answer("late", milliseconds(60000)), true, "failed", true},
+      {"a cut at its time", scripted::Answer("late", milliseconds(60000)), true, "failed"},
       {"a success with nothing after it", scripted::Answer("alone"), false, "alone"},
   };
   for (const Case& c : cases) {
@@ -157,7 +156,6 @@ TEST(ThenPolicy, AnyOtherEndOfTheFirstCallEndsTheStepsAndIsKeptForTheOwner) {
     std::optional<LoopReply> end = steps.TakeEnd();
     ASSERT_TRUE(end) << c.name;
     EXPECT_EQ(Kept(*end), c.kept) << c.name;
-    EXPECT_EQ(steps.endCut(), c.cut) << c.name;
     EXPECT_FALSE(steps.TakeEnd()) << c.name << ": taken twice";
   }
 }
