@@ -28,6 +28,7 @@
 #include "cli/paging.h"
 #include "cli/render.h"
 #include "calls/resume_hint.h"
+#include "calls/then.h"
 #include "calls/wait_steps.h"
 #include "cli/waiting.h"
 #include "client/client.h"
@@ -208,7 +209,9 @@ class BulkRun final : public LoopSource, public BulkRunner {
 };
 
 // One line under way, a policy on the driver: its sends (again after a pause where the rules allow), then, with
-// --wait, the wait for its job in the same slot; its end is one record.
+// --wait, the wait for its job in the same slot, or, with --all-pages or --max-items, the walk its send is the first
+// page of; its end is one record. Its calls go on the line's own context, which counts their requests; the wait's and
+// the walk's clocks are the run's progress line's, so it shows none of its own.
 class BulkLineCall final : public LoopPolicy {
  public:
   BulkLineCall(BulkRun& run, const BulkLine& line, http::Clock::time_point now)
@@ -216,36 +219,25 @@ class BulkLineCall final : public LoopPolicy {
         started(now),
         run_(run),
         label_(Format("[line %d] ", line.number)),
-        ctx_(http::Context::Background()) {}
+        ctx_(http::Context::Background()),
+        sends_(*this) {
+    steps_.FirstPolicy(sends_);
+  }
 
   LoopStep Start() override {
-    if (resume_) {
-      then_ = wait.get();
-      return Going(wait->Resume(*resume_));
-    }
-    return Send();
+    if (resume_) return Going(steps_.HandOn(*wait, wait->Resume(*resume_)));
+    return Going(steps_.Start());
   }
   LoopStep Answered(LoopReply reply, bool cut) override {
     calling = false;
-    if (then_ != nullptr) {
-      // A read of the job or a page is a request the line sent, as its own sends are.
-      followed += std::max(followSends_, 1);
-      return Going(then_->Answered(std::move(reply), cut));
-    }
-    return Going(run_.Answered(*this, std::move(reply), run_.driver_->Now()));
+    // A read of the job or a page is a request the line sent, as its own sends are.
+    if (steps_.then() != nullptr) followed += std::max(followSends_, 1);
+    return Going(steps_.Answered(std::move(reply), cut));
   }
-  LoopStep Woken() override {
-    if (then_ != nullptr) return Going(then_->Woken());
-    // A pause before the line is sent again.
-    if (run_.driver_->caught() != 0 || run_.stopped_) {
-      run_.Cut(*this, run_.driver_->Now());
-      return LoopStep::End();
-    }
-    return Send();
-  }
+  LoopStep Woken() override { return Going(steps_.Woken()); }
   // A run that stopped sends no line again: one that waits to be ends at once. A wait's reads and a walk's pages go
   // on.
-  bool WakeNow() const override { return then_ == nullptr && run_.stopped_; }
+  bool WakeNow() const override { return steps_.WakeNow(); }
   const http::Context* CallContext() const override { return &ctx_; }
   Error Finish() override { return {}; }
 
@@ -273,13 +265,35 @@ class BulkLineCall final : public LoopPolicy {
   // With --all-pages or --max-items: the walk whose first page the line's send is, from its second page on.
   std::unique_ptr<PageWalk> walk;
 
-  // The wait or the walk goes on in the slot from the answer of the line's own call.
-  LoopStep Then(LoopPolicy& policy, LoopStep first) {
-    then_ = &policy;
-    return first;
-  }
+  // The wait or the walk goes on in the slot from the answer of the line's own call: first is its first step.
+  LoopStep HandOn(LoopPolicy& policy, LoopStep first) { return steps_.HandOn(policy, first); }
 
  private:
+  // The line's own sends, the first part of its steps, until the run ends the line on one's answer or hands the slot
+  // on to the wait or the walk.
+  class Sends final : public LoopPolicy {
+   public:
+    explicit Sends(BulkLineCall& line) : line_(line) {}
+    LoopStep Start() override { return line_.Send(); }
+    LoopStep Answered(LoopReply reply, bool) override {
+      return line_.run_.Answered(line_, std::move(reply), line_.run_.driver_->Now());
+    }
+    // A pause before the line is sent again.
+    LoopStep Woken() override {
+      BulkRun& run = line_.run_;
+      if (run.driver_->caught() != 0 || run.stopped_) {
+        run.Cut(line_, run.driver_->Now());
+        return LoopStep::End();
+      }
+      return line_.Send();
+    }
+    bool WakeNow() const override { return line_.run_.stopped_; }
+    Error Finish() override { return {}; }
+
+   private:
+    BulkLineCall& line_;
+  };
+
   // The command's own call. The first signal lets a call under way end within its own time limit: it goes on the
   // run's context, not the loop's, which the signal ends.
   LoopStep Send() {
@@ -293,12 +307,13 @@ class BulkLineCall final : public LoopPolicy {
   // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
   // deadline.
   LoopStep Going(LoopStep step) {
-    if (then_ != nullptr && step.kind == LoopStep::Kind::kCall) {
+    LoopPolicy* then = steps_.then();
+    if (then != nullptr && step.kind == LoopStep::Kind::kCall) {
       followSends_ = 0;
       ctx_ = run_.driver_->context().WithSendCount(&followSends_).WithLabel(label_);
     }
-    if (then_ != nullptr && step.kind == LoopStep::Kind::kEnd) {
-      if (then_ == wait.get()) {
+    if (then != nullptr && step.kind == LoopStep::Kind::kEnd) {
+      if (then == wait.get()) {
         run_.EndWait(*this, run_.driver_->Now());
       } else {
         run_.EndWalk(*this, run_.driver_->Now());
@@ -312,8 +327,9 @@ class BulkLineCall final : public LoopPolicy {
   std::string label_;
   http::Context ctx_;
   std::optional<std::string> resume_;
-  LoopPolicy* then_ = nullptr;  // the wait or the walk, once it goes on
-  int followSends_ = 0;         // the requests of the wait's or the walk's call under way, counted by the transport
+  Sends sends_;
+  ThenPolicy steps_;     // the sends, then the wait or the walk once it goes on
+  int followSends_ = 0;  // the requests of the wait's or the walk's call under way, counted by the transport
 };
 
 Error BulkRun::Prepare() {
@@ -687,7 +703,7 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
   }
   if (next.status == BulkStatus::kOk && slot.walk != nullptr) {
     slot.lastHttp = http;
-    return slot.Then(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
+    return slot.HandOn(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
   }
   if (next.status == BulkStatus::kOk && waitFlags_.wait)
     return StartWait(slot, std::move(reply), end.outcome.http, now);
@@ -697,7 +713,7 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
 
 LoopStep BulkRun::StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now) {
   slot.wait = MakeJobWait(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
-  const LoopStep step = slot.Then(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
+  const LoopStep step = slot.HandOn(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
   // The job is there: a rerun reads it again instead of making another.
   if (slot.wait->Named()) {
     Record(BulkRecord{.line = slot.line->number,

@@ -352,13 +352,13 @@ void ToolCall::Standing(const calls::LoopStep& step) {
   if (!progress_ || notices_ == nullptr || step.kind == calls::LoopStep::Kind::kEnd) return;
   const http::Clock::time_point now = notices_->Now();
   // The wait's own call, before any read, is a single call's.
-  const bool waiting = wait_ != nullptr && (then_ == wait_.get() || wait_->Polls() > 0);
+  const bool waiting = wait_ != nullptr && (steps_.then() == wait_.get() || wait_->Polls() > 0);
   if (step.kind == calls::LoopStep::Kind::kPause) {
     // Each read of a wait is told as its pause begins, with the time until the next.
     notices_->Notify(progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
     return;
   }
-  if (walk_ != nullptr && then_ == walk_.get()) {
+  if (walk_ != nullptr && steps_.then() == walk_.get()) {
     // Each page of a walk is told as the next one is asked for.
     std::string where = WalkStanding(*walk_);
     notices_->Notify(progress_->Told(now, where));
@@ -389,14 +389,25 @@ calls::LoopStep ToolCall::Start() {
     // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
     if (first.kind == calls::LoopStep::Kind::kEnd) return first;
     const cli::CommandDesc& desc = *tool_->command;
-    ownCall_ = desc.Operation != desc.Wait->Wait->Operation;
-    if (!ownCall_) then_ = wait_.get();
-    return Going(first);
+    // A command that is its job's get: the wait from its first read.
+    if (desc.Operation == desc.Wait->Wait->Operation) return Going(steps_.HandOn(*wait_, first));
+    // The wait's first step is the command's own call, whose answer it goes on from.
+    steps_.FirstCall(first, wait_.get(), [wait = wait_.get()](calls::LoopReply reply, bool cut) {
+      return wait->Answered(std::move(reply), cut);
+    });
+    return Going(steps_.Start());
   }
   calls::LoopStep call = calls::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
   // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
   if (StreamsOnly(*tool_->command)) call.keepsCutStream = true;
-  return Going(call);
+  if (walk_ == nullptr) {
+    steps_.FirstCall(call);
+  } else {
+    steps_.FirstCall(call, walk_.get(), [walk = walk_.get()](calls::LoopReply reply, bool) {
+      return walk->AfterFirstPage(std::move(reply));
+    });
+  }
+  return Going(steps_.Start());
 }
 
 bool ToolCall::Arriving(const http::BodyArrival& arrival) {
@@ -429,41 +440,33 @@ calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
   lastCut_ = cut;
   if (ok) lastAnswer_ = (*reply)->response.HTTPMeta.Response;
   StepOf step(notices_, progress());
-  if (then_ != nullptr) {
-    // A wait the server cuts reads its job no more; a walk ends by itself on the page that was cut.
-    if (then_ == wait_.get() && CutAll()) {
-      stopped_ = true;
-      return calls::LoopStep::End();
-    }
-    return Going(then_->Answered(std::move(reply), cut));
+  // A wait the server cuts reads its job no more; a walk ends by itself on the page that was cut.
+  if (wait_ != nullptr && steps_.then() == wait_.get() && CutAll()) {
+    stopped_ = true;
+    return calls::LoopStep::End();
   }
   // The walk or the wait goes on from the call's own answer, a success the operation declares; any other end is the
   // call's, as the command line shows it.
-  if (ok && ownCall_) {
-    ownCall_ = false;
-    then_ = wait_.get();
-    return Going(wait_->Answered(std::move(reply), cut));
+  calls::LoopStep next = steps_.Answered(std::move(reply), cut);
+  if (std::optional<calls::LoopReply> end = steps_.TakeEnd()) {
+    reply_.emplace(std::move(*end));
+    cut_ = cut;
+    return calls::LoopStep::End();
   }
-  if (ok && walk_ != nullptr) {
-    then_ = walk_.get();
-    return Going(walk_->AfterFirstPage(std::move(reply)));
-  }
-  reply_.emplace(std::move(reply));
-  cut_ = cut;
-  return calls::LoopStep::End();
+  return Going(next);
 }
 
 calls::LoopStep ToolCall::Woken() {
-  if (cancelled() || then_ == nullptr) return calls::LoopStep::End();
-  if (then_ == wait_.get() && CutAll()) {
+  if (cancelled() || steps_.then() == nullptr) return calls::LoopStep::End();
+  if (steps_.then() == wait_.get() && CutAll()) {
     stopped_ = true;
     return calls::LoopStep::End();
   }
   StepOf step(notices_, progress());
-  return Going(then_->Woken());
+  return Going(steps_.Woken());
 }
 
-bool ToolCall::WakeNow() const { return cancelled() || CutAll() || (then_ != nullptr && then_->WakeNow()); }
+bool ToolCall::WakeNow() const { return cancelled() || CutAll() || steps_.WakeNow(); }
 
 // ---- the calls of a server ----
 
@@ -896,8 +899,8 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   Entry* entry = EntryOf(tool);
   const sdk::utils::OperationDesc& op = *tool.command->Operation;
   if (!call.reply_) {
-    if (call.walk_ != nullptr && call.then_ == call.walk_.get()) return WalkResult(*entry, call, why);
-    if (call.wait_ != nullptr && call.then_ == call.wait_.get()) return WaitResult(*entry, call, why);
+    if (call.walk_ != nullptr && call.steps_.then() == call.walk_.get()) return WalkResult(*entry, call, why);
+    if (call.wait_ != nullptr && call.steps_.then() == call.wait_.get()) return WaitResult(*entry, call, why);
     // A wait refused before its first call.
     if (call.wait_ != nullptr && call.wait_->EndError()) return Refused(call.wait_->EndError());
     return Failed(*entry, NewError("the call ended before it was sent"));

@@ -16,6 +16,7 @@
 
 #include "calls/line_builder.h"
 #include "calls/driver.h"
+#include "calls/then.h"
 #include "calls/walk.h"
 #include "calls/wait.h"
 #include "cmdline/command.h"
@@ -137,11 +138,11 @@ class ToolCall final : public calls::LoopPolicy {
   // The one call's end, or the end of the call a walk or a wait goes on from when it did not succeed.
   std::optional<calls::LoopReply> reply_;
   bool cut_ = false;
-  // A walk or a wait, and whether it went on from the call's own answer.
+  // A walk or a wait, and the call's steps: its own call, then the walk or the wait once it goes on from the call's
+  // answer (at once, for a wait whose command is its job's get).
   std::unique_ptr<calls::PageWalk> walk_;
   std::unique_ptr<calls::JobWait> wait_;
-  calls::LoopPolicy* then_ = nullptr;
-  bool ownCall_ = false;  // the wait's first step is the command's own call, whose answer it goes on from
+  calls::ThenPolicy steps_;
   std::shared_ptr<http::Response> lastAnswer_;  // the last declared success's, which the wait's last answer is
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it

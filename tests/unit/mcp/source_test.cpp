@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,18 @@ std::string Cancel(int id) {
   return Format(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":%d}})", id);
 }
 
+// A tools/call of an operation through call_operation with arguments (a JSON object's text); progress: the request asks
+// for it, with the token p and the id.
+std::string CallOf(int id, std::string_view operation, std::string_view arguments, bool progress = false) {
+  return Format(R"({"jsonrpc":"2.0","id":%d,"method":"tools/call","params":{"name":"call_operation",)"
+                R"("arguments":{"operation":"%s","arguments":%s}%s}})",
+                id, operation, arguments, progress ? Format(R"(,"_meta":{"progressToken":"p%d"})", id) : "");
+}
+
 // A session of the source on a scripted caller: its messages written to a pipe, what it writes kept in a file.
 struct Served {
   calls::ToolServerFlags flags;
+  CallSettings settings;
   std::unique_ptr<cmdline::Command> root;
   int in[2] = {-1, -1};
   FILE* out = nullptr;
@@ -99,7 +109,7 @@ struct Served {
     json.formExplicit = true;
     json.agentMode = true;
     json.color = settings::ColorMode::kNever;
-    ToolSource source(in[0], ::fileno(out), flags, CallSettings{}, json, nullptr, *root, {}, false, false, *notices);
+    ToolSource source(in[0], ::fileno(out), flags, settings, json, nullptr, *root, {}, false, false, *notices);
     EXPECT_FALSE(source.Run(*driver));
     EXPECT_EQ(loopOut.str(), "");
     std::rewind(out);
@@ -129,6 +139,44 @@ std::vector<std::string> Whats(const std::vector<std::string>& messages) {
   std::vector<std::string> out;
   for (const std::string& m : messages) out.push_back(What(m));
   return out;
+}
+
+// A result's text block, compact when it is JSON, with "error " before it when the result is an error.
+std::string ResultText(const std::string& message) {
+  auto doc = json::Document::Parse(message);
+  EXPECT_TRUE(doc) << message;
+  if (!doc) return "?";
+  const json::Node* result = doc->root().Find("result");
+  const json::Node* content = result != nullptr ? result->Find("content") : nullptr;
+  if (content == nullptr || content->items().empty()) return "?";
+  const std::string text(content->items()[0]->Find("text")->str());
+  const json::Node* isError = result->Find("isError");
+  std::string compact;
+  if (!json::AppendCompactAsRead(compact, text)) compact = text;
+  return (isError != nullptr && isError->boolean ? "error " : "") + compact;
+}
+
+// One page of batches, more after it or not.
+Scripted BatchPage(std::vector<std::string> ids, bool more) {
+  std::string items;
+  for (const std::string& id : ids) items += std::string(items.empty() ? "" : ",") + R"({"id":")" + id + R"("})";
+  return Answer(R"({"object":"list","data":[)" + items + R"(],"first_id":")" + ids.front() + R"(","last_id":")" +
+                ids.back() + R"(","has_more":)" + (more ? "true" : "false") + "}");
+}
+
+// The batch in the given state, as its get (or its create) answers it.
+std::string Batch(std::string_view status) {
+  return R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+         R"("completion_window":"24h","created_at":1,"status":")" +
+         std::string(status) + R"("})";
+}
+
+// A failure of the gateway's, with status.
+Scripted Refused(int status) {
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = status;
+  return {milliseconds(5), Fail(MakeError<sdk::sdkerrors::SDKDefaultError>(
+                               "API error occurred", status, R"({"error":{"message":"no such file"}})", std::move(res)))};
 }
 
 TEST(ToolSource, HoldsCallsToInFlightAndAnswersThoseWaitingAtTheEndOfInputAtOnce) {
@@ -198,6 +246,85 @@ TEST(ToolSource, WritesTheResultsOfCallsThatStoodAloneAsTheirRevisionDoesWhateve
   EXPECT_NE(out[3].find(complete), std::string::npos) << out[3];
   EXPECT_NE(out[3].find(R"("isError":false)" + server), std::string::npos) << out[3];
   for (const std::string& m : out) EXPECT_TRUE(json::Document::Parse(m)) << m;
+}
+
+// ---- A call that goes on as a walk or a wait, in its one slot ----------------------------------------------------
+
+TEST(ToolCall, AWalkGoesOnFromItsFirstPageAndAnswersOneDocument) {
+  Served s(1, [](int n) { return n == 1 ? BatchPage({"b_1", "b_2"}, true) : BatchPage({"b_3"}, false); });
+  s.caller->cursorField = "After";
+  s.Send({Initialize(), CallOf(1, "llm_batches_list", R"({"all-pages":true})")});
+  s.CloseInput();
+  const std::vector<std::string> out = s.Run();
+  ASSERT_EQ(Whats(out), (std::vector<std::string>{"0", "1"}));
+  // The largest page the list allows, the next one after the first's last item.
+  EXPECT_EQ(s.caller->cursors, (std::vector<std::string>{"-/100", "b_2/100"}));
+  EXPECT_EQ(ResultText(out[1]), R"({"object":"list","data":[{"id":"b_1"},{"id":"b_2"},{"id":"b_3"}],)"
+                                R"("last_id":"b_3","has_more":false,"first_id":"b_1"})");
+}
+
+TEST(ToolCall, AWaitReadsTheJobUntilItsGoalAndTellsEachReadBeforeTheLast) {
+  Served s(1, [](int n) { return Answer(Batch(n < 3 ? "in_progress" : "completed")); });
+  s.Send({Initialize(), CallOf(1, "llm_batches_get", R"({"batch-id":"batch_1","wait":true,"wait-interval":"1s"})",
+                               true)});
+  s.CloseInput();
+  const std::vector<std::string> out = s.Run();
+  EXPECT_EQ(s.caller->started, 3);
+  ASSERT_EQ(out.size(), 6u);
+  // Each read but the last is told as its pause begins; a read under way, and a pause that lasts, as they last.
+  std::vector<std::string> told;
+  for (size_t i = 1; i + 1 < out.size(); ++i) {
+    auto doc = json::Document::Parse(out[i]);
+    ASSERT_TRUE(doc) << out[i];
+    told.emplace_back(doc->root().Find("params")->Find("message")->str());
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"batch batch_1 · in_progress · poll 1 · next read in 1s",
+                                            "batch batch_1 · in_progress · poll 2 · waiting for the gateway · 0s",
+                                            "batch batch_1 · in_progress · poll 2 · next read in 2s",
+                                            "batch batch_1 · in_progress · poll 2 · next read in 500ms"}));
+  EXPECT_EQ(ResultText(out.back()), R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses",)"
+                                    R"("input_file_id":"f","completion_window":"24h","created_at":1,)"
+                                    R"("status":"completed"})");
+}
+
+TEST(ToolCall, ACommandsOwnCallGoesOnAsTheWaitOnlyWhenItSucceeds) {
+  struct Case {
+    std::string name;
+    std::function<Scripted(int)> script;
+    int calls;
+    std::string result;  // the start of the result, or a part of it
+  };
+  const std::vector<Case> cases = {
+      {"the create succeeds", [](int n) { return Answer(Batch(n == 1 ? "validating" : "completed")); }, 2,
+       R"("status":"completed")"},
+      {"the create fails", [](int) { return Refused(404); }, 1,
+       R"(error {"error":{"message":"no such file"},"error_type":"not_found",)"},
+  };
+  for (const Case& c : cases) {
+    Served s(1, c.script);
+    s.settings.allowWrites = true;
+    s.Send({Initialize(), CallOf(1, "llm_batches_create",
+                                 R"({"input-file-id":"f","endpoint":"/v1/responses","wait":true,"wait-interval":"1s"})")});
+    s.CloseInput();
+    const std::vector<std::string> out = s.Run();
+    EXPECT_EQ(s.caller->started, c.calls) << c.name;
+    ASSERT_EQ(Whats(out), (std::vector<std::string>{"0", "1"})) << c.name;
+    EXPECT_NE(ResultText(out[1]).find(c.result), std::string::npos) << c.name << ": " << ResultText(out[1]);
+  }
+}
+
+TEST(ToolCall, ACancelDuringTheWaitsPauseEndsItUnansweredAndReadsTheJobNoMore) {
+  Served s(1, [](int) { return Answer(Batch("in_progress")); });
+  s.Send({Initialize(), CallOf(1, "llm_batches_get", R"({"batch-id":"batch_1","wait":true,"wait-interval":"5s"})")});
+  // The cancel comes once the first read is answered, while the wait pauses before the next; the input ends with it.
+  s.caller->onWait = [&s] {
+    if (s.in[1] < 0 || s.caller->waits < 2) return;
+    s.Send({Cancel(1)});
+    s.CloseInput();
+  };
+  const std::vector<std::string> out = s.Run();
+  EXPECT_EQ(s.caller->started, 1);
+  EXPECT_EQ(Whats(out), (std::vector<std::string>{"0"}));
 }
 
 }  // namespace
