@@ -27,6 +27,9 @@ struct Reply {
   std::unique_ptr<ToolCall> call;
   bool progress = false;  // the call's request asked for progress
   std::vector<std::string> warnings;
+  // A call the guards leave to a person: the params of the elicitation/create that asks about it (result then holds
+  // the refusal that "Do not send" answers); empty: none.
+  std::string ask;
 
   static Reply Result(std::string result) { return Reply{.result = std::move(result)}; }
   static Reply Error(int code, std::string message) { return Reply{.code = code, .message = std::move(message)}; }
@@ -80,6 +83,9 @@ class Session {
   std::vector<std::string_view> hidden_;
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   bool initialized_ = false;
+  // The client declared at initialize that it asks its person in forms; and whether its revision names the mode.
+  bool asksInForms_ = false;
+  bool namesMode_ = true;
   size_t level_;
 };
 
