@@ -42,7 +42,9 @@ constexpr std::string_view kMcpLong =
     "Tools that compute an answer and keep nothing (embeddings, chat completions, classification, extraction, speech, "
     "transcripts, images) send unless --read-only is given; tools that create or change things send only with "
     "--allow-writes, and tools that delete, cancel, terminate, revoke or roll back only with --allow-destructive as "
-    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files). The credential "
+    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files); with "
+    "--confirm-destructive or --confirm-writes, a call those hold back is asked about through the host instead, when "
+    "the host can ask its person, and sent once if the person accepts. The credential "
     "comes from --bearer-auth, VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is "
     "ever prompted for. An operation that sends a credential of its own (analytics capture: --analytics-capture-key) "
     "takes it from the same flag given here.";
