@@ -110,3 +110,25 @@ test('while a person is asked, the server goes on with other calls', async () =>
   assert.notEqual(got.isError, true, textOf(got));
   assert.deepEqual(gw.take().map((r) => `${r.method} ${r.path}`), ['GET /api/v1/agents/agt_2', 'DELETE /api/v1/agents/agt_1']);
 });
+
+test('a call that asked for progress hears that it waits for its person, then is sent', async () => {
+  let heard;
+  const waiting = new Promise((ok) => (heard = ok));
+  // The person answers once the host heard where the call stands.
+  const s = await askingServer(async () => {
+    await waiting;
+    return {action: 'accept'};
+  });
+  servers.push(s);
+  gw.take();
+  const messages = [];
+  const result = await s.client.callTool(deleteCall, undefined, {
+    onprogress: (p) => {
+      messages.push(p.message);
+      if ((p.message ?? '').startsWith("waiting for the person's answer")) heard();
+    },
+  });
+  assert.notEqual(result.isError, true, textOf(result));
+  assert.ok(messages.some((m) => m.startsWith("waiting for the person's answer")), messages.join('\n'));
+  assert.equal(gw.take().length, 1, 'one request');
+});
