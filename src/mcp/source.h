@@ -18,7 +18,7 @@
 #include "calls/driver.h"
 #include "calls/tool_server.h"
 #include "mcp/calls.h"
-#include "mcp/confirm.h"
+#include "mcp/asker.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
