@@ -98,7 +98,8 @@ test('while a person is asked, the server goes on with other calls', async () =>
   const readDone = new Promise((ok) => (read = ok));
   // The person answers only once a read made after the question has come back.
   const s = await askingServer(async () => {
-    const result = await s.client.callTool({name: 'call_operation', arguments: {operation: 'agents_get', arguments: {'agent-id': 'agt_2'}}});
+    const get = {operation: 'agents_get', arguments: {'agent-id': 'agt_2'}};
+    const result = await s.client.callTool({name: 'call_operation', arguments: get});
     read(result);
     return {action: 'accept'};
   });
@@ -108,7 +109,8 @@ test('while a person is asked, the server goes on with other calls', async () =>
   assert.notEqual(result.isError, true, textOf(result));
   const got = await readDone;
   assert.notEqual(got.isError, true, textOf(got));
-  assert.deepEqual(gw.take().map((r) => `${r.method} ${r.path}`), ['GET /api/v1/agents/agt_2', 'DELETE /api/v1/agents/agt_1']);
+  assert.deepEqual(
+      gw.take().map((r) => `${r.method} ${r.path}`), ['GET /api/v1/agents/agt_2', 'DELETE /api/v1/agents/agt_1']);
 });
 
 test('a call that asked for progress hears that it waits for its person, then is sent', async () => {
