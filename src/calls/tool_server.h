@@ -22,6 +22,9 @@ struct ToolServerFlags {
   // --allow-writes=TOOLSETS, --allow-destructive=TOOLSETS: only there; empty: everywhere.
   std::vector<std::string> writeToolsets;
   std::vector<std::string> destructiveToolsets;
+  // --confirm-destructive, --confirm-writes: what those allowances hold back is asked about through the host.
+  bool confirmDestructive = false;
+  bool confirmWrites = false;
   bool readOnly = false;
   std::string onBehalfOf;  // empty: not given
   // --files-root as given and as the system resolves it (a directory); both empty when not given.

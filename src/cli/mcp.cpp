@@ -42,7 +42,9 @@ constexpr std::string_view kMcpLong =
     "Tools that compute an answer and keep nothing (embeddings, chat completions, classification, extraction, speech, "
     "transcripts, images) send unless --read-only is given; tools that create or change things send only with "
     "--allow-writes, and tools that delete, cancel, terminate, revoke or roll back only with --allow-destructive as "
-    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files). The credential "
+    "well, each everywhere or only in the toolsets it names (--allow-writes=llm.batches,llm.files); with "
+    "--confirm-destructive or --confirm-writes, a call those hold back is asked about through the host instead, when "
+    "the host can ask its person, and sent once if the person accepts. The credential "
     "comes from --bearer-auth, VORN_BEARER_AUTH, the OS keychain or the config file, read once at start; nothing is "
     "ever prompted for. An operation that sends a credential of its own (analytics capture: --analytics-capture-key) "
     "takes it from the same flag given here.";
@@ -53,6 +55,8 @@ constexpr std::string_view kAllFlag = "all";
 constexpr std::string_view kAllowWritesFlag = "allow-writes";
 constexpr std::string_view kAllowDestructiveFlag = "allow-destructive";
 constexpr std::string_view kReadOnlyFlag = "read-only";
+constexpr std::string_view kConfirmDestructiveFlag = "confirm-destructive";
+constexpr std::string_view kConfirmWritesFlag = "confirm-writes";
 // What --allow-writes and --allow-destructive hold when given bare: every toolset.
 constexpr std::string_view kEverywhere = "all";
 constexpr std::string_view kOnBehalfOfFlag = "on-behalf-of";
@@ -226,6 +230,27 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
   if (flags.allowDestructive && !flags.allowWrites) {
     return Refusal(Format("--%s needs --%s", kAllowDestructiveFlag, kAllowWritesFlag));
   }
+  // A person's confirmation stands in for an allowance: it asks before what the allowance holds back, where the
+  // server may send at all. A destructive call writes, so it is asked about only where writes may send; a write needs
+  // nothing more. What an allowance lets through everywhere leaves its confirmation nothing to ask.
+  flags.confirmDestructive =
+      Given(cmd, kConfirmDestructiveFlag) != nullptr && cmd.LookupFlag(kConfirmDestructiveFlag)->BoolValue();
+  flags.confirmWrites = Given(cmd, kConfirmWritesFlag) != nullptr && cmd.LookupFlag(kConfirmWritesFlag)->BoolValue();
+  if (flags.readOnly && (flags.confirmWrites || flags.confirmDestructive)) {
+    return Refusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
+                          flags.confirmWrites ? kConfirmWritesFlag : kConfirmDestructiveFlag));
+  }
+  if (flags.confirmDestructive && !flags.allowWrites) {
+    return Refusal(Format("--%s needs --%s", kConfirmDestructiveFlag, kAllowWritesFlag));
+  }
+  if (flags.confirmDestructive && flags.allowDestructive && flags.destructiveToolsets.empty()) {
+    return Refusal(Format("--%s cannot be used with --%s for every toolset: no destructive call is left to ask about",
+                          kConfirmDestructiveFlag, kAllowDestructiveFlag));
+  }
+  if (flags.confirmWrites && flags.allowWrites && flags.writeToolsets.empty()) {
+    return Refusal(Format("--%s cannot be used with --%s for every toolset: no write is left to ask about",
+                          kConfirmWritesFlag, kAllowWritesFlag));
+  }
   if (const cmdline::Flag* f = Given(cmd, kOnBehalfOfFlag)) {
     const std::string& id = f->StringValue();
     if (id.empty()) return Refusal(Format("invalid value for --%s: empty; give the end user's id", kOnBehalfOfFlag));
@@ -326,6 +351,11 @@ void initMcpCmd(cmdline::Command& root) {
                                      "writes may, or only in the `TOOLSETS` given (needs --allow-writes there)")) {
     f->noOptDefVal = kEverywhere;
   }
+  flags.Bool(kConfirmDestructiveFlag, "", false,
+             "Ask the person through the host before a destructive call instead of refusing it");
+  flags.Bool(kConfirmWritesFlag, "", false,
+             "Ask the person through the host before a write instead of refusing it, where --allow-writes does not "
+             "let it send");
   flags.Bool(kReadOnlyFlag, "", false, "Offer only calls that read; refuse calls that compute, write or delete");
   flags.String(kOnBehalfOfFlag, "", "", "Send X-On-Behalf-Of: ID on every call; the tools lose that argument");
   if (cmdline::Flag* f =

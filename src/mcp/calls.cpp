@@ -84,8 +84,22 @@ std::string Listed(std::span<const std::string> toolsets) {
   return out;
 }
 
-// What a tool's kind needs of the guards, or none.
-Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings) {
+// What a call of a kind does that the guards hold back, as their refusals say it.
+std::string_view Does(const Tool& tool) {
+  // A computation asked to keep its answer ("store") writes.
+  if (tool.kind == ToolKind::kCompute) return "asks the gateway to keep what it computes (store)";
+  if (tool.kind == ToolKind::kDestructive) return "deletes, cancels, terminates, revokes or rolls back";
+  return "creates or changes things";
+}
+
+// What a person's confirmation stands in for: the allowance of writes, of destructive calls, or of both.
+struct Asked {
+  bool writes = false;
+  bool destructive = false;
+};
+
+// What a tool's kind needs of the guards, or none; asked: the allowances a person's confirmation stands in for.
+Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings, Asked asked = {}) {
   if (tool.kind == ToolKind::kRead) return {};
   if (tool.kind == ToolKind::kCompute && !AsksToStore(tool, arguments)) {
     if (!settings.readOnly) return {};
@@ -101,30 +115,27 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
                tool.name),
         "start the server without --read-only, and with --allow-writes, to let such tools send"));
   }
-  if (tool.kind == ToolKind::kDestructive && !settings.allowDestructive) {
+  if (tool.kind == ToolKind::kDestructive && !settings.allowDestructive && !asked.destructive) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s deletes, cancels, terminates, revokes or rolls back, and the server was not started with "
                "--allow-destructive: nothing was sent",
                tool.name),
         "start the server with --allow-writes --allow-destructive to let such tools send"));
   }
-  // A computation asked to keep its answer ("store") writes.
-  std::string_view does = "creates or changes things";
-  if (tool.kind == ToolKind::kCompute) does = "asks the gateway to keep what it computes (store)";
-  if (tool.kind == ToolKind::kDestructive) does = "deletes, cancels, terminates, revokes or rolls back";
-  if (!settings.allowWrites) {
+  const std::string_view does = Does(tool);
+  if (!settings.allowWrites && !asked.writes) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s %s, and the server was not started with --allow-writes: nothing was sent", tool.name, does),
         "start the server with --allow-writes to let such tools send"));
   }
-  if (!settings.writeToolsets.empty() && !InAny(tool, settings.writeToolsets)) {
+  if (!settings.writeToolsets.empty() && !InAny(tool, settings.writeToolsets) && !asked.writes) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s %s outside the toolsets --allow-writes names (%s): nothing was sent", tool.name, does,
                Listed(settings.writeToolsets)),
         Format("start the server with --allow-writes naming %s too to let it send", tool.group)));
   }
   if (tool.kind == ToolKind::kDestructive && !settings.destructiveToolsets.empty() &&
-      !InAny(tool, settings.destructiveToolsets)) {
+      !InAny(tool, settings.destructiveToolsets) && !asked.destructive) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s deletes, cancels, terminates, revokes or rolls back outside the toolsets --allow-destructive "
                "names (%s): nothing was sent",
@@ -132,6 +143,22 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
         Format("start the server with --allow-destructive naming %s too to let it send", tool.group)));
   }
   return {};
+}
+
+// The flags a call the guards refuse lacks, which a person's confirmation stands in for.
+std::string Lacks(const Tool& tool, const CallSettings& settings) {
+  std::vector<std::string> lacks;
+  if (tool.kind == ToolKind::kDestructive &&
+      (!settings.allowDestructive ||
+       (!settings.destructiveToolsets.empty() && !InAny(tool, settings.destructiveToolsets)))) {
+    lacks.push_back(settings.allowDestructive ? Format("--allow-destructive naming %s", tool.group)
+                                              : std::string("--allow-destructive"));
+  }
+  if (!settings.allowWrites || (!settings.writeToolsets.empty() && !InAny(tool, settings.writeToolsets))) {
+    lacks.push_back(settings.allowWrites ? Format("--allow-writes naming %s", tool.group)
+                                         : std::string("--allow-writes"));
+  }
+  return Listed(lacks);
 }
 
 // The credential an operation sends of its own, from the flags the server was started with; a refusal naming those
@@ -713,11 +740,19 @@ ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
 }
 
 ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::Node& arguments,
-                                std::optional<std::string> progressToken, std::vector<std::string>& warnings) {
+                                std::optional<std::string> progressToken, std::vector<std::string>& warnings,
+                                bool canAsk) {
   Made made;
+  // A refusal the --confirm- flags leave to a person is a question, when the client can ask one: the call is made as
+  // if the guards let it, and any other refusal of it is answered at once, since nothing would be sent either way.
+  std::optional<std::string> asking;
   if (Error refused = Guard(tool, arguments, settings_)) {
-    made.result = Refused(refused);
-    return made;
+    const Asked asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive};
+    if (!canAsk || (!asked.writes && !asked.destructive) || Guard(tool, arguments, settings_, asked)) {
+      made.result = Refused(refused);
+      return made;
+    }
+    asking = Refused(refused);
   }
   const cli::CommandDesc& desc = *tool.command;
   if (Error refused = RefuseStream(desc, arguments)) {
@@ -794,6 +829,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   call->calls_ = this;
   if (call->progress_) call->progress_->MaskWith(&redaction_);
+  if (asking) {
+    made.result = std::move(*asking);
+    made.ask = AskAbout(tool, entry->flags->rows(), arguments, Does(tool), Lacks(tool, settings_), redaction_);
+  }
   made.call = std::move(call);
   return made;
 }

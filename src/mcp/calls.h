@@ -23,6 +23,7 @@
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/confirm.h"
 #include "mcp/hints.h"
 #include "mcp/long_calls.h"
 #include "mcp/redaction.h"
@@ -46,6 +47,10 @@ struct CallSettings {
   // The toolsets where writes, and destructive calls, may send; empty: every one (when allowed at all).
   std::vector<std::string> writeToolsets;
   std::vector<std::string> destructiveToolsets;
+  // --confirm-destructive, --confirm-writes: a call the guards refuse for want of --allow-destructive (or of
+  // --allow-writes) is asked about through the host instead, where the client can ask its person.
+  bool confirmDestructive = false;
+  bool confirmWrites = false;
   bool readOnly = false;  // --read-only: compute calls send nothing either
   bool dryRun = false;
   std::string onBehalfOf;     // empty: none
@@ -183,14 +188,17 @@ class ToolCalls {
   ~ToolCalls();
 
   // A call of the tool: its result at once (a guard, a refusal: nothing is sent), or the call to hand to the driver.
-  // Warnings of its build are added to warnings.
+  // Warnings of its build are added to warnings. A call the guards leave to a person comes with the question to ask,
+  // and the result is then the guards' refusal, which "Do not send" answers.
   struct Made {
     std::string result;
     std::unique_ptr<ToolCall> call;
+    std::optional<Question> ask;
   };
-  // progressToken: the request's, as received, when it asked for progress.
+  // progressToken: the request's, as received, when it asked for progress. canAsk: the client can ask its person, so
+  // that a refusal a --confirm- flag leaves to one is a question instead.
   Made Make(std::string id, const Tool& tool, const json::Node& arguments, std::optional<std::string> progressToken,
-            std::vector<std::string>& warnings);
+            std::vector<std::string>& warnings, bool canAsk = false);
 
   // The driver the walks and the waits go on.
   void Attach(calls::LoopDriver& driver) { driver_ = &driver; }

@@ -244,6 +244,11 @@ void CallProgress::Queued(http::Clock::time_point now) {
   awaits_ = "waiting for a free slot";
 }
 
+void CallProgress::Asking(http::Clock::time_point now) {
+  Calling(now, {});
+  awaits_ = "waiting for the person's answer";
+}
+
 void CallProgress::Calling(http::Clock::time_point now, std::string where) {
   if (!told_) told_ = now;
   paused_ = false;

@@ -83,6 +83,8 @@ class CallProgress {
 
   // The call waits for a free slot from now on (the server's --in-flight are all under way).
   void Queued(http::Clock::time_point now);
+  // The call waits for its person's answer from now on (the guards left it to one).
+  void Asking(http::Clock::time_point now);
   // The call sends to the gateway from now on. where: what it has done, said before the time it has waited
   // ("page 3 · 300 items"); empty: nothing yet.
   void Calling(http::Clock::time_point now, std::string where);

@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
 #include "mcp/catalogue.h"
+#include "mcp/confirm.h"
 
 namespace vorn::mcp {
 
@@ -155,6 +156,8 @@ Reply Session::Initialize(const Incoming& in) {
   }
   revision_.version = sessionVersion_;
   revision_.clientCapabilities = sessionCapabilities_;
+  asksInForms_ = AsksInForms(in.Param("capabilities"));
+  namesMode_ = version != "2025-06-18";
   return Reply::Result(
       Object()
           .String("protocolVersion", version)
@@ -252,9 +255,13 @@ Reply Session::CallTool(const Incoming& in) {
 Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
                     const std::optional<std::string>& progress) {
   Reply reply;
-  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, reply.warnings);
+  // A request that stands alone is asked nothing: its revision would ask inside the call's own result, which this
+  // server does not write, so the guards refuse it as they always have.
+  ToolCalls::Made made =
+      calls_.Make(in.id, tool, arguments, progress, reply.warnings, asksInForms_ && !revision_.standalone);
   reply.result = std::move(made.result);
   reply.call = std::move(made.call);
+  if (made.ask) reply.ask = made.ask->Form(namesMode_);
   reply.progress = progress.has_value();
   return reply;
 }
@@ -380,6 +387,14 @@ std::string Session::Instructions() const {
                                               : Join(settings_.destructiveToolsets, ", "));
   } else {
     text += " No guard is in force: reads, computations, writes and destructive operations send.";
+  }
+  if (settings_.confirmDestructive || settings_.confirmWrites) {
+    text += Format(
+        " A call these guards hold back for want of %s is asked about through the host, when the host can ask its "
+        "person (elicitation): it is sent once if the person accepts, and refused as above otherwise.",
+        settings_.confirmDestructive && settings_.confirmWrites ? "--allow-writes or --allow-destructive"
+        : settings_.confirmDestructive                          ? "--allow-destructive"
+                                                                : "--allow-writes");
   }
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
   if (settings_.noCredential) {

@@ -34,6 +34,9 @@ struct Reply {
   bool tellWarnings = false;  // the warnings are told: the level of logging in force for the request lets them
   // The request stands alone (2026-07-28): its result is written as that revision writes results.
   bool standalone = false;
+  // A call the guards leave to a person: the params of the elicitation/create that asks about it (result then holds
+  // the refusal that "Do not send" answers); empty: none.
+  std::string ask;
 
   static Reply Result(std::string result) { return Reply{.result = std::move(result)}; }
   static Reply Error(int code, std::string message) { return Reply{.code = code, .message = std::move(message)}; }
@@ -93,6 +96,9 @@ class Session {
   std::vector<std::string_view> hidden_;
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   bool initialized_ = false;
+  // The client declared at initialize that it asks its person in forms; and whether its revision names the mode.
+  bool asksInForms_ = false;
+  bool namesMode_ = true;
   size_t level_;
   std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
   std::string sessionCapabilities_ = "{}";  // what initialize declared of the client, compact JSON

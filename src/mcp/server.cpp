@@ -103,6 +103,8 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
                         .allowDestructive = flags.allowDestructive,
                         .writeToolsets = flags.writeToolsets,
                         .destructiveToolsets = std::move(*destructiveToolsets),
+                        .confirmDestructive = flags.confirmDestructive,
+                        .confirmWrites = flags.confirmWrites,
                         .readOnly = flags.readOnly,
                         .dryRun = json.dryRun,
                         .onBehalfOf = flags.onBehalfOf,

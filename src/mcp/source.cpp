@@ -49,6 +49,11 @@ void ToolSource::Remind(http::Clock::time_point now) {
   };
   for (Queued& q : under_) remind(q);
   for (Queued& q : queued_) remind(q);
+  asks_.Each([&](ToolCall& call) {
+    if (CallProgress* progress = call.progress(); progress != nullptr) {
+      if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
+    }
+  });
 }
 
 std::optional<std::chrono::nanoseconds> ToolSource::TurnEvery() const {
@@ -63,6 +68,12 @@ std::optional<std::chrono::nanoseconds> ToolSource::TurnEvery() const {
   };
   for (const Queued& q : under_) earliest(q);
   for (const Queued& q : queued_) earliest(q);
+  asks_.Each([&at](ToolCall& call) {
+    const CallProgress* progress = call.progress();
+    if (progress == nullptr) return;
+    if (const std::optional<http::Clock::time_point> due = progress->DueAt(); due && (!at || *due < *at)) at = *due;
+  });
+  if (const std::optional<http::Clock::time_point> due = asks_.DueAt(); due && (!at || *due < *at)) at = *due;
   if (!at) return std::nullopt;
   const http::Clock::time_point now = driver_->Now();
   return *at > now ? std::chrono::nanoseconds(*at - now) : std::chrono::nanoseconds(0);
@@ -71,6 +82,8 @@ std::optional<std::chrono::nanoseconds> ToolSource::TurnEvery() const {
 void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
   if (!transport_.ended() || endSettled_) return;
   endSettled_ = true;
+  // No answer of a person can come any more.
+  asks_.EndAll(false);
   // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
   // host that is gone: it is answered at once, and nothing is sent for it.
   // A dry run's calls go one at a time, each at once: its room is what --in-flight gives.
@@ -97,7 +110,8 @@ calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay
   if (transport_.reading()) transport_.Read();
   SettleEnd(now, underWay);
   CutWhenDue(now);
-  // Once calls are cut, what waits to start never does.
+  // Once calls are cut, what waits to start never does, nor does a call asked about.
+  if (cut_.load()) asks_.EndAll(!transport_.failed());
   while (cut_.load() && !queued_.empty()) {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
@@ -145,6 +159,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
 }
 
 Error ToolSource::Finish() {
+  asks_.EndAll(!transport_.failed());
   // A signal leaves calls that never started: each still gets its answer.
   while (!queued_.empty() && !transport_.failed()) {
     Queued q = std::move(queued_.front());
@@ -170,6 +185,8 @@ void ToolSource::Line(std::string_view line) {
       Fail(in.id, kInvalidRequest, "invalid request: " + in.why);
       return;
     case Incoming::Kind::kResponse:
+      // A response answers a question the server asked; any other is let be.
+      asks_.Answered(in);
       return;
     case Incoming::Kind::kNotification:
       if (in.method == "notifications/cancelled") Cancelled(in);
@@ -192,6 +209,8 @@ void ToolSource::Cancelled(const Incoming& in) {
       return;
     }
   }
+  // One whose person is asked about it is dropped, and the question withdrawn.
+  if (asks_.Cancelled(*wanted)) return;
   // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
   for (const Queued& q : under_) {
     if (q.call->id() == *wanted) q.call->Cancel();
@@ -199,6 +218,7 @@ void ToolSource::Cancelled(const Incoming& in) {
 }
 
 bool ToolSource::InUse(std::string_view id) const {
+  if (asks_.Holds(id)) return true;
   for (const Queued& q : queued_) {
     if (q.call->id() == id) return true;
   }
@@ -207,6 +227,15 @@ bool ToolSource::InUse(std::string_view id) const {
     if (q.call->id() == id && !q.call->cancelled()) return true;
   }
   return false;
+}
+
+void ToolSource::Settled(AskedCall asked, bool send) {
+  if (!send) {
+    if (!transport_.failed()) Answer(asked.id, asked.refusal);
+    return;
+  }
+  if (CallProgress* told = asked.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
+  queued_.push_back(Queued{std::move(asked.call), asked.progress});
 }
 
 void ToolSource::Request(const Incoming& in) {
@@ -219,6 +248,16 @@ void ToolSource::Request(const Incoming& in) {
   }
   if (reply.code != 0) return Fail(in.id, reply.code, reply.message, reply.data);
   if (!reply.call) return Answer(in.id, reply.result);
+  // A call the guards leave to a person waits for the answer, held apart from the calls that go.
+  if (!reply.ask.empty() && driver_ != nullptr) {
+    asks_.Ask(AskedCall{.id = in.id,
+                        .call = std::move(reply.call),
+                        .progress = reply.progress,
+                        .refusal = std::move(reply.result),
+                        .form = std::move(reply.ask)},
+              driver_->Now());
+    return;
+  }
   // One that waits for a free slot hears so while it waits.
   if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
   queued_.push_back(Queued{std::move(reply.call), reply.progress, reply.standalone});

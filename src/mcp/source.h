@@ -18,6 +18,7 @@
 #include "calls/driver.h"
 #include "calls/tool_server.h"
 #include "mcp/calls.h"
+#include "mcp/asker.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
@@ -39,7 +40,9 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
         session_(flags, settings, calls_, std::move(listed), selected),
         timed_(timed),
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)),
-        transport_(in, out, *this) {
+        transport_(in, out, *this),
+        asks_([this](const std::string& message) { Write(message); },
+              [this](AskedCall asked, bool send) { Settled(std::move(asked), send); }) {
     notices_.SetTell([this](const std::string& params) {
       if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
     });
@@ -56,6 +59,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;
   void Turned(http::Clock::time_point now, size_t, size_t) override {
+    asks_.Due(now);
     CutWhenDue(now);
     Remind(now);
   }
@@ -78,6 +82,8 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   void Request(const Incoming& in);
   // Whether a call that has not ended, nor been cancelled, has the request id.
   bool InUse(std::string_view id) const;
+  // A call whose person was asked about it: queued to go, or answered with its refusal.
+  void Settled(AskedCall asked, bool send);
   void Cancelled(const Incoming& in);
   // Once input ended: the calls that wait beyond the free slots are answered that they were not started, and the
   // calls with no time of their own get one.
@@ -110,6 +116,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   calls::LoopDriver* driver_ = nullptr;
 
   LineTransport transport_;
+  RequestAsker asks_;  // the calls held while their person is asked
   std::deque<Queued> queued_;
   std::list<Queued> under_;
   std::atomic<bool> cut_{false};  // every call under way is cut
