@@ -19,6 +19,11 @@ void ToolSource::Write(const std::string& message) {
   if (!transport_.Write(message) && transport_.reading()) Stop("standard output cannot be written");
 }
 
+void ToolSource::Deliver(ToolCall& call, const std::string& result) {
+  if (tasks_.Holds(call)) return tasks_.Ended(call, result);
+  if (!transport_.failed()) Answer(call.id(), result);
+}
+
 void ToolSource::Warn(std::string_view text) {
   if (!session_.warns()) return;
   // The level says what the text's own lead said.
@@ -80,13 +85,10 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
   while (queued_.size() > room) {
     Queued q = std::move(queued_[room]);
     queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
-    if (!transport_.failed()) {
-      Answer(q.call->id(),
-             calls_.Refused(NewError(Format(
-                 "the call was not started: the server's standard input ended while it waited for a free slot "
-                 "(--in-flight %d); nothing was sent for it",
-                 most))));
-    }
+    Deliver(*q.call, calls_.Refused(NewError(Format(
+                         "the call was not started: the server's standard input ended while it waited for a free slot "
+                         "(--in-flight %d); nothing was sent for it",
+                         most))));
   }
   bool unbounded = false;
   for (const Queued& q : under_) unbounded = unbounded || Unbounded(q);
@@ -103,10 +105,13 @@ calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay
   while (cut_.load() && !queued_.empty()) {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
-    if (!transport_.failed()) {
-      Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s",
-                                                          cutWhy_.empty() ? "the server stopped" : cutWhy_))));
-    }
+    Deliver(*q.call, calls_.Refused(NewError(
+                         Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+  }
+  // A task's call cancelled before it started never does.
+  while (!queued_.empty() && queued_.front().call->cancelled()) {
+    tasks_.Ended(*queued_.front().call, std::nullopt);
+    queued_.pop_front();
   }
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
   Queued q = std::move(queued_.front());
@@ -127,6 +132,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
     if (&call != &policy) continue;
     // A cancelled call gets no answer.
     if (call.cancelled()) {
+      tasks_.Ended(call, std::nullopt);
       under_.erase(it);
       return;
     }
@@ -140,7 +146,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
           kBoundAfterEnd.count());
     }
     const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
-    if (!transport_.failed()) Write(ResultMessage(call.id(), result));
+    Deliver(call, result);
     under_.erase(it);
     return;
   }
@@ -152,7 +158,7 @@ Error ToolSource::Finish() {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
-    Answer(q.call->id(), calls_.Refused(NewError(Format("the call was not started: %s", why))));
+    Deliver(*q.call, calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
   if (transport_.failed()) return transport_.failed();
   return {};
@@ -189,6 +195,8 @@ void ToolSource::Cancelled(const Incoming& in) {
   const std::optional<std::string> wanted = Compact(id->raw());
   if (!wanted) return;
   for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+    // A task is cancelled by tasks/cancel alone; its request id is the client's to use again.
+    if (tasks_.Holds(*it->call)) continue;
     if (it->call->id() == *wanted) {
       queued_.erase(it);
       return;
@@ -196,17 +204,17 @@ void ToolSource::Cancelled(const Incoming& in) {
   }
   // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
   for (const Queued& q : under_) {
-    if (q.call->id() == *wanted) q.call->Cancel();
+    if (q.call->id() == *wanted && !tasks_.Holds(*q.call)) q.call->Cancel();
   }
 }
 
 bool ToolSource::InUse(std::string_view id) const {
   for (const Queued& q : queued_) {
-    if (q.call->id() == id) return true;
+    if (q.call->id() == id && !tasks_.Holds(*q.call)) return true;
   }
   // A call cancelled is the client's no more, though it may not have ended yet.
   for (const Queued& q : under_) {
-    if (q.call->id() == id && !q.call->cancelled()) return true;
+    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   return false;
 }
@@ -218,7 +226,12 @@ void ToolSource::Request(const Incoming& in) {
   // Every message of a call comes before its result.
   for (const std::string& warning : reply.warnings) Warn(warning);
   if (reply.code != 0) return Fail(in.id, reply.code, reply.message);
-  if (!reply.call) return Answer(in.id, reply.result);
+  if (!reply.call) {
+    if (!reply.later) Answer(in.id, reply.result);
+    return;
+  }
+  // A task's call is answered now with its task, and goes on as the task's.
+  if (reply.task && !reply.later) Answer(in.id, reply.result);
   // One that waits for a free slot hears so while it waits.
   if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
   queued_.push_back(Queued{std::move(reply.call), reply.progress});

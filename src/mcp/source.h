@@ -22,6 +22,7 @@
 #include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
+#include "mcp/tasks.h"
 
 namespace vorn::mcp {
 
@@ -39,10 +40,19 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
         session_(flags, settings, calls_, std::move(listed), selected),
         timed_(timed),
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)),
-        transport_(in, out, *this) {
+        transport_(in, out, *this),
+        tasks_([this](const std::string& message) {
+                 if (!transport_.failed()) Write(message);
+               },
+               [] {
+                 return std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+               }) {
     notices_.SetTell([this](const std::string& params) {
       if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
     });
+    session_.SetTasks(&tasks_);
   }
 
   // Serves on the driver until the input ended and every call was answered, or a signal or a failed write stopped
@@ -58,6 +68,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   void Turned(http::Clock::time_point now, size_t, size_t) override {
     CutWhenDue(now);
     Remind(now);
+    tasks_.Turned(transport_.ended());
   }
   std::optional<std::chrono::nanoseconds> TurnEvery() const override;
   int Descriptor() const override { return transport_.Descriptor(); }
@@ -83,6 +94,8 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   void SettleEnd(http::Clock::time_point now, size_t underWay);
 
   void Write(const std::string& message);
+  // A call's result: its request's answer, or its task's.
+  void Deliver(ToolCall& call, const std::string& result);
   void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
   void Fail(std::string_view id, int code, std::string_view message) { Write(ErrorMessage(id, code, message)); }
   void Warn(std::string_view text);
@@ -110,6 +123,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   bool endSettled_ = false;
   // After the end of input: when the calls with no time of their own are halted.
   std::optional<http::Clock::time_point> boundAt_;
+  TaskStore tasks_;
 };
 
 }  // namespace vorn::mcp

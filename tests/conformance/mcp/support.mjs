@@ -15,10 +15,18 @@ function load() {
   try {
     const {Client} = require('@modelcontextprotocol/sdk/client/index.js');
     const {StdioClientTransport, getDefaultEnvironment} = require('@modelcontextprotocol/sdk/client/stdio.js');
-    const {CallToolResultSchema} = require('@modelcontextprotocol/sdk/types.js');
+    const {CallToolResultSchema, CreateTaskResultSchema} = require('@modelcontextprotocol/sdk/types.js');
     const Ajv2020 = require('ajv/dist/2020').default;
     const addFormats = require('ajv-formats').default;
-    return {Client, StdioClientTransport, getDefaultEnvironment, CallToolResultSchema, Ajv2020, addFormats};
+    return {
+      Client,
+      StdioClientTransport,
+      getDefaultEnvironment,
+      CallToolResultSchema,
+      CreateTaskResultSchema,
+      Ajv2020,
+      addFormats,
+    };
   } catch (e) {
     console.log(
         `the reference client, ajv or ajv-formats is not installed (scripts/test-tools): skipped\n${e.message}`);
