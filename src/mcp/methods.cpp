@@ -289,11 +289,12 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   // get's arguments, refused as that tool refuses them.
   const Tool* tool = Listed(key->tool);
   if (tool == nullptr) tool = Reachable(key->tool);
-  const Tool* get = tool != nullptr ? WaitGetOf(*tool) : nullptr;
-  if (get == nullptr) {
+  if (tool == nullptr) {
     return Reply::Error(kInvalidParams,
                         Format("task %q waits through %s, which this server does not offer", id, key->tool));
   }
+  const Tool* get = WaitGetOf(*tool);
+  if (get == nullptr) return Reply::Error(kInvalidParams, Format("task %q names %s, which waits for no job", id, key->tool));
   const cli::WaitDesc& row = *tool->command->Wait->Wait;
   bool named = key->job.size() == row.Keys.size();
   for (size_t i = 0; named && i < row.Keys.size(); ++i) named = key->job[i].first == row.Keys[i].Flag;

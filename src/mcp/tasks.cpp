@@ -88,10 +88,11 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs);
 // ---- ids ----
 
 std::string WaitTaskId(const WaitTaskKey& key) {
-  std::vector<std::pair<std::string, std::string>> job;
-  for (const auto& [name, id] : key.job) job.emplace_back(name, JSONString(id));
+  // The job's ids in the get's order, as its row names them.
+  Object job;
+  for (const auto& [name, id] : key.job) job.String(name, id);
   Object o;
-  o.String("tool", key.tool).Raw("job", json::WriteObject(std::move(job)).value_or("{}"));
+  o.String("tool", key.tool).Raw("job", job.Done());
   if (!key.waitFor.empty()) o.String(calls::kWaitForFlag, key.waitFor);
   if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
   if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
