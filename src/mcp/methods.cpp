@@ -214,8 +214,11 @@ Reply Session::CallTool(const Incoming& in) {
   }
   if (task != nullptr && !progress) progress = std::string(kUntoldToken);
   const auto asTask = [&](Reply reply) -> Reply {
-    if (task == nullptr) return reply;
-    return store_->Begin(std::move(reply));
+    if (task == nullptr || reply.code != 0) return reply;
+    reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    reply.task = true;
+    reply.progress = true;
+    return reply;
   };
   const auto noTask = [&tool] {
     return Reply::Error(kMethodNotFound,
@@ -234,6 +237,17 @@ Reply Session::CallTool(const Incoming& in) {
   return asTask(Call(in, *found, *arguments, progress));
 }
 
+namespace {
+
+Reply ReplyOf(TaskAnswer answer) {
+  if (answer.code != 0) return Reply::Error(answer.code, std::move(answer.message));
+  Reply reply = Reply::Result(std::move(answer.result));
+  reply.later = answer.later;
+  return reply;
+}
+
+}  // namespace
+
 Result<std::string> Session::TaskIdOf(const Incoming& in) const {
   const json::Node* id = in.Param("taskId");
   if (id == nullptr || id->type != json::Type::String) {
@@ -246,7 +260,7 @@ Reply Session::GetTask(const Incoming& in) {
   if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return store_->Get(in, *id);
+  if (store_->Known(*id)) return ReplyOf(store_->Get(*id));
   return ReadAgain(in, *id, false);
 }
 
@@ -254,7 +268,7 @@ Reply Session::TaskResult(const Incoming& in) {
   if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return store_->Result(in, *id);
+  if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
   return ReadAgain(in, *id, true);
 }
 
@@ -262,7 +276,7 @@ Reply Session::CancelTask(const Incoming& in) {
   if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return store_->Cancel(*id);
+  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id));
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
   if (ReadWaitTaskId(*id)) {
@@ -310,7 +324,13 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
     return Reply::Error(kInvalidParams,
                         Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
-  return store_->Resumed(in, id, *key, std::move(made.call), result);
+  store_->Resumed(in.id, id, *key, made.call.get(), result);
+  Reply reply;
+  reply.call = std::move(made.call);
+  reply.task = true;
+  reply.later = true;
+  reply.progress = true;
+  return reply;
 }
 
 Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,

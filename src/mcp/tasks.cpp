@@ -276,35 +276,25 @@ TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdM
   return tasks_.insert_or_assign(std::move(id), std::move(task)).first->second;
 }
 
-Reply TaskStore::Begin(Reply reply) {
-  if (reply.code != 0) return reply;
+std::string TaskStore::Begin(std::string result, ToolCall* call) {
   const int64_t now = now_();
   std::optional<WaitTaskKey> key;
-  if (reply.call) key = KeyOf(*reply.call, now);
+  if (call != nullptr) key = KeyOf(*call, now);
   std::string id = key ? WaitTaskId(*key) : ProcessTaskId(TaskNonce());
-  Task& task = Add(id, reply.call.get(), now);
+  Task& task = Add(id, call, now);
   // A refusal sent nothing: the task begins, and has ended, as its call would have.
   std::string created = TaskJSON(task);
-  if (!reply.call) {
-    task.result = std::move(reply.result);
+  if (call == nullptr) {
+    task.result = std::move(result);
     Finished(task);
   }
-  reply.result = Object().Raw("task", created).Done();
-  reply.task = true;
-  reply.progress = true;
-  return reply;
+  return Object().Raw("task", created).Done();
 }
 
-Reply TaskStore::Resumed(const Incoming& in, std::string id, const WaitTaskKey& key, std::unique_ptr<ToolCall> call,
-                         bool result) {
-  Task& task = Add(std::move(id), call.get(), key.createdMs);
-  (result ? task.waiters : task.readers).push_back(in.id);
-  Reply reply;
-  reply.call = std::move(call);
-  reply.task = true;
-  reply.later = true;
-  reply.progress = true;
-  return reply;
+void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
+                        bool result) {
+  Task& task = Add(std::move(id), call, key.createdMs);
+  (result ? task.waiters : task.readers).push_back(requestId);
 }
 
 TaskStore::Task* TaskStore::Find(std::string_view id) {
@@ -370,31 +360,29 @@ void TaskStore::Finished(Task& task) {
   }
 }
 
-Reply TaskStore::Get(const Incoming&, std::string_view id) {
+TaskAnswer TaskStore::Get(std::string_view id) {
   Task* task = Find(id);
-  if (task == nullptr) return Reply::Error(kInvalidParams, Format("unknown task %q", id));
-  return Reply::Result(TaskJSON(*task));
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
+  return {.result = TaskJSON(*task)};
 }
 
-Reply TaskStore::Result(const Incoming& in, std::string_view id) {
+TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
   Task* task = Find(id);
-  if (task == nullptr) return Reply::Error(kInvalidParams, Format("unknown task %q", id));
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   if (task->status == Status::kWorking) {
-    task->waiters.push_back(in.id);
-    Reply reply;
-    reply.later = true;
-    return reply;
+    task->waiters.push_back(requestId);
+    return {.later = true};
   }
-  if (task->status == Status::kCancelled) return Reply::Result(TextResult(task->message, true));
-  return Reply::Result(ResultOf(*task));
+  if (task->status == Status::kCancelled) return {.result = TextResult(task->message, true)};
+  return {.result = ResultOf(*task)};
 }
 
-Reply TaskStore::Cancel(std::string_view id) {
+TaskAnswer TaskStore::Cancel(std::string_view id) {
   Task* task = Find(id);
-  if (task == nullptr) return Reply::Error(kInvalidParams, Format("unknown task %q", id));
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   if (task->status != Status::kWorking) {
-    return Reply::Error(kInvalidParams, Format("cannot cancel task %q: it is already %s", id,
-                                               StatusName(static_cast<int>(task->status))));
+    return {.code = kInvalidParams,
+            .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
   }
   ToolCall* call = task->call;
   task->status = Status::kCancelled;
@@ -404,7 +392,7 @@ Reply TaskStore::Cancel(std::string_view id) {
                       : "the task was cancelled: its calls ended";
   if (call != nullptr) call->Cancel();
   Finished(*task);
-  return Reply::Result(TaskJSON(*task));
+  return {.result = TaskJSON(*task)};
 }
 
 void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {

@@ -18,7 +18,6 @@
 #include "base/error.h"
 #include "mcp/calls.h"
 #include "mcp/jsonrpc.h"
-#include "mcp/methods.h"
 #include "mcp/tools.h"
 
 namespace vorn::mcp {
@@ -69,24 +68,32 @@ std::string ResultFailureText(std::string_view result);
 // "2026-12-28T05:37:44.123Z".
 std::string TaskTime(int64_t unixMs);
 
+// What a task's method is answered with: a result or an error now, or an answer later, once the task has it.
+struct TaskAnswer {
+  std::string result;  // JSON text, when code is 0 and not later
+  int code = 0;
+  std::string message;
+  bool later = false;
+};
+
 // The tasks of one server process.
 class TaskStore {
  public:
   // write: where messages go (the answers of requests that waited for a task); now: the Unix time in milliseconds.
   TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now);
 
-  // A task-augmented tools/call's reply made a task: the reply answers at once with the task, and its call, if any,
-  // runs as the task's. A refusal, answered at once today, is a task that failed. An error stays an error.
-  Reply Begin(Reply reply);
-  // A waiting task of an earlier process read again here: call waits for its job; the request (tasks/get: once its
-  // first read was answered; tasks/result: once it ended) is answered then.
-  Reply Resumed(const Incoming& in, std::string id, const WaitTaskKey& key, std::unique_ptr<ToolCall> call,
-                bool result);
+  // A task-augmented tools/call made a task: what answers it at once (its CreateTaskResult). call: the call that runs
+  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed).
+  std::string Begin(std::string result, ToolCall* call);
+  // A waiting task of an earlier process read again here: call waits for its job; the request of requestId
+  // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then.
+  void Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call, bool result);
 
   bool Known(std::string_view id) const { return tasks_.find(id) != tasks_.end(); }
-  Reply Get(const Incoming& in, std::string_view id);
-  Reply Result(const Incoming& in, std::string_view id);
-  Reply Cancel(std::string_view id);
+  TaskAnswer Get(std::string_view id);
+  // requestId: of the request that waits when the task has not ended.
+  TaskAnswer Result(const std::string& requestId, std::string_view id);
+  TaskAnswer Cancel(std::string_view id);
 
   // Whether the call is a task's: its result goes to the task, and its request id is the client's again.
   bool Holds(const ToolCall& call) const;
