@@ -117,7 +117,7 @@ Reply Session::Initialize(const Incoming& in) {
   const json::Node* speaks = capabilities != nullptr && capabilities->type == json::Type::Object
                                  ? capabilities->Find("tasks")
                                  : nullptr;
-  tasks_ = store_ != nullptr && version == kLatestVersion && speaks != nullptr && speaks->type == json::Type::Object;
+  tasks_ = store_ != nullptr && version == kTasksVersion && speaks != nullptr && speaks->type == json::Type::Object;
   Object offered;
   offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
   if (tasks_) {

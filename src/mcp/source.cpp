@@ -20,6 +20,8 @@ void ToolSource::Write(const std::string& message) {
 }
 
 void ToolSource::Deliver(ToolCall& call, const std::string& result) {
+  // A cancelled call gets no answer: a task's was cancelled by tasks/cancel, after its request was answered.
+  if (call.cancelled()) return tasks_.Ended(call, std::nullopt);
   if (tasks_.Holds(call)) return tasks_.Ended(call, result);
   if (!transport_.failed()) Answer(call.id(), result);
 }

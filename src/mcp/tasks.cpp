@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kWaitPrefix = "w1.";
 constexpr std::string_view kProcessPrefix = "p1.";
+// The end user a call names, whose job a later read reads on behalf of as the call's did.
+constexpr std::string_view kEndUser = "x-on-behalf-of";
 // What a task's poll interval may suggest: a wait's own interval within these.
 constexpr int64_t kPollLeast = 100, kPollMost = 5000, kPollOther = 500;
 
@@ -96,6 +98,7 @@ std::string WaitTaskId(const WaitTaskKey& key) {
   if (!key.waitFor.empty()) o.String(calls::kWaitForFlag, key.waitFor);
   if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
   if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
+  if (!key.endUser.empty()) o.String(kEndUser, key.endUser);
   o.Int("created", key.createdMs).String("nonce", key.nonce);
   return std::string(kWaitPrefix) + base64::Encode(o.Done(), base64::kRawURL);
 }
@@ -127,6 +130,8 @@ Result<WaitTaskKey> ReadWaitTaskId(std::string_view id) {
       key.waitTimeout = v.str();
     } else if (m.key == calls::kWaitIntervalFlag && text && !v.str().empty()) {
       key.waitInterval = v.str();
+    } else if (m.key == kEndUser && text && !v.str().empty()) {
+      key.endUser = v.str();
     } else if (m.key == "created" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
       auto n = json::AsNativeNumber(v.raw());
       if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 0) {
@@ -175,6 +180,7 @@ std::string WaitArgumentsOf(const WaitTaskKey& key) {
   }
   if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
   if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
+  if (!key.endUser.empty()) o.String(kEndUser, key.endUser);
   return o.Done();
 }
 
@@ -238,6 +244,7 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs) {
       if (m.value->type != json::Type::String) continue;
       if (m.key == calls::kWaitTimeoutFlag) key.waitTimeout = m.value->str();
       if (m.key == calls::kWaitIntervalFlag) key.waitInterval = m.value->str();
+      if (m.key == kEndUser && TakesArgument(*WaitGetOf(tool), kEndUser)) key.endUser = m.value->str();
     }
   }
   key.createdMs = createdMs;

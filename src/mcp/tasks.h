@@ -26,6 +26,8 @@ namespace vorn::mcp {
 inline constexpr size_t kLongestTaskId = 4096;
 // The finished tasks a process keeps, their results with them; the oldest gives way to the next.
 inline constexpr size_t kKeptTasks = 64;
+// The revision whose task-augmented tools/call the tasks speak.
+inline constexpr std::string_view kTasksVersion = "2025-11-25";
 // The key of the related-task member of a task's messages' _meta.
 inline constexpr std::string_view kRelatedTaskKey = "io.modelcontextprotocol/related-task";
 
@@ -36,6 +38,7 @@ struct WaitTaskKey {
   std::vector<std::pair<std::string, std::string>> job;  // the get's id arguments: {"batch-id", "batch_1"}
   std::string waitFor;  // the states waited for, comma-separated; empty: the get's own ("wait": true)
   std::string waitTimeout, waitInterval;  // as the call gave them; empty: not given
+  std::string endUser;                    // the call's x-on-behalf-of, which the job is read for; empty: none
   int64_t createdMs = 0;                  // Unix time in milliseconds
   std::string nonce;                      // 16 hexadecimal digits
 

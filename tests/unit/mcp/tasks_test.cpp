@@ -25,6 +25,7 @@ TEST(WaitTaskId, ReadsBackWhatItCarries) {
        .waitFor = "completed,failed",
        .waitTimeout = "10m",
        .waitInterval = "250ms",
+       .endUser = "user 7",
        .createdMs = 0,
        .nonce = "ffffffffffffffff"},
   };
@@ -77,8 +78,9 @@ TEST(WaitTaskId, ReadsItsJobAgainWithTheGetsArguments) {
                              .job = {{"batch-id", "b_1"}},
                              .waitFor = "completed",
                              .waitTimeout = "2m",
-                             .waitInterval = "5s"}),
-            R"({"batch-id":"b_1","wait-for":"completed","wait-timeout":"2m","wait-interval":"5s"})");
+                             .waitInterval = "5s",
+                             .endUser = "u1"}),
+            R"({"batch-id":"b_1","wait-for":"completed","wait-timeout":"2m","wait-interval":"5s","x-on-behalf-of":"u1"})");
 }
 
 TEST(ProcessTaskId, IsNoWaitingTasksAndDiffersEachTime) {
