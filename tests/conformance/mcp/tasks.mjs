@@ -146,10 +146,12 @@ test('tasks/cancel ends the task\'s reads and sends no cancel to the gateway', a
     assert.equal(after.status, 'cancelled');
     // Once cancelled, a cancel again is refused, as the revision says of a task already ended.
     await assert.rejects(s.client.experimental.tasks.cancelTask(created.task.taskId), /already cancelled/);
+    // A read under way as the cancel came may still arrive; after that, none does.
+    await new Promise((ok) => setTimeout(ok, 300));
     const sent = gw.take();
     await new Promise((ok) => setTimeout(ok, 400));
     await s.client.ping();
-    // Its reads ended with it: no read came after the cancel, and none of what came cancels the job.
+    // Its reads ended with it, and none of what came cancels the job.
     assert.equal(gw.take().length, 0);
     assert.ok(sent.every((r) => r.method === 'GET' && r.path === '/api/v1/llm/batches/batch_1'),
               JSON.stringify(sent.map((r) => `${r.method} ${r.path}`)));
