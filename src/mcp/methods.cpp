@@ -308,7 +308,9 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
                         Format("task %q waits through %s, which this server does not offer", id, key->tool));
   }
   const Tool* get = WaitGetOf(*tool);
-  if (get == nullptr) return Reply::Error(kInvalidParams, Format("task %q names %s, which waits for no job", id, key->tool));
+  if (get == nullptr) {
+    return Reply::Error(kInvalidParams, Format("task %q names %s, which waits for no job", id, key->tool));
+  }
   const cli::WaitDesc& row = *tool->command->Wait->Wait;
   bool named = key->job.size() == row.Keys.size();
   for (size_t i = 0; named && i < row.Keys.size(); ++i) named = key->job[i].first == row.Keys[i].Flag;
@@ -321,8 +323,7 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   std::vector<std::string> warnings;
   ToolCalls::Made made = calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings);
   if (!made.call) {
-    return Reply::Error(kInvalidParams,
-                        Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
+    return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
   store_->Resumed(in.id, id, *key, made.call.get(), result);
   Reply reply;

@@ -212,7 +212,7 @@ void ToolSource::Cancelled(const Incoming& in) {
 
 bool ToolSource::InUse(std::string_view id) const {
   for (const Queued& q : queued_) {
-    if (q.call->id() == id && !tasks_.Holds(*q.call)) return true;
+    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   // A call cancelled is the client's no more, though it may not have ended yet.
   for (const Queued& q : under_) {

@@ -193,7 +193,9 @@ const Tool* WaitGetOf(const Tool& tool) {
   return nullptr;
 }
 
-bool RunsAsTask(const Tool& tool) { return TakesLoopArgument(tool, calls::kWaitFlag) || TakesLoopArgument(tool, calls::kAllPagesFlag); }
+bool RunsAsTask(const Tool& tool) {
+  return TakesLoopArgument(tool, calls::kWaitFlag) || TakesLoopArgument(tool, calls::kAllPagesFlag);
+}
 
 std::string WithTaskSupport(std::string_view definition) {
   const size_t end = definition.rfind('}');
@@ -336,8 +338,7 @@ std::string TaskStore::ResultOf(const Task& task) const {
   std::string result = task.result;
   const size_t end = result.rfind('}');
   if (end == std::string::npos) return result;
-  const std::string meta =
-      Object().Raw(kRelatedTaskKey, Object().String("taskId", task.id).Done()).Done();
+  const std::string meta = Object().Raw(kRelatedTaskKey, Object().String("taskId", task.id).Done()).Done();
   return result.substr(0, end) + ",\"_meta\":" + meta + result.substr(end);
 }
 
@@ -388,8 +389,9 @@ TaskAnswer TaskStore::Cancel(std::string_view id) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   if (task->status != Status::kWorking) {
-    return {.code = kInvalidParams,
-            .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
+    return {
+        .code = kInvalidParams,
+        .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
   }
   ToolCall* call = task->call;
   task->status = Status::kCancelled;

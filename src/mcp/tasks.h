@@ -36,7 +36,7 @@ inline constexpr std::string_view kRelatedTaskKey = "io.modelcontextprotocol/rel
 struct WaitTaskKey {
   std::string tool;                                      // "llm_batches_create"
   std::vector<std::pair<std::string, std::string>> job;  // the get's id arguments: {"batch-id", "batch_1"}
-  std::string waitFor;  // the states waited for, comma-separated; empty: the get's own ("wait": true)
+  std::string waitFor;                    // the states waited for, comma-separated; empty: the get's own ("wait": true)
   std::string waitTimeout, waitInterval;  // as the call gave them; empty: not given
   std::string endUser;                    // the call's x-on-behalf-of, which the job is read for; empty: none
   int64_t createdMs = 0;                  // Unix time in milliseconds

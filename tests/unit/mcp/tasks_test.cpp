@@ -18,7 +18,9 @@ std::string IdOf(std::string_view json) { return "w1." + base64::Encode(json, ba
 
 TEST(WaitTaskId, ReadsBackWhatItCarries) {
   const WaitTaskKey keys[] = {
-      {.tool = "llm_batches_get", .job = {{"batch-id", "batch_1"}}, .createdMs = 1767225600123,
+      {.tool = "llm_batches_get",
+       .job = {{"batch-id", "batch_1"}},
+       .createdMs = 1767225600123,
        .nonce = "0123456789abcdef"},
       {.tool = "llm_vector-stores_files_get",
        .job = {{"vector-store-id", "vs 1/ü"}, {"file-id", "file_\"2\""}},
@@ -74,13 +76,14 @@ TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfTheServerCarries) {
 TEST(WaitTaskId, ReadsItsJobAgainWithTheGetsArguments) {
   EXPECT_EQ(WaitArgumentsOf({.tool = "llm_batches_get", .job = {{"batch-id", "b_1"}}}),
             R"({"batch-id":"b_1","wait":true})");
-  EXPECT_EQ(WaitArgumentsOf({.tool = "llm_batches_create",
-                             .job = {{"batch-id", "b_1"}},
-                             .waitFor = "completed",
-                             .waitTimeout = "2m",
-                             .waitInterval = "5s",
-                             .endUser = "u1"}),
-            R"({"batch-id":"b_1","wait-for":"completed","wait-timeout":"2m","wait-interval":"5s","x-on-behalf-of":"u1"})");
+  EXPECT_EQ(
+      WaitArgumentsOf({.tool = "llm_batches_create",
+                       .job = {{"batch-id", "b_1"}},
+                       .waitFor = "completed",
+                       .waitTimeout = "2m",
+                       .waitInterval = "5s",
+                       .endUser = "u1"}),
+      R"({"batch-id":"b_1","wait-for":"completed","wait-timeout":"2m","wait-interval":"5s","x-on-behalf-of":"u1"})");
 }
 
 TEST(ProcessTaskId, IsNoWaitingTasksAndDiffersEachTime) {
