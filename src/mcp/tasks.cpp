@@ -265,7 +265,7 @@ std::string Standing(const ToolCall& call) {
   std::string where;
   if (call.wait() != nullptr && call.progress() != nullptr) where = WaitStanding(*call.progress(), *call.wait(), true);
   if (call.walking() != nullptr) where = WalkStanding(*call.walking());
-  return where.empty() ? std::string("the call is under way") : where;
+  return where;
 }
 
 }  // namespace
@@ -325,8 +325,11 @@ bool TaskStore::Holds(const ToolCall& call) const {
 std::string TaskStore::TaskJSON(const Task& task) const {
   Object o;
   o.String("taskId", task.id).String("status", StatusName(static_cast<int>(task.status)));
-  const std::string message =
-      task.status == Status::kWorking && task.call != nullptr ? Standing(*task.call) : task.message;
+  std::string message = task.message;
+  if (task.status == Status::kWorking && task.call != nullptr) {
+    message = Standing(*task.call);
+    if (message.empty()) message = "the call is under way";
+  }
   if (!message.empty()) o.String("statusMessage", message);
   o.String("createdAt", TaskTime(task.createdMs)).String("lastUpdatedAt", TaskTime(task.updatedMs));
   // A task is kept while the process runs, as long as the finished after it leave it room.
@@ -343,12 +346,14 @@ std::string TaskStore::ResultOf(const Task& task) const {
 }
 
 void TaskStore::Finished(Task& task) {
+  // A task that completed says where its call ended: the job's last line, the pages and items taken.
+  const std::string standing = task.call != nullptr ? Standing(*task.call) : std::string();
   task.call = nullptr;
   task.updatedMs = now_();
   if (task.status == Status::kWorking) {
     const bool failed = IsError(task.result);
     task.status = failed ? Status::kFailed : Status::kCompleted;
-    task.message = failed ? ResultFailureText(task.result) : std::string();
+    task.message = failed ? ResultFailureText(task.result) : standing;
   }
   for (const std::string& id : task.readers) write_(ResultMessage(id, TaskJSON(task)));
   task.readers.clear();

@@ -72,6 +72,8 @@ test('a wait as a task reaches completed through tasks/get, its result what -o j
     assert.equal(kinds.at(-1), 'result', JSON.stringify(seen));
     const statuses = seen.filter((m) => m.type === 'taskStatus').map((m) => m.task.status);
     assert.equal(statuses.at(-1), 'completed');
+    assert.match(seen.filter((m) => m.type === 'taskStatus').at(-1).task.statusMessage,
+                 /^batch batch_1 · completed · 10 of 10 done · poll 3/);
     assert.ok(statuses.slice(0, -1).every((st) => st === 'working'), JSON.stringify(statuses));
     const result = seen.at(-1).result;
     assert.equal(result.isError, false, textOf(result));
