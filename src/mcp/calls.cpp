@@ -450,6 +450,7 @@ std::shared_ptr<const std::string> ToolCall::Held() {
 
 calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
   if (cancelled()) return calls::LoopStep::End();
+  ++answers_;
   if (reply && *reply && (*reply)->taken && !hold_.events && hold_.spill < 0) {
     calls::LoopAnswer& answer = **reply;
     const bool single = walk_ == nullptr && wait_ == nullptr;
@@ -731,6 +732,10 @@ Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const 
     members.push_back(json::Member{kOnBehalfOfArgument, &added->root()});
   }
   return members;
+}
+
+Error ToolCalls::Guards(const Tool& tool, const json::Node& arguments) const {
+  return Guard(tool, arguments, settings_);
 }
 
 ToolCalls::Made ToolCalls::Refusing(const Error& err) const {

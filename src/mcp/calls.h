@@ -117,6 +117,16 @@ class ToolCall final : public calls::LoopPolicy {
 
   const std::string& id() const { return id_; }
   const Tool& tool() const { return *tool_; }
+  // What a task reads of the call: its wait, its walk once past its first page, its loop arguments and arguments as
+  // given, its request as built, and how many answers (or failures) of its calls came.
+  const calls::JobWait* wait() const { return wait_.get(); }
+  const calls::PageWalk* walking() const {
+    return steps_.then() != nullptr && steps_.then() == walk_.get() ? walk_.get() : nullptr;
+  }
+  const LoopArguments& loop() const { return loop_; }
+  const std::string& arguments() const { return arguments_; }
+  sdk::utils::Value& request() { return request_; }
+  int answers() const { return answers_; }
 
  private:
   friend class ToolCalls;
@@ -152,6 +162,7 @@ class ToolCall final : public calls::LoopPolicy {
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it
   bool stopped_ = false;                        // the server cut it
+  int answers_ = 0;
   ToolCalls* calls_ = nullptr;
   // What of the answer of the call under way is held, as it arrives.
   struct Hold {
@@ -209,6 +220,8 @@ class ToolCalls {
 
   // The result of a refusal, as agent mode writes a failure of the command line.
   std::string Refused(const Error& err) const;
+  // What the guards say of a call of the tool with the arguments: none when it may send.
+  Error Guards(const Tool& tool, const json::Node& arguments) const;
 
  private:
   friend class ToolCall;

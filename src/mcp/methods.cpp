@@ -8,6 +8,7 @@
 #include "clierrors/clierrors.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
+#include "mcp/tasks.h"
 
 namespace vorn::mcp {
 
@@ -39,6 +40,9 @@ const Session::Method Session::kMethods[] = {
     {"tools/list", &Session::ListTools},
     {"tools/call", &Session::CallTool},
     {"logging/setLevel", &Session::SetLevel},
+    {"tasks/get", &Session::GetTask},
+    {"tasks/result", &Session::TaskResult},
+    {"tasks/cancel", &Session::CancelTask},
 };
 
 const Session::Method Session::kStandaloneMethods[] = {
@@ -158,13 +162,26 @@ Reply Session::Initialize(const Incoming& in) {
   revision_.clientCapabilities = sessionCapabilities_;
   asksInForms_ = AsksInForms(in.Param("capabilities"));
   namesMode_ = version != "2025-06-18";
+  // Tasks are said to a client that says it speaks them, in the revision that has them; any other gets what it
+  // always did, and a task it asks for anyway is no task.
+  const json::Node* capabilities = in.Param("capabilities");
+  const json::Node* speaks = capabilities != nullptr && capabilities->type == json::Type::Object
+                                 ? capabilities->Find("tasks")
+                                 : nullptr;
+  tasks_ = store_ != nullptr && version == kTasksVersion && speaks != nullptr && speaks->type == json::Type::Object;
+  Object offered;
+  offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
+  if (tasks_) {
+    // No tasks/list: a task is read by its id alone, which is what names it.
+    offered.Raw("tasks", Object()
+                             .Raw("cancel", Object().Done())
+                             .Raw("requests", Object().Raw("tools", Object().Raw("call", "{}").Done()).Done())
+                             .Done());
+  }
   return Reply::Result(
       Object()
           .String("protocolVersion", version)
-          .Raw("capabilities", Object()
-                                   .Raw("tools", Object().Raw("listChanged", "false").Done())
-                                   .Raw("logging", Object().Done())
-                                   .Done())
+          .Raw("capabilities", offered.Done())
           .Raw("serverInfo", ServerInfo(version_))
           .String("instructions", Instructions())
           .Done());
@@ -202,11 +219,22 @@ Reply Session::ListTools(const Incoming& in) {
     }
     if (!good) return Reply::Error(kInvalidParams, "invalid cursor: give the nextCursor of the page before");
   }
+  if (tasks_ && taskDefinitions_.empty()) {
+    for (const std::string& definition : definitions_) {
+      auto doc = json::Document::Parse(definition);
+      const json::Node* name = doc ? doc->root().Find("name") : nullptr;
+      const std::string_view named = name != nullptr && name->type == json::Type::String ? name->str() : "";
+      const Tool* tool = Listed(named);
+      const bool task = named == "call_operation" || (tool != nullptr && RunsAsTask(*tool));
+      taskDefinitions_.push_back(task ? WithTaskSupport(definition) : definition);
+    }
+  }
+  const std::vector<std::string>& definitions = tasks_ && !revision_.standalone ? taskDefinitions_ : definitions_;
   const size_t end =
-      pageSize_ > 0 ? std::min(definitions_.size(), offset + static_cast<size_t>(pageSize_)) : definitions_.size();
+      pageSize_ > 0 ? std::min(definitions.size(), offset + static_cast<size_t>(pageSize_)) : definitions.size();
   Object result;
-  result.Array("tools", std::span(definitions_).subspan(offset, end - offset));
-  if (end < definitions_.size()) result.String("nextCursor", "p" + std::to_string(end));
+  result.Array("tools", std::span(definitions).subspan(offset, end - offset));
+  if (end < definitions.size()) result.String("nextCursor", "p" + std::to_string(end));
   if (revision_.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
   return Reply::Result(result.Done());
 }
@@ -243,13 +271,134 @@ Reply Session::CallTool(const Incoming& in) {
     }
   }
   const std::string_view tool = name->str();
+  // A task asked for, of a session that speaks tasks: a call that may wait or walk runs as one, its progress kept for
+  // what the task says of itself even when no one is told of it.
+  const json::Node* task = tasks_ && !revision_.standalone ? in.Param("task") : nullptr;
+  // A task is answered at once with its handle: nobody is asked about its call, which the guards refuse as before.
+  taskAsked_ = task != nullptr;
+  if (task != nullptr && task->type != json::Type::Object) {
+    return Reply::Error(kInvalidParams, "tools/call takes its task as an object: params.task");
+  }
+  if (task != nullptr && !progress) progress = std::string(kUntoldToken);
+  const auto asTask = [&](Reply reply) -> Reply {
+    if (task == nullptr || reply.code != 0) return reply;
+    reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    reply.task = true;
+    reply.progress = true;
+    return reply;
+  };
+  const auto noTask = [&tool] {
+    return Reply::Error(kMethodNotFound,
+                        Format("%s does not run as a task: only a call that can wait for a job or walk pages does",
+                               tool));
+  };
   for (const MetaTool& meta : kMetaTools) {
-    if (meta.name == tool) return (this->*meta.call)(in, *arguments, progress);
+    if (meta.name != tool) continue;
+    if (task != nullptr && meta.call != &Session::CallOperation) return noTask();
+    return asTask((this->*meta.call)(in, *arguments, progress));
   }
   const Tool* found = Listed(tool);
   if (found == nullptr && settings_.readOnly) found = Reachable(tool);
   if (found == nullptr) return Reply::Error(kInvalidParams, Format("unknown tool %q", tool));
-  return Call(in, *found, *arguments, progress);
+  if (task != nullptr && !RunsAsTask(*found)) return noTask();
+  return asTask(Call(in, *found, *arguments, progress));
+}
+
+namespace {
+
+Reply ReplyOf(TaskAnswer answer) {
+  if (answer.code != 0) return Reply::Error(answer.code, std::move(answer.message));
+  Reply reply = Reply::Result(std::move(answer.result));
+  reply.later = answer.later;
+  return reply;
+}
+
+}  // namespace
+
+Result<std::string> Session::TaskIdOf(const Incoming& in) const {
+  const json::Node* id = in.Param("taskId");
+  if (id == nullptr || id->type != json::Type::String) {
+    return Fail(NewError(Format("%s names its task: params.taskId is a string", in.method)));
+  }
+  return std::string(id->str());
+}
+
+Reply Session::GetTask(const Incoming& in) {
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  auto id = TaskIdOf(in);
+  if (!id) return Reply::Error(kInvalidParams, id.error().Text());
+  if (store_->Known(*id)) return ReplyOf(store_->Get(*id));
+  return ReadAgain(in, *id, false);
+}
+
+Reply Session::TaskResult(const Incoming& in) {
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  auto id = TaskIdOf(in);
+  if (!id) return Reply::Error(kInvalidParams, id.error().Text());
+  if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
+  return ReadAgain(in, *id, true);
+}
+
+Reply Session::CancelTask(const Incoming& in) {
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  auto id = TaskIdOf(in);
+  if (!id) return Reply::Error(kInvalidParams, id.error().Text());
+  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id));
+  // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
+  // tools' to cancel.
+  if (ReadWaitTaskId(*id)) {
+    return Reply::Error(kInvalidParams,
+                        Format("cannot cancel task %q: this server process reads nothing of it, and its job goes on at "
+                               "the gateway (only the job's own cancel operation cancels it)",
+                               *id));
+  }
+  return Reply::Error(kInvalidParams, Format("unknown task %q", *id));
+}
+
+Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result) {
+  if (IsProcessTaskId(id)) {
+    return Reply::Error(kInvalidParams,
+                        Format("unknown task %q: a task that walks pages or makes one call, or waits for a job its "
+                               "call's own answer named, is kept only by the server process that ran it, and this "
+                               "one did not (it may have been restarted, or the task let newer ones take its "
+                               "place): call the tool again",
+                               id));
+  }
+  auto key = ReadWaitTaskId(id);
+  if (!key) return Reply::Error(kInvalidParams, Format("unknown task %q: %s", id, key.error().Text()));
+  // The task's tool as a call of it is: offered by this server and let through by its guards; its job's ids are the
+  // get's arguments, refused as that tool refuses them.
+  const Tool* tool = Listed(key->tool);
+  if (tool == nullptr) tool = Reachable(key->tool);
+  if (tool == nullptr) {
+    return Reply::Error(kInvalidParams,
+                        Format("task %q waits through %s, which this server does not offer", id, key->tool));
+  }
+  const Tool* get = WaitGetOf(*tool);
+  if (get == nullptr) {
+    return Reply::Error(kInvalidParams, Format("task %q names %s, which waits for no job", id, key->tool));
+  }
+  const cli::WaitDesc& row = *tool->command->Wait->Wait;
+  bool named = key->job.size() == row.Keys.size();
+  for (size_t i = 0; named && i < row.Keys.size(); ++i) named = key->job[i].first == row.Keys[i].Flag;
+  if (!named) return Reply::Error(kInvalidParams, Format("task %q names no job of %s", id, key->tool));
+  if (Error refused = calls_.Guards(*tool, NoArguments())) {
+    return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, refused.Text()));
+  }
+  auto arguments = json::Document::Parse(WaitArgumentsOf(*key));
+  if (!arguments) return Reply::Error(kInvalidParams, Format("task %q names no job of %s", id, key->tool));
+  std::vector<std::string> warnings;
+  ToolCalls::Made made = calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings);
+  if (!made.call) {
+    return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
+  }
+  store_->Resumed(in.id, id, *key, made.call.get(), result);
+  Reply reply;
+  reply.call = std::move(made.call);
+  reply.task = true;
+  reply.later = true;
+  reply.progress = true;
+  return reply;
 }
 
 Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
@@ -258,7 +407,8 @@ Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& argu
   // A request that stands alone is asked nothing: its revision would ask inside the call's own result, which this
   // server does not write, so the guards refuse it as they always have.
   ToolCalls::Made made =
-      calls_.Make(in.id, tool, arguments, progress, reply.warnings, asksInForms_ && !revision_.standalone);
+      calls_.Make(in.id, tool, arguments, progress, reply.warnings,
+                  asksInForms_ && !revision_.standalone && !taskAsked_);
   reply.result = std::move(made.result);
   reply.call = std::move(made.call);
   if (made.ask) reply.ask = made.ask->Form(namesMode_);

@@ -37,10 +37,15 @@ struct Reply {
   // A call the guards leave to a person: the params of the elicitation/create that asks about it (result then holds
   // the refusal that "Do not send" answers); empty: none.
   std::string ask;
+  bool task = false;   // the call runs as a task's: result (unless later) answers now, the call's end goes to the task
+  bool later = false;  // the request is answered later, by the tasks
+
 
   static Reply Result(std::string result) { return Reply{.result = std::move(result)}; }
   static Reply Error(int code, std::string message) { return Reply{.code = code, .message = std::move(message)}; }
 };
+
+class TaskStore;
 
 class Session {
  public:
@@ -53,6 +58,10 @@ class Session {
   Reply Dispatch(const Incoming& in);
   // The revision of the request being dispatched, for its handler.
   const Revision& revision() const { return revision_; }
+  // Whether a warning is told at the level of logging set.
+  bool warns() const;
+  // The tasks the calls that ask for one run as, once a client that speaks them is initialized.
+  void SetTasks(TaskStore* tasks) { store_ = tasks; }
 
  private:
   struct Method;
@@ -71,6 +80,13 @@ class Session {
   Reply ListTools(const Incoming& in);
   Reply CallTool(const Incoming& in);
   Reply SetLevel(const Incoming& in);
+  Reply GetTask(const Incoming& in);
+  Reply TaskResult(const Incoming& in);
+  Reply CancelTask(const Incoming& in);
+  // A task's method: the task id asked for, or the error; none when the session speaks no tasks.
+  Result<std::string> TaskIdOf(const Incoming& in) const;
+  // A waiting task of an earlier process: its wait made again here, checked as a call of its tool is.
+  Reply ReadAgain(const Incoming& in, const std::string& id, bool result);
 
   // The meta-tools and a tool of an operation, given the request, the tool's arguments and the request's
   // progressToken, when it asked for progress.
@@ -103,6 +119,10 @@ class Session {
   std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
   std::string sessionCapabilities_ = "{}";  // what initialize declared of the client, compact JSON
   Revision revision_;                       // the request's being dispatched
+  TaskStore* store_ = nullptr;
+  bool tasks_ = false;                        // the client speaks tasks, and the server said it does
+  bool taskAsked_ = false;                    // the call being dispatched asked to run as a task
+  std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
 };
 
 // "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.

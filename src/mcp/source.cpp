@@ -19,6 +19,14 @@ void ToolSource::Write(const std::string& message) {
   if (!transport_.Write(message) && transport_.reading()) Stop("standard output cannot be written");
 }
 
+void ToolSource::Deliver(const Queued& q, const std::string& result) {
+  ToolCall& call = *q.call;
+  // A cancelled call gets no answer: a task's was cancelled by tasks/cancel, after its request was answered.
+  if (call.cancelled()) return tasks_.Ended(call, std::nullopt);
+  if (tasks_.Holds(call)) return tasks_.Ended(call, result);
+  if (!transport_.failed()) Answer(q, result);
+}
+
 void ToolSource::Warn(std::string_view text) {
   // The level says what the text's own lead said.
   if (text.starts_with("Warning: ")) text.remove_prefix(9);
@@ -92,12 +100,10 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
   while (queued_.size() > room) {
     Queued q = std::move(queued_[room]);
     queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(room));
-    if (!transport_.failed()) {
-      Answer(q, calls_.Refused(NewError(Format(
-                 "the call was not started: the server's standard input ended while it waited for a free slot "
-                 "(--in-flight %d); nothing was sent for it",
-                 most))));
-    }
+    Deliver(q, calls_.Refused(NewError(Format(
+                         "the call was not started: the server's standard input ended while it waited for a free slot "
+                         "(--in-flight %d); nothing was sent for it",
+                         most))));
   }
   bool unbounded = false;
   for (const Queued& q : under_) unbounded = unbounded || Unbounded(q);
@@ -115,10 +121,13 @@ calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay
   while (cut_.load() && !queued_.empty()) {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
-    if (!transport_.failed()) {
-      Answer(q, calls_.Refused(NewError(
-                    Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
-    }
+    Deliver(q, calls_.Refused(NewError(
+                         Format("the call was not started: %s", cutWhy_.empty() ? "the server stopped" : cutWhy_))));
+  }
+  // A task's call cancelled before it started never does.
+  while (!queued_.empty() && queued_.front().call->cancelled()) {
+    tasks_.Ended(*queued_.front().call, std::nullopt);
+    queued_.pop_front();
   }
   if (queued_.empty() || underWay >= inFlight_) return nullptr;
   Queued q = std::move(queued_.front());
@@ -139,6 +148,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
     if (&call != &policy) continue;
     // A cancelled call gets no answer.
     if (call.cancelled()) {
+      tasks_.Ended(call, std::nullopt);
       under_.erase(it);
       return;
     }
@@ -152,7 +162,7 @@ void ToolSource::Ended(calls::LoopPolicy& policy, http::Clock::time_point) {
           kBoundAfterEnd.count());
     }
     const std::string result = calls_.ResultOf(call, stopped || call.halted() ? why : std::string());
-    if (!transport_.failed()) Answer(*it, result);
+    Deliver(*it, result);
     under_.erase(it);
     return;
   }
@@ -165,7 +175,7 @@ Error ToolSource::Finish() {
     Queued q = std::move(queued_.front());
     queued_.pop_front();
     std::string why = cutWhy_.empty() ? "the server was stopped by " + std::string(driver_->SignalName()) : cutWhy_;
-    Answer(q, calls_.Refused(NewError(Format("the call was not started: %s", why))));
+    Deliver(q, calls_.Refused(NewError(Format("the call was not started: %s", why))));
   }
   if (transport_.failed()) return transport_.failed();
   return {};
@@ -204,6 +214,8 @@ void ToolSource::Cancelled(const Incoming& in) {
   const std::optional<std::string> wanted = Compact(id->raw());
   if (!wanted) return;
   for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+    // A task is cancelled by tasks/cancel alone; its request id is the client's to use again.
+    if (tasks_.Holds(*it->call)) continue;
     if (it->call->id() == *wanted) {
       queued_.erase(it);
       return;
@@ -213,18 +225,18 @@ void ToolSource::Cancelled(const Incoming& in) {
   if (asks_.Cancelled(*wanted)) return;
   // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
   for (const Queued& q : under_) {
-    if (q.call->id() == *wanted) q.call->Cancel();
+    if (q.call->id() == *wanted && !tasks_.Holds(*q.call)) q.call->Cancel();
   }
 }
 
 bool ToolSource::InUse(std::string_view id) const {
   if (asks_.Holds(id)) return true;
   for (const Queued& q : queued_) {
-    if (q.call->id() == id) return true;
+    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   // A call cancelled is the client's no more, though it may not have ended yet.
   for (const Queued& q : under_) {
-    if (q.call->id() == id && !q.call->cancelled()) return true;
+    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   return false;
 }
@@ -247,7 +259,10 @@ void ToolSource::Request(const Incoming& in) {
     for (const std::string& warning : reply.warnings) Warn(warning);
   }
   if (reply.code != 0) return Fail(in.id, reply.code, reply.message, reply.data);
-  if (!reply.call) return Answer(in.id, reply.result);
+  if (!reply.call) {
+    if (!reply.later) Answer(in.id, reply.result);
+    return;
+  }
   // A call the guards leave to a person waits for the answer, held apart from the calls that go.
   if (!reply.ask.empty() && driver_ != nullptr) {
     asks_.Ask(AskedCall{.id = in.id,
@@ -258,6 +273,8 @@ void ToolSource::Request(const Incoming& in) {
               driver_->Now());
     return;
   }
+  // A task's call is answered now with its task, and goes on as the task's.
+  if (reply.task && !reply.later) Answer(in.id, reply.result);
   // One that waits for a free slot hears so while it waits.
   if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
   queued_.push_back(Queued{std::move(reply.call), reply.progress, reply.standalone});

@@ -23,6 +23,7 @@
 #include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
+#include "mcp/tasks.h"
 
 namespace vorn::mcp {
 
@@ -42,10 +43,19 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
         inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)),
         transport_(in, out, *this),
         asks_([this](const std::string& message) { Write(message); },
-              [this](AskedCall asked, bool send) { Settled(std::move(asked), send); }) {
+              [this](AskedCall asked, bool send) { Settled(std::move(asked), send); }),
+        tasks_([this](const std::string& message) {
+                 if (!transport_.failed()) Write(message);
+               },
+               [] {
+                 return std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+               }) {
     notices_.SetTell([this](const std::string& params) {
       if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
     });
+    session_.SetTasks(&tasks_);
   }
 
   // Serves on the driver until the input ended and every call was answered, or a signal or a failed write stopped
@@ -62,6 +72,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
     asks_.Due(now);
     CutWhenDue(now);
     Remind(now);
+    tasks_.Turned(transport_.ended());
   }
   std::optional<std::chrono::nanoseconds> TurnEvery() const override;
   int Descriptor() const override { return transport_.Descriptor(); }
@@ -90,6 +101,9 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   void SettleEnd(http::Clock::time_point now, size_t underWay);
 
   void Write(const std::string& message);
+  // A call's result: its request's answer, or its task's.
+  // A call's result: to its task when it runs as one, else answered as its request's revision writes results.
+  void Deliver(const Queued& q, const std::string& result);
   void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
   // A call's result, as its request's revision writes it.
   void Answer(const Queued& q, const std::string& result) {
@@ -124,6 +138,7 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   bool endSettled_ = false;
   // After the end of input: when the calls with no time of their own are halted.
   std::optional<http::Clock::time_point> boundAt_;
+  TaskStore tasks_;
 };
 
 }  // namespace vorn::mcp

@@ -22,10 +22,18 @@ function load() {
   try {
     const {Client} = require('@modelcontextprotocol/sdk/client/index.js');
     const {StdioClientTransport, getDefaultEnvironment} = require('@modelcontextprotocol/sdk/client/stdio.js');
-    const {CallToolResultSchema} = require('@modelcontextprotocol/sdk/types.js');
+    const {CallToolResultSchema, CreateTaskResultSchema} = require('@modelcontextprotocol/sdk/types.js');
     const Ajv2020 = require('ajv/dist/2020').default;
     const addFormats = require('ajv-formats').default;
-    const loaded = {Client, StdioClientTransport, getDefaultEnvironment, CallToolResultSchema, Ajv2020, addFormats};
+    const loaded = {
+      Client,
+      StdioClientTransport,
+      getDefaultEnvironment,
+      CallToolResultSchema,
+      CreateTaskResultSchema,
+      Ajv2020,
+      addFormats,
+    };
     if (modern) {
       const v2 = require('@modelcontextprotocol/client');
       const stdio = require('@modelcontextprotocol/client/stdio');

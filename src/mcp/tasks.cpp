@@ -1,0 +1,439 @@
+// Tasks: the ids, what a task says of itself, and the store that holds the tasks of a process and answers for them.
+#include "mcp/tasks.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/base64.h"
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "base/timeval.h"
+#include "calls/loop_inputs.h"
+#include "mcp/input_schema.h"
+#include "mcp/long_calls.h"
+#include "sdk/utils/facts.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+constexpr std::string_view kWaitPrefix = "w1.";
+constexpr std::string_view kProcessPrefix = "p1.";
+// The end user a call names, whose job a later read reads on behalf of as the call's did.
+constexpr std::string_view kEndUser = "x-on-behalf-of";
+// What a task's poll interval may suggest: a wait's own interval within these.
+constexpr int64_t kPollLeast = 100, kPollMost = 5000, kPollOther = 500;
+
+Error Bad(std::string text) { return NewError(std::move(text)); }
+
+bool IsHex(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); });
+}
+
+std::string_view StatusName(int status) {
+  static constexpr std::string_view kNames[] = {"working", "completed", "failed", "cancelled"};
+  return kNames[status];
+}
+
+}  // namespace
+
+std::string ResultFailureText(std::string_view result) {
+  auto doc = json::Document::Parse(result);
+  if (!doc || doc->root().type != json::Type::Object) return {};
+  std::string text;
+  if (const json::Node* s = doc->root().Find("structuredContent"); s != nullptr && s->type == json::Type::Object) {
+    if (const json::Node* e = s->Find("error"); e != nullptr && e->type == json::Type::String) text = e->str();
+  }
+  if (text.empty()) {
+    const json::Node* content = doc->root().Find("content");
+    if (content != nullptr && content->type == json::Type::Array && !content->items().empty()) {
+      const json::Node* first = content->items().front();
+      if (first->type == json::Type::Object) {
+        if (const json::Node* t = first->Find("text"); t != nullptr && t->type == json::Type::String) {
+          text = t->str();
+          // A failure's text is its error object: its error member is what it says.
+          if (auto object = json::Document::Parse(text); object && object->root().type == json::Type::Object) {
+            if (const json::Node* e = object->root().Find("error"); e != nullptr && e->type == json::Type::String) {
+              text = e->str();
+            }
+          }
+        }
+      }
+    }
+  }
+  constexpr size_t kMost = 2000;
+  if (text.size() > kMost) {
+    size_t end = kMost;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end) + "…";
+  }
+  return text;
+}
+
+namespace {
+
+bool IsError(std::string_view result) {
+  auto doc = json::Document::Parse(result);
+  if (!doc || doc->root().type != json::Type::Object) return true;
+  const json::Node* e = doc->root().Find("isError");
+  return e != nullptr && e->type == json::Type::Bool && e->boolean;
+}
+
+// The key of a waiting call whose job its request names, so that its id can read the job again; none when the job's
+// ids come only with the call's own answer.
+std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs);
+
+}  // namespace
+
+// ---- ids ----
+
+std::string WaitTaskId(const WaitTaskKey& key) {
+  // The job's ids in the get's order, as its row names them.
+  Object job;
+  for (const auto& [name, id] : key.job) job.String(name, id);
+  Object o;
+  o.String("tool", key.tool).Raw("job", job.Done());
+  if (!key.waitFor.empty()) o.String(calls::kWaitForFlag, key.waitFor);
+  if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
+  if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
+  if (!key.endUser.empty()) o.String(kEndUser, key.endUser);
+  o.Int("created", key.createdMs).String("nonce", key.nonce);
+  return std::string(kWaitPrefix) + base64::Encode(o.Done(), base64::kRawURL);
+}
+
+Result<WaitTaskKey> ReadWaitTaskId(std::string_view id) {
+  if (id.size() > kLongestTaskId) return Fail(Bad(Format("it is over %d bytes", kLongestTaskId)));
+  if (!id.starts_with(kWaitPrefix)) return Fail(Bad("it is no task id this server makes"));
+  auto text = base64::Decode(id.substr(kWaitPrefix.size()), base64::kRawURL);
+  if (!text || text->find_first_of("\r\n") != std::string::npos || id.find_first_of("\r\n=") != std::string::npos) {
+    return Fail(Bad("it is no task id this server makes"));
+  }
+  auto doc = json::Document::Parse(*text);
+  if (!doc || doc->root().type != json::Type::Object) return Fail(Bad("it is no task id this server makes"));
+  WaitTaskKey key;
+  bool created = false;
+  for (const json::Member& m : doc->root().members()) {
+    const json::Node& v = *m.value;
+    const bool text = v.type == json::Type::String;
+    if (m.key == "tool" && text && !v.str().empty()) {
+      key.tool = v.str();
+    } else if (m.key == "job" && v.type == json::Type::Object && !v.members().empty()) {
+      for (const json::Member& j : v.members()) {
+        if (j.value->type != json::Type::String) return Fail(Bad("its job's ids are not texts"));
+        key.job.emplace_back(std::string(j.key), std::string(j.value->str()));
+      }
+    } else if (m.key == calls::kWaitForFlag && text && !v.str().empty()) {
+      key.waitFor = v.str();
+    } else if (m.key == calls::kWaitTimeoutFlag && text && !v.str().empty()) {
+      key.waitTimeout = v.str();
+    } else if (m.key == calls::kWaitIntervalFlag && text && !v.str().empty()) {
+      key.waitInterval = v.str();
+    } else if (m.key == kEndUser && text && !v.str().empty()) {
+      key.endUser = v.str();
+    } else if (m.key == "created" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
+      auto n = json::AsNativeNumber(v.raw());
+      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 0) {
+        return Fail(Bad("its time is no time"));
+      }
+      key.createdMs = std::get<int64_t>(*n);
+      created = true;
+    } else if (m.key == "nonce" && text && v.str().size() == 16 && IsHex(v.str())) {
+      key.nonce = v.str();
+    } else {
+      return Fail(Bad(Format("its member %q is not one this server writes", m.key)));
+    }
+  }
+  if (key.tool.empty() || key.job.empty() || !created || key.nonce.empty()) {
+    return Fail(Bad("it lacks the tool, the job, the time or the nonce a task id has"));
+  }
+  return key;
+}
+
+std::string ProcessTaskId(std::string_view nonce) { return std::string(kProcessPrefix) + std::string(nonce); }
+bool IsProcessTaskId(std::string_view id) { return id.starts_with(kProcessPrefix); }
+
+std::string TaskNonce() {
+  unsigned char bytes[8] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::string WaitArgumentsOf(const WaitTaskKey& key) {
+  Object o;
+  for (const auto& [name, id] : key.job) o.String(name, id);
+  if (key.waitFor.empty()) {
+    o.Raw(calls::kWaitFlag, "true");
+  } else {
+    o.String(calls::kWaitForFlag, key.waitFor);
+  }
+  if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
+  if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
+  if (!key.endUser.empty()) o.String(kEndUser, key.endUser);
+  return o.Done();
+}
+
+const Tool* WaitGetOf(const Tool& tool) {
+  if (tool.command->Wait == nullptr) return nullptr;
+  const std::string_view poll = tool.command->Wait->Wait->Poll;
+  for (const Tool& t : AllTools()) {
+    if (Join(t.words, " ") == poll) return &t;
+  }
+  return nullptr;
+}
+
+bool RunsAsTask(const Tool& tool) {
+  return TakesLoopArgument(tool, calls::kWaitFlag) || TakesLoopArgument(tool, calls::kAllPagesFlag);
+}
+
+std::string WithTaskSupport(std::string_view definition) {
+  const size_t end = definition.rfind('}');
+  if (end == std::string_view::npos) return std::string(definition);
+  return std::string(definition.substr(0, end)) + ",\"execution\":{\"taskSupport\":\"optional\"}" +
+         std::string(definition.substr(end));
+}
+
+std::string TaskTime(int64_t unixMs) {
+  DateTime t;
+  t.seconds = unixMs >= 0 ? unixMs / 1000 : (unixMs - 999) / 1000;
+  const int64_t ms = unixMs - t.seconds * 1000;
+  const CivilTime c = ToCivil(t);
+  return Format("%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", c.year, c.month, c.day, c.hour, c.minute, c.second, ms);
+}
+
+namespace {
+
+std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs) {
+  if (call.wait() == nullptr) return std::nullopt;
+  const Tool& tool = call.tool();
+  const cli::CommandDesc& desc = *tool.command;
+  const cli::WaitUse& use = *desc.Wait;
+  const cli::WaitDesc& row = *use.Wait;
+  if (!use.Continues.empty() || WaitGetOf(tool) == nullptr) return std::nullopt;
+  const sdk::utils::TypeDesc* type = desc.Operation->RequestType;
+  WaitTaskKey key;
+  key.tool = tool.name;
+  for (size_t i = 0; i < row.Keys.size(); ++i) {
+    std::optional<std::string> id;
+    // The get names its job; a command that starts or changes one names it in its request, unless its answer does.
+    if (desc.Operation == row.Operation) {
+      id = sdk::utils::RequestText(call.request(), type, row.Keys[i].Field);
+    } else if (i < use.IDs.size() && use.IDs[i].Answer.empty() && !use.IDs[i].Request.empty()) {
+      id = sdk::utils::RequestText(call.request(), type, use.IDs[i].Request);
+    }
+    if (!id || id->empty()) return std::nullopt;
+    key.job.emplace_back(std::string(row.Keys[i].Flag), std::move(*id));
+  }
+  // The command's own goal is the get's only when given to it, as a way to wait again says.
+  if (!call.loop().wait.goal.empty()) {
+    for (const std::string& s : call.loop().wait.goal) key.waitFor += (key.waitFor.empty() ? "" : ",") + s;
+  } else if (!use.Goal.empty()) {
+    key.waitFor = Join(use.Goal, ",");
+  }
+  if (auto args = json::Document::Parse(call.arguments()); args && args->root().type == json::Type::Object) {
+    for (const json::Member& m : args->root().members()) {
+      if (m.value->type != json::Type::String) continue;
+      if (m.key == calls::kWaitTimeoutFlag) key.waitTimeout = m.value->str();
+      if (m.key == calls::kWaitIntervalFlag) key.waitInterval = m.value->str();
+      if (m.key == kEndUser && TakesArgument(*WaitGetOf(tool), kEndUser)) key.endUser = m.value->str();
+    }
+  }
+  key.createdMs = createdMs;
+  key.nonce = TaskNonce();
+  return key;
+}
+
+int64_t PollOf(const ToolCall& call) {
+  if (call.wait() == nullptr) return kPollOther;
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(call.loop().wait.interval).count();
+  return std::clamp(ms, kPollLeast, kPollMost);
+}
+
+// Where a task's call stands, as its progress says it: the job's line and reads, or the pages and items so far.
+std::string Standing(const ToolCall& call) {
+  std::string where;
+  if (call.wait() != nullptr && call.progress() != nullptr) where = WaitStanding(*call.progress(), *call.wait(), true);
+  if (call.walking() != nullptr) where = WalkStanding(*call.walking());
+  return where;
+}
+
+}  // namespace
+
+// ---- the store ----
+
+TaskStore::TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now)
+    : write_(std::move(write)), now_(std::move(now)) {}
+
+TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdMs) {
+  Task task;
+  task.id = id;
+  task.call = call;
+  task.createdMs = createdMs;
+  task.updatedMs = now_();
+  if (call != nullptr) task.pollMs = PollOf(*call);
+  return tasks_.insert_or_assign(std::move(id), std::move(task)).first->second;
+}
+
+std::string TaskStore::Begin(std::string result, ToolCall* call) {
+  const int64_t now = now_();
+  std::optional<WaitTaskKey> key;
+  if (call != nullptr) key = KeyOf(*call, now);
+  std::string id = key ? WaitTaskId(*key) : ProcessTaskId(TaskNonce());
+  Task& task = Add(id, call, now);
+  // A refusal sent nothing: the task begins, and has ended, as its call would have.
+  std::string created = TaskJSON(task);
+  if (call == nullptr) {
+    task.result = std::move(result);
+    Finished(task);
+  }
+  return Object().Raw("task", created).Done();
+}
+
+void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
+                        bool result) {
+  Task& task = Add(std::move(id), call, key.createdMs);
+  (result ? task.waiters : task.readers).push_back(requestId);
+}
+
+TaskStore::Task* TaskStore::Find(std::string_view id) {
+  auto it = tasks_.find(id);
+  return it == tasks_.end() ? nullptr : &it->second;
+}
+
+TaskStore::Task* TaskStore::Of(const ToolCall& call) {
+  for (auto& [id, task] : tasks_) {
+    if (task.call == &call) return &task;
+  }
+  return nullptr;
+}
+
+bool TaskStore::Holds(const ToolCall& call) const {
+  return std::any_of(tasks_.begin(), tasks_.end(), [&call](const auto& t) { return t.second.call == &call; });
+}
+
+std::string TaskStore::TaskJSON(const Task& task) const {
+  Object o;
+  o.String("taskId", task.id).String("status", StatusName(static_cast<int>(task.status)));
+  std::string message = task.message;
+  if (task.status == Status::kWorking && task.call != nullptr) {
+    message = Standing(*task.call);
+    if (message.empty()) message = "the call is under way";
+  }
+  if (!message.empty()) o.String("statusMessage", message);
+  o.String("createdAt", TaskTime(task.createdMs)).String("lastUpdatedAt", TaskTime(task.updatedMs));
+  // A task is kept while the process runs, as long as the finished after it leave it room.
+  o.Raw("ttl", "null").Int("pollInterval", task.pollMs);
+  return o.Done();
+}
+
+std::string TaskStore::ResultOf(const Task& task) const {
+  std::string result = task.result;
+  const size_t end = result.rfind('}');
+  if (end == std::string::npos) return result;
+  const std::string meta = Object().Raw(kRelatedTaskKey, Object().String("taskId", task.id).Done()).Done();
+  return result.substr(0, end) + ",\"_meta\":" + meta + result.substr(end);
+}
+
+void TaskStore::Finished(Task& task) {
+  // A task that completed says where its call ended: the job's last line, the pages and items taken.
+  const std::string standing = task.call != nullptr ? Standing(*task.call) : std::string();
+  task.call = nullptr;
+  task.updatedMs = now_();
+  if (task.status == Status::kWorking) {
+    const bool failed = IsError(task.result);
+    task.status = failed ? Status::kFailed : Status::kCompleted;
+    task.message = failed ? ResultFailureText(task.result) : standing;
+  }
+  for (const std::string& id : task.readers) write_(ResultMessage(id, TaskJSON(task)));
+  task.readers.clear();
+  for (const std::string& id : task.waiters) {
+    if (task.status == Status::kCancelled) {
+      write_(ResultMessage(id, TextResult(task.message, true)));
+    } else {
+      write_(ResultMessage(id, ResultOf(task)));
+    }
+  }
+  task.waiters.clear();
+  std::erase(finished_, task.id);
+  finished_.push_back(task.id);
+  while (finished_.size() > kKeptTasks) {
+    tasks_.erase(finished_.front());
+    finished_.pop_front();
+  }
+}
+
+TaskAnswer TaskStore::Get(std::string_view id) {
+  Task* task = Find(id);
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
+  return {.result = TaskJSON(*task)};
+}
+
+TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
+  Task* task = Find(id);
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
+  if (task->status == Status::kWorking) {
+    task->waiters.push_back(requestId);
+    return {.later = true};
+  }
+  if (task->status == Status::kCancelled) return {.result = TextResult(task->message, true)};
+  return {.result = ResultOf(*task)};
+}
+
+TaskAnswer TaskStore::Cancel(std::string_view id) {
+  Task* task = Find(id);
+  if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
+  if (task->status != Status::kWorking) {
+    return {
+        .code = kInvalidParams,
+        .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
+  }
+  ToolCall* call = task->call;
+  task->status = Status::kCancelled;
+  task->message = call != nullptr && call->wait() != nullptr
+                      ? "the task was cancelled: its reads of the job ended, and the job goes on at the gateway (only "
+                        "the job's own cancel operation cancels it)"
+                      : "the task was cancelled: its calls ended";
+  if (call != nullptr) call->Cancel();
+  Finished(*task);
+  return {.result = TaskJSON(*task)};
+}
+
+void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {
+  Task* task = Of(call);
+  if (task == nullptr) return;
+  if (task->status == Status::kWorking) {
+    if (result) {
+      task->result = std::move(*result);
+    } else {
+      task->status = Status::kCancelled;
+      task->message = "the task ended before its call did: the server stopped";
+    }
+    Finished(*task);
+  }
+  task->call = nullptr;
+}
+
+void TaskStore::Turned(bool inputEnded) {
+  for (auto& [id, task] : tasks_) {
+    if (task.call == nullptr) continue;
+    if (!task.readers.empty() && task.call->answers() > 0) {
+      for (const std::string& reader : task.readers) write_(ResultMessage(reader, TaskJSON(task)));
+      task.readers.clear();
+    }
+    // Once no one can ask for it, a task's reads are of no use: the job stays at the gateway for another process.
+    if (inputEnded && task.readers.empty() && task.waiters.empty() && !task.call->cancelled()) task.call->Cancel();
+  }
+}
+
+}  // namespace vorn::mcp

@@ -1,0 +1,135 @@
+// Tool calls as tasks: a call that asked for one is answered at once with its task, runs on the driver as any call
+// does, and is read by its id (tasks/get, tasks/result) or has its polls ended (tasks/cancel). A waiting task's id
+// names what reads its job again, so that a later server process reads the job from the gateway; any other task is
+// kept only by the process that ran it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "mcp/calls.h"
+#include "mcp/jsonrpc.h"
+#include "mcp/tools.h"
+
+namespace vorn::mcp {
+
+// The longest task id read: an id is a few hundred bytes; anything longer is none of this server's.
+inline constexpr size_t kLongestTaskId = 4096;
+// The finished tasks a process keeps, their results with them; the oldest gives way to the next.
+inline constexpr size_t kKeptTasks = 64;
+// The revision whose task-augmented tools/call the tasks speak.
+inline constexpr std::string_view kTasksVersion = "2025-11-25";
+// The key of the related-task member of a task's messages' _meta.
+inline constexpr std::string_view kRelatedTaskKey = "io.modelcontextprotocol/related-task";
+
+// What a waiting task's id carries to read its job again: the tool that was called, the job as its get's arguments
+// name it, the goal and the times as the call gave them, when the task was made, and what tells two tasks apart.
+struct WaitTaskKey {
+  std::string tool;                                      // "llm_batches_create"
+  std::vector<std::pair<std::string, std::string>> job;  // the get's id arguments: {"batch-id", "batch_1"}
+  std::string waitFor;                    // the states waited for, comma-separated; empty: the get's own ("wait": true)
+  std::string waitTimeout, waitInterval;  // as the call gave them; empty: not given
+  std::string endUser;                    // the call's x-on-behalf-of, which the job is read for; empty: none
+  int64_t createdMs = 0;                  // Unix time in milliseconds
+  std::string nonce;                      // 16 hexadecimal digits
+
+  friend bool operator==(const WaitTaskKey&, const WaitTaskKey&) = default;
+};
+
+// "w1." and the key as compact JSON, base64url without padding.
+std::string WaitTaskId(const WaitTaskKey& key);
+// The key an id carries; an error saying why the id is none of a waiting task's.
+Result<WaitTaskKey> ReadWaitTaskId(std::string_view id);
+// "p1." and the nonce: a task kept only by the process that made it (a walk's, a single call's, a wait whose job the
+// call's own answer names).
+std::string ProcessTaskId(std::string_view nonce);
+bool IsProcessTaskId(std::string_view id);
+// 16 hexadecimal digits from the system's random source.
+std::string TaskNonce();
+
+// The arguments of a call of the job's get that waits as the task did ({"batch-id":"batch_1","wait-for":"completed"}),
+// compact JSON.
+std::string WaitArgumentsOf(const WaitTaskKey& key);
+// The get whose reads wait for the tool's job: the tool of the wait row's get command; none when there is none.
+const Tool* WaitGetOf(const Tool& tool);
+// Whether a call of the tool may run as a task: it can wait for a job or walk pages.
+bool RunsAsTask(const Tool& tool);
+// A tools/list definition that says its tool may run as a task.
+std::string WithTaskSupport(std::string_view definition);
+// What a tools/call result says its failure in: its error object's error, else its first text block, cut to a
+// paragraph's length.
+std::string ResultFailureText(std::string_view result);
+// "2026-12-28T05:37:44.123Z".
+std::string TaskTime(int64_t unixMs);
+
+// What a task's method is answered with: a result or an error now, or an answer later, once the task has it.
+struct TaskAnswer {
+  std::string result;  // JSON text, when code is 0 and not later
+  int code = 0;
+  std::string message;
+  bool later = false;
+};
+
+// The tasks of one server process.
+class TaskStore {
+ public:
+  // write: where messages go (the answers of requests that waited for a task); now: the Unix time in milliseconds.
+  TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now);
+
+  // A task-augmented tools/call made a task: what answers it at once (its CreateTaskResult). call: the call that runs
+  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed).
+  std::string Begin(std::string result, ToolCall* call);
+  // A waiting task of an earlier process read again here: call waits for its job; the request of requestId
+  // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then.
+  void Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call, bool result);
+
+  bool Known(std::string_view id) const { return tasks_.find(id) != tasks_.end(); }
+  TaskAnswer Get(std::string_view id);
+  // requestId: of the request that waits when the task has not ended.
+  TaskAnswer Result(const std::string& requestId, std::string_view id);
+  TaskAnswer Cancel(std::string_view id);
+
+  // Whether the call is a task's: its result goes to the task, and its request id is the client's again.
+  bool Holds(const ToolCall& call) const;
+  // The task's call ended with result; none: it was cancelled, or never started.
+  void Ended(const ToolCall& call, std::optional<std::string> result);
+  // Each turn of the driver: the requests that wait for a read to be answered are; once input ended, the calls of
+  // tasks no request waits for end their polls, since no one can ask for them.
+  void Turned(bool inputEnded);
+
+ private:
+  enum class Status : uint8_t { kWorking, kCompleted, kFailed, kCancelled };
+  struct Task {
+    std::string id;
+    ToolCall* call = nullptr;  // while it runs or waits for a slot
+    Status status = Status::kWorking;
+    std::string message;  // the status's message once the task ended
+    std::string result;   // the tools/call result once ended
+    int64_t createdMs = 0, updatedMs = 0;
+    int64_t pollMs = 1000;
+    std::vector<std::string> readers;  // tasks/get requests waiting for the first read, their ids
+    std::vector<std::string> waiters;  // tasks/result requests waiting for the end
+  };
+  Task& Add(std::string id, ToolCall* call, int64_t createdMs);
+  std::string TaskJSON(const Task& task) const;
+  std::string ResultOf(const Task& task) const;
+  void Finished(Task& task);
+  Task* Find(std::string_view id);
+  Task* Of(const ToolCall& call);
+
+  std::function<void(const std::string&)> write_;
+  std::function<int64_t()> now_;
+  std::map<std::string, Task, std::less<>> tasks_;
+  std::deque<std::string> finished_;  // the ended tasks, oldest first
+};
+
+}  // namespace vorn::mcp

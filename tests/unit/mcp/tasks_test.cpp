@@ -1,0 +1,116 @@
+// A waiting task's id: what it carries reads back as it was written, every other text is refused saying why, and the
+// arguments it reads its job again with are the get's; the tools that may run as tasks, and the times tasks show.
+#include "mcp/tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/base64.h"
+#include "mcp/tools.h"
+#include "tool_named.h"
+
+namespace vorn::mcp {
+namespace {
+
+std::string IdOf(std::string_view json) { return "w1." + base64::Encode(json, base64::kRawURL); }
+
+TEST(WaitTaskId, ReadsBackWhatItCarries) {
+  const WaitTaskKey keys[] = {
+      {.tool = "llm_batches_get",
+       .job = {{"batch-id", "batch_1"}},
+       .createdMs = 1767225600123,
+       .nonce = "0123456789abcdef"},
+      {.tool = "llm_vector-stores_files_get",
+       .job = {{"vector-store-id", "vs 1/ü"}, {"file-id", "file_\"2\""}},
+       .waitFor = "completed,failed",
+       .waitTimeout = "10m",
+       .waitInterval = "250ms",
+       .endUser = "user 7",
+       .createdMs = 0,
+       .nonce = "ffffffffffffffff"},
+  };
+  for (const WaitTaskKey& key : keys) {
+    const std::string id = WaitTaskId(key);
+    EXPECT_TRUE(id.starts_with("w1.")) << id;
+    EXPECT_EQ(id.find_first_of("+/=\n"), std::string::npos) << id;
+    auto read = ReadWaitTaskId(id);
+    ASSERT_TRUE(read) << read.error().Text();
+    EXPECT_EQ(*read, key);
+  }
+}
+
+TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfTheServerCarries) {
+  struct Case {
+    std::string id;
+    std::string says;
+  };
+  const std::string good = R"("tool":"llm_batches_get","job":{"batch-id":"b"},"created":1,"nonce":"0123456789abcdef")";
+  const Case cases[] = {
+      {"", "no task id this server makes"},
+      {"p1.0123456789abcdef", "no task id this server makes"},
+      {"w2." + base64::Encode("{" + good + "}", base64::kRawURL), "no task id this server makes"},
+      {"w1.***", "no task id this server makes"},
+      {"w1." + base64::Encode("{" + good + "}", base64::kURL) + "==", "no task id this server makes"},
+      {IdOf("[1]"), "no task id this server makes"},
+      {IdOf("{" + good + ",\"extra\":1}"), "member \"extra\" is not one this server writes"},
+      {IdOf(R"({"tool":"x","job":{"batch-id":1},"created":1,"nonce":"0123456789abcdef"})"), "ids are not texts"},
+      {IdOf(R"({"tool":"x","job":{},"created":1,"nonce":"0123456789abcdef"})"), "member \"job\""},
+      {IdOf(R"({"tool":"","job":{"a":"b"},"created":1,"nonce":"0123456789abcdef"})"), "member \"tool\""},
+      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":-1,"nonce":"0123456789abcdef"})"), "its time is no time"},
+      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1.5,"nonce":"0123456789abcdef"})"), "member \"created\""},
+      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1,"nonce":"0123456789ABCDEF"})"), "member \"nonce\""},
+      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1,"nonce":"0123"})"), "member \"nonce\""},
+      {IdOf(R"({"tool":"x","job":{"a":"b"},"nonce":"0123456789abcdef"})"), "lacks the tool, the job, the time"},
+      {IdOf(R"({"tool":"x","created":1,"nonce":"0123456789abcdef"})"), "lacks the tool, the job, the time"},
+      {"w1." + std::string(kLongestTaskId, 'A'), "over 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    auto read = ReadWaitTaskId(c.id);
+    ASSERT_FALSE(read) << c.id;
+    EXPECT_NE(read.error().Text().find(c.says), std::string::npos) << c.id << ": " << read.error().Text();
+  }
+}
+
+TEST(WaitTaskId, ReadsItsJobAgainWithTheGetsArguments) {
+  EXPECT_EQ(WaitArgumentsOf({.tool = "llm_batches_get", .job = {{"batch-id", "b_1"}}}),
+            R"({"batch-id":"b_1","wait":true})");
+  EXPECT_EQ(
+      WaitArgumentsOf({.tool = "llm_batches_create",
+                       .job = {{"batch-id", "b_1"}},
+                       .waitFor = "completed",
+                       .waitTimeout = "2m",
+                       .waitInterval = "5s",
+                       .endUser = "u1"}),
+      R"({"batch-id":"b_1","wait-for":"completed","wait-timeout":"2m","wait-interval":"5s","x-on-behalf-of":"u1"})");
+}
+
+TEST(ProcessTaskId, IsNoWaitingTasksAndDiffersEachTime) {
+  const std::string a = ProcessTaskId(TaskNonce()), b = ProcessTaskId(TaskNonce());
+  EXPECT_TRUE(IsProcessTaskId(a));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.size(), 3u + 16u);
+  EXPECT_FALSE(ReadWaitTaskId(a));
+  EXPECT_FALSE(IsProcessTaskId(WaitTaskId({.tool = "t", .job = {{"a", "b"}}, .nonce = TaskNonce()})));
+}
+
+TEST(RunsAsTask, TheToolsThatWaitOrWalk) {
+  EXPECT_TRUE(RunsAsTask(*ToolNamed("llm_batches_get")));
+  EXPECT_TRUE(RunsAsTask(*ToolNamed("llm_batches_create")));
+  EXPECT_TRUE(RunsAsTask(*ToolNamed("llm_batches_list")));
+  EXPECT_FALSE(RunsAsTask(*ToolNamed("agents_get")));
+  const Tool* get = WaitGetOf(*ToolNamed("llm_batches_create"));
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(get->name, "llm_batches_get");
+  EXPECT_EQ(WaitGetOf(*ToolNamed("agents_get")), nullptr);
+}
+
+TEST(TaskTime, IsUTCWithMilliseconds) {
+  EXPECT_EQ(TaskTime(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(TaskTime(1767225600123), "2026-01-01T00:00:00.123Z");
+  EXPECT_EQ(WithTaskSupport(R"({"name":"x"})"), R"({"name":"x","execution":{"taskSupport":"optional"}})");
+}
+
+}  // namespace
+}  // namespace vorn::mcp
