@@ -6,4 +6,6 @@ root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/test-tools"
 "$root/scripts/build"
 cd "$root/build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Many entries mostly wait (held answers, timers, a terminal's redraws): two more than the processors keep them busy
+# while those wait.
+ctest --output-on-failure -j "$(( $(nproc) + 2 ))" "$@"
