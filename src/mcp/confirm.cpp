@@ -1,8 +1,14 @@
 // The question about a call the guards leave to a person, and how its answer is read.
 #include "mcp/confirm.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <utility>
+
+#include "base/base64.h"
+#include "base/hmac.h"
+#include "base/sha256.h"
 
 #include "base/gofmt.h"
 #include "mcp/jsonrpc.h"
@@ -44,6 +50,32 @@ std::string PathParamName(const sdk::utils::OperationDesc& op, const flagutil::F
     rest.remove_prefix(comma + 1);
   }
   return {};
+}
+
+constexpr std::string_view kStatePrefix = "c1.";
+
+std::string RandomBytes(size_t n) {
+  std::string bytes(n, '\0');
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t read = ::getrandom(bytes.data() + got, n - got, 0);
+    if (read > 0) got += static_cast<size_t>(read);
+  }
+  return bytes;
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::string_view BytesOf(const Sha256::Digest& digest) {
+  return {reinterpret_cast<const char*>(digest.data()), digest.size()};
 }
 
 }  // namespace
@@ -106,6 +138,66 @@ bool SaysSend(const json::Node* result) {
   if (result == nullptr || result->type != json::Type::Object) return false;
   const json::Node* action = result->Find("action");
   return action != nullptr && action->type == json::Type::String && action->str() == "accept";
+}
+
+std::string InputRequired(const Question& question, std::string_view requestState) {
+  Object ask;
+  ask.String("method", "elicitation/create").Raw("params", question.Form(true));
+  Object requests;
+  requests.Raw(kConfirmInput, ask.Done());
+  Object result;
+  result.Raw("inputRequests", requests.Done()).String("requestState", requestState);
+  return result.Done();
+}
+
+ConfirmStates::ConfirmStates() : key_(RandomBytes(32)) {}
+ConfirmStates::ConfirmStates(std::string key) : key_(std::move(key)) {}
+
+// A state: "c1.", then base64url of its lines (the tool, the arguments' digest, the expiry in Unix milliseconds and
+// the nonce), ".", and base64url of their tag.
+std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs) {
+  Forget(nowMs);
+  std::string body = std::string(tool) + "\n" + HexDigest(Sha256Of(arguments)) + "\n" +
+                     std::to_string(nowMs + kLifetimeMs) + "\n" + Hex(RandomBytes(16));
+  std::string state(kStatePrefix);
+  base64::Append(state, body, base64::kRawURL);
+  state += '.';
+  base64::Append(state, BytesOf(HmacSha256(key_, body)), base64::kRawURL);
+  return state;
+}
+
+ConfirmStates::Check ConfirmStates::Spend(std::string_view state, std::string_view tool, std::string_view arguments,
+                                          int64_t nowMs) {
+  Forget(nowMs);
+  if (!state.starts_with(kStatePrefix)) return Check::kForged;
+  state.remove_prefix(kStatePrefix.size());
+  const size_t dot = state.find('.');
+  if (dot == std::string_view::npos) return Check::kForged;
+  auto body = base64::Decode(state.substr(0, dot), base64::kRawURL);
+  auto tag = base64::Decode(state.substr(dot + 1), base64::kRawURL);
+  if (!body || !tag || !SameBytes(*tag, BytesOf(HmacSha256(key_, *body)))) return Check::kForged;
+  // What this process tagged reads back as it wrote it.
+  std::string_view lines[4];
+  std::string_view rest = *body;
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t end = i < 3 ? rest.find('\n') : rest.size();
+    if (end == std::string_view::npos) return Check::kForged;
+    lines[i] = rest.substr(0, end);
+    rest.remove_prefix(i < 3 ? end + 1 : end);
+  }
+  int64_t expires = 0;
+  for (char c : lines[2]) {
+    if (c < '0' || c > '9') return Check::kForged;
+    expires = expires * 10 + (c - '0');
+  }
+  if (nowMs >= expires) return Check::kExpired;
+  if (lines[0] != tool || lines[1] != HexDigest(Sha256Of(arguments))) return Check::kOtherCall;
+  if (!spent_.emplace(std::string(lines[3]), expires).second) return Check::kSpent;
+  return Check::kValid;
+}
+
+void ConfirmStates::Forget(int64_t nowMs) {
+  std::erase_if(spent_, [nowMs](const auto& entry) { return entry.second <= nowMs; });
 }
 
 }  // namespace vorn::mcp

@@ -2,6 +2,7 @@
 #include "mcp/methods.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
@@ -136,7 +137,9 @@ Reply Session::Standalone(const Incoming& in, Asked asked) {
   Reply reply = (this->*method->handle)(in);
   reply.standalone = true;
   reply.tellWarnings = revision_.tellsWarnings();
-  if (reply.code == 0 && !reply.call) reply.result = StandaloneResult(reply.result, version_);
+  if (reply.code == 0 && !reply.call) {
+    reply.result = StandaloneResult(reply.result, version_, reply.inputRequired ? "input_required" : "complete");
+  }
   return reply;
 }
 
@@ -404,15 +407,46 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
 Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
                     const std::optional<std::string>& progress) {
   Reply reply;
-  // A request that stands alone is asked nothing: its revision would ask inside the call's own result, which this
-  // server does not write, so the guards refuse it as they always have.
-  ToolCalls::Made made =
-      calls_.Make(in.id, tool, arguments, progress, reply.warnings,
-                  asksInForms_ && !revision_.standalone && !taskAsked_);
+  reply.progress = progress.has_value();
+  // A request that stands alone declares what its client can do in its own _meta.
+  bool canAsk = asksInForms_ && !taskAsked_;
+  if (revision_.standalone) {
+    auto declared = json::Document::Parse(revision_.clientCapabilities);
+    canAsk = declared && AsksInForms(&declared->root());
+  }
+  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, reply.warnings, canAsk);
+  if (made.ask && revision_.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(reply));
   reply.result = std::move(made.result);
   reply.call = std::move(made.call);
   if (made.ask) reply.ask = made.ask->Form(namesMode_);
-  reply.progress = progress.has_value();
+  return reply;
+}
+
+Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
+                             Reply reply) {
+  const std::string given = Compact(arguments.raw()).value_or("{}");
+  const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  const json::Node* responses = in.Param("inputResponses");
+  const json::Node* answer =
+      responses != nullptr && responses->type == json::Type::Object ? responses->Find(kConfirmInput) : nullptr;
+  // Not yet answered: the question, and nothing sent.
+  if (answer == nullptr) {
+    reply.result = InputRequired(*made.ask, confirmStates_.Issue(tool.name, given, nowMs));
+    reply.inputRequired = true;
+    return reply;
+  }
+  // An answer is taken with a state this process gave for this very call, once; any other answer, or a state
+  // changed, made up, expired, spent or from a process since ended, is "Do not send": the guards' refusal.
+  const json::Node* state = in.Param("requestState");
+  const bool valid = state != nullptr && state->type == json::Type::String &&
+                     confirmStates_.Spend(state->str(), tool.name, given, nowMs) == ConfirmStates::Check::kValid;
+  if (valid && SaysSend(answer)) {
+    reply.call = std::move(made.call);
+  } else {
+    reply.result = std::move(made.result);
+  }
   return reply;
 }
 

@@ -15,6 +15,7 @@
 #include "calls/tool_server.h"
 #include "json/json.h"
 #include "mcp/calls.h"
+#include "mcp/confirm.h"
 #include "mcp/jsonrpc.h"
 #include "mcp/revision.h"
 #include "mcp/tools.h"
@@ -37,6 +38,8 @@ struct Reply {
   // A call the guards leave to a person: the params of the elicitation/create that asks about it (result then holds
   // the refusal that "Do not send" answers); empty: none.
   std::string ask;
+  // The result asks for input first (2026-07-28's input_required): its question, and the state its retry gives back.
+  bool inputRequired = false;
   bool task = false;   // the call runs as a task's: result (unless later) answers now, the call's end goes to the task
   bool later = false;  // the request is answered later, by the tasks
 
@@ -95,6 +98,10 @@ class Session {
   Reply CallOperation(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
   Reply Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
              const std::optional<std::string>& progress);
+  // A call of a request standing alone that the guards leave to a person: asked about inside its result, or, on the
+  // retry that carries the answer and the state, sent once or refused.
+  Reply AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
+                      Reply reply);
   // The refusal of a meta-tool's arguments, as any refused call is answered.
   Reply Refused(std::string text) const;
 
@@ -123,6 +130,7 @@ class Session {
   bool tasks_ = false;                        // the client speaks tasks, and the server said it does
   bool taskAsked_ = false;                    // the call being dispatched asked to run as a task
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
+  ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };
 
 // "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.

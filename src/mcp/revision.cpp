@@ -70,10 +70,10 @@ std::string ServerInfo(std::string_view version) {
   return Object().String("name", "vorn").String("version", version).Done();
 }
 
-std::string StandaloneResult(std::string_view result, std::string_view version) {
+std::string StandaloneResult(std::string_view result, std::string_view version, std::string_view resultType) {
   // The result is a compact object the server wrote: "{" ... "}".
   std::string_view inner = result.substr(1, result.size() - 2);
-  std::string out = R"({"resultType":"complete")";
+  std::string out = R"({"resultType":)" + JSONString(resultType);
   if (!inner.empty()) out.append(",").append(inner);
   out.append(R"(,"_meta":{)").append(JSONString(kServerInfoKey)).append(":").append(ServerInfo(version)).append("}}");
   return out;

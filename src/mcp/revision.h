@@ -70,8 +70,10 @@ std::string SupportedVersions();
 // The data of the error of a request naming a revision not spoken.
 std::string UnsupportedData(std::string_view requested);
 // A standalone request's result (a compact JSON object) as its revision writes it: "resultType" first, and the
-// server named in its _meta (version: the program's).
-std::string StandaloneResult(std::string_view result, std::string_view version);
+// server named in its _meta (version: the program's); resultType: "complete", or "input_required" for a result that
+// asks for input before the request is served.
+std::string StandaloneResult(std::string_view result, std::string_view version,
+                             std::string_view resultType = "complete");
 // The server's name and its version, as initialize's serverInfo and a standalone result's _meta give them.
 std::string ServerInfo(std::string_view version);
 

@@ -22,11 +22,11 @@
 namespace vorn::mcp {
 namespace {
 
-using cli::scripted::Answer;
-using cli::scripted::milliseconds;
-using cli::scripted::ScriptedCaller;
-using cli::scripted::Scripted;
-using cli::scripted::seconds;
+using calls::scripted::Answer;
+using calls::scripted::milliseconds;
+using calls::scripted::ScriptedCaller;
+using calls::scripted::Scripted;
+using calls::scripted::seconds;
 
 std::string Initialize() { return R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})"; }
 
