@@ -1,4 +1,5 @@
-// The question about a call the guards leave to a person, and how its answer is read.
+// The question about a call the guards leave to a person, how its answer is read, and the state that carries a
+// question asked inside a result to its answer.
 #include "mcp/confirm.h"
 
 #include <sys/random.h>
@@ -7,10 +8,9 @@
 #include <utility>
 
 #include "base/base64.h"
+#include "base/gofmt.h"
 #include "base/hmac.h"
 #include "base/sha256.h"
-
-#include "base/gofmt.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/descriptor.h"
 

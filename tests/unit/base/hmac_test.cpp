@@ -50,14 +50,15 @@ TEST(HmacSha256, BlockSizedKeyIsNotHashed) {
   // A 64-byte key is padded with nothing; its digest as a key would give another tag.
   const std::string key = Bytes(64, 0x61);
   const Sha256::Digest hashed = Sha256Of(key);
-  EXPECT_NE(HexDigest(HmacSha256(key, "abc")),
-            HexDigest(HmacSha256(std::string_view(reinterpret_cast<const char*>(hashed.data()), hashed.size()), "abc")));
+  EXPECT_NE(
+      HexDigest(HmacSha256(key, "abc")),
+      HexDigest(HmacSha256(std::string_view(reinterpret_cast<const char*>(hashed.data()), hashed.size()), "abc")));
   // A 65-byte key is hashed first: it tags as its digest does.
   const std::string longer = Bytes(65, 0x61);
   const Sha256::Digest longDigest = Sha256Of(longer);
   EXPECT_EQ(HexDigest(HmacSha256(longer, "abc")),
-            HexDigest(HmacSha256(
-                std::string_view(reinterpret_cast<const char*>(longDigest.data()), longDigest.size()), "abc")));
+            HexDigest(HmacSha256(std::string_view(reinterpret_cast<const char*>(longDigest.data()), longDigest.size()),
+                                 "abc")));
 }
 
 TEST(SameBytes, ComparesWholeStrings) {
