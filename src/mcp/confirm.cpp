@@ -176,6 +176,12 @@ ConfirmStates::Check ConfirmStates::Spend(std::string_view state, std::string_vi
   auto body = base64::Decode(state.substr(0, dot), base64::kRawURL);
   auto tag = base64::Decode(state.substr(dot + 1), base64::kRawURL);
   if (!body || !tag || !SameBytes(*tag, BytesOf(HmacSha256(key_, *body)))) return Check::kForged;
+  // Only the text this process wrote: a last character whose unused bits differ decodes to the same bytes, and is
+  // another state all the same.
+  if (base64::Encode(*body, base64::kRawURL) != state.substr(0, dot) ||
+      base64::Encode(*tag, base64::kRawURL) != state.substr(dot + 1)) {
+    return Check::kForged;
+  }
   // What this process tagged reads back as it wrote it.
   std::string_view lines[4];
   std::string_view rest = *body;

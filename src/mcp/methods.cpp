@@ -50,6 +50,8 @@ const Session::Method Session::kStandaloneMethods[] = {
     {"server/discover", &Session::Discover},
     {"tools/list", &Session::ListTools},
     {"tools/call", &Session::CallTool},
+    {"tasks/get", &Session::GetTask},
+    {"tasks/cancel", &Session::CancelTask},
     {"ping", nullptr, false, "2026-07-28 has no ping"},
     {"logging/setLevel", nullptr, false,
      "in 2026-07-28 a request asks for log messages itself, with io.modelcontextprotocol/logLevel in its _meta"},
@@ -192,13 +194,13 @@ Reply Session::Initialize(const Incoming& in) {
 
 Reply Session::Discover(const Incoming&) {
   // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
-  // of.
+  // of. The tasks extension is offered to every request that declares it.
+  Object capabilities;
+  capabilities.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
+  if (store_ != nullptr) capabilities.Raw("extensions", Object().Raw(kTasksExtension, Object().Done()).Done());
   return Reply::Result(Object()
                            .Raw("supportedVersions", SupportedVersions())
-                           .Raw("capabilities", Object()
-                                                    .Raw("tools", Object().Raw("listChanged", "false").Done())
-                                                    .Raw("logging", Object().Done())
-                                                    .Done())
+                           .Raw("capabilities", capabilities.Done())
                            .String("instructions", Instructions())
                            .Int("ttlMs", kListTtlMs)
                            .String("cacheScope", kListCacheScope)
@@ -277,13 +279,24 @@ Reply Session::CallTool(const Incoming& in) {
   // A task asked for, of a session that speaks tasks: a call that may wait or walk runs as one, its progress kept for
   // what the task says of itself even when no one is told of it.
   const json::Node* task = tasks_ && !revision_.standalone ? in.Param("task") : nullptr;
+  // In 2026-07-28 the server decides, for a client that declared the extension: a call that waits or walks runs as a
+  // task, whose progress no one is told of (the extension has none for tasks).
+  const bool decided = revision_.standalone && TasksExtension() && BecomesTask(tool, *arguments);
   // A task is answered at once with its handle: nobody is asked about its call, which the guards refuse as before.
-  taskAsked_ = task != nullptr;
+  taskAsked_ = task != nullptr || decided;
   if (task != nullptr && task->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "tools/call takes its task as an object: params.task");
   }
   if (task != nullptr && !progress) progress = std::string(kUntoldToken);
+  if (decided) progress = std::string(kUntoldToken);
   const auto asTask = [&](Reply reply) -> Reply {
+    if (decided && reply.code == 0 && reply.call && reply.ask.empty()) {
+      // A call refused or answered at once is no task: its result is the answer.
+      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), true);
+      reply.task = true;
+      reply.progress = true;
+      return reply;
+    }
     if (task == nullptr || reply.code != 0) return reply;
     reply.result = store_->Begin(std::move(reply.result), reply.call.get());
     reply.task = true;
@@ -326,11 +339,49 @@ Result<std::string> Session::TaskIdOf(const Incoming& in) const {
   return std::string(id->str());
 }
 
+bool Session::TasksExtension() const {
+  return store_ != nullptr && revision_.standalone && DeclaresTasksExtension(revision_.clientCapabilities);
+}
+
+bool Session::BecomesTask(std::string_view name, const json::Node& arguments) const {
+  const Tool* tool = nullptr;
+  const json::Node* given = &arguments;
+  if (name == "call_operation") {
+    const json::Node* operation = arguments.Find("operation");
+    if (operation == nullptr || operation->type != json::Type::String) return false;
+    tool = Reachable(operation->str());
+    given = arguments.Find("arguments");
+    if (given == nullptr || given->IsNull()) given = &NoArguments();
+    if (given->type != json::Type::Object) return false;
+  } else {
+    tool = Listed(name);
+    if (tool == nullptr && settings_.readOnly) tool = Reachable(name);
+  }
+  if (tool == nullptr || !RunsAsTask(*tool)) return false;
+  // Arguments the loop inputs refuse make no task: the refusal is the call's answer.
+  auto loop = ReadLoopArguments(*tool, *given, true);
+  return loop && (loop->wait.wait || loop->walk.walk);
+}
+
+std::optional<Reply> Session::UndeclaredTasks(const Incoming& in) const {
+  if (TasksExtension()) return std::nullopt;
+  Reply reply = Reply::Error(kMissingCapability,
+                             Format("%s is the tasks extension's: a request of it declares %s in its client "
+                                    "capabilities' extensions",
+                                    in.method, kTasksExtension));
+  reply.data = MissingTasksData();
+  return reply;
+}
+
 Reply Session::GetTask(const Incoming& in) {
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (revision_.standalone) {
+    if (auto refused = UndeclaredTasks(in)) return std::move(*refused);
+  } else if (!tasks_) {
+    return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  }
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return ReplyOf(store_->Get(*id));
+  if (store_->Known(*id)) return ReplyOf(store_->Get(*id, revision_.standalone));
   return ReadAgain(in, *id, false);
 }
 
@@ -343,10 +394,17 @@ Reply Session::TaskResult(const Incoming& in) {
 }
 
 Reply Session::CancelTask(const Incoming& in) {
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (revision_.standalone) {
+    if (auto refused = UndeclaredTasks(in)) return std::move(*refused);
+  } else if (!tasks_) {
+    return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  }
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id));
+  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, revision_.standalone));
+  // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
+  // and its job goes on at the gateway.
+  if (revision_.standalone && ReadWaitTaskId(*id)) return Reply::Result(Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
   if (ReadWaitTaskId(*id)) {
@@ -395,7 +453,7 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   if (!made.call) {
     return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
-  store_->Resumed(in.id, id, *key, made.call.get(), result);
+  store_->Resumed(in.id, id, *key, made.call.get(), result, revision_.standalone);
   Reply reply;
   reply.call = std::move(made.call);
   reply.task = true;

@@ -90,6 +90,14 @@ class Session {
   Result<std::string> TaskIdOf(const Incoming& in) const;
   // A waiting task of an earlier process: its wait made again here, checked as a call of its tool is.
   Reply ReadAgain(const Incoming& in, const std::string& id, bool result);
+  // A standalone request's client declared the tasks extension, and this server has tasks: its calls that wait or
+  // walk are answered with tasks.
+  bool TasksExtension() const;
+  // Whether a standalone call of the tool named with these arguments runs as a task: it waits for a job or walks
+  // pages (call_operation: the operation it calls does).
+  bool BecomesTask(std::string_view name, const json::Node& arguments) const;
+  // The error of a task's method asked by a standalone request that did not declare the extension; none: declared.
+  std::optional<Reply> UndeclaredTasks(const Incoming& in) const;
 
   // The meta-tools and a tool of an operation, given the request, the tool's arguments and the request's
   // progressToken, when it asked for progress.

@@ -51,7 +51,8 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
                  return std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                      .count();
-               }) {
+               },
+               flags.version) {
     notices_.SetTell([this](const std::string& params) {
       if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
     });

@@ -13,6 +13,7 @@
 #include "calls/loop_inputs.h"
 #include "mcp/input_schema.h"
 #include "mcp/long_calls.h"
+#include "mcp/revision.h"
 #include "sdk/utils/facts.h"
 
 namespace vorn::mcp {
@@ -272,8 +273,25 @@ std::string Standing(const ToolCall& call) {
 
 // ---- the store ----
 
-TaskStore::TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now)
-    : write_(std::move(write)), now_(std::move(now)) {}
+std::string MissingTasksData() {
+  return Object()
+      .Raw("requiredCapabilities",
+           Object().Raw("extensions", Object().Raw(kTasksExtension, Object().Done()).Done()).Done())
+      .Done();
+}
+
+bool DeclaresTasksExtension(std::string_view clientCapabilities) {
+  auto doc = json::Document::Parse(clientCapabilities);
+  if (!doc || doc->root().type != json::Type::Object) return false;
+  const json::Node* extensions = doc->root().Find("extensions");
+  if (extensions == nullptr || extensions->type != json::Type::Object) return false;
+  const json::Node* tasks = extensions->Find(kTasksExtension);
+  return tasks != nullptr && tasks->type == json::Type::Object;
+}
+
+TaskStore::TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now,
+                     std::string version)
+    : write_(std::move(write)), now_(std::move(now)), version_(std::move(version)) {}
 
 TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdMs) {
   Task task;
@@ -285,25 +303,34 @@ TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdM
   return tasks_.insert_or_assign(std::move(id), std::move(task)).first->second;
 }
 
-std::string TaskStore::Begin(std::string result, ToolCall* call) {
+std::string TaskStore::Begin(std::string result, ToolCall* call, bool standalone) {
   const int64_t now = now_();
   std::optional<WaitTaskKey> key;
   if (call != nullptr) key = KeyOf(*call, now);
   std::string id = key ? WaitTaskId(*key) : ProcessTaskId(TaskNonce());
   Task& task = Add(id, call, now);
   // A refusal sent nothing: the task begins, and has ended, as its call would have.
-  std::string created = TaskJSON(task);
+  std::string created = TaskJSON(task, standalone);
   if (call == nullptr) {
     task.result = std::move(result);
     Finished(task);
   }
-  return Object().Raw("task", created).Done();
+  if (!standalone) return Object().Raw("task", created).Done();
+  // The revision's result with the task's members beside its own: "resultType" first, the server in _meta.
+  std::string out = R"({"resultType":"task",)";
+  out.append(std::string_view(created).substr(1, created.size() - 2));
+  out.append(R"(,"_meta":{)").append(JSONString(kServerInfoKey)).append(":").append(ServerInfo(version_)).append("}}");
+  return out;
 }
 
 void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
-                        bool result) {
+                        bool result, bool standalone) {
   Task& task = Add(std::move(id), call, key.createdMs);
-  (result ? task.waiters : task.readers).push_back(requestId);
+  if (result) {
+    task.waiters.push_back(requestId);
+  } else {
+    task.readers.emplace_back(requestId, standalone);
+  }
 }
 
 TaskStore::Task* TaskStore::Find(std::string_view id) {
@@ -322,9 +349,13 @@ bool TaskStore::Holds(const ToolCall& call) const {
   return std::any_of(tasks_.begin(), tasks_.end(), [&call](const auto& t) { return t.second.call == &call; });
 }
 
-std::string TaskStore::TaskJSON(const Task& task) const {
+std::string TaskStore::TaskJSON(const Task& task, bool standalone) const {
   Object o;
-  o.String("taskId", task.id).String("status", StatusName(static_cast<int>(task.status)));
+  // In 2026-07-28 a task fails only by a protocol error, which none of these calls' results is: a call whose result
+  // is an error completed, the error its result's.
+  const bool ended = task.status == Status::kCompleted || task.status == Status::kFailed;
+  o.String("taskId", task.id)
+      .String("status", standalone && ended ? "completed" : StatusName(static_cast<int>(task.status)));
   std::string message = task.message;
   if (task.status == Status::kWorking && task.call != nullptr) {
     message = Standing(*task.call);
@@ -333,8 +364,18 @@ std::string TaskStore::TaskJSON(const Task& task) const {
   if (!message.empty()) o.String("statusMessage", message);
   o.String("createdAt", TaskTime(task.createdMs)).String("lastUpdatedAt", TaskTime(task.updatedMs));
   // A task is kept while the process runs, as long as the finished after it leave it room.
-  o.Raw("ttl", "null").Int("pollInterval", task.pollMs);
+  if (!standalone) {
+    o.Raw("ttl", "null").Int("pollInterval", task.pollMs);
+    return o.Done();
+  }
+  o.Raw("ttlMs", "null").Int("pollIntervalMs", task.pollMs);
+  if (ended) o.Raw("result", task.result);
   return o.Done();
+}
+
+std::string TaskStore::Read(const Task& task, bool standalone) const {
+  std::string json = TaskJSON(task, standalone);
+  return standalone ? StandaloneResult(json, version_) : json;
 }
 
 std::string TaskStore::ResultOf(const Task& task) const {
@@ -355,7 +396,7 @@ void TaskStore::Finished(Task& task) {
     task.status = failed ? Status::kFailed : Status::kCompleted;
     task.message = failed ? ResultFailureText(task.result) : standing;
   }
-  for (const std::string& id : task.readers) write_(ResultMessage(id, TaskJSON(task)));
+  for (const auto& [id, standalone] : task.readers) write_(ResultMessage(id, Read(task, standalone)));
   task.readers.clear();
   for (const std::string& id : task.waiters) {
     if (task.status == Status::kCancelled) {
@@ -373,10 +414,10 @@ void TaskStore::Finished(Task& task) {
   }
 }
 
-TaskAnswer TaskStore::Get(std::string_view id) {
+TaskAnswer TaskStore::Get(std::string_view id, bool standalone) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
-  return {.result = TaskJSON(*task)};
+  return {.result = TaskJSON(*task, standalone)};
 }
 
 TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
@@ -390,9 +431,11 @@ TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) 
   return {.result = ResultOf(*task)};
 }
 
-TaskAnswer TaskStore::Cancel(std::string_view id) {
+TaskAnswer TaskStore::Cancel(std::string_view id, bool standalone) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
+  // 2026-07-28 acknowledges a cancel whatever the task's end: a task that ended stays as it ended.
+  if (standalone && task->status != Status::kWorking) return {.result = Object().Done()};
   if (task->status != Status::kWorking) {
     return {
         .code = kInvalidParams,
@@ -406,6 +449,7 @@ TaskAnswer TaskStore::Cancel(std::string_view id) {
                       : "the task was cancelled: its calls ended";
   if (call != nullptr) call->Cancel();
   Finished(*task);
+  if (standalone) return {.result = Object().Done()};
   return {.result = TaskJSON(*task)};
 }
 
@@ -428,7 +472,7 @@ void TaskStore::Turned(bool inputEnded) {
   for (auto& [id, task] : tasks_) {
     if (task.call == nullptr) continue;
     if (!task.readers.empty() && task.call->answers() > 0) {
-      for (const std::string& reader : task.readers) write_(ResultMessage(reader, TaskJSON(task)));
+      for (const auto& [reader, standalone] : task.readers) write_(ResultMessage(reader, Read(task, standalone)));
       task.readers.clear();
     }
     // Once no one can ask for it, a task's reads are of no use: the job stays at the gateway for another process.

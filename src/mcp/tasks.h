@@ -30,6 +30,13 @@ inline constexpr size_t kKeptTasks = 64;
 inline constexpr std::string_view kTasksVersion = "2025-11-25";
 // The key of the related-task member of a task's messages' _meta.
 inline constexpr std::string_view kRelatedTaskKey = "io.modelcontextprotocol/related-task";
+// The extension a request of 2026-07-28 declares in its client capabilities to be answered with tasks, and the server
+// in server/discover's; the error of a task's method asked by a client that did not declare it, and its data.
+inline constexpr std::string_view kTasksExtension = "io.modelcontextprotocol/tasks";
+inline constexpr int kMissingCapability = -32021;
+std::string MissingTasksData();
+// Whether client capabilities (compact JSON) declare the tasks extension: an object under extensions.
+bool DeclaresTasksExtension(std::string_view clientCapabilities);
 
 // What a waiting task's id carries to read its job again: the tool that was called, the job as its get's arguments
 // name it, the goal and the times as the call gave them, when the task was made, and what tells two tasks apart.
@@ -83,20 +90,27 @@ struct TaskAnswer {
 class TaskStore {
  public:
   // write: where messages go (the answers of requests that waited for a task); now: the Unix time in milliseconds.
-  TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now);
+  // version: the program's, as a standalone request's answers name the server.
+  TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now,
+            std::string version = {});
 
   // A task-augmented tools/call made a task: what answers it at once (its CreateTaskResult). call: the call that runs
-  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed).
-  std::string Begin(std::string result, ToolCall* call);
+  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed). standalone: the
+  // request was of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task").
+  std::string Begin(std::string result, ToolCall* call, bool standalone = false);
   // A waiting task of an earlier process read again here: call waits for its job; the request of requestId
-  // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then.
-  void Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call, bool result);
+  // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then, as its revision
+  // writes the answer (standalone: 2026-07-28, whole).
+  void Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call, bool result,
+               bool standalone = false);
 
   bool Known(std::string_view id) const { return tasks_.find(id) != tasks_.end(); }
-  TaskAnswer Get(std::string_view id);
+  // standalone: the task as the 2026-07-28 extension writes it, its result inline once it ended.
+  TaskAnswer Get(std::string_view id, bool standalone = false);
   // requestId: of the request that waits when the task has not ended.
   TaskAnswer Result(const std::string& requestId, std::string_view id);
-  TaskAnswer Cancel(std::string_view id);
+  // standalone: answered as the 2026-07-28 extension answers a cancel, with an empty result, even of an ended task.
+  TaskAnswer Cancel(std::string_view id, bool standalone = false);
 
   // Whether the call is a task's: its result goes to the task, and its request id is the client's again.
   bool Holds(const ToolCall& call) const;
@@ -116,11 +130,14 @@ class TaskStore {
     std::string result;   // the tools/call result once ended
     int64_t createdMs = 0, updatedMs = 0;
     int64_t pollMs = 1000;
-    std::vector<std::string> readers;  // tasks/get requests waiting for the first read, their ids
+    // tasks/get requests waiting for the first read: their ids, and whether each stood alone (2026-07-28).
+    std::vector<std::pair<std::string, bool>> readers;
     std::vector<std::string> waiters;  // tasks/result requests waiting for the end
   };
   Task& Add(std::string id, ToolCall* call, int64_t createdMs);
-  std::string TaskJSON(const Task& task) const;
+  std::string TaskJSON(const Task& task, bool standalone = false) const;
+  // A tasks/get's answer: the task as the request's revision writes it, and a standalone one's whole.
+  std::string Read(const Task& task, bool standalone) const;
   std::string ResultOf(const Task& task) const;
   void Finished(Task& task);
   Task* Find(std::string_view id);
@@ -128,6 +145,7 @@ class TaskStore {
 
   std::function<void(const std::string&)> write_;
   std::function<int64_t()> now_;
+  std::string version_;
   std::map<std::string, Task, std::less<>> tasks_;
   std::deque<std::string> finished_;  // the ended tasks, oldest first
 };

@@ -1,5 +1,6 @@
 // A waiting task's id: what it carries reads back as it was written, every other text is refused saying why, and the
-// arguments it reads its job again with are the get's; the tools that may run as tasks, and the times tasks show.
+// arguments it reads its job again with are the get's; the tools that may run as tasks, and the times tasks show; the
+// extension of 2026-07-28 as client capabilities declare it, and the task as that revision writes it.
 #include "mcp/tasks.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,45 @@ TEST(TaskTime, IsUTCWithMilliseconds) {
   EXPECT_EQ(TaskTime(0), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(TaskTime(1767225600123), "2026-01-01T00:00:00.123Z");
   EXPECT_EQ(WithTaskSupport(R"({"name":"x"})"), R"({"name":"x","execution":{"taskSupport":"optional"}})");
+}
+
+TEST(TasksExtension, IsDeclaredAsAnObjectUnderExtensions) {
+  EXPECT_TRUE(DeclaresTasksExtension(R"({"extensions":{"io.modelcontextprotocol/tasks":{}}})"));
+  EXPECT_FALSE(DeclaresTasksExtension("{}"));
+  EXPECT_FALSE(DeclaresTasksExtension(R"({"tasks":{}})"));
+  EXPECT_FALSE(DeclaresTasksExtension(R"({"extensions":{"io.modelcontextprotocol/tasks":true}})"));
+  EXPECT_FALSE(DeclaresTasksExtension(R"({"extensions":["io.modelcontextprotocol/tasks"]})"));
+  EXPECT_FALSE(DeclaresTasksExtension("not json"));
+}
+
+// A task that ended as it began (its call refused), read and cancelled in both revisions' shapes.
+TEST(TaskStore, WritesATaskAsTheRequestsRevisionDoes) {
+  std::vector<std::string> written;
+  TaskStore store([&](const std::string& m) { written.push_back(m); }, [] { return int64_t{1767225600000}; }, "9.9");
+  const std::string refused = R"({"content":[{"type":"text","text":"no"}],"isError":true})";
+  const std::string created = store.Begin(refused, nullptr, true);
+  ASSERT_TRUE(created.starts_with(R"({"resultType":"task","taskId":"p1.)")) << created;
+  EXPECT_TRUE(created.ends_with(
+      R"("status":"working","createdAt":"2026-01-01T00:00:00.000Z",)"
+      R"("lastUpdatedAt":"2026-01-01T00:00:00.000Z","ttlMs":null,"pollIntervalMs":1000,)"
+      R"("_meta":{"io.modelcontextprotocol/serverInfo":{"name":"vorn","version":"9.9"}}})"))
+      << created;
+  const size_t at = created.find("p1.");
+  const std::string id = created.substr(at, created.find('"', at) - at);
+  ASSERT_TRUE(store.Known(id)) << id;
+  // 2026-07-28 has a task fail only by a protocol error: a call whose result is an error completed.
+  const TaskAnswer now = store.Get(id, true);
+  EXPECT_EQ(now.result, R"({"taskId":")" + id +
+                            R"(","status":"completed","statusMessage":"no","createdAt":"2026-01-01T00:00:00.000Z",)"
+                            R"("lastUpdatedAt":"2026-01-01T00:00:00.000Z","ttlMs":null,"pollIntervalMs":1000,)"
+                            R"("result":)" +
+                            refused + "}");
+  EXPECT_NE(store.Get(id).result.find(R"("status":"failed")"), std::string::npos);
+  // A cancel of an ended task is acknowledged in 2026-07-28, and refused in 2025-11-25.
+  EXPECT_EQ(store.Cancel(id, true).result, "{}");
+  EXPECT_EQ(store.Cancel(id).code, kInvalidParams);
+  EXPECT_EQ(store.Get("p1.0000000000000000", true).code, kInvalidParams);
+  EXPECT_TRUE(written.empty());
 }
 
 }  // namespace
