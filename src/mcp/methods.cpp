@@ -373,12 +373,14 @@ std::optional<Reply> Session::UndeclaredTasks(const Incoming& in) const {
   return reply;
 }
 
+std::optional<Reply> Session::TasksRefused(const Incoming& in) const {
+  if (revision_.standalone) return UndeclaredTasks(in);
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  return std::nullopt;
+}
+
 Reply Session::GetTask(const Incoming& in) {
-  if (revision_.standalone) {
-    if (auto refused = UndeclaredTasks(in)) return std::move(*refused);
-  } else if (!tasks_) {
-    return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
-  }
+  if (auto refused = TasksRefused(in)) return std::move(*refused);
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Get(*id, revision_.standalone));
@@ -394,11 +396,7 @@ Reply Session::TaskResult(const Incoming& in) {
 }
 
 Reply Session::CancelTask(const Incoming& in) {
-  if (revision_.standalone) {
-    if (auto refused = UndeclaredTasks(in)) return std::move(*refused);
-  } else if (!tasks_) {
-    return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
-  }
+  if (auto refused = TasksRefused(in)) return std::move(*refused);
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, revision_.standalone));

@@ -98,6 +98,9 @@ class Session {
   bool BecomesTask(std::string_view name, const json::Node& arguments) const;
   // The error of a task's method asked by a standalone request that did not declare the extension; none: declared.
   std::optional<Reply> UndeclaredTasks(const Incoming& in) const;
+  // The refusal of a task method this request may not use: one of 2026-07-28 that declares no tasks extension, or a
+  // session's that speaks no tasks; none when it may.
+  std::optional<Reply> TasksRefused(const Incoming& in) const;
 
   // The meta-tools and a tool of an operation, given the request, the tool's arguments and the request's
   // progressToken, when it asked for progress.
