@@ -336,6 +336,11 @@ Result<std::string> Session::TaskIdOf(const Incoming& in) const {
   if (id == nullptr || id->type != json::Type::String) {
     return Fail(NewError(Format("%s names its task: params.taskId is a string", in.method)));
   }
+  // No id this server makes is longer, and no answer repeats a longer one.
+  if (id->str().size() > kLongestTaskId) {
+    return Fail(
+        NewError(Format("unknown task: its id is over %d bytes, longer than any this server makes", kLongestTaskId)));
+  }
   return std::string(id->str());
 }
 
