@@ -33,6 +33,7 @@
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "http/gzip.h"
+#include "http/h2_closes.h"
 #include "http/tls.h"
 
 namespace vorn::http {
@@ -651,8 +652,8 @@ class Transfer {
   // start again after an answer to any exchange of the run since the last one) and in the context's tally; refused:
   // the server refused it (not a tunnel found gone under it).
   void CountUnprocessed(bool refused);
-  // Whether the send that just ended was turned away unprocessed: a GOAWAY below it, or a refused stream libcurl
-  // gave up sending again.
+  // Whether the send that just ended was turned away unprocessed: a GOAWAY below it, a stream refused on a connection
+  // that went away, or a refused stream libcurl gave up sending again.
   bool EndedUnprocessed() const;
   // Whether the server turned the request away unprocessed kMaxSends times in a row, with no answer between.
   bool RefusedEverySend() const;
@@ -687,6 +688,11 @@ class Transfer {
   // the stream is closed as refused, which libcurl reports as a failure of the framing layer with no words of its
   // own, before any answer, and does not send again itself.
   bool WentAwayUnprocessed() const;
+  // Whether the server refused the stream (RST_STREAM with REFUSED_STREAM) before any answer, whatever else its
+  // connection said: libcurl sends a refused stream again by itself, except when a GOAWAY (whose last stream may be
+  // this one, or one above it) left nothing else open on the connection, where it ends the exchange with a bare
+  // failure that any code of a reset would leave; the code itself says the server did not process it.
+  bool RefusedAsConnectionWentAway() const;
   // Whether the request met a kept connection through a proxy whose tunnel was gone: libcurl would hand it the same
   // connection again, so it goes again on a fresh one.
   bool TunnelGone() const;
@@ -947,6 +953,11 @@ bool Transfer::WentAwayUnprocessed() const {
   return (result_ == CURLE_HTTP2 && errbuf_[0] == '\0') || TunnelGone();
 }
 
+bool Transfer::RefusedAsConnectionWentAway() const {
+  if (statusSeen_ || malformed_ || uploadErr_ || !onHttp2_) return false;
+  return result_ == CURLE_PARTIAL_FILE && errbuf_[0] == '\0' && StreamClosedAs(easy_) == kRefusedStream;
+}
+
 int Transfer::BeforeSend(int localPort) {
   sending_ = true;
   if (sends_ > 0 && resendWhy_.empty() && RefusedStream()) CountUnprocessed(true);
@@ -985,6 +996,7 @@ int Transfer::BeforeSend(int localPort) {
   ++sends_;
   endCounted_ = false;
   resendWhy_.clear();
+  ForgetStreamClose(easy_);
   onHttp2_ = AgreedHttp2();
   placedOn_.reset();
   if (onHttp2_) placedOn_ = conns_->Placed(localPort, Origin(), placedAt_);
@@ -1007,7 +1019,8 @@ void Transfer::CountUnprocessed(bool refused) {
 }
 
 bool Transfer::EndedUnprocessed() const {
-  return !headersDone_ && (WentAwayUnprocessed() || (GaveUpResending() && RefusedStream()));
+  return !headersDone_ &&
+         (WentAwayUnprocessed() || RefusedAsConnectionWentAway() || (GaveUpResending() && RefusedStream()));
 }
 
 bool Transfer::AgreedHttp2() const {
@@ -1386,6 +1399,7 @@ void Transfer::Cleanup() {
       if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
       (void)conns_->TakeFinished(easy_);
       (void)conns_->TakeRefusal(easy_);
+      ForgetStreamClose(easy_);
       api_.easy_cleanup(easy_);
       easy_ = nullptr;
     }

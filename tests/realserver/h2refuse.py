@@ -3,13 +3,16 @@
 
 The first REFUSALS requests (one unless given, "all" for every one; "K+N": N of them after K answered) are each read
 whole (headers and body), then refused: with RST_STREAM(REFUSED_STREAM) (refuse), with a GOAWAY whose last stream is
-below it (goaway), or by turns with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate); or their
+below it (goaway), or by turns with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate), or with
+both a GOAWAY whose last stream is its own and RST_STREAM(REFUSED_STREAM), in that order (goaway-refuse) or the other
+(refuse-goaway): the GOAWAY alone would leave open whether it was processed, the refusal says it was not; or their
 connection is reset (reset: SO_LINGER 0, no frame at all), which tells the client nothing of whether they were acted
-on. Every other request is answered with 200 and the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
+on. Every other request is answered with STATUS (200 unless given) and the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
 (connections counted from 1), so that a request sent again can be compared with the first. The server listens on
 127.0.0.1 on a free port, writes the port to a file, and ends after the given number of connections or after a minute.
 
-Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway|alternate|reset CONNECTIONS ANSWER_JSON [REFUSALS]
+Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR MODE CONNECTIONS ANSWER_JSON [REFUSALS [STATUS]]
+  MODE: refuse, goaway, alternate, goaway-refuse, refuse-goaway or reset
 """
 
 import os
@@ -89,12 +92,12 @@ class Refusals:
         self.made += 1
         if self.mode == "alternate":
             return GOAWAY if self.made % 2 == 1 else RST_STREAM
-        if self.mode == "reset":
-            return "reset"
+        if self.mode in ("reset", "goaway-refuse", "refuse-goaway"):
+            return self.mode
         return RST_STREAM if self.mode == "refuse" else GOAWAY
 
 
-def serve(conn, number, refusals, answer, log_dir):
+def serve(conn, number, refusals, answer, log_dir, status):
     if read_exact(conn, len(PREFACE)) != PREFACE:
         return
     conn.sendall(frame(SETTINGS, 0, 0))
@@ -116,12 +119,16 @@ def serve(conn, number, refusals, answer, log_dir):
                 if refusal == "reset":
                     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                     return
-                if refusal == RST_STREAM:
+                if refusal in ("goaway-refuse", "refuse-goaway"):
+                    goaway = frame(GOAWAY, 0, 0, struct.pack(">II", stream, 0))
+                    refused = frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM))
+                    conn.sendall(goaway + refused if refusal == "goaway-refuse" else refused + goaway)
+                elif refusal == RST_STREAM:
                     conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
                 elif refusal == GOAWAY:
                     conn.sendall(frame(GOAWAY, 0, 0, struct.pack(">II", stream - 2 if stream > 2 else 0, 0)))
                 else:
-                    fields = b"\x88" + literal(31, "application/json") + literal(28, str(len(answer)))
+                    fields = (b"\x88" if status == "200" else literal(8, status)) + literal(31, "application/json") + literal(28, str(len(answer)))
                     conn.sendall(frame(HEADERS, END_HEADERS, stream, fields) + frame(DATA, END_STREAM, stream, answer))
         elif kind == GOAWAY:
             return
@@ -130,6 +137,7 @@ def serve(conn, number, refusals, answer, log_dir):
 def main():
     cert, key, port_file, log_dir, mode, connections, answer = sys.argv[1:8]
     answered, _, count = (sys.argv[8] if len(sys.argv) > 8 else "1").rpartition("+")
+    status = sys.argv[9] if len(sys.argv) > 9 else "200"
     refusals = Refusals(mode, None if count == "all" else int(count), int(answered or 0))
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
@@ -143,7 +151,7 @@ def main():
         raw.settimeout(30)
         try:
             with context.wrap_socket(raw, server_side=True) as conn:
-                serve(conn, number, refusals, answer.encode(), log_dir)
+                serve(conn, number, refusals, answer.encode(), log_dir, status)
         except (EOFError, OSError, ssl.SSLError):
             pass
 
