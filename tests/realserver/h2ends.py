@@ -4,12 +4,14 @@ client's connection after a number of requests.
 
 Each connection answers its first SERVED requests with 200 and the JSON given, each HOLD_MS after it came whole, and
 refuses every later one unprocessed (RST_STREAM with REFUSED_STREAM); once its answers are out it sends a GOAWAY
-whose last stream is the last it served and ends when the client closes it (or 2 s after). SERVED 0 refuses every
+whose last stream is the last it served and ends when the client closes it (or 2 s after). With "late" the refusals
+of the streams that come while its answers are still due wait for the last answer, and go out with the GOAWAY, in
+one write after it: a client then learns of them on a connection that has nothing else open. SERVED 0 refuses every
 stream of every connection, which ends when the client closes it. Connections are served side by side. Every request that arrives whole is written to the log as a line "served BODY" or "refused
 BODY", its body on one line, so that a request answered twice or sent too often shows. The server listens on
 127.0.0.1 on a free port, writes the port to a file, and ends after a minute without a new connection.
 
-Usage: h2ends.py CERT KEY PORT_FILE LOG SERVED ANSWER_JSON HOLD_MS
+Usage: h2ends.py CERT KEY PORT_FILE LOG SERVED ANSWER_JSON HOLD_MS [late]
 """
 
 import select
@@ -33,7 +35,7 @@ def note(log, what, body):
             f.write(what + b" " + body.replace(b"\n", b" ") + b"\n")
 
 
-def serve(conn, served, answer, hold, log):
+def serve(conn, served, answer, hold, log, late):
     if read_exact(conn, len(PREFACE)) != PREFACE:
         return
     conn.sendall(frame(SETTINGS, 0, 0))
@@ -43,6 +45,7 @@ def serve(conn, served, answer, hold, log):
     last = 0  # the last stream served
     lingering = None  # until when the connection waits for the client to close it
     due = []  # (time, stream) of the answers still to send
+    held = b""  # the refusals that wait for the GOAWAY (late)
     while True:
         now = time.monotonic()
         while due and due[0][0] <= now:
@@ -53,7 +56,8 @@ def serve(conn, served, answer, hold, log):
         # it: a close with requests unread would reset it, and the client could lose answers it had not read yet.
         if taken == served and not due and not gone and last:
             gone = True
-            conn.sendall(frame(GOAWAY, 0, 0, struct.pack(">II", last, 0)))
+            conn.sendall(held + frame(GOAWAY, 0, 0, struct.pack(">II", last, 0)))
+            held = b""
             lingering = now + 2
         if not conn.pending():
             wait = max(0.0, due[0][0] - now) if due else 30
@@ -77,20 +81,25 @@ def serve(conn, served, answer, hold, log):
                     due.append((time.monotonic() + hold, stream))
                 else:
                     note(log, b"refused", bodies.get(stream, b""))
-                    conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
+                    refusal = frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM))
+                    if late and not gone and last:
+                        held += refusal
+                    else:
+                        conn.sendall(refusal)
 
 
-def connection(context, raw, served, answer, hold, log):
+def connection(context, raw, served, answer, hold, log, late):
     raw.settimeout(30)
     try:
         with context.wrap_socket(raw, server_side=True) as conn:
-            serve(conn, served, answer, hold, log)
+            serve(conn, served, answer, hold, log, late)
     except (EOFError, OSError, ssl.SSLError):
         pass
 
 
 def main():
     cert, key, port_file, log, served, answer, hold = sys.argv[1:8]
+    late = sys.argv[8:9] == ["late"]
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     context.set_alpn_protocols(["h2"])
@@ -100,7 +109,7 @@ def main():
             raw, _ = listener.accept()
         except socket.timeout:
             return
-        args = (context, raw, int(served), answer.encode(), int(hold) / 1000, log)
+        args = (context, raw, int(served), answer.encode(), int(hold) / 1000, log, late)
         threading.Thread(target=connection, args=args, daemon=True).start()
 
 

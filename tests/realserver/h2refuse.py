@@ -5,14 +5,15 @@ The first REFUSALS requests (one unless given, "all" for every one; "K+N": N of 
 whole (headers and body), then refused: with RST_STREAM(REFUSED_STREAM) (refuse), with a GOAWAY whose last stream is
 below it (goaway), or by turns with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate), or with
 both a GOAWAY whose last stream is its own and RST_STREAM(REFUSED_STREAM), in that order (goaway-refuse) or the other
-(refuse-goaway): the GOAWAY alone would leave open whether it was processed, the refusal says it was not; or their
+(refuse-goaway): the GOAWAY alone would leave open whether it was processed, the refusal says it was not; or with
+that GOAWAY and RST_STREAM(INTERNAL_ERROR) (goaway-error), which leaves it open; or their
 connection is reset (reset: SO_LINGER 0, no frame at all), which tells the client nothing of whether they were acted
 on. Every other request is answered with STATUS (200 unless given) and the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
 (connections counted from 1), so that a request sent again can be compared with the first. The server listens on
 127.0.0.1 on a free port, writes the port to a file, and ends after the given number of connections or after a minute.
 
 Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR MODE CONNECTIONS ANSWER_JSON [REFUSALS [STATUS]]
-  MODE: refuse, goaway, alternate, goaway-refuse, refuse-goaway or reset
+  MODE: refuse, goaway, alternate, goaway-refuse, refuse-goaway, goaway-error or reset
 """
 
 import os
@@ -25,7 +26,7 @@ from listening import listen
 
 DATA, HEADERS, RST_STREAM, SETTINGS, PING, GOAWAY, WINDOW_UPDATE, CONTINUATION = 0, 1, 3, 4, 6, 7, 8, 9
 END_STREAM, END_HEADERS, PADDED, PRIORITY, ACK = 0x1, 0x4, 0x8, 0x20, 0x1
-REFUSED_STREAM = 0x7
+INTERNAL_ERROR, REFUSED_STREAM = 0x2, 0x7
 PREFACE = b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n"
 
 
@@ -92,7 +93,7 @@ class Refusals:
         self.made += 1
         if self.mode == "alternate":
             return GOAWAY if self.made % 2 == 1 else RST_STREAM
-        if self.mode in ("reset", "goaway-refuse", "refuse-goaway"):
+        if self.mode in ("reset", "goaway-refuse", "refuse-goaway", "goaway-error"):
             return self.mode
         return RST_STREAM if self.mode == "refuse" else GOAWAY
 
@@ -119,10 +120,11 @@ def serve(conn, number, refusals, answer, log_dir, status):
                 if refusal == "reset":
                     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                     return
-                if refusal in ("goaway-refuse", "refuse-goaway"):
+                if refusal in ("goaway-refuse", "refuse-goaway", "goaway-error"):
                     goaway = frame(GOAWAY, 0, 0, struct.pack(">II", stream, 0))
-                    refused = frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM))
-                    conn.sendall(goaway + refused if refusal == "goaway-refuse" else refused + goaway)
+                    code = INTERNAL_ERROR if refusal == "goaway-error" else REFUSED_STREAM
+                    reset = frame(RST_STREAM, 0, stream, struct.pack(">I", code))
+                    conn.sendall(reset + goaway if refusal == "refuse-goaway" else goaway + reset)
                 elif refusal == RST_STREAM:
                     conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
                 elif refusal == GOAWAY:
