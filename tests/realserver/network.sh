@@ -6,14 +6,15 @@
 # The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
 # A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
 # unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all, inside
-# an HTTPS proxy's tunnel too, and a POST whose kept HTTP/2 connection is reset once the server read it does not. A
+# an HTTPS proxy's tunnel too, and whatever GOAWAY came with the refusal, and a POST whose kept HTTP/2 connection is
+# reset once the server read it does not, nor one reset with another code beside a GOAWAY of its own stream. A
 # walk of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
 # HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
 # recorded ok once (reported as skipped by a vorn without --bulk), and the tool server's calls 8 at once; a bulk run
 # ends at one signal, at a certificate
 # nobody trusts and at a port nothing listens on. Over an HTTP/2 gateway of its own whose connections serve five streams
 # each (h2ends.py) a bulk run of 300 lines 64 at once loses none to the refused streams, which go again while the
-# gateway answers others, and over one that refuses every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
+# gateway answers others or after it went away, and over one that refuses every stream each line ends after six sends. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
@@ -1159,9 +1160,11 @@ h2run=0
 # Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE (MODE/COUNT: the first COUNT requests, else the
 # first one; MODE/K+COUNT: COUNT after K answered) and serves CONNECTIONS connections, answering ANSWER; standard
 # input is INPUT through a pipe. The server is reached as h2host (127.0.0.1 unless set), with the environment
-# assignments in h2env beside the roots. Sets $code, $out, $log (the server's folder) and $url.
+# assignments in h2env beside the roots, and answers with the status h2status. Sets $code, $out, $log (the server's
+# folder) and $url.
 h2host=127.0.0.1
 h2env=""
+h2status=200
 refused_once() { # case mode connections answer input args...
   case=$1
   h2run=$((h2run + 1))
@@ -1169,7 +1172,8 @@ refused_once() { # case mode connections answer input args...
   mkdir "$log"
   refusals=${2#*/}
   [ "$refusals" = "$2" ] && refusals=1
-  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "${2%%/*}" "$3" "$4" "$refusals" &
+  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "${2%%/*}" "$3" "$4" "$refusals" \
+    "$h2status" &
   h2pid=$!
   more_pids="$more_pids $h2pid"
   input=$5
@@ -1225,6 +1229,26 @@ for mode in refuse goaway; do
     fail "not the refusal"
 done
 
+# A GOAWAY whose last stream is the request's own leaves open whether the server processed it; a refusal of that
+# stream beside it, after it or before, says it did not: the create goes again on a new connection, answered there
+# once. A reset of another code beside that GOAWAY leaves it open, and the create goes no more.
+h2status=201
+created='{"id":"a1","name":"single"}'
+for mode in goaway-refuse refuse-goaway goaway-error; do
+  refused_once "a create reset beside a GOAWAY of its own stream, $mode" "$mode" 2 "$created" "" agents create \
+    --body '{"name":"single","model":"m"}' -o json
+  if [ "$mode" = goaway-error ]; then
+    [ "$code" -eq 1 ] || fail "exit $code, not 1"
+    [ "$(ls "$log" | grep -c '\.body$')" -eq 1 ] || fail "sent $(ls "$log" | grep -c '\.body$') times, not once"
+    continue
+  fi
+  [ "$code" -eq 0 ] || fail "exit $code"
+  case $out in *'"single"'*) ;; *) fail "not the answer: $out" ;; esac
+  sent_again
+  [ "$(ls "$log" | grep -c '\.body$')" -eq 2 ] || fail "sent $(ls "$log" | grep -c '\.body$') times, not twice"
+done
+h2status=200
+
 # A request goes once and five times again in all, whoever sends it again: libcurl after a refused stream, the
 # transport after a GOAWAY below it. The sixth refusal ends it in this program's words; a request refused five times
 # is answered on its sixth send; the debug log shows each send again inside the request's one block.
@@ -1269,11 +1293,13 @@ embedding='{"object":"list","data":[{"object":"embedding","index":0,"embedding":
 printf '{"input":"one"}\n{"input":"two"}\n{"input":"three"}\n' >h2bulk.jsonl
 received_by_h2() { grep -l -F -- "$1" "$log"/*.body 2>/dev/null | wc -l | tr -d ' '; }
 record_of() { printf '%s\n' "$out" | grep "^{\"line\":$1," | tail -n 1; }
-refused_once "a bulk line refused unprocessed on a kept connection" refuse/1+1 2 "$embedding" "" llm embeddings embed \
-  --model m --bulk "$dir/h2bulk.jsonl" --bulk-in-flight 1
-[ "$code" -eq 0 ] || fail "exit $code"
-[ "$(received_by_h2 '"two"')" -eq 2 ] || fail "line 2 reached the server $(received_by_h2 '"two"') times, not twice"
-case $(record_of 2) in '{"line":2,"key":"'*'","status":"ok","http":200,"attempts":2,'*) ;; *) fail "line 2's record: $(record_of 2)" ;; esac
+for mode in refuse goaway-refuse refuse-goaway; do
+  refused_once "a bulk line refused unprocessed on a kept connection, $mode" "$mode/1+1" 2 "$embedding" "" \
+    llm embeddings embed --model m --bulk "$dir/h2bulk.jsonl" --bulk-in-flight 1
+  [ "$code" -eq 0 ] || fail "exit $code"
+  [ "$(received_by_h2 '"two"')" -eq 2 ] || fail "line 2 reached the server $(received_by_h2 '"two"') times, not twice"
+  case $(record_of 2) in '{"line":2,"key":"'*'","status":"ok","http":200,"attempts":2,'*) ;; *) fail "line 2's record: $(record_of 2)" ;; esac
+done
 refused_once "a bulk line's kept connection reset after the request was read" reset/1+1 3 "$embedding" "" \
   llm embeddings embed --model m --bulk "$dir/h2bulk.jsonl" --bulk-in-flight 1
 [ "$code" -eq 1 ] || fail "exit $code, not 1"
@@ -1287,22 +1313,25 @@ esac
 
 # ---- Streams over connections that serve five each --------------------------------------------------------------
 # An HTTP/2 gateway of its own (h2ends.py) answers five streams on each connection, 20 ms after each came, and
-# refuses every later one unprocessed. A bulk run of 300 lines, 64 at once, loses none to the refusals: every line's
-# record is ok but for a rare one ended with no answer (unknown, not sent again), and the gateway answered no line
-# twice, however often it refused one while it answered others. A gateway that refuses every stream still ends every
-# line, each sent six times, in the same words as one call refused six times.
+# refuses every later one unprocessed, then goes away. A bulk run of 300 lines, 64 at once, loses none to the
+# refusals: every line's record is ok and the gateway answered each line once, however often it refused one while it
+# answered others, and when its refusals come only with its GOAWAY, on a connection with nothing else open. A gateway
+# that refuses every stream still ends every line, each sent six times, in the same words as one call refused six
+# times.
 h2ends="$here/h2ends.py"
 ends_run=0
-# Runs a bulk run of LINES lines, 64 at once, against a fresh h2ends.py serving SERVED streams a connection; sets
-# $code, $out, $url and $ends_log (the lines the gateway received, "served BODY" or "refused BODY").
-ends_bulk() { # case served lines
+# Runs a bulk run of LINES lines, 64 at once, against a fresh h2ends.py serving SERVED streams a connection (its
+# refusals held for its GOAWAY with LATE "late"); sets $code, $out, $url and $ends_log (the lines the gateway
+# received, "served BODY" or "refused BODY").
+ends_bulk() { # case served lines [late]
   case=$1
   ends_run=$((ends_run + 1))
   ends_log="$dir/h2/ends-$ends_run.log"
   : >"$ends_log"
   seq 1 "$3" | awk '{ printf "{\"input\":\"line %d of the run\"}\n", $1 }' >"$dir/h2/ends.jsonl"
   rm -f "$dir/h2/ends.port"
-  python3 "$h2ends" "$dir/gateway.pem" "$dir/gateway.key" "$dir/h2/ends.port" "$ends_log" "$2" "$embedding" 20 &
+  python3 "$h2ends" "$dir/gateway.pem" "$dir/gateway.key" "$dir/h2/ends.port" "$ends_log" "$2" "$embedding" 20 \
+    ${4:-} &
   ends_pid=$!
   more_pids="$more_pids $ends_pid"
   h2_started "$dir/h2/ends.port" || return
@@ -1326,22 +1355,15 @@ not_ok() {
     sed -e 's/"line":[0-9]*,"key":"[0-9a-f]*",//' -e 's/"ms":[0-9]*,//' | sort | uniq -c | sed 's/^ *//'
 }
 
-ends_bulk "300 lines, 64 at once, over connections that serve five streams each" 5 300
-# Now and then libcurl ends a stream of a connection the server is closing with no answer and no word of a
-# refusal: such a line is unknown, not sent again (the server may have taken it), which is no loss to the refusals.
-ok=$(printf '%s\n' "$out" | grep -c '"status":"ok"')
-ended=$(not_ok | grep '"status":"unknown","attempts":[1-6],"retry":false,' | awk '{ n += $1 } END { print n + 0 }')
-not_ok | grep -q "refused the request unprocessed" && fail "lines lost to the refusals: $(not_ok | grep refused)"
-[ "$ok" -ge 297 ] && [ $((ok + ended)) -eq 300 ] || fail "$ok records ok, $ended unknown: $(not_ok | head -n 3)"
-if [ "$ok" -eq 300 ]; then
+for late in "" late late; do
+  ends_bulk "300 lines, 64 at once, over connections that serve five streams each${late:+, refused late}" 5 300 $late
+  ok=$(printf '%s\n' "$out" | grep -c '"status":"ok"')
+  [ "$ok" -eq 300 ] || fail "$ok records ok: $(not_ok | head -n 3)"
   [ "$code" -eq 0 ] || fail "exit $code"
   grep -q "^bulk: 300 lines in .*: 300 ok" "$dir/err" || fail "no summary of 300 ok lines"
-else
-  [ "$code" -eq 1 ] || fail "exit $code with unknown lines"
-  echo "note ($case): $ended lines unknown, ended with no answer"
-fi
-[ "$(served_lines)" -ge "$ok" ] || fail "the gateway answered $(served_lines) lines, fewer than the $ok records ok"
-[ "$(served_twice)" -eq 0 ] || fail "the gateway answered $(served_twice) lines twice"
+  [ "$(served_lines)" -eq 300 ] || fail "the gateway answered $(served_lines) lines, not 300"
+  [ "$(served_twice)" -eq 0 ] || fail "the gateway answered $(served_twice) lines twice"
+done
 
 ends_bulk "100 lines, 64 at once, every stream refused" 0 100
 [ "$code" -eq 1 ] || fail "exit $code, not 1"
