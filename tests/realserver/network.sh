@@ -1254,7 +1254,8 @@ h2status=200
 # is answered on its sixth send; the debug log shows each send again inside the request's one block.
 sends() { ls "$log" | grep -c '\.headers$'; }
 for t in "alternate/all|7|refused by turns with a GOAWAY and a refused stream" \
-  "refuse/all|6|every stream refused"; do
+  "refuse/all|6|every stream refused" \
+  "goaway-refuse/all|6|every stream refused beside a GOAWAY of its own"; do
   refused_once "${t##*|}" "${t%%|*}" "$(echo "$t" | cut -d'|' -f2)" "$agent" "" agents get --agent-id a1
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   [ "$(sends)" -eq 6 ] || fail "sent $(sends) times, not 6"
@@ -1262,7 +1263,7 @@ for t in "alternate/all|7|refused by turns with a GOAWAY and a refused stream" \
   [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal in this program's words"
   grep -q -i -e "framing layer" -e "connection died" -e "tried 5 times" "$dir/err" && fail "libcurl's words"
 done
-for mode in alternate refuse; do
+for mode in alternate refuse refuse-goaway; do
   refused_once "refused five times, $mode, answered on the sixth send" "$mode/5" 6 "$agent" "" agents get --agent-id a1 \
     -o json --debug
   [ "$code" -eq 0 ] || fail "exit $code"
