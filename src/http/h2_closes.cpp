@@ -90,8 +90,7 @@ void nghttp2_session_callbacks_set_on_stream_close_callback(nghttp2_session_call
   // The library libcurl calls was found by the loader, so this finds it too.
   if (lib.setCallback == nullptr) return;
   nghttp2_on_stream_close_callback expected = nullptr;
-  if (callback != nullptr &&
-      (passedOn.compare_exchange_strong(expected, callback) || expected == callback)) {
+  if (callback != nullptr && (passedOn.compare_exchange_strong(expected, callback) || expected == callback)) {
     lib.setCallback(callbacks, &NoteClose);
     return;
   }
