@@ -1248,6 +1248,45 @@ for mode in goaway-refuse refuse-goaway goaway-error; do
   [ "$(ls "$log" | grep -c '\.body$')" -eq 2 ] || fail "sent $(ls "$log" | grep -c '\.body$') times, not twice"
 done
 h2status=200
+# So does a tool server's call of a write.
+case="a tool server's call refused beside a GOAWAY of its own stream"
+h2run=$((h2run + 1))
+log="$dir/h2/$h2run"
+mkdir "$log"
+embedding='{"object":"list","data":[{"object":"embedding","index":0,"embedding":[0.5]}],"model":"m","usage":{"prompt_tokens":1,"total_tokens":1}}'
+python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" goaway-refuse 2 "$embedding" &
+h2pid=$!
+more_pids="$more_pids $h2pid"
+if h2_started "$log/port"; then
+  env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" timeout 60 python3 -c '
+import json, subprocess, sys
+p = subprocess.Popen([sys.argv[1], "mcp", "--allow-writes", "--tools", "llm_embeddings_embed", "--server-url",
+                      sys.argv[2]], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+for m in ({"jsonrpc": "2.0", "id": 0, "method": "initialize", "params": {"protocolVersion": "2025-11-25",
+           "capabilities": {}, "clientInfo": {"name": "network.sh", "version": "1"}}},
+          {"jsonrpc": "2.0", "method": "notifications/initialized"},
+          {"jsonrpc": "2.0", "id": 1, "method": "tools/call", "params": {"name": "llm_embeddings_embed",
+           "arguments": {"model": "m", "input": "one call"}}}):
+    p.stdin.write((json.dumps(m) + "\n").encode())
+p.stdin.flush()
+answer = None
+while answer is None:
+    text = p.stdout.readline()
+    if not text:
+        break
+    m = json.loads(text)
+    if m.get("id") == 1:
+        answer = m
+p.stdin.close()
+code = p.wait(timeout=10)
+r = (answer or {}).get("result") or {}
+if code != 0 or r.get("isError") or "embedding" not in json.dumps(r):
+    print("exit %d; %s" % (code, json.dumps(answer)[:300]))
+    sys.exit(1)
+' "$vorn" "https://127.0.0.1:$(cat "$log/port")" >"$dir/out" 2>"$dir/err" || fail "$(cat "$dir/out")"
+  wait "$h2pid"
+  sent_again
+fi
 
 # A request goes once and five times again in all, whoever sends it again: libcurl after a refused stream, the
 # transport after a GOAWAY below it. The sixth refusal ends it in this program's words; a request refused five times
@@ -1290,7 +1329,6 @@ h2env=""
 # A bulk run, one line at a time, on the connection line 1's answer left open: line 2's stream refused goes again on a
 # new connection, while line 2's connection reset once the server read it sends it no more (libcurl opens one more
 # connection to send it again on, which is given nothing). The server's folder holds each request it received.
-embedding='{"object":"list","data":[{"object":"embedding","index":0,"embedding":[0.5]}],"model":"m","usage":{"prompt_tokens":1,"total_tokens":1}}'
 printf '{"input":"one"}\n{"input":"two"}\n{"input":"three"}\n' >h2bulk.jsonl
 received_by_h2() { grep -l -F -- "$1" "$log"/*.body 2>/dev/null | wc -l | tr -d ' '; }
 record_of() { printf '%s\n' "$out" | grep "^{\"line\":$1," | tail -n 1; }
