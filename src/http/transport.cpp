@@ -652,8 +652,8 @@ class Transfer {
   // start again after an answer to any exchange of the run since the last one) and in the context's tally; refused:
   // the server refused it (not a tunnel found gone under it).
   void CountUnprocessed(bool refused);
-  // Whether the send that just ended was turned away unprocessed: a GOAWAY below it, a stream refused on a connection
-  // that went away, or a refused stream libcurl gave up sending again.
+  // Whether the send that just ended was turned away unprocessed: a GOAWAY below it, a stream closed as refused that
+  // libcurl did not send again (a connection that went away, or five sends again spent).
   bool EndedUnprocessed() const;
   // Whether the server turned the request away unprocessed kMaxSends times in a row, with no answer between.
   bool RefusedEverySend() const;
@@ -688,11 +688,12 @@ class Transfer {
   // the stream is closed as refused, which libcurl reports as a failure of the framing layer with no words of its
   // own, before any answer, and does not send again itself.
   bool WentAwayUnprocessed() const;
-  // Whether the server refused the stream (RST_STREAM with REFUSED_STREAM) before any answer, whatever else its
-  // connection said: libcurl sends a refused stream again by itself, except when a GOAWAY (whose last stream may be
-  // this one, or one above it) left nothing else open on the connection, where it ends the exchange with a bare
-  // failure that any code of a reset would leave; the code itself says the server did not process it.
-  bool RefusedAsConnectionWentAway() const;
+  // Whether the stream the send went on closed as refused (RST_STREAM with REFUSED_STREAM, or above a GOAWAY's last
+  // stream) before any answer, however libcurl ended the exchange: it sends a refused stream again by itself, except
+  // when a GOAWAY (whose last stream may be this one) left nothing else open on the connection, where it ends the
+  // exchange with a bare failure that a reset of any code would leave, or as an empty answer. The code alone says
+  // the server did not process the request.
+  bool ClosedRefused() const;
   // Whether the request met a kept connection through a proxy whose tunnel was gone: libcurl would hand it the same
   // connection again, so it goes again on a fresh one.
   bool TunnelGone() const;
@@ -953,9 +954,10 @@ bool Transfer::WentAwayUnprocessed() const {
   return (result_ == CURLE_HTTP2 && errbuf_[0] == '\0') || TunnelGone();
 }
 
-bool Transfer::RefusedAsConnectionWentAway() const {
-  if (statusSeen_ || malformed_ || uploadErr_ || !onHttp2_) return false;
-  return result_ == CURLE_PARTIAL_FILE && errbuf_[0] == '\0' && StreamClosedAs(easy_) == kRefusedStream;
+bool Transfer::ClosedRefused() const {
+  // A send again that this exchange refused to let go out ended no stream of its own.
+  if (statusSeen_ || malformed_ || uploadErr_ || endedAs_ || sendsSpent_ || !onHttp2_) return false;
+  return result_ != CURLE_OK && StreamClosedAs(easy_) == kRefusedStream;
 }
 
 int Transfer::BeforeSend(int localPort) {
@@ -1019,8 +1021,7 @@ void Transfer::CountUnprocessed(bool refused) {
 }
 
 bool Transfer::EndedUnprocessed() const {
-  return !headersDone_ &&
-         (WentAwayUnprocessed() || RefusedAsConnectionWentAway() || (GaveUpResending() && RefusedStream()));
+  return !headersDone_ && (WentAwayUnprocessed() || ClosedRefused() || (GaveUpResending() && RefusedStream()));
 }
 
 bool Transfer::AgreedHttp2() const {
