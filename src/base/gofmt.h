@@ -57,6 +57,14 @@ Error Errorf(std::string_view format, const A&... args) {
 
 // strconv.Quote: double quotes, Go escapes, non-printable runes as \x / \u / \U.
 std::string Quote(std::string_view s);
+// The most bytes of a value from outside (a profile name, a protocol version) that a message repeats: a refusal of
+// a 10 KB word says what it was without handing all of it back.
+inline constexpr size_t kEchoedMost = 200;
+// s as a message repeats it: whole up to kEchoedMost bytes; else its first bytes up to there (never half a
+// character), "…" and how long s was: "aaaa… (10240 bytes)".
+std::string Echoed(std::string_view s);
+// The same quoted as Quote quotes: "\"aaaa…\" (10240 bytes)"; Quote(s) itself up to kEchoedMost bytes.
+std::string QuoteEchoed(std::string_view s);
 // strconv.QuoteToASCII: as Quote, with every non-ASCII rune escaped too.
 std::string QuoteToASCII(std::string_view s);
 // strconv.QuoteRune: a single-quoted rune literal; an invalid rune prints as U+FFFD.

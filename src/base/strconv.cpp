@@ -515,6 +515,31 @@ std::string Quote(std::string_view s) { return QuoteWith(s, '"', false); }
 
 std::string QuoteToASCII(std::string_view s) { return QuoteWith(s, '"', true); }
 
+namespace {
+
+// The part of s a message repeats, and whether that is all of it.
+std::string_view EchoedPart(std::string_view s) {
+  if (s.size() <= kEchoedMost) return s;
+  const std::string_view head = s.substr(0, kEchoedMost);
+  return head.substr(0, utf8::WholeCharacters(head));
+}
+
+std::string EchoedLength(std::string_view s) { return " (" + std::to_string(s.size()) + " bytes)"; }
+
+}  // namespace
+
+std::string Echoed(std::string_view s) {
+  const std::string_view part = EchoedPart(s);
+  if (part.size() == s.size()) return std::string(s);
+  return std::string(part) + "\xE2\x80\xA6" + EchoedLength(s);
+}
+
+std::string QuoteEchoed(std::string_view s) {
+  const std::string_view part = EchoedPart(s);
+  if (part.size() == s.size()) return Quote(s);
+  return Quote(std::string(part) + "\xE2\x80\xA6") + EchoedLength(s);
+}
+
 std::string QuoteRune(char32_t r) {
   if (!utf8::ValidRune(r)) r = utf8::kRuneError;
   std::string out = "'";

@@ -29,11 +29,15 @@ Slot gSlots[4];
 int gArmed = 0;
 bool gInstalled[std::size(kEndingSignals)];
 
-extern "C" void RemoveAndEnd(int sig) {
-  const int saved = errno;
+void UnlinkArmed() {
   for (Slot& s : gSlots) {
     if (s.armed != 0) ::unlink(s.path);
   }
+}
+
+extern "C" void RemoveAndEnd(int sig) {
+  const int saved = errno;
+  UnlinkArmed();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -100,6 +104,12 @@ void Release(int& slot) {
 }
 
 }  // namespace
+
+void RemoveTempFilesForSignal() {
+  const int saved = errno;
+  UnlinkArmed();
+  errno = saved;
+}
 
 TempFile::~TempFile() { Remove(); }
 

@@ -35,4 +35,8 @@ class TempFile {
   std::string path_;
 };
 
+// Removes the file of every save under way, as the signals above do: for a handler of another's that ends the
+// process by a signal it took in their place (a loop's second signal). Safe to call in a signal handler.
+void RemoveTempFilesForSignal();
+
 }  // namespace vorn

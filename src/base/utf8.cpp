@@ -110,10 +110,13 @@ constexpr char kHex[] = "0123456789abcdef";
 bool NeedsEscape(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f; }
 
 void AppendUnicodeEscape(std::string& out, char32_t r) {
-  out += "\\u00";
-  out += kHex[(r >> 4) & 0xf];
-  out += kHex[r & 0xf];
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(r >> shift) & 0xf];
 }
+
+// The controls that change the order text is shown in (embeddings and overrides U+202A-U+202E, isolates
+// U+2066-U+2069): a name from elsewhere holding one reads other than it is ("exe.txt" shown for "txt.exe").
+bool ReordersText(char32_t r) { return (r >= 0x202A && r <= 0x202E) || (r >= 0x2066 && r <= 0x2069); }
 
 // The text with its controls escaped, as JSON escapes (json) or as C-style ones where there are such.
 std::string EscapeShown(std::string_view s, bool json) {
@@ -164,7 +167,7 @@ std::string EscapeShown(std::string_view s, bool json) {
       out += "\\x";
       out += kHex[c >> 4];
       out += kHex[c & 0xf];
-    } else if (r.rune <= 0x9f) {
+    } else if (r.rune <= 0x9f || ReordersText(r.rune)) {
       AppendUnicodeEscape(out, r.rune);
     } else {
       out.append(s.substr(i, r.size));

@@ -43,8 +43,9 @@ bool IsPrint(char32_t r);
 bool IsSpace(char32_t r);
 
 // The text as it may be shown on a terminal: control characters other than tab and newline (C0, DEL and the
-// C1 range U+0080-U+009F) and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b",
-// "\xff"), so that text from elsewhere cannot move the cursor, retitle the window or send keys back.
+// C1 range U+0080-U+009F), the bidirectional controls that reorder what is read (U+202A-U+202E, U+2066-U+2069)
+// and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b", "\u202e", "\xff"), so that text
+// from elsewhere cannot move the cursor, retitle the window, send keys back or show itself in another order.
 std::string EscapeControls(std::string_view s);
 // The same for JSON text: every control character as a JSON escape ("\u001b", "\u007f", "\u009b"), so that what
 // the screen shows still reads as JSON (with the same value); a byte that is not UTF-8 still shows as "\xff".

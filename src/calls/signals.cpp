@@ -1,6 +1,6 @@
 // The loop's signal handler and the dispositions it gives back. The handler reads only what the scope filled in
 // before installing it and the descriptor of a progress line, and calls only async-signal-safe functions (write,
-// sigaction, raise).
+// unlink, sigaction, raise).
 #include "calls/signals.h"
 
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
+
+#include "base/tempfile.h"
 
 namespace vorn::calls {
 
@@ -73,6 +75,8 @@ extern "C" void OnLoopSignal(int sig) {
     SayOnSignal(file, LoopSignals::Name(sig));
     SayOnSignal(file, ")\n");
   }
+  // A save under way found our handler in place and left these signals to it: its file goes as its own would go.
+  RemoveTempFilesForSignal();
   // It gets what it would have got without the loop: the three are held while this runs, so the one sent again here
   // (and any sent meanwhile) is delivered that way once it returns.
   for (size_t i = 0; i < kLoopSignalCount; ++i) {

@@ -24,8 +24,9 @@ namespace vorn::calls {
 // one wait (Deferring), which the signal ends, is a second signal the loop's to take: it sets *cut() and wakes the
 // wait, and the loop cuts its calls under way, writes what they end with and ends by the signal; a signal after it
 // ends the process at once. A handler found (a temporary file's, which removes it and ends the process) is what
-// the second signal and Reraise reach. The handler sets two flags, writes those words, calls sigaction and raise,
-// nothing else. One scope at a time: a scope made while another lives catches nothing, so a loop refuses to start
+// the second signal and Reraise reach; one made after the scope leaves these signals to it, and a second signal
+// removes its file itself. The handler sets two flags, writes those words, unlinks those files, calls sigaction and
+// raise, nothing else. One scope at a time: a scope made while another lives catches nothing, so a loop refuses to start
 // while Held() (the loop driver's).
 class LoopSignals {
  public:

@@ -257,11 +257,25 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   }
   // A long transfer shows its progress on a terminal, until the call and what it writes end.
   const std::shared_ptr<TransferProgress> progress = WatchTransfer(cmd, desc, flags);
-  const http::Context context =
-      progress ? flagutil::RequestContext(cmd).WithTransferWatch(progress) : flagutil::RequestContext(cmd);
   options->push_back(sdk::WithMayLeaveTwice(calls::KindOf(desc).MayLeaveTwice()));
-  Error err = Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, context, request, *options, own));
-  if (progress) progress->End();
+  if (!progress) {
+    return Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options, own));
+  }
+  // Where its line may show, a signal ends the call as it ends a walk: the line taken down, the stop said, and the
+  // process then ended by the signal.
+  calls::LoopSignals signals;
+  const http::Context context =
+      flagutil::RequestContext(cmd).WithTransferWatch(progress).WithInterrupt(signals.interrupt());
+  auto response = sdk::utils::Call(*sdkRoot, op, context, request, *options, own);
+  Error err = !response && signals.caught() != 0 ? response.error() : Answer(cmd, desc, std::move(response));
+  progress->End();
+  if (signals.caught() == 0) return err;
+  const output::Target target = OutputTarget(cmd);
+  if (err) {
+    const Error stopped = NewError(Format("the transfer was stopped by %s", signals.Name()));
+    err = output::RenderError(target, output::EndedBySignal(stopped, signals.caught()));
+  }
+  signals.Reraise(target.Out(), target.Err());
   return err;
 }
 

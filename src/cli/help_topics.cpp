@@ -142,6 +142,37 @@ void FillWords(std::string& out, std::string head, size_t hang, std::string_view
   out += '\n';
 }
 
+// Appends one line of a topic, filled to width: a paragraph, a table row, or an example command.
+void FlowLine(std::string& out, std::string_view line, size_t indent, int width) {
+  // A table row's columns are apart by two spaces or more: what comes before its last column stays as written, and
+  // the last column's text goes on under itself.
+  size_t column = indent;
+  for (size_t gap = line.find("  ", indent); gap != std::string_view::npos; gap = line.find("  ", column)) {
+    column = std::min(line.find_first_not_of(' ', gap), line.size());
+  }
+  // An example command goes on a little further in, as a shell's continued line is written.
+  if (column == indent && line.substr(indent).starts_with("vorn ")) {
+    FillWords(out, std::string(line.substr(0, indent)), indent + kUnderRowIndent, line.substr(indent), width, true);
+    return;
+  }
+  std::string head(line.substr(0, column));
+  size_t hang = static_cast<size_t>(tui::Width(head));
+  if (column > indent && width - static_cast<int>(hang) < kNarrowestColumn) {
+    const std::string_view before = TrimRightSpace(head);
+    // Columns before the last that the window cannot hold either go under each other the same way: a row of its
+    // own, one column short.
+    if (tui::Width(before) > width) {
+      FlowLine(out, before, indent, width);
+    } else {
+      out += before;
+      out += '\n';
+    }
+    hang = indent + kUnderRowIndent;
+    head.assign(hang, ' ');
+  }
+  FillWords(out, std::move(head), hang, line.substr(column), width);
+}
+
 }  // namespace
 
 std::string FlowHelpTopic(std::string_view text, int width) {
@@ -155,26 +186,7 @@ std::string FlowHelpTopic(std::string_view text, int width) {
       out += '\n';
       continue;
     }
-    // A table row's columns are apart by two spaces or more: what comes before its last column stays as written, and
-    // the last column's text goes on under itself.
-    size_t column = indent;
-    for (size_t gap = line.find("  ", indent); gap != std::string_view::npos; gap = line.find("  ", column)) {
-      column = std::min(line.find_first_not_of(' ', gap), line.size());
-    }
-    // An example command goes on a little further in, as a shell's continued line is written.
-    if (column == indent && line.substr(indent).starts_with("vorn ")) {
-      FillWords(out, std::string(line.substr(0, indent)), indent + kUnderRowIndent, line.substr(indent), width, true);
-      continue;
-    }
-    std::string head(line.substr(0, column));
-    size_t hang = static_cast<size_t>(tui::Width(head));
-    if (column > indent && width - static_cast<int>(hang) < kNarrowestColumn) {
-      out += TrimRightSpace(head);
-      out += '\n';
-      hang = indent + kUnderRowIndent;
-      head.assign(hang, ' ');
-    }
-    FillWords(out, std::move(head), hang, line.substr(column), width);
+    FlowLine(out, line, indent, width);
   }
   return out;
 }

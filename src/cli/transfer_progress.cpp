@@ -1,6 +1,7 @@
 // The progress line of a single call's long transfer, and what of a command's call it watches.
 #include "cli/transfer_progress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -21,6 +22,21 @@ namespace vorn::cli {
 namespace {
 
 using std::chrono::nanoseconds;
+
+// A count of bytes as ByteCount shows it, of any size a double holds.
+std::string BytesText(double bytes) {
+  if (bytes < 1024) return std::to_string(static_cast<int>(bytes < 0 ? 0 : bytes)) + " B";
+  static constexpr std::string_view kUnits[] = {"KiB", "MiB", "GiB"};
+  double n = bytes / 1024;
+  size_t unit = 0;
+  while (n >= 1024 && unit + 1 < std::size(kUnits)) {
+    n /= 1024;
+    ++unit;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %s", n, kUnits[unit].data());
+  return text;
+}
 
 // Whether the rows, a union's variants among them, give a file the request sends.
 bool SendsAFile(const flagutil::CallInputs& inputs, std::span<const flagutil::FlagMeta> rows) {
@@ -54,11 +70,15 @@ std::vector<LinePart> PartsOf(std::string_view verb, int64_t moved, int64_t tota
   const double seconds = std::chrono::duration<double>(since).count();
   // All of it gone: no rate, which would only fall while the answer is waited for.
   if (seconds <= 0 || moved <= 0 || (total > 0 && moved >= total)) return parts;
+  // In floating point: a gateway's total may be as large as 2^63, and a rate over a fraction of a second larger.
   const double perSecond = static_cast<double>(moved) / seconds;
-  parts.push_back({{ByteCount(static_cast<int64_t>(perSecond)) + "/s"}, kRateRank});
+  parts.push_back({{BytesText(perSecond) + "/s"}, kRateRank});
   if (total > moved) {
-    const auto left = std::chrono::duration<double>(static_cast<double>(total - moved) / perSecond);
-    parts.push_back({{Waited(std::chrono::ceil<std::chrono::seconds>(left)) + " left"}, kPauseRank});
+    const double left = std::ceil(static_cast<double>(total - moved) / perSecond);
+    // Days away says nothing a person waits for; it also keeps the count of seconds far from overflowing.
+    if (left <= static_cast<double>(std::chrono::seconds(kLongestTimeLeft).count())) {
+      parts.push_back({{Waited(std::chrono::seconds(static_cast<int64_t>(left))) + " left"}, kPauseRank});
+    }
   }
   return parts;
 }
@@ -67,16 +87,7 @@ std::vector<LinePart> PartsOf(std::string_view verb, int64_t moved, int64_t tota
 
 std::string ByteCount(int64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes < 0 ? 0 : bytes) + " B";
-  static constexpr std::string_view kUnits[] = {"KiB", "MiB", "GiB"};
-  double n = static_cast<double>(bytes) / 1024;
-  size_t unit = 0;
-  while (n >= 1024 && unit + 1 < std::size(kUnits)) {
-    n /= 1024;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", n, kUnits[unit].data());
-  return text;
+  return BytesText(static_cast<double>(bytes));
 }
 
 TransferProgress::TransferProgress(const ProcessEnv& process, std::ostream& err, std::ostream* out,

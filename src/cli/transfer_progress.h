@@ -29,6 +29,8 @@ inline constexpr int64_t kLargeRequestBody = int64_t{4} << 20;
 inline constexpr std::chrono::seconds kTransferQuiet{1};
 // The least time between two redraws of the line.
 inline constexpr std::chrono::milliseconds kTransferRedrawEvery{200};
+// The longest time left the line shows; a longer one is left out.
+inline constexpr std::chrono::hours kLongestTimeLeft{72};
 
 // Which of a call's bodies a person would watch go: its answer's (a download to a file), its request's (an upload
 // from a file; one over kLargeRequestBody always is).

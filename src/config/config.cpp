@@ -753,7 +753,7 @@ void Sources::WarnFileFallback(std::string_view why) const {
 // ---- keyring ----
 
 KeyringBackend& Sources::Keyring() {
-  if (!keyring_) keyring_ = std::make_shared<defaultKeyring>();
+  if (!keyring_) keyring_ = std::make_shared<defaultKeyring>(vars_);
   return *keyring_;
 }
 
@@ -762,10 +762,18 @@ bool Sources::KeyringAvailable() {
   Result<std::string> probe = Keyring().Get(appName_ + "-probe", "availability-check");
   keyringAvailable_ = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
   keyringAbsent_ = !*keyringAvailable_ && Is(probe.error(), ErrKeyringAbsent());
+  if (const std::string address = Keyring().Address(); !*keyringAvailable_ && !address.empty()) {
+    keyringUnreached_ = Format("the OS keychain could not be reached at %s (%s)", address, probe.error().Text());
+  }
   return *keyringAvailable_;
 }
 
 bool Sources::KeyringAbsent() { return !KeyringAvailable() && keyringAbsent_; }
+
+std::string Sources::KeyringUnreached() {
+  KeyringAvailable();
+  return keyringUnreached_;
+}
 
 std::string Sources::KeyringUser(std::string_view key) const {
   if (profile_.empty()) return std::string(key);

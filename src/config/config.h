@@ -127,6 +127,9 @@ class Sources {
   // Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
   // that is there but cannot be reached.
   bool KeyringAbsent();
+  // Why the keyring did not answer where there was a place to ask it: "the OS keychain could not be reached at
+  // unix:path=/run/user/1000/bus (secret service: ...)"; empty when it answered or was looked for nowhere.
+  std::string KeyringUnreached();
 
   // The keyring's secret for key or the keyring's error (ErrKeyringNotFound() when it holds none, an error wrapping
   // ErrKeyringLocked() when it keeps the entry locked, "OS keychain unavailable" when there is none to ask).
@@ -169,6 +172,7 @@ class Sources {
 
   std::optional<bool> keyringAvailable_;
   bool keyringAbsent_ = false;  // the probe found no keychain at all
+  std::string keyringUnreached_;  // KeyringUnreached's words, made by the probe
 };
 
 // Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",

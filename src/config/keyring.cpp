@@ -355,27 +355,34 @@ struct Call {
 
 // A program an agent host starts gets a few environment variables only (HOME, PATH and the like), never the session
 // bus's address. Without one, the bus is looked for where the session puts it: $XDG_RUNTIME_DIR/bus, else
-// /run/user/<uid>/bus, a socket of this user's. Decided once, before the first call starts a thread, since GLib reads
-// the address from the environment.
-void FindSessionBus() {
+// /run/user/<uid>/bus, a socket of this user's. Empty when neither names a bus.
+std::string SessionBusAddress(const Variables& vars) {
+  if (std::string address = vars.Get("DBUS_SESSION_BUS_ADDRESS"); !address.empty()) return address;
+  const std::string runtime = vars.Get("XDG_RUNTIME_DIR");
+  const std::string path =
+      runtime.starts_with('/') ? runtime + "/bus" : "/run/user/" + std::to_string(::getuid()) + "/bus";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return {};
+  return "unix:path=" + PercentEscape(path, "-_/.\\*");
+}
+
+// GLib reads the bus's address from the process's environment, and nothing of ours does: the address found is put
+// there once, before the first call starts a thread, so that what GLib reads is what the run's value says.
+void HandBusToGLib(const std::string& address) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    const char* address = ::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') return;
-    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
-    const std::string path = runtime != nullptr && runtime[0] == '/'
-                                 ? std::string(runtime) + "/bus"
-                                 : "/run/user/" + std::to_string(::getuid()) + "/bus";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + PercentEscape(path, "-_/.\\*")).c_str(), 1);
+  std::call_once(once, [&address] {
+    if (address.empty()) {
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
   });
 }
 
 // Runs work(api, cancellable) on its own thread and waits at most kKeyringCallTimeout. On time-out the call is
 // cancelled and left to end on its own; its answer is then dropped.
-Outcome Bounded(std::function<Outcome(const SecretApi&, void*)> work) {
-  FindSessionBus();
+Outcome Bounded(const std::string& address, std::function<Outcome(const SecretApi&, void*)> work) {
+  HandBusToGLib(address);
   const Loaded& lib = LoadedSecret();
   if (lib.err) return {{}, lib.err};
   const SecretApi& api = lib.api;
@@ -420,8 +427,11 @@ const Error& ErrKeyringAbsent() {
   return err;
 }
 
+defaultKeyring::defaultKeyring(const Variables& vars) : address_(SessionBusAddress(vars)) {}
+
 Result<std::string> defaultKeyring::Get(std::string_view service, std::string_view user) {
   Outcome out = Bounded(
+      address_,
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
         SessionBus bus(api, cancellable);
         if (bus.err()) return {{}, bus.err()};
@@ -467,8 +477,8 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
 }
 
 Error defaultKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
-  Outcome out = Bounded([service = std::string(service), user = std::string(user), secret = std::string(secret)](
-                            const SecretApi& api, void* cancellable) -> Outcome {
+  Outcome out = Bounded(address_, [service = std::string(service), user = std::string(user),
+                                   secret = std::string(secret)](const SecretApi& api, void* cancellable) -> Outcome {
     SessionBus bus(api, cancellable);
     if (bus.err()) return {{}, bus.err()};
     Service svc(api, cancellable);
@@ -506,6 +516,7 @@ Error defaultKeyring::Set(std::string_view service, std::string_view user, std::
 
 Error defaultKeyring::Delete(std::string_view service, std::string_view user) {
   Outcome out = Bounded(
+      address_,
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
         SessionBus bus(api, cancellable);
         if (bus.err()) return {{}, bus.err()};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/process.h"
 
 namespace vorn::config {
 
@@ -17,6 +18,9 @@ class KeyringBackend {
   virtual Error Delete(std::string_view service, std::string_view user) = 0;
   virtual Result<std::string> Get(std::string_view service, std::string_view user) = 0;
   virtual Error Set(std::string_view service, std::string_view user, std::string_view secret) = 0;
+  // Where the keyring is looked for, as a person would give it (the session bus's address); empty where there is no
+  // such place, or none was found.
+  virtual std::string Address() const { return {}; }
 };
 
 // The error a keyring reports for an entry it does not hold; compare with Is.
@@ -36,11 +40,20 @@ inline constexpr std::chrono::milliseconds kKeyringCallTimeout{3000};
 // wraps ErrKeyringAbsent(); an entry (for Set: the default collection) that is locked and that the service will
 // not unlock without asking the person wraps ErrKeyringLocked(), and no password prompt is ever shown; a service
 // that fails or a call that outlives kKeyringCallTimeout is an error of its own.
+//
+// The session bus is the one vars name (DBUS_SESSION_BUS_ADDRESS), else a socket of this user's where the session puts
+// it ($XDG_RUNTIME_DIR/bus, else /run/user/<uid>/bus). The library reads the address from the process's environment:
+// the first keyring to call hands it the address so found, once for the process.
 class defaultKeyring final : public KeyringBackend {
  public:
+  explicit defaultKeyring(const Variables& vars);
+  std::string Address() const override { return address_; }
   Error Delete(std::string_view service, std::string_view user) override;
   Result<std::string> Get(std::string_view service, std::string_view user) override;
   Error Set(std::string_view service, std::string_view user, std::string_view secret) override;
+
+ private:
+  std::string address_;  // empty: no session bus was found
 };
 
 }  // namespace vorn::config

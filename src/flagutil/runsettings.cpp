@@ -265,7 +265,7 @@ Error SelectProfile(cmdline::Command& cmd, bool mayCreate) {
     return WithCLIValidation(Errorf(
         "invalid profile name %s (%s): a profile name is letters, digits, \"-\", \"_\" and \".\" (not first), at "
         "most %d characters; %s",
-        Quote(name), from, static_cast<int64_t>(config::kProfileNameMost), listed));
+        QuoteEchoed(name), from, static_cast<int64_t>(config::kProfileNameMost), listed));
   }
   if (!mayCreate && std::find(there.begin(), there.end(), name) == there.end()) {
     return WithCLIValidation(Errorf("profile %s (%s) does not exist; %s (%s configure --profile %s creates it)",

@@ -63,6 +63,10 @@ struct CallSettings {
   bool noCredential = false;
   // The command that stores the server's credential: "vorn configure", with the server's profile when it has one.
   std::string configure = "vorn configure";
+  // Without the credential: why the keychain could not be asked, where it was looked for (empty: it answered, or
+  // there was none), and the configuration file that could hold the credential instead.
+  std::string keychainUnreached;
+  std::string configFile;
   // The secrets the server holds (the bearer credential, secret -H values, each operation's own credential): their
   // bytes are masked in every text that came from the gateway before the host gets it.
   std::vector<std::string> secrets;
@@ -274,7 +278,12 @@ class ToolCalls {
                                              std::optional<json::Document>& added) const;
   Made Refusing(const Error& err) const;
   // What a failure's hints say beyond the failure: how the server is given its credential.
-  HintFacts Facts() const { return {.noCredential = settings_.noCredential, .configure = settings_.configure}; }
+  HintFacts Facts() const {
+    return {.noCredential = settings_.noCredential,
+            .configure = settings_.configure,
+            .keychainUnreached = settings_.keychainUnreached,
+            .configFile = settings_.configFile};
+  }
 
   cmdline::Command& root_;
   const CallSettings settings_;

@@ -20,10 +20,9 @@ constexpr std::string_view kCommandLineOnly[] = {"--dry-run", "--help", "--usage
 
 constexpr std::string_view kArgumentsHint =
     "describe_operation gives the operation's arguments by name, with their schema";
-// "%s": the command that stores the server's credential.
+// "%s": NoCredential's words.
 constexpr std::string_view kNoCredentialHint =
-    "The server has no credential: run %s, or give --bearer-auth in the server's arguments, then start the server "
-    "again";
+    "The server has %s in the server's arguments, then start the server again";
 constexpr std::string_view kCredentialHint =
     "The server's credential was turned away: run %s, or give another with --bearer-auth in the server's "
     "arguments, then start the server again";
@@ -59,6 +58,17 @@ bool NamesCommandLineFlag(std::string_view hint) {
 
 }  // namespace
 
+std::string NoCredential(const HintFacts& facts) {
+  if (facts.keychainUnreached.empty()) return Format("no credential: run %s, or give --bearer-auth", facts.configure);
+  // The host started the server without the session's bus, or with one that is not there: the credential a person
+  // stored may well be in the keychain all the same.
+  return Format(
+      "no credential: %s, so a credential kept there cannot be read; a host passes the session bus to the server with "
+      "DBUS_SESSION_BUS_ADDRESS in the environment of the server's entry, or the credential can be kept in the "
+      "config file (security.bearer_auth in %s); or give --bearer-auth",
+      facts.keychainUnreached, facts.configFile.empty() ? std::string_view("the config file") : facts.configFile);
+}
+
 std::string ToolCallHints(std::string object, const HintFacts& facts) {
   auto doc = json::Document::Parse(object);
   if (!doc || doc->root().type != json::Type::Object) return object;
@@ -82,7 +92,10 @@ std::string ToolCallHints(std::string object, const HintFacts& facts) {
       if (!hint.empty() && std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.emplace_back(hint);
     };
     // The credential is the server's, given where the server starts.
-    if (authentication) add(Format(facts.noCredential ? kNoCredentialHint : kCredentialHint, facts.configure));
+    if (authentication) {
+      add(facts.noCredential ? Format(kNoCredentialHint, NoCredential(facts))
+                             : Format(kCredentialHint, facts.configure));
+    }
     for (const json::Node* item : m.value->items()) {
       if (item->type != json::Type::String) continue;
       std::string_view hint = item->str();

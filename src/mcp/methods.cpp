@@ -22,10 +22,6 @@ const json::Node& NoArguments() {
 
 }  // namespace
 
-std::string NoCredential(std::string_view configure) {
-  return Format("no credential: run %s, or give --bearer-auth", configure);
-}
-
 // A method: its name, its handler, and whether it is taken before initialize; a method a standalone request does not
 // have: why its revision took it away.
 struct Session::Method {
@@ -109,9 +105,9 @@ Reply Session::InSession(const Incoming& in) {
   }
   if (!initialized_ && (method == nullptr || !method->beforeInitialize)) {
     return Reply::Error(kInvalidRequest,
-                        Format("%s before initialize: the session starts with initialize", in.method));
+                        Format("%s before initialize: the session starts with initialize", Echoed(in.method)));
   }
-  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   Reply reply = (this->*method->handle)(in);
   // logging/setLevel may have changed the level: its own answer has no warnings.
   reply.tellWarnings = level_ <= kWarningLevel;
@@ -132,9 +128,9 @@ Reply Session::Standalone(const Incoming& in, Asked asked) {
   for (const Method& m : kStandaloneMethods) {
     if (m.name == in.method) method = &m;
   }
-  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   if (method->handle == nullptr) {
-    return Reply::Error(kMethodNotFound, Format("method not found: %s (%s)", in.method, method->removed));
+    return Reply::Error(kMethodNotFound, Format("method not found: %s (%s)", Echoed(in.method), method->removed));
   }
   Reply reply = (this->*method->handle)(in);
   reply.standalone = true;
@@ -315,7 +311,7 @@ Reply Session::CallTool(const Incoming& in) {
   }
   const Tool* found = Listed(tool);
   if (found == nullptr && settings_.readOnly) found = Reachable(tool);
-  if (found == nullptr) return Reply::Error(kInvalidParams, Format("unknown tool %q", tool));
+  if (found == nullptr) return Reply::Error(kInvalidParams, Format("unknown tool %s", QuoteEchoed(tool)));
   if (task != nullptr && !RunsAsTask(*found)) return noTask();
   return asTask(Call(in, *found, *arguments, progress));
 }
@@ -380,7 +376,7 @@ std::optional<Reply> Session::UndeclaredTasks(const Incoming& in) const {
 
 std::optional<Reply> Session::TasksRefused(const Incoming& in) const {
   if (revision_.standalone) return UndeclaredTasks(in);
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   return std::nullopt;
 }
 
@@ -393,7 +389,7 @@ Reply Session::GetTask(const Incoming& in) {
 }
 
 Reply Session::TaskResult(const Incoming& in) {
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", in.method));
+  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
@@ -536,7 +532,7 @@ Reply Session::Search(const Incoming&, const json::Node& arguments, const std::o
     } else if (m.key == "query" || m.key == "group" || m.key == "limit") {
       return Refused(Format("%q takes %s", m.key, m.key == "limit" ? "an integer" : "a string"));
     } else {
-      return Refused(Format("unknown argument %q", m.key));
+      return Refused(Format("unknown argument %s", QuoteEchoed(m.key)));
     }
   }
   if (!hasQuery) return Refused("missing required argument \"query\"");
@@ -548,14 +544,15 @@ Reply Session::Search(const Incoming&, const json::Node& arguments, const std::o
 Reply Session::Describe(const Incoming&, const json::Node& arguments, const std::optional<std::string>&) {
   std::string_view operation;
   for (const json::Member& m : arguments.members()) {
-    if (m.key != "operation") return Refused(Format("unknown argument %q", m.key));
+    if (m.key != "operation") return Refused(Format("unknown argument %s", QuoteEchoed(m.key)));
     if (m.value->type != json::Type::String) return Refused("\"operation\" takes a string");
     operation = m.value->str();
   }
   if (operation.empty()) return Refused("missing required argument \"operation\"");
   const Tool* tool = Reachable(operation);
   if (tool == nullptr) {
-    return Refused(Format("unknown operation %q: search_operations finds the operations offered", operation));
+    return Refused(
+        Format("unknown operation %s: search_operations finds the operations offered", QuoteEchoed(operation)));
   }
   // One copy of the definition: the text an agent reads.
   return Reply::Result(TextResult(ToolDefinition(*tool, hidden_), false));
@@ -573,13 +570,14 @@ Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
     } else if (m.key == "operation") {
       return Refused("\"operation\" takes a string");
     } else {
-      return Refused(Format("unknown argument %q", m.key));
+      return Refused(Format("unknown argument %s", QuoteEchoed(m.key)));
     }
   }
   if (operation.empty()) return Refused("missing required argument \"operation\"");
   const Tool* tool = Reachable(operation);
   if (tool == nullptr) {
-    return Refused(Format("unknown operation %q: search_operations finds the operations offered", operation));
+    return Refused(
+        Format("unknown operation %s: search_operations finds the operations offered", QuoteEchoed(operation)));
   }
   if (given == nullptr || given->IsNull()) given = &NoArguments();
   if (given->type != json::Type::Object) return Refused("\"arguments\" takes an object of the operation's arguments");
@@ -644,7 +642,9 @@ std::string Session::Instructions() const {
   if (settings_.dryRun) text += " This is a dry run: every call returns a preview of its request and sends nothing.";
   if (settings_.noCredential) {
     text += Format(" The server has %s (in the server's arguments); until then the gateway turns calls away.",
-                   NoCredential(settings_.configure));
+                   NoCredential({.configure = settings_.configure,
+                                 .keychainUnreached = settings_.keychainUnreached,
+                                 .configFile = settings_.configFile}));
   }
   if (!settings_.onBehalfOf.empty()) {
     text += " Every call is sent on behalf of the end user the server was started for; no tool takes x-on-behalf-of.";

@@ -144,7 +144,5 @@ class Session {
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };
 
-// "no credential: run vorn configure, or give --bearer-auth", naming the command that stores the server's credential.
-std::string NoCredential(std::string_view configure);
 
 }  // namespace vorn::mcp

@@ -63,7 +63,7 @@ std::string SupportedVersions() {
 }
 
 std::string UnsupportedData(std::string_view requested) {
-  return Object().Raw("supported", SupportedVersions()).String("requested", requested).Done();
+  return Object().Raw("supported", SupportedVersions()).String("requested", Echoed(requested)).Done();
 }
 
 std::string ServerInfo(std::string_view version) {

@@ -142,7 +142,13 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
     }
   }
   if (settings.noCredential) {
-    cmd.ErrOrStderr() << "Warning: " << NoCredential(settings.configure) << "\n";
+    settings.keychainUnreached = flagutil::SourcesOf(cmd).KeyringUnreached();
+    settings.configFile = flagutil::SourcesOf(cmd).GetConfigPath();
+    cmd.ErrOrStderr() << "Warning: "
+                      << NoCredential({.configure = settings.configure,
+                                       .keychainUnreached = settings.keychainUnreached,
+                                       .configFile = settings.configFile})
+                      << "\n";
     cmd.ErrOrStderr().flush();
   }
   // The secrets the server holds, masked in what the gateway sends back: the bearer credential (above), the values of

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A single call's long transfer on a real terminal (tmux): a download to a file, an upload from a file and a request
 # body of more than 4 MiB from standard input each show one line on standard error once the call has gone on for a
-# second (the bytes so far of the total, the rate) and none after it ends, also when the call fails part-way; standard
+# second (the bytes so far of the total, the rate) and none after it ends, also when the call fails part-way or Ctrl-C
+# stops it (which is said, and ends the run by the signal); standard
 # error on a pipe, TERM=dumb, agent mode and -o json get no such line. No rate or time is held to a value. Usage:
 # transfer_progress.sh VORN_BINARY; 77 without tmux or python3.
 set -u
@@ -62,6 +63,25 @@ wait_for "received "
 wait_for "EXIT="
 pane | grep -q "received " && fail "the line of a failed call was left on the screen"
 pane | grep -q "^EXIT=0" && fail "a call its time limit cut succeeded"
+
+# Ctrl-C during a download: the line is taken off its row, the stop is said on a row of its own and the signal ends
+# the run (130); the file is left as it was and no temporary file stays. The same for an upload.
+# The shell traps SIGINT so that it outlives the run (a command it starts gets the default action back).
+printf 'old' >"$home/kept.bin"
+session 100 10 "trap 'echo' INT; $env $download $home/kept.bin; echo EXIT=\$?; sleep 60"
+wait_for "received "
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "received " && fail "the download's line was left on the screen after Ctrl-C"
+pane | grep -q "^Error: the transfer was stopped by SIGINT$" || fail "no word of the stop on a row of its own"
+[ "$(cat "$home/kept.bin")" = old ] || fail "the file was changed by a stopped download"
+ls -a "$home" | grep -q "tmp-" && fail "a temporary file was left: $(ls -a "$home")"
+session 100 10 "trap 'echo' INT; $env $upload; echo EXIT=\$?; sleep 60"
+wait_for "sent "
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "sent " && fail "the upload's line was left on the screen after Ctrl-C"
+pane | grep -q "^Error: the transfer was stopped by SIGINT$" || fail "no word of the upload's stop"
 
 # Standard error on a pipe: nothing but what the download says without the line.
 session 100 10 "$env $download $home/piped.bin 2>&1 | cat >$home/piped; echo EXIT=\$?; sleep 60"

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "base/strings.h"
+
 namespace vorn {
 namespace {
 
@@ -155,6 +157,32 @@ TEST(CanonicalHeaderKeyTest, Cases) {
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(CanonicalHeaderKey(c.in), c.want) << c.in;
+}
+
+// A value from outside is repeated whole up to 200 bytes, and cut there (never inside a character) with its length.
+TEST(EchoedTest, CutAt200BytesWithTheLength) {
+  const std::string ell = "\xE2\x80\xA6";
+  const std::string a200(200, 'a');
+  // 199 bytes, then a character of two that would end past the 200th byte.
+  const std::string split = std::string(199, 'a') + "\xC3\xA9" + "tail";
+  struct Case {
+    std::string in;
+    std::string plain;
+    std::string quoted;
+  };
+  const Case kCases[] = {
+      {"", "", "\"\""},
+      {"2099-01-01", "2099-01-01", "\"2099-01-01\""},
+      {a200, a200, "\"" + a200 + "\""},
+      {a200 + "b", a200 + ell + " (201 bytes)", "\"" + a200 + ell + "\" (201 bytes)"},
+      {std::string(10240, 'a'), a200 + ell + " (10240 bytes)", "\"" + a200 + ell + "\" (10240 bytes)"},
+      {split, std::string(199, 'a') + ell + " (205 bytes)", "\"" + std::string(199, 'a') + ell + "\" (205 bytes)"},
+      {std::string(300, '\n'), std::string(200, '\n') + ell + " (300 bytes)", "\"" + Repeat("\\n", 200) + ell + "\" (300 bytes)"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Echoed(c.in), c.plain) << c.in.size();
+    EXPECT_EQ(QuoteEchoed(c.in), c.quoted) << c.in.size();
+  }
 }
 
 }  // namespace

@@ -89,5 +89,18 @@ TEST_F(TempFileTest, TheDefaultsComeBackOnceNoFileIsLeft) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// A handler of another's that took an ending signal in place of ours removes the files of the saves under way too.
+TEST_F(TempFileTest, AnotherHandlerRemovesTheFilesOfTheSavesUnderWay) {
+  TempFile one;
+  TempFile two;
+  ASSERT_EQ(one.Create(dir_ + "/.a.tmp-XXXXXX"), 0);
+  ASSERT_EQ(two.Create(dir_ + "/.b.tmp-XXXXXX"), 0);
+  ASSERT_EQ(two.Close(), 0);
+  ASSERT_EQ(two.RenameTo(dir_ + "/b"), 0);
+  RemoveTempFilesForSignal();
+  EXPECT_FALSE(fs::exists(one.path()));
+  EXPECT_TRUE(fs::exists(dir_ + "/b"));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -134,6 +134,13 @@ TEST(Utf8Test, EscapeControls) {
        "2J next \xc2\x85 nbsp \xc2\xa0",
        "c1 csi \\u009b2J next \\u0085 nbsp \xc2\xa0"},
       {"bad \xff\x9b utf8", "bad \\xff\\x9b utf8"},
+      // The controls that reorder what is read: embeddings and overrides (U+202A-U+202E), isolates (U+2066-U+2069).
+      {"file\xe2\x80\xaetxt.exe", "file\\u202etxt.exe"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "\\u202a\\u202b\\u202c\\u202d"},
+      {"\xe2\x81\xa6" "a\xe2\x81\xa7" "b\xe2\x81\xa8" "c\xe2\x81\xa9", "\\u2066a\\u2067b\\u2068c\\u2069"},
+      // Their neighbours are text: the marks U+200E/U+200F, U+2029, U+202F, U+2065, U+206A.
+      {"\xe2\x80\x8e\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+       "\xe2\x80\x8e\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
       {"", ""},
   };
   for (const auto& c : kCases) {

@@ -59,6 +59,10 @@ TEST(HelpTopicFlow, FillsParagraphsAndTableRows) {
        "  a  b   aaaa bbbb cccc dddd\n         eeee\n"},
       {"a last column too narrow goes under the row", "  left  " + std::string(20, 'x') + " y\n", 26,
        "  left\n      " + std::string(20, 'x') + "\n      y\n"},
+      {"columns before the last that the window cannot hold go under each other", "  ab" + std::string(40, ' ') +
+       "cc cc cc" + std::string(20, ' ') + "ddd\n", 40, "  ab\n      cc cc cc\n      ddd\n"},
+      {"a row whose columns fit stays as written however narrow its last column", "  ab" + std::string(20, ' ') +
+       "cc cc cc" + std::string(2, ' ') + "ddd\n", 40, "  ab                    cc cc cc\n      ddd\n"},
       {"a word wider than the line stays whole", "a bbbbbbbbbb c\n", 5, "a\nbbbbbbbbbb\nc\n"},
       {"punctuation alone stays with the word before", "with \"[x] \".\n", 10, "with\n\"[x] \".\n"},
       {"a wide window leaves the text as written", "aaa bbb\n  ccc\n", 200, "aaa bbb\n  ccc\n"},
@@ -77,7 +81,7 @@ TEST(HelpTopicFlow, TheBulkTopicFitsEveryWidthWithNoWordLostOrBroken) {
   ASSERT_NE(found.command, nullptr);
   const std::string& text = found.command->Long();
   ASSERT_FALSE(text.empty());
-  for (int width : {60, 80, 100, 132}) {
+  for (int width : {40, 41, 50, 60, 80, 100, 132}) {
     SCOPED_TRACE(width);
     const std::string flowed = FlowHelpTopic(text, width);
     EXPECT_EQ(TopicWords(flowed), TopicWords(text));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,41 @@ TEST(TransferProgress, ShowsTheBodyAPersonWatches) {
     SCOPED_TRACE(c.name);
     const std::vector<LinePart> parts = TransferProgress::Parts(c.counts, c.watched, 2s, 2s);
     EXPECT_EQ(parts.empty() ? std::string() : ProgressLine::FittedParts(parts, 100), c.shown);
+  }
+}
+
+// Counts and rates near 2^63 (a gateway's Content-Length of any size) are shown without overflow, and a time left of
+// more than three days is left out of the line.
+TEST(TransferProgress, HugeCountsAndLongTimesLeft) {
+  const std::string dot = " \xC2\xB7 ";
+  const int64_t most = std::numeric_limits<int64_t>::max();
+  const int64_t mib = int64_t{1} << 20;
+  const TransferWatched download{.receive = true};
+  struct Case {
+    std::string name;
+    http::TransferCounts counts;
+    std::chrono::nanoseconds since;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a total of 2^63 bytes", {0, 0, mib, most}, 2s, "received 1.0 MiB of 8589934592.0 GiB" + dot + "512.0 KiB/s"},
+      {"nearly 2^63 bytes in a fifth of a second", {0, 0, most - 1024, most}, 200ms,
+       "received 8589934592.0 GiB of 8589934592.0 GiB" + dot + "42949672960.0 GiB/s" + dot + "1s left"},
+      {"nearly 2^63 bytes of no known total in a tenth of a second", {0, 0, most - 1, 0}, 100ms,
+       "received 8589934592.0 GiB" + dot + "85899345920.0 GiB/s"},
+      {"two days left", {0, 0, 2 * mib, 2 * mib + 48 * 3600 * mib}, 2s,
+       "received 2.0 MiB of 168.8 GiB" + dot + "1.0 MiB/s" + dot + "48h0m0s left"},
+      {"three days left", {0, 0, 2 * mib, 2 * mib + 72 * 3600 * mib}, 2s,
+       "received 2.0 MiB of 253.1 GiB" + dot + "1.0 MiB/s" + dot + "72h0m0s left"},
+      {"a second more than three days left", {0, 0, 2 * mib, 2 * mib + (72 * 3600 + 1) * mib}, 2s,
+       "received 2.0 MiB of 253.1 GiB" + dot + "1.0 MiB/s"},
+      {"sent nearly 2^63 bytes of 2^63", {most - 1024, most, 0, 0}, 100ms,
+       "sent 8589934592.0 GiB of 8589934592.0 GiB" + dot + "85899345920.0 GiB/s" + dot + "1s left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<LinePart> parts = TransferProgress::Parts(c.counts, download, c.since, c.since);
+    EXPECT_EQ(parts.empty() ? std::string() : ProgressLine::FittedParts(parts, 200), c.shown);
   }
 }
 

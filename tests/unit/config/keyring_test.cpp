@@ -26,11 +26,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// This process's environment, where the keyring finds its bus.
+Variables ProcessVariables() { return Variables::FromBlock(environ); }
+
 // Set by with-keyring.sh once its own daemon is up; a session bus of some other origin is never written to.
 bool PrivateKeyring() {
   const char* mark = std::getenv("VORN_TEST_PRIVATE_KEYRING");
   if (mark == nullptr || std::string_view(mark) != "1") return false;
-  Result<std::string> probe = defaultKeyring().Get("vorn-probe", "availability-check");
+  Result<std::string> probe = defaultKeyring(ProcessVariables()).Get("vorn-probe", "availability-check");
   return probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
 }
 
@@ -38,7 +41,7 @@ TEST(Keyring, StoreReadDeleteThroughTheSecretService) {
   if (!PrivateKeyring()) {
     GTEST_SKIP() << "no private Secret Service (run under tests/unit/config/with-keyring.sh)";
   }
-  defaultKeyring keyring;
+  defaultKeyring keyring(ProcessVariables());
   ASSERT_FALSE(keyring.Set("vorn", "bearer-auth", "tok-1"));
   ASSERT_FALSE(keyring.Set("vorn", "bearer-auth", "tok-2"));  // replaces, does not add
   ASSERT_FALSE(keyring.Set("vorn-other", "bearer-auth", "elsewhere"));
@@ -60,7 +63,8 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   }
   const std::string home = (std::filesystem::temp_directory_path() / "vorn-keyring-home").string();
   std::filesystem::create_directories(home);
-  Sources env("vorn", "VORN", Variables{{"HOME", home}});
+  Sources env("vorn", "VORN",
+              Variables{{"HOME", home}, {"DBUS_SESSION_BUS_ADDRESS", ProcessVariables().Get("DBUS_SESSION_BUS_ADDRESS")}});
   ASSERT_FALSE(env.Load());
 
   EXPECT_TRUE(env.KeyringAvailable());
@@ -87,6 +91,33 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   EXPECT_EQ(afterDelete.source, "config");
 
   std::filesystem::remove_all(home);
+}
+
+// The bus is the one the run's variables name, or the socket their runtime folder holds; never one the process's own
+// environment names beside them.
+TEST(Keyring, TheBusIsTheOneTheRunsVariablesName) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("vorn-runtime-" + std::to_string(::getpid())));
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/bus";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  path.copy(addr.sun_path, path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const std::string empty = dir + "/none";
+  std::filesystem::create_directories(empty);
+
+  EXPECT_EQ(defaultKeyring(Variables{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/x/bus"}, {"XDG_RUNTIME_DIR", dir}})
+                .Address(),
+            "unix:path=/x/bus");
+  EXPECT_EQ(defaultKeyring(Variables{{"XDG_RUNTIME_DIR", dir}}).Address(), "unix:path=" + path);
+  EXPECT_EQ(defaultKeyring(Variables{{"DBUS_SESSION_BUS_ADDRESS", ""}, {"XDG_RUNTIME_DIR", dir}}).Address(),
+            "unix:path=" + path);
+  EXPECT_EQ(defaultKeyring(Variables{{"XDG_RUNTIME_DIR", empty}}).Address(), "");
+  ::close(listener);
+  std::filesystem::remove_all(dir);
 }
 
 // ---- without a usable bus, in a child process ----
@@ -145,19 +176,22 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
 }
 
 TEST(KeyringChild, DISABLED_NoBus) {
-  Sources env("vorn", "VORN", Variables{});  // only the names matter here
+  Sources env("vorn", "VORN", ProcessVariables());
   // Each call fails without waiting for the time limit a silent keychain gets: its failure is the bus's own (nothing
   // listens at the address: there is no keychain), never the limit's, which a call that waited would end with
   // however fast or slow the machine.
   EXPECT_FALSE(env.KeyringAvailable());
   EXPECT_TRUE(env.KeyringAbsent());
   EXPECT_EQ(env.LookupKeyringValue("bearer-auth").value_or(""), "");
+  EXPECT_TRUE(env.KeyringUnreached().starts_with(
+      "the OS keychain could not be reached at unix:path=/nonexistent/vorn-test-bus (secret service: "))
+      << env.KeyringUnreached();
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(env.StoreSecret("bearer-auth", "tok", sec).Text(), "OS keychain unavailable");
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(sec.BearerAuth, "tok");
-  Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
+  Result<std::string> got = defaultKeyring(ProcessVariables()).Get("vorn", "bearer-auth");
   ASSERT_FALSE(got);
   EXPECT_FALSE(Is(got.error(), ErrKeyringNotFound()));
   EXPECT_TRUE(Is(got.error(), ErrKeyringAbsent()));
@@ -167,7 +201,7 @@ TEST(KeyringChild, DISABLED_NoBus) {
 
 TEST(KeyringChild, DISABLED_SilentBus) {
   const auto start = Clock::now();
-  Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
+  Result<std::string> got = defaultKeyring(ProcessVariables()).Get("vorn", "bearer-auth");
   const auto took = Clock::now() - start;
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().Text(), "secret service: no answer within 3 seconds");
