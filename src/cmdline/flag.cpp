@@ -581,20 +581,40 @@ Error FlagSet::RefuseCredentialValue(std::string_view flagText, const Flag& flag
                   w.name + ")");
 }
 
-const Flag* FlagSet::FlagOfWord(std::string_view word) const {
+FlagSet::FlagWord FlagSet::FlagOfWord(std::string_view word) const {
   if (word.size() > 2 && word.starts_with("--")) {
     const std::string_view name = word.substr(2);
-    if (name.find('=') != std::string_view::npos) return nullptr;
-    return Lookup(name);
+    const size_t eq = name.find('=');
+    const Flag* flag = Lookup(name.substr(0, eq));
+    if (flag == nullptr) return {};
+    const bool attached = eq != std::string_view::npos;
+    return {.flag = flag, .exact = !attached, .valueSecret = attached && flag->secret};
   }
-  if (word.size() == 2 && word[0] == '-' && AsciiLetter(word[1])) return ShorthandLookup(word[1]);
-  return nullptr;
+  if (word.size() < 2 || word[0] != '-' || !AsciiLetter(word[1])) return {};
+  // A bundle counts only when the parser would read every letter of it as one of the set's flags, up to the value
+  // the last of them takes ("-ojson", "-vo=json", "-vq").
+  FlagWord found{.flag = ShorthandLookup(word[1]), .exact = word.size() == 2};
+  for (std::string_view letters = word.substr(1); !letters.empty();) {
+    const Flag* flag = ShorthandLookup(letters[0]);
+    if (flag == nullptr) return {};
+    const bool boolean = !flag->noOptDefVal.empty();
+    const bool attached = (letters.size() > 2 && letters[1] == '=') || (!boolean && letters.size() > 1);
+    if (attached) {
+      found.valueSecret = flag->secret;
+      return found;
+    }
+    letters.remove_prefix(1);
+  }
+  return found;
 }
 
 Error FlagSet::RefuseFlagAsValue(std::string_view flagText, const Flag& flag, std::string_view next) const {
-  if (FlagOfWord(next) == nullptr) return {};
-  // The word after a bare credential flag is never quoted, even when it turns out to be no value.
-  if (flag.credential) {
+  const FlagWord word = FlagOfWord(next);
+  if (word.flag == nullptr) return {};
+  // The word after a bare credential flag is never quoted, even when it turns out to be no value; nor is a word that
+  // holds more than a flag's name when it may be a secret: the value of a secret flag in it, or the one meant for
+  // the secret flag before it.
+  if (flag.credential || (!word.exact && (flag.secret || word.valueSecret))) {
     return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is a flag; write --" +
                     flag.name + "=VALUE to mean it)");
   }

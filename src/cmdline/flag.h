@@ -259,11 +259,19 @@ class FlagSet {
   // credential flag, "--"): the word would be shown by whatever refuses it, and the credential after it left as a
   // positional argument.
   Error RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
-  // The flag of this set that a word spells exactly ("--name" or "-x"), or none.
-  const Flag* FlagOfWord(std::string_view word) const;
-  // The refusal of a flag's value taken from the next argument when that argument is itself one of this set's flags:
-  // the flag was given no value, and taking the word would drop the flag it names ("--run-id --dry-run" turning a
-  // preview into a request). The attached spelling ("--run-id=--dry-run") keeps such a text as a value.
+  // What a word holds of this set's flags when the parser would read all of it as them.
+  struct FlagWord {
+    const Flag* flag = nullptr;  // the (first) flag it names; none: the word is no flag of the set
+    bool exact = false;          // the word is just that flag's name ("--name" or "-x")
+    bool valueSecret = false;    // a value is attached to a flag that holds a secret
+  };
+  // The flags of this set a word is, read as the parser reads it: "--name", "--name=VALUE", "-x", or a bundle of
+  // shorthands ("-vq", "-ojson", "-o=json"); none for any other word.
+  FlagWord FlagOfWord(std::string_view word) const;
+  // The refusal of a flag's value taken from the next argument when that argument is itself one of this set's flags
+  // (with or without a value attached, or a bundle of them): the flag was given no value, and taking the word would
+  // drop the flags it names ("--run-id --dry-run=true" turning a preview into a request). The attached spelling
+  // ("--run-id=--dry-run") keeps such a text as a value.
   Error RefuseFlagAsValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
   // The credential flag the part of arg that starts at from names, or one of the parts after each "=" of it
   // (JudgeCredentialWord).

@@ -750,6 +750,14 @@ bool UnionGiven(const CallInputs& inputs, const UnionMeta& u, bool unionGiven) {
   return false;
 }
 
+// A null given where the field cannot hold one: no member of a union (nor a variant's record) is null, and decoding
+// it into one would send a value nobody gave (false, "", an empty record).
+Error RefuseNull(std::string_view flagName) {
+  return Errorf("invalid value for --%s: null is no value of this field (it is not nullable); leave the flag out to "
+                "send none",
+                flagName);
+}
+
 // The union from the union flag's JSON, the whole value.
 Error BuildUnionFromJSON(const BuildPass& pass, const FlagMeta& row, const UnionTarget& target,
                          const sdk::utils::DecodeOptions& decoding) {
@@ -758,6 +766,7 @@ Error BuildUnionFromJSON(const BuildPass& pass, const FlagMeta& row, const Union
   // The text is parsed once, for the defaults, the decode and the key check.
   auto parsed = sdk::utils::ParseJsonFromString(text);
   if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
+  const bool null = parsed->root().IsNull();
   BodyJSON value(std::move(*parsed));
   applyUnionDefaults(value, &u);
   // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
@@ -766,12 +775,16 @@ Error BuildUnionFromJSON(const BuildPass& pass, const FlagMeta& row, const Union
   if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType, {}, decoding); !r) {
     return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
   }
+  if (null && !target.nullable) return RefuseNull(row.FlagName);
   if (!decoded.isNull()) {
     std::string label = "--";
     label += row.FlagName;
-    if (Error err = pass.StrictOrWarn(verifyBodyKeys(label, value.given(), decoded, *target.unionType, &u))) {
-      return err;
-    }
+    // A list has no keys of its own: its items' keys are checked below it, named from the flag's value down.
+    const json::Node& given = value.given();
+    Error dropped = given.type == json::Type::Array
+                        ? VerifyValueKeys(label, given, decoded, *target.unionType, {})
+                        : verifyBodyKeys(label, given, decoded, *target.unionType, &u);
+    if (Error err = pass.StrictOrWarn(std::move(dropped))) return err;
   }
   setUnionFieldValue(*target.field, std::move(decoded), target.optional);
   return {};
@@ -802,6 +815,7 @@ Error BuildUnionFromVariant(const BuildPass& pass, const Value& root, const Flag
       record = EmptyValueOf(*variantType);
       auto parsed = sdk::utils::ParseJsonFromString(text);
       if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
+      if (parsed->root().IsNull()) return RefuseNull(v.FlagName);
       if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType, {}, decoding); !r) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }

@@ -299,7 +299,7 @@ TEST(FlagSetTest, ACredentialWordIsTakenOnlyInItsFlagsOwnSpelling) {
       {"a word naming no credential flag is an ordinary value", {"--name", "--keyword"}, "", {{"name", "--keyword"}}},
       {"so is one whose name sounds like one", {"-n", "--max-tokens"}, "", {{"name", "--max-tokens"}}},
       {"attached too", {"--name=--session-id=s1"}, "", {{"name", "--session-id=s1"}}},
-      {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
+      {"a word that is no credential is still a value", {"--name", "--colour=5"}, "", {{"name", "--colour=5"}}},
       {"a bad syntax of another flag is quoted whole", {"---name=v"}, "bad flag syntax: ---name=v", {}},
       {"dashes alone", {"-----"}, "bad flag syntax: -----", {}},
   };
@@ -358,7 +358,8 @@ TEST(FlagSetTest, HidesTheArgumentsACredentialWordGives) {
 }
 
 // A value flag followed by a word that spells one of the set's own flags was given no value: taking the word would
-// drop the flag it names. Only the exact spelling of a flag counts; the attached form keeps any text as a value.
+// drop the flag it names. A word counts when the parser would read all of it as the set's flags (a name, a name with
+// a value attached, a bundle of shorthands); the attached form of the flag before keeps any text as a value.
 TEST(FlagSetTest, AFlagOfTheSetIsNoValueOfTheFlagBefore) {
   struct Case {
     const char* name;
@@ -405,8 +406,64 @@ TEST(FlagSetTest, AFlagOfTheSetIsNoValueOfTheFlagBefore) {
       {"no flag of the set", {"--name", "--bogus"}, "", {{"name", "--bogus"}}},
       {"no shorthand of the set", {"--name", "-z"}, "", {{"name", "-z"}}},
       {"a negative number", {"-l", "-1"}, "", {{"limit", "-1"}}},
-      {"a flag with a value attached", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}, {"limit", "20"}}},
-      {"a bundle of shorthands", {"--name", "-va"}, "", {{"name", "-va"}, {"verbose", "false"}}},
+      {"a flag with a value attached",
+       {"--name", "--limit=5"},
+       "flag needs an argument: --name (--limit=5 is a flag; write --name=--limit=5 to mean it)",
+       {}},
+      {"a boolean with a value attached",
+       {"--name", "--verbose=true"},
+       "flag needs an argument: --name (--verbose=true is a flag; write --name=--verbose=true to mean it)",
+       {}},
+      {"a flag with an empty value attached",
+       {"-n", "--limit="},
+       "flag needs an argument: 'n' in -n (--limit= is a flag; write --name=--limit= to mean it)",
+       {}},
+      {"a bundle of booleans",
+       {"--name", "-va"},
+       "flag needs an argument: --name (-va is a flag; write --name=-va to mean it)",
+       {}},
+      {"a shorthand with its value attached",
+       {"--name", "-l5"},
+       "flag needs an argument: --name (-l5 is a flag; write --name=-l5 to mean it)",
+       {}},
+      {"a shorthand with its value attached by equals",
+       {"--limit", "-n=x"},
+       "flag needs an argument: --limit (-n=x is a flag; write --limit=-n=x to mean it)",
+       {}},
+      {"a bundle ending in a value flag",
+       {"--name", "-val7"},
+       "flag needs an argument: --name (-val7 is a flag; write --name=-val7 to mean it)",
+       {}},
+      {"a bundle ending in a value flag with nothing attached",
+       {"--name", "-vl"},
+       "flag needs an argument: --name (-vl is a flag; write --name=-vl to mean it)",
+       {}},
+      {"a value attached to a secret flag is not quoted",
+       {"--name", "--pin=1234"},
+       "flag needs an argument: --name (the word after it is a flag; write --name=VALUE to mean it)",
+       {}},
+      {"a value attached to a secret shorthand is not quoted",
+       {"--name", "-vp1234"},
+       "flag needs an argument: --name (the word after it is a flag; write --name=VALUE to mean it)",
+       {}},
+      {"the value meant for a secret flag is not quoted",
+       {"--pin", "-va"},
+       "flag needs an argument: --pin (the word after it is a flag; write --pin=VALUE to mean it)",
+       {}},
+      {"a secret flag before a flag's bare name quotes the name",
+       {"--pin", "--verbose"},
+       "flag needs an argument: --pin (--verbose is a flag; write --pin=--verbose to mean it)",
+       {}},
+      {"a value after a credential flag is not quoted",
+       {"--token", "--limit=5"},
+       "flag needs an argument: --token (the word after it is a flag; write --token=VALUE to mean it)",
+       {}},
+      {"a bundle with a letter of no flag", {"--name", "-vz"}, "", {{"name", "-vz"}, {"verbose", "false"}}},
+      {"a bundle of a boolean and a value", {"--name", "-vtrue"}, "", {{"name", "-vtrue"}, {"verbose", "false"}}},
+      {"a boolean with a bare equals", {"--name", "-v="}, "", {{"name", "-v="}, {"verbose", "false"}}},
+      {"a name of no flag with a value attached", {"--name", "--bogus=1"}, "", {{"name", "--bogus=1"}}},
+      {"a digit after the dash", {"--name", "-5x"}, "", {{"name", "-5x"}}},
+      {"a flag with a value attached after the equals form", {"--name=--limit=5"}, "", {{"name", "--limit=5"}, {"limit", "20"}}},
       {"a double dash", {"--name", "--"}, "", {{"name", "--"}}},
       {"a lone dash", {"--name", "-"}, "", {{"name", "-"}}},
       {"three dashes", {"--name", "---verbose"}, "", {{"name", "---verbose"}}},
@@ -414,6 +471,7 @@ TEST(FlagSetTest, AFlagOfTheSetIsNoValueOfTheFlagBefore) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto fs = MakeCredentialSet();
+    fs->String("pin", "p", "", "a secret that is no credential")->secret = true;
     const Error err = fs->Parse(c.args);
     EXPECT_EQ(err.Text(), c.error);
     for (const auto& [flag, value] : c.values) EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
