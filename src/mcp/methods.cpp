@@ -322,6 +322,11 @@ Reply Session::CallTool(const Incoming& in) {
 
 namespace {
 
+int64_t UnixNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 Reply ReplyOf(TaskAnswer answer) {
   if (answer.code != 0) return Reply::Error(answer.code, std::move(answer.message));
   Reply reply = Reply::Result(std::move(answer.result));
@@ -405,12 +410,14 @@ Reply Session::CancelTask(const Incoming& in) {
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, revision_.standalone));
+  const auto key = ReadWaitTaskId(*id);
+  if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
-  if (revision_.standalone && ReadWaitTaskId(*id)) return Reply::Result(Object().Done());
+  if (revision_.standalone && key) return Reply::Result(Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
-  if (ReadWaitTaskId(*id)) {
+  if (key) {
     return Reply::Error(kInvalidParams,
                         Format("cannot cancel task %q: this server process reads nothing of it, and its job goes on at "
                                "the gateway (only the job's own cancel operation cancels it)",
@@ -430,6 +437,8 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   }
   auto key = ReadWaitTaskId(id);
   if (!key) return Reply::Error(kInvalidParams, Format("unknown task %q: %s", id, key.error().Text()));
+  const int64_t nowMs = UnixNowMs();
+  if (!MadeBy(*key, nowMs)) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // The task's tool as a call of it is: offered by this server and let through by its guards; its job's ids are the
   // get's arguments, refused as that tool refuses them.
   const Tool* tool = Listed(key->tool);
@@ -452,7 +461,10 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   auto arguments = json::Document::Parse(WaitArgumentsOf(*key));
   if (!arguments) return Reply::Error(kInvalidParams, Format("task %q names no job of %s", id, key->tool));
   std::vector<std::string> warnings;
-  ToolCalls::Made made = calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings);
+  // The wait goes on from where the process that made it would be: its deadline counts from when the task was made.
+  const auto spent = std::chrono::milliseconds(std::max<int64_t>(nowMs - key->createdMs, 0));
+  ToolCalls::Made made =
+      calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings, false, spent);
   if (!made.call) {
     return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }

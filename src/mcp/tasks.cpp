@@ -152,6 +152,10 @@ Result<WaitTaskKey> ReadWaitTaskId(std::string_view id) {
   return key;
 }
 
+bool MadeBy(const WaitTaskKey& key, int64_t nowMs) {
+  return key.createdMs >= 0 && key.createdMs <= nowMs + kTaskClockSkewMs;
+}
+
 std::string ProcessTaskId(std::string_view nonce) { return std::string(kProcessPrefix) + std::string(nonce); }
 bool IsProcessTaskId(std::string_view id) { return id.starts_with(kProcessPrefix); }
 

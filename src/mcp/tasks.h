@@ -56,6 +56,14 @@ struct WaitTaskKey {
 std::string WaitTaskId(const WaitTaskKey& key);
 // The key an id carries; an error saying why the id is none of a waiting task's.
 Result<WaitTaskKey> ReadWaitTaskId(std::string_view id);
+// How far ahead of this process's clock a waiting task's time may be, since the process that made it may have read
+// another clock: a few seconds. A later time is none this server wrote.
+inline constexpr int64_t kTaskClockSkewMs = 5000;
+// Whether the key's time is one a task of this server could have been made at by nowMs.
+bool MadeBy(const WaitTaskKey& key, int64_t nowMs);
+// What refuses an id whose time is not such a time: it does not repeat the id.
+inline constexpr std::string_view kUnmadeTask =
+    "unknown task: its id names a time later than now, when no task of this server was made";
 // "p1." and the nonce: a task kept only by the process that made it (a walk's, a single call's, a wait whose job the
 // call's own answer names).
 std::string ProcessTaskId(std::string_view nonce);
