@@ -282,8 +282,6 @@ Reply Session::CallTool(const Incoming& in) {
   // In 2026-07-28 the server decides, for a client that declared the extension: a call that waits or walks runs as a
   // task, whose progress no one is told of (the extension has none for tasks).
   const bool decided = revision_.standalone && TasksExtension() && BecomesTask(tool, *arguments);
-  // A task is answered at once with its handle: nobody is asked about its call, which the guards refuse as before.
-  taskAsked_ = task != nullptr || decided;
   if (task != nullptr && task->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "tools/call takes its task as an object: params.task");
   }
@@ -298,7 +296,12 @@ Reply Session::CallTool(const Incoming& in) {
       return reply;
     }
     if (task == nullptr || reply.code != 0) return reply;
-    reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    // A call the guards leave to a person is a task waiting for the answer, which its question is related to.
+    if (reply.call && !reply.ask.empty()) {
+      reply.result = store_->Asking(std::move(reply.result), reply.call.get(), reply.ask);
+    } else {
+      reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    }
     reply.task = true;
     reply.progress = true;
     return reply;
@@ -482,7 +485,7 @@ Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& argu
   Reply reply;
   reply.progress = progress.has_value();
   // A request that stands alone declares what its client can do in its own _meta.
-  bool canAsk = asksInForms_ && !taskAsked_;
+  bool canAsk = asksInForms_;
   if (revision_.standalone) {
     auto declared = json::Document::Parse(revision_.clientCapabilities);
     canAsk = declared && AsksInForms(&declared->root());
