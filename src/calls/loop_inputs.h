@@ -54,6 +54,9 @@ struct WaitFlags {
   std::optional<std::chrono::nanoseconds> deadline;
   std::chrono::nanoseconds interval = std::chrono::seconds(2);
   bool intervalGiven = false;
+  // How long the wait had already run elsewhere before this run took it up (a tool server's task read again by a
+  // later process): its deadline counts from then, and a wait whose deadline has passed ends at once, reading nothing.
+  std::chrono::nanoseconds spent{0};
 };
 
 

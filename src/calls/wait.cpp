@@ -215,7 +215,7 @@ class Wait final : public JobWait {
     if (Error err = CheckNeeds()) return EndNow(err);
     started_ = driver_.Now();
     startedAt_ = process_.UnixNow();
-    if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
+    if (deadline_) deadlineAt_ = DeadlineAt();
     if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
     if (desc_.Operation != row_.Operation) {
       phase_ = Phase::kOwnCall;
@@ -227,6 +227,7 @@ class Wait final : public JobWait {
       phase_ = Phase::kPreview;
       return LoopStep::Call(*row_.Operation, pollRequest_, ownSecurity_);
     }
+    if (Over()) return LoopStep::End();
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
 
@@ -303,13 +304,27 @@ class Wait final : public JobWait {
     if (Error err = Resolve()) return EndNow(err);
     started_ = driver_.Now();
     startedAt_ = process_.UnixNow();
-    if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
+    if (deadline_) deadlineAt_ = DeadlineAt();
     ids_ = std::move(ids);
     MakePollRequest();
     sawNotFinal_ = true;
+    if (Over()) return LoopStep::End();
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
   const output::Target& target() const { return driver_.target(); }
+
+  // The deadline from now, less what the wait spent before this run took it up.
+  WaitClock::time_point DeadlineAt() const {
+    const nanoseconds left = flags_.spent < *deadline_ ? *deadline_ - flags_.spent : nanoseconds(0);
+    return SaturatingLater(started_, left);
+  }
+
+  // A wait taken up after its deadline has ended there: it reads nothing more, as the run that began it would not.
+  bool Over() {
+    if (flags_.spent <= nanoseconds(0) || !deadlineAt_ || driver_.Now() < *deadlineAt_) return false;
+    TimedOut();
+    return true;
+  }
 
   // The command ends at once with err (none: with nothing more to show).
   LoopStep EndNow(Error err) {
@@ -551,6 +566,9 @@ class Wait final : public JobWait {
   std::string Standing() const {
     // A job no read has shown yet because the gateway holds the reads off is said to be so.
     const std::string state = !state_.empty() ? state_ : !note_.empty() ? note_ : "not yet seen";
+    if (polls_ == 0 && flags_.spent > nanoseconds(0)) {
+      return "not read again: its deadline had passed when this process took up the wait";
+    }
     if (polls_ == 0) return state + ", not yet polled";
     return Format("%s after %d %s", state, polls_, polls_ == 1 ? "poll" : "polls");
   }

@@ -45,7 +45,8 @@ bool RequestAsker::Answered(const Incoming& in) {
 
 bool RequestAsker::Cancelled(std::string_view id) {
   for (auto it = held_.begin(); it != held_.end(); ++it) {
-    if (it->asked.id != id) continue;
+    // A task's request id is the client's again once the task answered it.
+    if (it->asked.id != id || it->asked.task) continue;
     Withdraw(*it, "the call was cancelled");
     held_.erase(it);
     return true;
@@ -55,11 +56,13 @@ bool RequestAsker::Cancelled(std::string_view id) {
 
 void RequestAsker::Due(http::Clock::time_point now) {
   for (auto it = held_.begin(); it != held_.end();) {
-    if (now < it->until) {
+    const bool cancelled = it->asked.call->cancelled();
+    if (now < it->until && !cancelled) {
       ++it;
       continue;
     }
-    Withdraw(*it, "no answer came in time: the call was not sent");
+    Withdraw(*it, cancelled ? "the task was cancelled: the call was not sent"
+                            : "no answer came in time: the call was not sent");
     AskedCall asked = std::move(it->asked);
     it = held_.erase(it);
     settle_(std::move(asked), false);
@@ -84,7 +87,8 @@ void RequestAsker::EndAll(bool tell) {
 }
 
 bool RequestAsker::Holds(std::string_view id) const {
-  return std::any_of(held_.begin(), held_.end(), [id](const Held& held) { return held.asked.id == id; });
+  return std::any_of(held_.begin(), held_.end(),
+                     [id](const Held& held) { return held.asked.id == id && !held.asked.task; });
 }
 
 void RequestAsker::Each(const std::function<void(ToolCall& call)>& fn) const {

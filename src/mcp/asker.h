@@ -29,6 +29,7 @@ struct AskedCall {
   bool progress = false;  // the request asked for progress
   std::string refusal;    // the result that "Do not send" answers: the guard's refusal
   std::string form;       // the params of elicitation/create that ask the person
+  bool task = false;      // the call is a task's: its request was answered with the task, which tasks/cancel ends
 };
 
 // The asker of the revisions that let a server send requests of its own (2025-11-25, 2025-06-18): an
@@ -52,7 +53,8 @@ class RequestAsker {
   // The client cancelled the tools/call: it is dropped, unanswered, and the client told that the question is over.
   // False when no call held has the id.
   bool Cancelled(std::string_view id);
-  // The calls whose time to answer is over are settled "Do not send", and the client is told the question is over.
+  // The calls whose time to answer is over, and those cancelled meanwhile (a task's, by tasks/cancel), are settled
+  // "Do not send", and the client is told the question is over.
   void Due(http::Clock::time_point now);
   // When the next time to answer is over; none while nothing is held.
   std::optional<http::Clock::time_point> DueAt() const;

@@ -413,6 +413,8 @@ calls::LoopStep ToolCall::Start() {
   if (wait_ != nullptr) {
     StepOf step(notices_, progress());
     calls::LoopStep first = wait_->Start();
+    // A wait taken up after its deadline ends there, as a wait that ran out does.
+    if (first.kind == calls::LoopStep::Kind::kEnd && loop_.wait.spent.count() > 0) return steps_.HandOn(*wait_, first);
     // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
     if (first.kind == calls::LoopStep::Kind::kEnd) return first;
     const cli::CommandDesc& desc = *tool_->command;
@@ -746,7 +748,7 @@ ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
 
 ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::Node& arguments,
                                 std::optional<std::string> progressToken, std::vector<std::string>& warnings,
-                                bool canAsk) {
+                                bool canAsk, std::chrono::nanoseconds spent) {
   Made made;
   // A refusal the --confirm- flags leave to a person is a question, when the client can ask one: the call is made as
   // if the guards let it, and any other refusal of it is answered at once, since nothing would be sent either way.
@@ -786,6 +788,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
   if (!loop) return Refusing(loop.error());
+  loop->wait.spent = spent;
   // The files the arguments name, open from their check to their read.
   flagutil::OpenedFiles opened;
   std::optional<json::Document> added;

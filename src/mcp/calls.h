@@ -211,9 +211,10 @@ class ToolCalls {
     std::optional<Question> ask;
   };
   // progressToken: the request's, as received, when it asked for progress. canAsk: the client can ask its person, so
-  // that a refusal a --confirm- flag leaves to one is a question instead.
+  // that a refusal a --confirm- flag leaves to one is a question instead. spent: how long its wait ran before this
+  // process took it up (a task read again), which its deadline counts.
   Made Make(std::string id, const Tool& tool, const json::Node& arguments, std::optional<std::string> progressToken,
-            std::vector<std::string>& warnings, bool canAsk = false);
+            std::vector<std::string>& warnings, bool canAsk = false, std::chrono::nanoseconds spent = {});
 
   // The driver the walks and the waits go on.
   void Attach(calls::LoopDriver& driver) { driver_ = &driver; }

@@ -18,8 +18,9 @@ namespace vorn::mcp {
 
 namespace {
 
-// The most of one id the message shows: a person reads it in a dialog.
+// The most of one argument's value the message shows, and of all of them: a person reads it in a dialog.
 constexpr size_t kIdShown = 200;
+constexpr size_t kArgumentsShown = 2048;
 
 // The start of text that holds at most most bytes and ends on a character's boundary, with "…" when it was cut.
 std::string Shortened(std::string_view text) {
@@ -103,33 +104,41 @@ std::string Question::Form(bool withMode) const {
 Question AskAbout(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
                   std::string_view does, std::string_view lacks, const Redaction& redaction) {
   const sdk::utils::OperationDesc& op = *tool.command->Operation;
-  // The ids, in the order the path names them.
-  struct Id {
-    size_t at;
+  // Every argument as given, "name: value" with the value as JSON: the ids first, in the order the path names them,
+  // then the others in the call's order, so that the person sees what the call would send.
+  struct Given {
+    size_t at;  // where the path names it; npos: it names no id
+    size_t order;
     std::string text;
   };
-  std::vector<Id> ids;
-  for (const flagutil::FlagMeta& row : rows) {
-    const std::string name = PathParamName(op, row);
-    if (name.empty()) continue;
-    const size_t at = op.PathTemplate.find("{" + name + "}");
-    const json::Node* value = arguments.Find(row.FlagName);
-    if (at == std::string_view::npos || value == nullptr || value->IsNull()) continue;
-    std::string shown = row.Secret                           ? std::string("[REDACTED]")
-                        : value->type == json::Type::String ? Quote(Shortened(value->str()))
-                                                             : Shortened(value->raw());
-    ids.push_back({at, name + " " + shown});
+  std::vector<Given> given;
+  for (const json::Member& m : arguments.members()) {
+    const flagutil::FlagMeta* row = nullptr;
+    for (const flagutil::FlagMeta& r : rows) {
+      if (r.FlagName == m.key) row = &r;
+    }
+    size_t at = std::string_view::npos;
+    if (row != nullptr) {
+      if (const std::string name = PathParamName(op, *row); !name.empty()) at = op.PathTemplate.find("{" + name + "}");
+    }
+    const std::string value = row != nullptr && row->Secret
+                                  ? std::string("[REDACTED]")
+                                  : Shortened(Compact(m.value->raw()).value_or(std::string(m.value->raw())));
+    given.push_back({at, given.size(), std::string(m.key) + ": " + value});
   }
-  std::sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) { return a.at < b.at; });
+  std::stable_sort(given.begin(), given.end(), [](const Given& a, const Given& b) { return a.at < b.at; });
   std::string named;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    named += i == 0 ? ", " : i + 1 == ids.size() ? " and " : ", ";
-    named += ids[i].text;
+  size_t shown = 0;
+  for (const Given& g : given) {
+    if (named.size() + g.text.size() + 2 > kArgumentsShown) break;
+    named += (shown++ == 0 ? "" : ", ") + g.text;
   }
+  if (given.empty()) named = "no arguments";
+  if (shown < given.size()) named += Format(", … (%d more not shown)", given.size() - shown);
   Question q;
   q.message = redaction.Apply(Format(
-      "Send %s (%s %s%s)? It %s, and the server was started without %s: it sends this call once if you accept, "
-      "and nothing if you decline.",
+      "Send %s (%s %s) with %s? It %s, and the server was started without %s: it sends this call once if you "
+      "accept, and nothing if you decline.",
       tool.name, op.HTTPMethod, op.PathTemplate, named, does, lacks));
   return q;
 }

@@ -30,8 +30,9 @@ struct Question {
   std::string Form(bool withMode) const;
 };
 
-// The question about a call of the tool: the operation, its method and path and the ids the call names (the path
-// parameters' values, as the call's arguments give them, secrets masked), and what the guard says it does.
+// The question about a call of the tool: the operation, its method and path, every argument the call gives as
+// "name: value" (the value as JSON, cut at 200 bytes; the ids first, in the path's order; at most 2 KB of them, secrets
+// masked), and what the guard says it does.
 // does: "deletes, cancels, terminates, revokes or rolls back"; lacks: what the server was not started with.
 Question AskAbout(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
                   std::string_view does, std::string_view lacks, const Redaction& redaction);

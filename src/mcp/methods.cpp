@@ -278,8 +278,6 @@ Reply Session::CallTool(const Incoming& in) {
   // In 2026-07-28 the server decides, for a client that declared the extension: a call that waits or walks runs as a
   // task, whose progress no one is told of (the extension has none for tasks).
   const bool decided = revision_.standalone && TasksExtension() && BecomesTask(tool, *arguments);
-  // A task is answered at once with its handle: nobody is asked about its call, which the guards refuse as before.
-  taskAsked_ = task != nullptr || decided;
   if (task != nullptr && task->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "tools/call takes its task as an object: params.task");
   }
@@ -294,7 +292,12 @@ Reply Session::CallTool(const Incoming& in) {
       return reply;
     }
     if (task == nullptr || reply.code != 0) return reply;
-    reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    // A call the guards leave to a person is a task waiting for the answer, which its question is related to.
+    if (reply.call && !reply.ask.empty()) {
+      reply.result = store_->Asking(std::move(reply.result), reply.call.get(), reply.ask);
+    } else {
+      reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+    }
     reply.task = true;
     reply.progress = true;
     return reply;
@@ -317,6 +320,11 @@ Reply Session::CallTool(const Incoming& in) {
 }
 
 namespace {
+
+int64_t UnixNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 Reply ReplyOf(TaskAnswer answer) {
   if (answer.code != 0) return Reply::Error(answer.code, std::move(answer.message));
@@ -401,12 +409,14 @@ Reply Session::CancelTask(const Incoming& in) {
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, revision_.standalone));
+  const auto key = ReadWaitTaskId(*id);
+  if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
-  if (revision_.standalone && ReadWaitTaskId(*id)) return Reply::Result(Object().Done());
+  if (revision_.standalone && key) return Reply::Result(Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
-  if (ReadWaitTaskId(*id)) {
+  if (key) {
     return Reply::Error(kInvalidParams,
                         Format("cannot cancel task %q: this server process reads nothing of it, and its job goes on at "
                                "the gateway (only the job's own cancel operation cancels it)",
@@ -426,6 +436,8 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   }
   auto key = ReadWaitTaskId(id);
   if (!key) return Reply::Error(kInvalidParams, Format("unknown task %q: %s", id, key.error().Text()));
+  const int64_t nowMs = UnixNowMs();
+  if (!MadeBy(*key, nowMs)) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // The task's tool as a call of it is: offered by this server and let through by its guards; its job's ids are the
   // get's arguments, refused as that tool refuses them.
   const Tool* tool = Listed(key->tool);
@@ -448,7 +460,10 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   auto arguments = json::Document::Parse(WaitArgumentsOf(*key));
   if (!arguments) return Reply::Error(kInvalidParams, Format("task %q names no job of %s", id, key->tool));
   std::vector<std::string> warnings;
-  ToolCalls::Made made = calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings);
+  // The wait goes on from where the process that made it would be: its deadline counts from when the task was made.
+  const auto spent = std::chrono::milliseconds(std::max<int64_t>(nowMs - key->createdMs, 0));
+  ToolCalls::Made made =
+      calls_.Make(in.id, *get, arguments->root(), std::string(kUntoldToken), warnings, false, spent);
   if (!made.call) {
     return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
@@ -466,7 +481,7 @@ Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& argu
   Reply reply;
   reply.progress = progress.has_value();
   // A request that stands alone declares what its client can do in its own _meta.
-  bool canAsk = asksInForms_ && !taskAsked_;
+  bool canAsk = asksInForms_;
   if (revision_.standalone) {
     auto declared = json::Document::Parse(revision_.clientCapabilities);
     canAsk = declared && AsksInForms(&declared->root());

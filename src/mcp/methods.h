@@ -139,7 +139,6 @@ class Session {
   Revision revision_;                       // the request's being dispatched
   TaskStore* store_ = nullptr;
   bool tasks_ = false;                        // the client speaks tasks, and the server said it does
-  bool taskAsked_ = false;                    // the call being dispatched asked to run as a task
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };

@@ -242,7 +242,12 @@ bool ToolSource::InUse(std::string_view id) const {
 }
 
 void ToolSource::Settled(AskedCall asked, bool send) {
-  if (!send) {
+  // A task cancelled while its person was asked has ended already; one answered goes on, or ends with its refusal.
+  if (asked.call->cancelled()) return tasks_.Ended(*asked.call, std::nullopt);
+  if (tasks_.Holds(*asked.call)) {
+    tasks_.Answered(*asked.call, send);
+    if (!send) return;
+  } else if (!send) {
     if (!transport_.failed()) Answer(asked.id, asked.refusal);
     return;
   }
@@ -265,11 +270,14 @@ void ToolSource::Request(const Incoming& in) {
   }
   // A call the guards leave to a person waits for the answer, held apart from the calls that go.
   if (!reply.ask.empty() && driver_ != nullptr) {
+    // A task's call is answered with its task before its question is asked, which names the task.
+    if (reply.task) Answer(in.id, reply.result);
     asks_.Ask(AskedCall{.id = in.id,
                         .call = std::move(reply.call),
                         .progress = reply.progress,
                         .refusal = std::move(reply.result),
-                        .form = std::move(reply.ask)},
+                        .form = std::move(reply.ask),
+                        .task = reply.task},
               driver_->Now());
     return;
   }

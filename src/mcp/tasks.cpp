@@ -34,7 +34,7 @@ bool IsHex(std::string_view s) {
 }
 
 std::string_view StatusName(int status) {
-  static constexpr std::string_view kNames[] = {"working", "completed", "failed", "cancelled"};
+  static constexpr std::string_view kNames[] = {"working", "completed", "failed", "cancelled", "input_required"};
   return kNames[status];
 }
 
@@ -150,6 +150,10 @@ Result<WaitTaskKey> ReadWaitTaskId(std::string_view id) {
     return Fail(Bad("it lacks the tool, the job, the time or the nonce a task id has"));
   }
   return key;
+}
+
+bool MadeBy(const WaitTaskKey& key, int64_t nowMs) {
+  return key.createdMs >= 0 && key.createdMs <= nowMs + kTaskClockSkewMs;
 }
 
 std::string ProcessTaskId(std::string_view nonce) { return std::string(kProcessPrefix) + std::string(nonce); }
@@ -323,6 +327,32 @@ std::string TaskStore::Begin(std::string result, ToolCall* call, bool standalone
   return out;
 }
 
+std::string TaskStore::Asking(std::string refusal, ToolCall* call, std::string& form) {
+  // Its call may never be sent: no later process could read a job for it.
+  std::string id = ProcessTaskId(TaskNonce());
+  Task& task = Add(id, call, now_());
+  task.status = Status::kInputRequired;
+  task.result = std::move(refusal);
+  task.message = "waiting for the person's answer: the call is sent once if they accept, and nothing is sent otherwise";
+  // The question is the task's, as every message of a task says.
+  const size_t end = form.rfind('}');
+  if (end != std::string::npos) {
+    const std::string meta = Object().Raw(kRelatedTaskKey, Object().String("taskId", id).Done()).Done();
+    form = form.substr(0, end) + ",\"_meta\":" + meta + form.substr(end);
+  }
+  return Object().Raw("task", TaskJSON(task)).Done();
+}
+
+void TaskStore::Answered(const ToolCall& call, bool send) {
+  Task* task = Of(call);
+  if (task == nullptr || task->status != Status::kInputRequired) return;
+  task->status = Status::kWorking;
+  task->message.clear();
+  if (!send) return Finished(*task);
+  task->result.clear();
+  task->updatedMs = now_();
+}
+
 void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
                         bool result, bool standalone) {
   Task& task = Add(std::move(id), call, key.createdMs);
@@ -423,7 +453,7 @@ TaskAnswer TaskStore::Get(std::string_view id, bool standalone) {
 TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
-  if (task->status == Status::kWorking) {
+  if (Open(task->status)) {
     task->waiters.push_back(requestId);
     return {.later = true};
   }
@@ -435,15 +465,17 @@ TaskAnswer TaskStore::Cancel(std::string_view id, bool standalone) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   // 2026-07-28 acknowledges a cancel whatever the task's end: a task that ended stays as it ended.
-  if (standalone && task->status != Status::kWorking) return {.result = Object().Done()};
-  if (task->status != Status::kWorking) {
+  if (standalone && !Open(task->status)) return {.result = Object().Done()};
+  if (!Open(task->status)) {
     return {
         .code = kInvalidParams,
         .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
   }
   ToolCall* call = task->call;
+  const bool asking = task->status == Status::kInputRequired;
   task->status = Status::kCancelled;
-  task->message = call != nullptr && call->wait() != nullptr
+  task->message = asking ? "the task was cancelled before its person answered: nothing was sent"
+                  : call != nullptr && call->wait() != nullptr
                       ? "the task was cancelled: its reads of the job ended, and the job goes on at the gateway (only "
                         "the job's own cancel operation cancels it)"
                       : "the task was cancelled: its calls ended";
@@ -456,7 +488,8 @@ TaskAnswer TaskStore::Cancel(std::string_view id, bool standalone) {
 void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {
   Task* task = Of(call);
   if (task == nullptr) return;
-  if (task->status == Status::kWorking) {
+  if (Open(task->status)) {
+    task->status = Status::kWorking;
     if (result) {
       task->result = std::move(*result);
     } else {
@@ -470,7 +503,8 @@ void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {
 
 void TaskStore::Turned(bool inputEnded) {
   for (auto& [id, task] : tasks_) {
-    if (task.call == nullptr) continue;
+    // A task whose person is asked ends as the question does, at the latest when input ends.
+    if (task.call == nullptr || task.status == Status::kInputRequired) continue;
     if (!task.readers.empty() && task.call->answers() > 0) {
       for (const auto& [reader, standalone] : task.readers) write_(ResultMessage(reader, Read(task, standalone)));
       task.readers.clear();

@@ -56,6 +56,14 @@ struct WaitTaskKey {
 std::string WaitTaskId(const WaitTaskKey& key);
 // The key an id carries; an error saying why the id is none of a waiting task's.
 Result<WaitTaskKey> ReadWaitTaskId(std::string_view id);
+// How far ahead of this process's clock a waiting task's time may be, since the process that made it may have read
+// another clock: a few seconds. A later time is none this server wrote.
+inline constexpr int64_t kTaskClockSkewMs = 5000;
+// Whether the key's time is one a task of this server could have been made at by nowMs.
+bool MadeBy(const WaitTaskKey& key, int64_t nowMs);
+// What refuses an id whose time is not such a time: it does not repeat the id.
+inline constexpr std::string_view kUnmadeTask =
+    "unknown task: its id names a time later than now, when no task of this server was made";
 // "p1." and the nonce: a task kept only by the process that made it (a walk's, a single call's, a wait whose job the
 // call's own answer names).
 std::string ProcessTaskId(std::string_view nonce);
@@ -98,6 +106,13 @@ class TaskStore {
   // as the task's; none: result is what it was answered with at once (a refusal: a task that failed). standalone: the
   // request was of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task").
   std::string Begin(std::string result, ToolCall* call, bool standalone = false);
+  // A task-augmented call the guards leave to a person: a task of this process alone, made waiting for the answer
+  // (input_required), which refusal ends unless the person accepts; form, the params of the elicitation/create that
+  // asks, is given the task it is related to. What answers the call at once (its CreateTaskResult).
+  std::string Asking(std::string refusal, ToolCall* call, std::string& form);
+  // The person answered about the task's call: send, it goes on as any task's call (working); else the task ends with
+  // its refusal.
+  void Answered(const ToolCall& call, bool send);
   // A waiting task of an earlier process read again here: call waits for its job; the request of requestId
   // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then, as its revision
   // writes the answer (standalone: 2026-07-28, whole).
@@ -121,13 +136,15 @@ class TaskStore {
   void Turned(bool inputEnded);
 
  private:
-  enum class Status : uint8_t { kWorking, kCompleted, kFailed, kCancelled };
+  enum class Status : uint8_t { kWorking, kCompleted, kFailed, kCancelled, kInputRequired };
+  // Not yet ended: under way, or waiting for its person's answer.
+  static bool Open(Status status) { return status == Status::kWorking || status == Status::kInputRequired; }
   struct Task {
     std::string id;
     ToolCall* call = nullptr;  // while it runs or waits for a slot
     Status status = Status::kWorking;
     std::string message;  // the status's message once the task ended
-    std::string result;   // the tools/call result once ended
+    std::string result;   // the tools/call result once ended; while its person is asked, the refusal
     int64_t createdMs = 0, updatedMs = 0;
     int64_t pollMs = 1000;
     // tasks/get requests waiting for the first read: their ids, and whether each stood alone (2026-07-28).

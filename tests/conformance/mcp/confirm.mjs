@@ -60,7 +60,7 @@ test('accepted, a destructive call is sent once, after one question naming its o
   const [q] = s.asked;
   assert.equal(q.mode, 'form');
   assert.deepEqual(q.requestedSchema, {type: 'object', properties: {}});
-  for (const part of ['agents_delete', 'DELETE /api/v1/agents/{agent_id}', 'agent_id "agt_1"', '--allow-destructive']) {
+  for (const part of ['agents_delete', 'DELETE /api/v1/agents/{agent_id}', 'agent-id: "agt_1"', '--allow-destructive']) {
     assert.ok(q.message.includes(part), `${part} in ${q.message}`);
   }
   // Asked once per call: the next call is asked again.

@@ -125,6 +125,77 @@ test('a second server process answers tasks/get of a task the first made, readin
   }
 });
 
+test('a later process ends a waiting task at the deadline its first process gave it, and after it reads nothing', async () => {
+  gw.answer = batchAnswers(['in_progress']);
+  gw.take();
+  const timeout = 6000;
+  const first = await startServer(args, env, speaks);
+  let taskId;
+  let made;
+  try {
+    const created = await first.client.request(
+        {
+          method: 'tools/call',
+          params: {
+            name: 'llm_batches_get',
+            arguments: {'batch-id': 'batch_1', 'wait-for': 'completed', 'wait-interval': '200ms', 'wait-timeout': '6s'},
+            task: {},
+          },
+        },
+        sdk.CreateTaskResultSchema);
+    taskId = created.task.taskId;
+    made = Date.parse(created.task.createdAt);
+    await gw.arrived(1);
+  } finally {
+    await first.close();
+  }
+  // The second process starts well after the first made the task: its wait has only what is left of the 6 s.
+  await new Promise((ok) => setTimeout(ok, Math.max(0, made + 2500 - Date.now())));
+  const second = await startServer(args, env, speaks);
+  try {
+    const working = await second.client.experimental.tasks.getTask(taskId);
+    assert.equal(working.status, 'working', JSON.stringify(working));
+    const result = await second.client.experimental.tasks.getTaskResult(taskId, sdk.CallToolResultSchema);
+    const ended = Date.now() - made;
+    assert.equal(result.isError, true, textOf(result));
+    const failure = JSON.parse(result.content[0].text);
+    assert.equal(failure.error_reason, 'CLI_ASYNC_TIMEOUT');
+    assert.match(failure.error, /^batch batch_1 did not reach completed within 6s: it was in_progress after \d+ polls?/);
+    // Six seconds from when the task was made, not from when this process took it up.
+    assert.ok(ended >= timeout - 500 && ended < timeout + 1500, `ended ${ended} ms after the task was made`);
+    const done = await second.client.experimental.tasks.getTask(taskId);
+    assert.equal(done.status, 'failed');
+  } finally {
+    await second.close();
+  }
+  gw.take();
+  const third = await startServer(args, env, speaks);
+  try {
+    const failed = await third.client.experimental.tasks.getTask(taskId);
+    assert.equal(failed.status, 'failed', JSON.stringify(failed));
+    assert.match(failed.statusMessage, /within 6s: it was not read again: its deadline had passed/);
+    const result = await third.client.experimental.tasks.getTaskResult(taskId, sdk.CallToolResultSchema);
+    assert.equal(JSON.parse(result.content[0].text).error_reason, 'CLI_ASYNC_TIMEOUT');
+    assert.equal(gw.take().length, 0, 'nothing read after the deadline');
+  } finally {
+    await third.close();
+  }
+  // A time later than now is none this server wrote: refused, the id not repeated back.
+  const later = {tool: 'llm_batches_get', job: {'batch-id': 'batch_1'}, created: Date.now() + 60000, nonce: '0123456789abcdef'};
+  const forged = 'w1.' + Buffer.from(JSON.stringify(later)).toString('base64url');
+  const fourth = await startServer(args, env, speaks);
+  try {
+    await assert.rejects(fourth.client.experimental.tasks.getTask(forged), (e) => {
+      assert.match(e.message, /its id names a time later than now/);
+      assert.ok(!e.message.includes(forged));
+      return true;
+    });
+    assert.equal(gw.take().length, 0);
+  } finally {
+    await fourth.close();
+  }
+});
+
 test('tasks/cancel ends the task\'s reads and sends no cancel to the gateway', async () => {
   gw.answer = batchAnswers(['in_progress']);
   gw.take();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,28 @@ TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfTheServerCarries) {
     auto read = ReadWaitTaskId(c.id);
     ASSERT_FALSE(read) << c.id;
     EXPECT_NE(read.error().Text().find(c.says), std::string::npos) << c.id << ": " << read.error().Text();
+  }
+}
+
+TEST(WaitTaskId, IsMadeByNowGiveOrTakeTheClocksSkew) {
+  constexpr int64_t kNow = 1767225600000;
+  const struct {
+    int64_t created;
+    bool made;
+  } cases[] = {
+      {0, true},
+      {kNow - 1, true},
+      {kNow, true},
+      {kNow + kTaskClockSkewMs, true},
+      {kNow + kTaskClockSkewMs + 1, false},
+      {253402300799000, false},  // 9999-12-31T23:59:59Z: later than now
+      {INT64_MAX, false},
+      {-1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MadeBy({.tool = "t", .job = {{"a", "b"}}, .createdMs = c.created, .nonce = "0123456789abcdef"}, kNow),
+              c.made)
+        << c.created;
   }
 }
 
