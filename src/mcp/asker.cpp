@@ -45,7 +45,7 @@ bool RequestAsker::Answered(const Incoming& in) {
 
 bool RequestAsker::Cancelled(std::string_view id) {
   for (auto it = held_.begin(); it != held_.end(); ++it) {
-    if (it->asked.id != id) continue;
+    if (!SameId(it->asked.id, id)) continue;
     Withdraw(*it, "the call was cancelled");
     held_.erase(it);
     return true;
@@ -84,7 +84,7 @@ void RequestAsker::EndAll(bool tell) {
 }
 
 bool RequestAsker::Holds(std::string_view id) const {
-  return std::any_of(held_.begin(), held_.end(), [id](const Held& held) { return held.asked.id == id; });
+  return std::any_of(held_.begin(), held_.end(), [id](const Held& held) { return SameId(held.asked.id, id); });
 }
 
 void RequestAsker::Each(const std::function<void(ToolCall& call)>& fn) const {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/strings.h"
+#include "mcp/catalogue.h"
 #include "mcp/tools.h"
 
 namespace vorn::mcp {
@@ -295,7 +296,7 @@ KeySource QueryKey(const Tool& tool, std::string_view param) {
   return out;
 }
 
-NextTools NextToolsOf(const Tool& tool) {
+NextTools NextToolsOf(const Tool& tool, const Offered& offered) {
   const Collections& x = TheCollections();
   NextTools out;
   const Tool* get = nullptr;
@@ -325,14 +326,14 @@ NextTools NextToolsOf(const Tool& tool) {
     noun = use->Wait->Noun;
   }
   std::vector<std::string> parts;
-  if (get != nullptr) {
-    out.tools.push_back(get);
-    parts.push_back(get->name + (get == poll ? " (wait: true waits for the " + std::string(noun) + ")" : ""));
-  }
-  if (poll != nullptr && poll != get) {
-    out.tools.push_back(poll);
-    parts.push_back(poll->name + " (wait: true waits for the " + std::string(noun) + ")");
-  }
+  auto add = [&](const Tool* next, bool waits) {
+    const std::string way = next != nullptr ? offered.Named(*next) : std::string();
+    if (way.empty()) return;
+    out.tools.push_back(next);
+    parts.push_back(way + (waits ? " (wait: true waits for the " + std::string(noun) + ")" : ""));
+  };
+  add(get, get == poll);
+  if (poll != get) add(poll, true);
   if (!parts.empty()) out.text = "Next: " + Join(parts, "; ") + ".";
   return out;
 }

@@ -378,7 +378,8 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
        R"j(where to go on (at most 10000)","maximum":10000,"minimum":1,"type":"integer"})j"},
       {"llm_batches_get", "wait-timeout",
        R"j({"default":"50s","description":"The longest the whole wait may take, such as 30m (implies wait; default )j"
-       R"j(50s)","type":"string"})j"},
+       R"j(50s). A call whose request sends no progressToken waits 50s at most; a longer wait runs as a task or with )j"
+       R"j(a progressToken in the request's _meta","type":"string"})j"},
       {"llm_batches_get", "wait-interval",
        R"j({"description":"The first pause between reads of the batch while waiting, which grows while nothing )j"
        R"j(changes (needs wait, wait-for or wait-timeout; default 2s)","type":"string"})j"},
