@@ -770,8 +770,7 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
       text += Format(" (default %s)", kWaitTimeoutDefault);
     }
     // A call that asks for no progress is held to the default whatever it names.
-    text += Format(". A call whose request sends no progressToken waits %s at most; a longer wait runs as a task or "
-                   "with a progressToken in the request's _meta",
+    text += Format(". Without a progressToken a call waits %s at most; a longer wait runs as a task or with one",
                    kWaitTimeoutDefault);
     return WithDescription(std::move(out), text);
   }
