@@ -416,8 +416,13 @@ TEST_F(McpDriver, ARequestWithTheIdOfACallUnderWayIsRefusedAndSendsNothing) {
   auto spelled = [](std::string request, std::string_view id) {
     return request.replace(request.find("\"id\":") + 5, 1, id);
   };
+  // A request standing alone (2026-07-28) as well.
+  const std::string standalone =
+      R"({"jsonrpc":"2.0","id":9,"method":"ping","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":)"
+      R"("2026-07-28","io.modelcontextprotocol/clientCapabilities":{}}}})";
   for (const std::string& again : {GetAgent(1, "other"), GetAgent(2, "other"), Ping(1), spelled(Ping(9), "1.0"),
-                                   spelled(GetAgent(9, "other"), "1e0"), spelled(Ping(9), "0.2e1")}) {
+                                   spelled(GetAgent(9, "other"), "1e0"), spelled(Ping(9), "0.2e1"),
+                                   spelled(standalone, "10e-1")}) {
     server.Send(again);
     auto next = server.Line();
     ASSERT_TRUE(next);
