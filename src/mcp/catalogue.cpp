@@ -2,8 +2,6 @@
 // over the tools offered.
 #include "mcp/catalogue.h"
 
-#include <algorithm>
-
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
@@ -222,31 +220,6 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
   }
   text += Format(": the %ss are %s", what, Join(groups, ", "));
   return text;
-}
-
-Offered::Offered(std::span<const Tool* const> listed, std::span<const Tool* const> reachable)
-    : all_(false), listed_(listed.begin(), listed.end()), reachable_(reachable.begin(), reachable.end()) {
-  std::sort(listed_.begin(), listed_.end());
-  std::sort(reachable_.begin(), reachable_.end());
-}
-
-std::string Offered::Named(const Tool& tool) const {
-  if (all_ || std::binary_search(listed_.begin(), listed_.end(), &tool)) return tool.name;
-  if (std::binary_search(reachable_.begin(), reachable_.end(), &tool)) {
-    return "call_operation with operation " + tool.name;
-  }
-  return {};
-}
-
-std::string Offered::Call(const Tool& tool, std::string_view arguments) const {
-  if (all_ || std::binary_search(listed_.begin(), listed_.end(), &tool)) return tool.name + " " + std::string(arguments);
-  if (!std::binary_search(reachable_.begin(), reachable_.end(), &tool)) return {};
-  std::string out = "call_operation {\"operation\":";
-  json::AppendString(out, tool.name);
-  out += ",\"arguments\":";
-  out += arguments;
-  out += '}';
-  return out;
 }
 
 std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered) {

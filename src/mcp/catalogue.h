@@ -32,24 +32,6 @@ std::vector<const Tool*> OfferableTools(bool filesRoot);
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
                                              bool all, bool filesRoot);
 
-// The ways a server offers its operations, for what its hints and "Next:" lines name: a tool listed is called by its
-// own name, one that only call_operation reaches through it, and one reached by neither not at all. A default one
-// offers every tool as its own (a definition made for no server in particular).
-class Offered {
- public:
-  Offered() = default;
-  Offered(std::span<const Tool* const> listed, std::span<const Tool* const> reachable);
-  // "llm_batches_get", or "call_operation with operation llm_batches_get"; empty: not offered.
-  std::string Named(const Tool& tool) const;
-  // The call of the tool with arguments (a JSON object's compact text): "llm_batches_get {...}", or
-  // "call_operation {"operation":"llm_batches_get","arguments":{...}}"; empty: not offered.
-  std::string Call(const Tool& tool, std::string_view arguments) const;
-
- private:
-  bool all_ = true;
-  std::vector<const Tool*> listed_, reachable_;  // in address order, for a binary search
-};
-
 // One tool's definition as the tools/list array holds it, compact JSON text:
 // {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.
 // hidden: argument names the server takes away (e.g. "x-on-behalf-of" under --on-behalf-of).

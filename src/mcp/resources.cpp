@@ -6,7 +6,6 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
-#include "mcp/catalogue.h"
 #include "mcp/tools.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/facts.h"

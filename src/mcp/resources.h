@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mcp/catalogue.h"
+#include "mcp/tools.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
