@@ -1307,7 +1307,8 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
   if (ranOut || call.stopped_ || caught != 0) {
     auto arguments = json::Document::Parse(call.arguments_);
     static const json::Document kEmpty = *json::Document::Parse("{}");
-    const std::string again = WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root(), offered_);
+    const std::string again =
+        WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root(), offered_);
     if (!again.empty()) hint = "wait again with " + again;
     if (ranOut && call.loop_.shortened) {
       hint += Format("%sa wait longer than %d s asks for progress: a progressToken in the request's _meta",

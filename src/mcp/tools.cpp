@@ -106,17 +106,22 @@ Offered::Offered(std::span<const Tool* const> listed, std::span<const Tool* cons
   std::sort(reachable_.begin(), reachable_.end());
 }
 
+bool Offered::Listed(const Tool& tool) const {
+  return all_ || std::binary_search(listed_.begin(), listed_.end(), &tool);
+}
+
+bool Offered::Reached(const Tool& tool) const {
+  return std::binary_search(reachable_.begin(), reachable_.end(), &tool);
+}
+
 std::string Offered::Named(const Tool& tool) const {
-  if (all_ || std::binary_search(listed_.begin(), listed_.end(), &tool)) return tool.name;
-  if (std::binary_search(reachable_.begin(), reachable_.end(), &tool)) {
-    return "call_operation with operation " + tool.name;
-  }
-  return {};
+  if (Listed(tool)) return tool.name;
+  return Reached(tool) ? "call_operation with operation " + tool.name : std::string();
 }
 
 std::string Offered::Call(const Tool& tool, std::string_view arguments) const {
-  if (all_ || std::binary_search(listed_.begin(), listed_.end(), &tool)) return tool.name + " " + std::string(arguments);
-  if (!std::binary_search(reachable_.begin(), reachable_.end(), &tool)) return {};
+  if (Listed(tool)) return tool.name + " " + std::string(arguments);
+  if (!Reached(tool)) return {};
   std::string out = "call_operation {\"operation\":";
   json::AppendString(out, tool.name);
   out += ",\"arguments\":";

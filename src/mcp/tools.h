@@ -43,6 +43,8 @@ class Offered {
   std::string Call(const Tool& tool, std::string_view arguments) const;
 
  private:
+  bool Listed(const Tool& tool) const;   // offered as a tool of its own
+  bool Reached(const Tool& tool) const;  // called through call_operation
   bool all_ = true;
   std::vector<const Tool*> listed_, reachable_;  // in address order, for a binary search
 };
