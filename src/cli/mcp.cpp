@@ -340,7 +340,7 @@ void initMcpCmd(cmdline::Command& root) {
   // The defaults stay zero, so that the listing shows only what the help texts say of them.
   flags.String(kToolsetsFlag, "", "", "Offer these groups' operations as tools (e.g. agents,llm.batches)");
   flags.StringArray(kToolsFlag, "", {}, "Offer the operations whose tool names match GLOB (repeatable)");
-  flags.Bool(kAllFlag, "", false, "Offer every operation as a tool (about 860 kB of definitions, some 215k tokens)");
+  flags.Bool(kAllFlag, "", false, "Offer every operation as a tool (about 870 kB of definitions, some 215k tokens)");
   if (cmdline::Flag* f = flags.String(kAllowWritesFlag, "", "",
                                      "Let tools that create or change things send: everywhere, or only in the "
                                      "`TOOLSETS` given (--allow-writes=llm.batches,llm.files)")) {

@@ -46,7 +46,7 @@ bool RequestAsker::Answered(const Incoming& in) {
 bool RequestAsker::Cancelled(std::string_view id) {
   for (auto it = held_.begin(); it != held_.end(); ++it) {
     // A task's request id is the client's again once the task answered it.
-    if (it->asked.id != id || it->asked.task) continue;
+    if (!SameId(it->asked.id, id) || it->asked.task) continue;
     Withdraw(*it, "the call was cancelled");
     held_.erase(it);
     return true;
@@ -88,7 +88,7 @@ void RequestAsker::EndAll(bool tell) {
 
 bool RequestAsker::Holds(std::string_view id) const {
   return std::any_of(held_.begin(), held_.end(),
-                     [id](const Held& held) { return held.asked.id == id && !held.asked.task; });
+                     [id](const Held& held) { return SameId(held.asked.id, id) && !held.asked.task; });
 }
 
 void RequestAsker::Each(const std::function<void(ToolCall& call)>& fn) const {

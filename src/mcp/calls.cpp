@@ -740,6 +740,12 @@ Error ToolCalls::Guards(const Tool& tool, const json::Node& arguments) const {
   return Guard(tool, arguments, settings_);
 }
 
+bool ToolCalls::MaySend(const Tool& tool) const {
+  static const json::Document kNone = *json::Document::Parse("{}");
+  return !Guard(tool, kNone.root(), settings_,
+                Asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive});
+}
+
 ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
   Made made;
   made.result = Refused(err);
@@ -1304,7 +1310,8 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
   if (ranOut || call.stopped_ || caught != 0) {
     auto arguments = json::Document::Parse(call.arguments_);
     static const json::Document kEmpty = *json::Document::Parse("{}");
-    const std::string again = WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root());
+    const std::string again =
+        WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root(), offered_);
     if (!again.empty()) hint = "wait again with " + again;
     if (ranOut && call.loop_.shortened) {
       hint += Format("%sa wait longer than %d s asks for progress: a progressToken in the request's _meta",
@@ -1329,7 +1336,7 @@ std::string ToolCalls::WalkResult(const Entry& entry, ToolCall& call, std::strin
   if (!output::LoopFailureHint(stopped).empty()) {
     auto arguments = json::Document::Parse(call.arguments_);
     if (auto cursor = ResumeCursor(*tool.command, doc); cursor && arguments) {
-      resume = ResumeCall(tool, entry.flags->rows(), arguments->root(), *cursor);
+      resume = ResumeCall(tool, entry.flags->rows(), arguments->root(), *cursor, offered_);
     }
   }
   const int caught = driver_ != nullptr ? driver_->caught() : 0;

@@ -218,6 +218,8 @@ class ToolCalls {
 
   // The driver the walks and the waits go on.
   void Attach(calls::LoopDriver& driver) { driver_ = &driver; }
+  // What the server offers, for the calls the ways on name.
+  void Offer(Offered offered) { offered_ = std::move(offered); }
 
   // The result of a call whose step ended; why: what cut it, when something did besides its own time (the end of
   // input, a signal), for its message.
@@ -227,6 +229,9 @@ class ToolCalls {
   std::string Refused(const Error& err) const;
   // What the guards say of a call of the tool with the arguments: none when it may send.
   Error Guards(const Tool& tool, const json::Node& arguments) const;
+  // Whether the guards let some call of the tool send, a person's confirmation counted where a --confirm- flag asks
+  // for one: what call_operation's annotations say it can do.
+  bool MaySend(const Tool& tool) const;
 
  private:
   friend class ToolCall;
@@ -291,6 +296,7 @@ class ToolCalls {
   const settings::RunSettings json_;
   std::ostringstream* previews_;
   calls::LoopDriver* driver_ = nullptr;
+  Offered offered_;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root

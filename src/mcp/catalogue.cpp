@@ -65,7 +65,7 @@ void AppendBool(std::string& out, std::string_view key, bool value) {
   out += value ? ":true" : ":false";
 }
 
-std::string Description(const Tool& tool) {
+std::string Description(const Tool& tool, const Offered& offered) {
   const cli::CommandDesc& command = *tool.command;
   std::string out(command.Short);
   if (!command.Long.empty() && command.Long != command.Short) {
@@ -93,7 +93,7 @@ std::string Description(const Tool& tool) {
   out += command.Operation->PathTemplate;
   out += ')';
   // Last, the tools an agent calls next where the tables name them.
-  if (const NextTools next = NextToolsOf(tool); !next.text.empty()) out += "\n\n" + next.text;
+  if (const NextTools next = NextToolsOf(tool, offered); !next.text.empty()) out += "\n\n" + next.text;
   return out;
 }
 
@@ -117,8 +117,7 @@ constexpr std::string_view kCallOperation =
     R"(describe_operation lists them: the same guards and result as its own tool.","inputSchema":{"type":"object",)"
     R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"},)"
     R"("arguments":{"type":"object","description":"Its arguments"}},"required":["operation"],)"
-    R"("additionalProperties":false},"annotations":{"readOnlyHint":false,"destructiveHint":true,)"
-    R"("idempotentHint":false,"openWorldHint":true}})";
+    R"("additionalProperties":false})";
 
 }  // namespace
 
@@ -223,13 +222,13 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
   return text;
 }
 
-std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden) {
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered) {
   std::string out = "{\"name\":";
   json::AppendString(out, tool.name);
   out += ",\"title\":";
   json::AppendString(out, tool.command->Short);
   out += ",\"description\":";
-  json::AppendString(out, Description(tool));
+  json::AppendString(out, Description(tool, offered));
   out += ",\"inputSchema\":";
   out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
   out += ",\"annotations\":{";
@@ -244,8 +243,16 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   return out;
 }
 
-std::vector<std::string> MetaToolDefinitions() {
-  return {std::string(kSearchOperations), std::string(kDescribeOperation), std::string(kCallOperation)};
+std::vector<std::string> MetaToolDefinitions(const CallReach& reach) {
+  std::string call(kCallOperation);
+  call += ",\"annotations\":{";
+  AppendBool(call, "readOnlyHint", reach.readOnly);
+  call += ',';
+  AppendBool(call, "destructiveHint", reach.destructive);
+  call += ',';
+  AppendBool(call, "idempotentHint", reach.idempotent);
+  call += ",\"openWorldHint\":true}}";
+  return {std::string(kSearchOperations), std::string(kDescribeOperation), std::move(call)};
 }
 
 std::string SearchResult(std::span<const Tool* const> found) {

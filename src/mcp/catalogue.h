@@ -35,10 +35,19 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
 // One tool's definition as the tools/list array holds it, compact JSON text:
 // {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.
 // hidden: argument names the server takes away (e.g. "x-on-behalf-of" under --on-behalf-of).
-std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden = {});
+// offered: what the server offers, for the tools its "Next:" line names.
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden = {},
+                           const Offered& offered = {});
 
+// What call_operation can do under the guards in force, for its annotations: by default anything, as a server whose
+// guards let every kind send.
+struct CallReach {
+  bool readOnly = false;     // only reads send
+  bool destructive = true;   // a destructive operation may send
+  bool idempotent = false;   // every operation that may send is a read or an idempotent write
+};
 // The three meta-tools' definitions (search_operations, describe_operation, call_operation), compact JSON each.
-std::vector<std::string> MetaToolDefinitions();
+std::vector<std::string> MetaToolDefinitions(const CallReach& reach = {});
 
 // search_operations (search.cpp): the tools offered (offered, so that what is not offered is not found) scored on
 // every word of query, none required, over the name (weighing most), command words, path, summary and long help,

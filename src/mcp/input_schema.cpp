@@ -769,6 +769,9 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
     } else {
       text += Format(" (default %s)", kWaitTimeoutDefault);
     }
+    // A call that asks for no progress is held to the default whatever it names.
+    text += Format(". Without a progressToken a call waits %s at most; a longer wait runs as a task or with one",
+                   kWaitTimeoutDefault);
     return WithDescription(std::move(out), text);
   }
   out += '}';

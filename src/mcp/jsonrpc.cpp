@@ -1,6 +1,9 @@
 // JSON-RPC 2.0 over lines: reading a message, and building the ones the server writes.
 #include "mcp/jsonrpc.h"
 
+#include <charconv>
+#include <optional>
+
 namespace vorn::mcp {
 
 namespace {
@@ -113,6 +116,20 @@ void Object::Key(std::string_view key) {
   if (out_.size() > 1) out_ += ',';
   json::AppendString(out_, key, kPlain);
   out_ += ':';
+}
+
+bool SameId(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  // A JSON string starts with a quote, a number with a digit or a minus.
+  const auto number = [](std::string_view text) -> std::optional<double> {
+    if (text.empty() || text.front() == '"') return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  };
+  const std::optional<double> x = number(a), y = number(b);
+  return x && y && *x == *y;
 }
 
 std::string ResultMessage(std::string_view id, std::string_view result) {

@@ -40,6 +40,10 @@ struct Incoming {
 // The message a line holds (its line end taken off).
 Incoming ReadMessage(std::string_view line);
 
+// Whether two ids as received (compact JSON texts) are one id: the same text, or two numbers of the same value, as a
+// client that reads ids as numbers (1, 1.0 and 1e0 alike) takes them.
+bool SameId(std::string_view a, std::string_view b);
+
 // The messages, compact JSON text without a line end. id and result are JSON texts; data, when not empty, too.
 std::string ResultMessage(std::string_view id, std::string_view result);
 std::string ErrorMessage(std::string_view id, int code, std::string_view message, std::string_view data = {});

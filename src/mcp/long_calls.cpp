@@ -156,7 +156,7 @@ std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair
 }
 
 std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const LoopArguments& loop,
-                          const json::Node& arguments) {
+                          const json::Node& arguments, const Offered& offered) {
   const cli::WaitUse& use = *tool.command->Wait;
   const cli::WaitDesc& row = *use.Wait;
   if (!wait.Named()) return {};
@@ -185,7 +185,7 @@ std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const Lo
     if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
   }
   static const json::Document kEmpty = *json::Document::Parse("{}");
-  return get->name + " " + ArgumentsWith(kEmpty.root(), members);
+  return offered.Call(*get, ArgumentsWith(kEmpty.root(), members));
 }
 
 std::optional<std::string> ResumeCursor(const cli::CommandDesc& desc, std::string_view document) {
@@ -219,7 +219,7 @@ std::optional<std::string> ResumeCursor(const cli::CommandDesc& desc, std::strin
 }
 
 std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
-                       const std::string& cursor) {
+                       const std::string& cursor, const Offered& offered) {
   const cli::PagingDesc& p = *tool.command->Paging;
   for (const flagutil::FlagMeta& row : rows) {
     if (row.FieldPath != p.Cursor) continue;
@@ -229,7 +229,7 @@ std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> row
       value = cursor;
     }
     const std::pair<std::string, std::string> set[] = {{std::string(row.FlagName), value}};
-    return tool.name + " " + ArgumentsWith(arguments, set);
+    return offered.Call(tool, ArgumentsWith(arguments, set));
   }
   return {};
 }

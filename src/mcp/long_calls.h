@@ -53,17 +53,18 @@ std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair
                           std::span<const std::string_view> drop = {});
 
 // "llm_batches_get {"batch-id":"batch_1","wait-for":"completed"}": the call that waits again for the job wait named,
-// as the command line's "wait again with" says it; empty when the job's ids are not all known.
+// as the command line's "wait again with" says it, written as offered calls it; empty when the job's ids are not all
+// known or the server offers no way to the get.
 std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const LoopArguments& loop,
-                          const json::Node& arguments);
+                          const json::Node& arguments, const Offered& offered = {});
 
 // The cursor a walk's document goes on from, as its paging members say; none when they say there is no more.
 std::optional<std::string> ResumeCursor(const cli::CommandDesc& desc, std::string_view document);
 
-// "llm_batches_list {"after":"b_4","all-pages":true}": the call that goes on from cursor; empty when no argument takes
-// the cursor back.
+// "llm_batches_list {"after":"b_4","all-pages":true}": the call that goes on from cursor, written as offered calls it;
+// empty when no argument takes the cursor back.
 std::string ResumeCall(const Tool& tool, std::span<const flagutil::FlagMeta> rows, const json::Node& arguments,
-                       const std::string& cursor);
+                       const std::string& cursor, const Offered& offered = {});
 
 // How long a call that asked for progress goes without a notification at most, before one says where it stands: well
 // within the 2 s its client is told, so that a host that keeps a call alive on progress keeps it alive on busy cores.

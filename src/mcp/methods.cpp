@@ -83,8 +83,10 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   if (settings_.readOnly) {
     std::erase_if(listed_, [](const Tool* tool) { return tool->kind != ToolKind::kRead; });
   }
-  definitions_ = MetaToolDefinitions();
-  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_));
+  offered_ = Offered(listed_, reachable_);
+  calls_.Offer(offered_);
+  definitions_ = MetaToolDefinitions(Reach());
+  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_));
 }
 
 Reply Session::Dispatch(const Incoming& in) {
@@ -570,7 +572,7 @@ Reply Session::Describe(const Incoming&, const json::Node& arguments, const std:
         Format("unknown operation %s: search_operations finds the operations offered", QuoteEchoed(operation)));
   }
   // One copy of the definition: the text an agent reads.
-  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_), false));
+  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_), false));
 }
 
 Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
@@ -613,10 +615,23 @@ const Tool* Session::Listed(std::string_view name) const {
   return nullptr;
 }
 
+CallReach Session::Reach() const {
+  CallReach reach{.readOnly = true, .destructive = false, .idempotent = true};
+  for (const Tool* tool : reachable_) {
+    if (!calls_.MaySend(*tool)) continue;
+    reach.readOnly = reach.readOnly && tool->kind == ToolKind::kRead;
+    reach.destructive = reach.destructive || tool->kind == ToolKind::kDestructive;
+    reach.idempotent =
+        reach.idempotent && (tool->kind == ToolKind::kRead || tool->kind == ToolKind::kIdempotentWrite);
+  }
+  return reach;
+}
+
 std::string Session::Instructions() const {
   std::string text =
-      "This server calls the gateway's operations. search_operations finds them by the words of their names, "
-      "command paths and summaries (group narrows it to a toolset such as agents or llm.batches); "
+      "This server calls the gateway's operations. search_operations ranks them on the words of a query, none "
+      "required, over their names (weighing most), command paths, HTTP paths, summaries and help, the best first "
+      "(group narrows it to a toolset such as agents or llm.batches); "
       "describe_operation gives one operation's whole definition, its arguments being the command's flags; "
       "call_operation calls it with those arguments, as its own tool would. An answer is what `vorn ... -o json` "
       "prints; a failure is an object with error, error_type, exit_code, status_code and hints.";

@@ -119,6 +119,8 @@ class Session {
   const Tool* Reachable(std::string_view name) const;
   const Tool* Listed(std::string_view name) const;
   std::string Instructions() const;
+  // What call_operation can do under the guards, of the operations it reaches.
+  CallReach Reach() const;
 
   const int pageSize_;
   const std::string version_;  // the program's, as the server names itself
@@ -128,6 +130,7 @@ class Session {
   std::vector<const Tool*> searchable_;  // what search_operations finds: the reachable, only reads under --read-only
   std::vector<const Tool*> reachable_;   // what the meta-tools find and call
   std::vector<std::string_view> hidden_;
+  Offered offered_;                       // the ways the hints and "Next:" lines name
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   bool initialized_ = false;
   // The client declared at initialize that it asks its person in forms; and whether its revision names the mode.

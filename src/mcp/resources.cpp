@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/gofmt.h"
 #include "base/strings.h"
 #include "mcp/tools.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/facts.h"
 
 namespace vorn::mcp {
 
@@ -211,6 +214,93 @@ std::vector<const Collection*> Named(const Collections& x, const std::vector<std
   return out;
 }
 
+// An admin path: one with a literal segment "admin", the cluster's own operations
+// ("/api/v1/authentication/admin/cluster/orgs"), whose rights the segment after it names ("cluster-admin").
+size_t AdminSegment(const Tool& tool) {
+  const std::vector<std::string_view> segments = Segments(tool.command->Operation->PathTemplate);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i] == "admin") return i;
+  }
+  return std::string_view::npos;
+}
+bool Admin(const Tool& tool) { return AdminSegment(tool) != std::string_view::npos; }
+std::string AdminRights(const Tool& tool) {
+  const std::vector<std::string_view> segments = Segments(tool.command->Operation->PathTemplate);
+  const size_t at = AdminSegment(tool);
+  return at + 1 < segments.size() && !IsParameter(segments[at + 1]) ? std::string(segments[at + 1]) + "-admin"
+                                                                     : std::string("admin");
+}
+
+// Of the collections that give keys, the one an agent calling the tool can call: for a tool outside the admin paths,
+// the nearest with a giver outside them too, else the nearest of any.
+const Collection* Giving(const Tool& tool, const std::vector<const Collection*>& candidates) {
+  if (!Admin(tool)) {
+    std::vector<const Collection*> open;
+    for (const Collection* c : candidates) {
+      if (c != nullptr && std::any_of(c->givers.begin(), c->givers.end(), [](const Tool* t) { return !Admin(*t); })) {
+        open.push_back(c);
+      }
+    }
+    if (const Collection* c = Nearest(tool, open)) return c;
+  }
+  return Nearest(tool, candidates);
+}
+
+// The JSON key of a member of the tool's answer records (the answer itself, or the records of a list in it or that
+// it is) whose words are the key's (packed: "orgid"); empty when none.
+std::string_view HeldKey(const Tool& tool, std::string_view packed) {
+  namespace u = sdk::utils;
+  const u::AnswerRecord answer = u::JSONAnswerOf(*tool.command->Operation);
+  const auto fields = [](const u::TypeDesc* t) -> const std::vector<u::ResolvedField>* {
+    t = u::HeldType(t);
+    return t != nullptr && t->kind == u::Kind::Record ? &u::Resolve(*t).fields : nullptr;
+  };
+  const auto holds = [&](const u::TypeDesc* t) -> std::string_view {
+    if (const auto* fs = fields(t)) {
+      for (const u::ResolvedField& f : *fs) {
+        if (Packed(Words(f.info.json.key)) == packed) return f.info.json.key;
+      }
+    }
+    return {};
+  };
+  const auto items = [](const u::TypeDesc* t) {
+    t = u::HeldType(t);
+    return t != nullptr && t->kind == u::Kind::List ? t->elem : nullptr;
+  };
+  if (answer.type == nullptr) return {};
+  if (std::string_view key = holds(answer.type); !key.empty()) return key;
+  if (std::string_view key = holds(items(answer.type)); !key.empty()) return key;
+  if (const auto* fs = fields(answer.type)) {
+    for (const u::ResolvedField& f : *fs) {
+      if (std::string_view key = holds(items(f.type)); !key.empty()) return key;
+    }
+  }
+  return {};
+}
+
+// Where else an agent without the admin rights sees a key: the read outside the admin paths, taking no path
+// parameter, whose answer records hold it, nearest the path of the admin listing that gives it (table order among
+// equals), so that every argument of that key names the same one.
+std::string SeenIn(const Collections& x, const Tool& listing, std::string_view packed, std::string_view noun) {
+  const Tool* best = nullptr;
+  std::string_view key;
+  size_t bestShared = 0;
+  for (const Tool* t : x.tools) {
+    if (!Reads(*t) || Admin(*t) || t->command->Operation->PathTemplate.find('{') != std::string::npos) continue;
+    const std::string_view held = HeldKey(*t, packed);
+    if (held.empty()) continue;
+    const size_t shared =
+        CommonSegments(listing.command->Operation->PathTemplate, t->command->Operation->PathTemplate);
+    if (best == nullptr || shared > bestShared) {
+      best = t;
+      key = held;
+      bestShared = shared;
+    }
+  }
+  if (best == nullptr) return {};
+  return Format("the caller's own %s's id is %s in %s's answer", noun, key, best->name);
+}
+
 std::string Alternatives(const std::vector<const Tool*>& tools) {
   std::string out;
   for (size_t i = 0; i < tools.size(); ++i) {
@@ -220,12 +310,32 @@ std::string Alternatives(const std::vector<const Tool*>& tools) {
   return out;
 }
 
-void SetGivers(KeySource& out, const Collection* source, bool many) {
+// The givers of the key source names, for an argument of the tool: those outside the admin paths where it is outside
+// them and the source has such; where it has only admin ones, a note says what they need and where else the key
+// shows (packed: the key's words, noun: what it names).
+void SetGivers(KeySource& out, const Collection* source, bool many, const Tool& tool, std::string_view packed,
+               std::string_view noun) {
   if (source == nullptr || source->givers.empty()) return;
   out.givers = source->givers;
-  out.text +=
-      ", as " + Alternatives(out.givers) + (out.givers.size() == 1 ? " returns " : " return ") + (many ? "them" : "it");
-  out.given = "Given by " + Alternatives(out.givers) + ".";
+  std::string note;
+  if (!Admin(tool)) {
+    std::vector<const Tool*> open;
+    for (const Tool* t : out.givers) {
+      if (!Admin(*t)) open.push_back(t);
+    }
+    if (!open.empty()) {
+      out.givers = std::move(open);
+    } else {
+      note = Format(" (%s %s %s rights", out.givers.size() == 1 ? "it" : "they",
+                    out.givers.size() == 1 ? "needs" : "need", AdminRights(*out.givers.front()));
+      const std::string seen = SeenIn(TheCollections(), *out.givers.front(), packed, noun);
+      if (!seen.empty()) note += "; " + seen;
+      note += ")";
+    }
+  }
+  out.text += ", as " + Alternatives(out.givers) + (out.givers.size() == 1 ? " returns " : " return ") +
+              (many ? "them" : "it") + note;
+  out.given = "Given by " + Alternatives(out.givers) + note + ".";
 }
 
 std::string Possessive(const std::string& noun) { return noun + (noun.ends_with('s') ? "'" : "'s"); }
@@ -268,12 +378,12 @@ KeySource PathKey(const Tool& tool, std::string_view param) {
   const Collection* source = collection.givers.empty() ? nullptr : &collection;
   // A key read at one path and listed at another: the collection of the same noun, or keyed by the same name.
   if (source == nullptr && id) {
-    source = Nearest(tool, Named(x, {}, collection.noun));
-    if (source == nullptr) source = Nearest(tool, Named(x, key, named));
+    source = Giving(tool, Named(x, {}, collection.noun));
+    if (source == nullptr) source = Giving(tool, Named(x, key, named));
   }
   KeySource out;
   out.text = id ? "The " + Possessive(noun) + " id" : "The " + noun;
-  SetGivers(out, source, false);
+  SetGivers(out, source, false, tool, Packed(key), noun);
   if (out.givers.empty() && !id) return {};
   return out;
 }
@@ -286,16 +396,16 @@ KeySource QueryKey(const Tool& tool, std::string_view param) {
   std::vector<std::string> named(key.begin(), key.end() - 1);
   std::vector<std::string> one = key;
   one.back() = "id";
-  const Collection* source = Nearest(tool, Named(x, {}, named));
-  if (source == nullptr) source = Nearest(tool, Named(x, one, named));
+  const Collection* source = Giving(tool, Named(x, {}, named));
+  if (source == nullptr) source = Giving(tool, Named(x, one, named));
   KeySource out;
   const std::string noun = Spaced(named);
   out.text = many ? "Ids of " + noun + (noun.ends_with('s') ? "" : "s") : "The " + Possessive(noun) + " id";
-  SetGivers(out, source, many);
+  SetGivers(out, source, many, tool, Packed(one), noun);
   return out;
 }
 
-NextTools NextToolsOf(const Tool& tool) {
+NextTools NextToolsOf(const Tool& tool, const Offered& offered) {
   const Collections& x = TheCollections();
   NextTools out;
   const Tool* get = nullptr;
@@ -325,14 +435,14 @@ NextTools NextToolsOf(const Tool& tool) {
     noun = use->Wait->Noun;
   }
   std::vector<std::string> parts;
-  if (get != nullptr) {
-    out.tools.push_back(get);
-    parts.push_back(get->name + (get == poll ? " (wait: true waits for the " + std::string(noun) + ")" : ""));
-  }
-  if (poll != nullptr && poll != get) {
-    out.tools.push_back(poll);
-    parts.push_back(poll->name + " (wait: true waits for the " + std::string(noun) + ")");
-  }
+  auto add = [&](const Tool* next, bool waits) {
+    const std::string way = next != nullptr ? offered.Named(*next) : std::string();
+    if (way.empty()) return;
+    out.tools.push_back(next);
+    parts.push_back(way + (waits ? " (wait: true waits for the " + std::string(noun) + ")" : ""));
+  };
+  add(get, get == poll);
+  if (poll != get) add(poll, true);
   if (!parts.empty()) out.text = "Next: " + Join(parts, "; ") + ".";
   return out;
 }

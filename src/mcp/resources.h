@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mcp/tools.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
@@ -41,6 +42,7 @@ struct NextTools {
   std::string text;
   std::vector<const Tool*> tools;
 };
-NextTools NextToolsOf(const Tool& tool);
+// offered: the server's ways to them, each named as the server offers it; a tool it does not offer is left out.
+NextTools NextToolsOf(const Tool& tool, const Offered& offered = {});
 
 }  // namespace vorn::mcp

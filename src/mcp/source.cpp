@@ -216,7 +216,7 @@ void ToolSource::Cancelled(const Incoming& in) {
   for (auto it = queued_.begin(); it != queued_.end(); ++it) {
     // A task is cancelled by tasks/cancel alone; its request id is the client's to use again.
     if (tasks_.Holds(*it->call)) continue;
-    if (it->call->id() == *wanted) {
+    if (SameId(it->call->id(), *wanted)) {
       queued_.erase(it);
       return;
     }
@@ -225,18 +225,18 @@ void ToolSource::Cancelled(const Incoming& in) {
   if (asks_.Cancelled(*wanted)) return;
   // One under way is cut through its own context: the driver ends it at its next turn, and it is not answered.
   for (const Queued& q : under_) {
-    if (q.call->id() == *wanted && !tasks_.Holds(*q.call)) q.call->Cancel();
+    if (SameId(q.call->id(), *wanted) && !tasks_.Holds(*q.call)) q.call->Cancel();
   }
 }
 
 bool ToolSource::InUse(std::string_view id) const {
   if (asks_.Holds(id)) return true;
   for (const Queued& q : queued_) {
-    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
+    if (SameId(q.call->id(), id) && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   // A call cancelled is the client's no more, though it may not have ended yet.
   for (const Queued& q : under_) {
-    if (q.call->id() == id && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
+    if (SameId(q.call->id(), id) && !q.call->cancelled() && !tasks_.Holds(*q.call)) return true;
   }
   return false;
 }

@@ -1,10 +1,13 @@
-// The tool list, built once from the command tables: each operation command's tool name, words, group and kind.
+// The tool list, built once from the command tables: each operation command's tool name, words, group and kind; and
+// the ways a server offers them.
 #include "mcp/tools.h"
 
+#include <algorithm>
 
 #include "base/strings.h"
 #include "calls/call_kind.h"
 #include "calls/operation_facts.h"
+#include "json/json.h"
 
 namespace vorn::mcp {
 
@@ -96,5 +99,35 @@ std::string_view KindName(ToolKind kind) {
 }
 
 std::span<const Tool> AllTools() { return TheTools().tools; }
+
+Offered::Offered(std::span<const Tool* const> listed, std::span<const Tool* const> reachable)
+    : all_(false), listed_(listed.begin(), listed.end()), reachable_(reachable.begin(), reachable.end()) {
+  std::sort(listed_.begin(), listed_.end());
+  std::sort(reachable_.begin(), reachable_.end());
+}
+
+bool Offered::Listed(const Tool& tool) const {
+  return all_ || std::binary_search(listed_.begin(), listed_.end(), &tool);
+}
+
+bool Offered::Reached(const Tool& tool) const {
+  return std::binary_search(reachable_.begin(), reachable_.end(), &tool);
+}
+
+std::string Offered::Named(const Tool& tool) const {
+  if (Listed(tool)) return tool.name;
+  return Reached(tool) ? "call_operation with operation " + tool.name : std::string();
+}
+
+std::string Offered::Call(const Tool& tool, std::string_view arguments) const {
+  if (Listed(tool)) return tool.name + " " + std::string(arguments);
+  if (!Reached(tool)) return {};
+  std::string out = "call_operation {\"operation\":";
+  json::AppendString(out, tool.name);
+  out += ",\"arguments\":";
+  out += arguments;
+  out += '}';
+  return out;
+}
 
 }  // namespace vorn::mcp

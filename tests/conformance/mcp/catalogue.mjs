@@ -233,7 +233,14 @@ test('describe_operation gives a tool\'s whole definition; search_operations ran
   try {
     const d = await s.client.callTool({name: 'describe_operation', arguments: {operation: 'llm_batches_cancel'}});
     assert.notEqual(d.isError, true, textOf(d));
-    assert.deepEqual(JSON.parse(textOf(d)), all.find((t) => t.name === 'llm_batches_cancel'));
+    // The definition --all lists, but for the tool called next: this server offers it through call_operation.
+    const listed = all.find((t) => t.name === 'llm_batches_cancel');
+    const next = 'Next: llm_batches_get (';
+    assert.ok(listed.description.includes(next), listed.description);
+    assert.deepEqual(JSON.parse(textOf(d)), {
+      ...listed,
+      description: listed.description.replace(next, 'Next: call_operation with operation llm_batches_get ('),
+    });
     // One copy of the definition: the text alone.
     assert.equal(d.content.length, 1);
     assert.equal(d.structuredContent, undefined);

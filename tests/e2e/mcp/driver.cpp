@@ -412,11 +412,22 @@ TEST_F(McpDriver, ARequestWithTheIdOfACallUnderWayIsRefusedAndSendsNothing) {
   ASSERT_TRUE(RequestsArrive(1));
   // One under way, one waiting for its slot: neither id may be taken again, by a call or any other request.
   server.Send(GetAgent(2, "second"));
-  for (const std::string& again : {GetAgent(1, "other"), GetAgent(2, "other"), Ping(1)}) {
+  // An id equal as a number is the same id to a client that reads ids as numbers: refused, echoed as it came.
+  auto spelled = [](std::string request, std::string_view id) {
+    return request.replace(request.find("\"id\":") + 5, 1, id);
+  };
+  // A request standing alone (2026-07-28) as well.
+  const std::string standalone =
+      R"({"jsonrpc":"2.0","id":9,"method":"ping","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":)"
+      R"("2026-07-28","io.modelcontextprotocol/clientCapabilities":{}}}})";
+  for (const std::string& again : {GetAgent(1, "other"), GetAgent(2, "other"), Ping(1), spelled(Ping(9), "1.0"),
+                                   spelled(GetAgent(9, "other"), "1e0"), spelled(Ping(9), "0.2e1"),
+                                   spelled(standalone, "10e-1")}) {
     server.Send(again);
     auto next = server.Line();
     ASSERT_TRUE(next);
-    const std::string id = again.substr(again.find("\"id\":") + 5, 1);
+    const size_t at = again.find("\"id\":") + 5;
+    const std::string id = again.substr(at, again.find(',', at) - at);
     EXPECT_EQ(*next, R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":-32600,"message":"id )" + id +
                          R"( is already in use"}})");
   }

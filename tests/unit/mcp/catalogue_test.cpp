@@ -299,6 +299,32 @@ TEST(Catalogue, DescriptionsEndWithTheToolsCalledNextWhereTheTablesNameThem) {
   }
 }
 
+// A "Next:" line and a way on name what the server offers: the tool listed, else call_operation with the operation
+// it reaches, else nothing.
+TEST(Catalogue, TheToolsCalledNextAreNamedAsTheServerOffersThem) {
+  const Tool* create = ToolNamed("llm_batches_create");
+  const Tool* get = ToolNamed("llm_batches_get");
+  ASSERT_NE(create, nullptr);
+  ASSERT_NE(get, nullptr);
+  const std::vector<const Tool*> both = {create, get}, createOnly = {create};
+  struct Case {
+    std::string_view name;
+    Offered offered;
+    std::string next, call;
+  } const cases[] = {
+      {"listed", Offered(both, both), "Next: llm_batches_get (wait: true waits for the batch).",
+       R"(llm_batches_get {"batch-id":"b"})"},
+      {"reached by call_operation", Offered({}, both),
+       "Next: call_operation with operation llm_batches_get (wait: true waits for the batch).",
+       R"(call_operation {"operation":"llm_batches_get","arguments":{"batch-id":"b"}})"},
+      {"not offered", Offered(createOnly, createOnly), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextToolsOf(*create, c.offered).text, c.next) << c.name;
+    EXPECT_EQ(c.offered.Call(*get, R"({"batch-id":"b"})"), c.call) << c.name;
+  }
+}
+
 // The definitions a server under --all --files-root lists, as the compact array of its tools/list answer, within a
 // quarter more than they were before arguments said what to pass (769,200 bytes), and the size --all's help states
 // is the one measured: kilobytes to the nearest ten, tokens as a quarter of the bytes to the nearest 5k.

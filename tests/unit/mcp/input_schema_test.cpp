@@ -275,8 +275,10 @@ TEST(InputSchema, ArgumentsAreWrittenAsTheirKindsSay) {
        R"("minLength":1,"type":"string"})",
        true},
       // A key whose own collection is listed nowhere: the collection of the same noun.
+      // Given only by an admin listing: what it needs, and where the caller's own shows.
       {"auth_orgs_get-by-id", "org-id",
-       R"({"description":"The org's id, as auth_cluster_list-orgs returns it","type":"string"})", true},
+       R"j({"description":"The org's id, as auth_cluster_list-orgs returns it (it needs cluster-admin rights; the )j"
+       R"j(caller's own org's id is orgId in auth_api-keys_list's answer)","type":"string"})j", true},
       // A key of two parts names its collection's item.
       {"repos_get", "name",
        R"j({"description":"The repository name (URL label). Given by repos_list or repos_create.","type":"string"})j",
@@ -378,7 +380,8 @@ TEST(InputSchema, WalksAndWaitsTakeTheirArgumentsWhereTheRowsSay) {
        R"j(where to go on (at most 10000)","maximum":10000,"minimum":1,"type":"integer"})j"},
       {"llm_batches_get", "wait-timeout",
        R"j({"default":"50s","description":"The longest the whole wait may take, such as 30m (implies wait; default )j"
-       R"j(50s)","type":"string"})j"},
+       R"j(50s). Without a progressToken a call waits 50s at most; a longer wait runs as a task or with one",)j"
+       R"j("type":"string"})j"},
       {"llm_batches_get", "wait-interval",
        R"j({"description":"The first pause between reads of the batch while waiting, which grows while nothing )j"
        R"j(changes (needs wait, wait-for or wait-timeout; default 2s)","type":"string"})j"},
@@ -442,7 +445,7 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
   const std::regex named(
       "(?:, as |Given by )([a-z0-9-]+_[a-z0-9_-]+(?:(?:, | or )[a-z0-9-]+_[a-z0-9_-]+)*)(?: returns? (?:it|them)|\\.)");
   std::set<std::string> givenByNone;
-  size_t keys = 0, given = 0, arguments = 0;
+  size_t keys = 0, given = 0, arguments = 0, adminOnly = 0;
   for (const Tool& tool : AllTools()) {
     const sdk::utils::OperationDesc& op = *tool.command->Operation;
     json::Document doc = ParsedText(SchemaOf(tool));
@@ -496,6 +499,16 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
         continue;
       }
       ++given;
+      // A tool outside the admin paths names givers outside them, or says what those it names need and where
+      // else the key shows.
+      const auto admin = [](const Tool& t) {
+        return ("/" + std::string(t.command->Operation->PathTemplate) + "/").find("/admin/") != std::string::npos;
+      };
+      if (!admin(tool) && std::all_of(key.givers.begin(), key.givers.end(), [&](const Tool* t) { return admin(*t); })) {
+        ++adminOnly;
+        EXPECT_NE(text.find("cluster-admin rights"), std::string_view::npos) << tool.name << " " << row.FlagName;
+        EXPECT_NE(text.find("the caller's own"), std::string_view::npos) << tool.name << " " << row.FlagName;
+      }
       for (const Tool* giver : key.givers) {
         EXPECT_EQ(ToolNamed(giver->name), giver);
         EXPECT_NE(text.find(giver->name), std::string_view::npos) << tool.name << " " << row.FlagName << ": " << text;
@@ -511,6 +524,8 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
   EXPECT_GT(keys, 340u);
   EXPECT_GT(given, keys - 40);
   EXPECT_EQ(givenByNone, kGivenByNone);
+  // The org ids of the tools an org member calls, and the tools a cluster admin calls outside the admin paths.
+  EXPECT_EQ(adminOnly, 68u);
 }
 
 // What a body's stored schema becomes: its definitions at the root, a union flag's schema its member's, the variant

@@ -179,6 +179,56 @@ Scripted Refused(int status) {
                                "API error occurred", status, R"({"error":{"message":"no such file"}})", std::move(res)))};
 }
 
+TEST(SameId, NumbersOfOneValueAreOneIdAndAStringIsNoNumber) {
+  struct Case {
+    std::string_view a, b;
+    bool same;
+  } const cases[] = {
+      {"1", "1", true},          {"1", "1.0", true},   {"10", "1e1", true},     {"0", "-0", true},
+      {"\"a\"", "\"a\"", true}, {"1", "2", false},    {"\"1\"", "1", false},   {"\"1.0\"", "\"1\"", false},
+      {"1e400", "2e400", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameId(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(Session, CallOperationsAnnotationsSayWhatTheGuardsLetItDo) {
+  struct Case {
+    std::string_view name;
+    std::function<void(CallSettings&)> guards;
+    std::string_view annotations;
+  } const cases[] = {
+      {"default: reads and computations", [](CallSettings&) {},
+       R"({"readOnlyHint":false,"destructiveHint":false,"idempotentHint":false,"openWorldHint":true})"},
+      {"read-only", [](CallSettings& s) { s.readOnly = true; },
+       R"({"readOnlyHint":true,"destructiveHint":false,"idempotentHint":true,"openWorldHint":true})"},
+      {"writes", [](CallSettings& s) { s.allowWrites = true; },
+       R"({"readOnlyHint":false,"destructiveHint":false,"idempotentHint":false,"openWorldHint":true})"},
+      {"writes in a toolset, destructive there",
+       [](CallSettings& s) {
+         s.allowWrites = s.allowDestructive = true;
+         s.writeToolsets = {"agents"};
+       },
+       R"({"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true})"},
+      {"writes, destructive asked about",
+       [](CallSettings& s) { s.allowWrites = s.confirmDestructive = true; },
+       R"({"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,"openWorldHint":true})"},
+  };
+  for (const Case& c : cases) {
+    Served served(1, [](int) { return Answer("{}"); });
+    c.guards(served.settings);
+    served.Send({Initialize(), R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"});
+    served.CloseInput();
+    const std::vector<std::string> lines = served.Run();
+    ASSERT_EQ(lines.size(), 2u) << c.name;
+    const std::string& list = lines[1];
+    const size_t call = list.find(R"({"name":"call_operation")");
+    ASSERT_NE(call, std::string::npos) << c.name;
+    const size_t at = list.find(R"("annotations":)", call);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    EXPECT_EQ(list.substr(at + 14, c.annotations.size()), c.annotations) << c.name;
+  }
+}
+
 TEST(ToolSource, HoldsCallsToInFlightAndAnswersThoseWaitingAtTheEndOfInputAtOnce) {
   Served s(2, [](int) { return Answer(R"({"id":"a"})", milliseconds(1000)); });
   s.Send({Initialize(), GetAgent(1), GetAgent(2), GetAgent(3), GetAgent(4)});
