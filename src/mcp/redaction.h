@@ -1,8 +1,11 @@
-// The server's own secrets kept out of what it hands the host: every text that came from the gateway has the exact
-// bytes of each secret it holds replaced by "[REDACTED]", as they stand in the text and as a JSON text escapes them.
+// The server's own secrets kept out of what it hands the host: every text that came from the gateway has each secret
+// it holds replaced by "[REDACTED]", wherever the text spells it: as it stands, and wherever a reader decoding the
+// text's JSON escapes ("\u0074", "\\u0074" in a document quoted in a string) or percent escapes finds it. What
+// spells a secret is replaced whole, escapes and all, so a text that holds no secret is left byte for byte.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +23,7 @@ class Redaction {
   explicit Redaction(const std::vector<std::string>& secrets);
 
   bool empty() const { return forms_.empty(); }
-  // The longest text a secret stands as; 0 for none.
+  // The longest text a secret may be spelt as; 0 for none.
   size_t longest() const { return longest_; }
   // The text with every secret in it replaced.
   std::string Apply(std::string_view text) const;
@@ -33,6 +36,22 @@ class Redaction {
   struct Span {
     size_t begin, end;
   };
+  // A text with its escapes decoded once, and where each escape's bytes came from in the text decoded.
+  struct Decoded {
+    struct Escape {
+      size_t at, length;   // in text
+      size_t from, spelt;  // in the text decoded
+    };
+    std::string text;
+    std::vector<Escape> escapes;
+    // Where the text decoded has the byte at pos, or the place after the byte before pos (end).
+    size_t Begin(size_t pos) const;
+    size_t End(size_t pos) const;
+  };
+  static Decoded Decode(std::string_view text);
+  // Each secret in text as a span of the text the spans are led back to by raw.
+  void FindIn(std::string_view text, const std::function<std::pair<size_t, size_t>(size_t, size_t)>& raw,
+              std::vector<Span>& spans) const;
   std::vector<Span> Find(std::string_view text) const;
 
   std::vector<std::string> forms_;  // longest first
