@@ -213,4 +213,37 @@ std::string Redaction::Flush(std::string& carry) const {
   return out;
 }
 
+RedactingStream::RedactingStream(std::ostream& to) : std::ostream(nullptr), buffer_(to) { rdbuf(&buffer_); }
+
+RedactingStream::~RedactingStream() { buffer_.pubsync(); }
+
+void RedactingStream::MaskWith(Redaction redaction) {
+  buffer_.pubsync();
+  buffer_.redaction = std::move(redaction);
+}
+
+int RedactingStream::Buffer::overflow(int c) {
+  if (c == traits_type::eof()) return traits_type::not_eof(c);
+  const char one = static_cast<char>(c);
+  return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize RedactingStream::Buffer::xsputn(const char* s, std::streamsize n) {
+  std::string out = redaction.Feed(carry_, std::string_view(s, static_cast<size_t>(n)));
+  // No spelling of a secret holds a line break: a log's whole lines go on at once.
+  if (const size_t end = carry_.rfind('\n'); end != std::string::npos) {
+    out += redaction.Apply(std::string_view(carry_).substr(0, end + 1));
+    carry_.erase(0, end + 1);
+  }
+  to_.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return to_ ? n : 0;
+}
+
+int RedactingStream::Buffer::sync() {
+  const std::string out = redaction.Flush(carry_);
+  to_.write(out.data(), static_cast<std::streamsize>(out.size()));
+  to_.flush();
+  return to_ ? 0 : -1;
+}
+
 }  // namespace vorn::mcp

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,34 @@ class Redaction {
 
   std::vector<std::string> forms_;  // longest first
   size_t longest_ = 0;
+};
+
+// A stream that hands what is written to it on to another with the secrets of a Redaction masked: a log of the
+// exchanges (--debug) written where the host keeps it. What may be the start of a secret is held until the next write
+// or a flush.
+class RedactingStream final : public std::ostream {
+ public:
+  explicit RedactingStream(std::ostream& to);
+  ~RedactingStream() override;
+  // The secrets masked from now on; none until it is called.
+  void MaskWith(Redaction redaction);
+
+ private:
+  class Buffer final : public std::streambuf {
+   public:
+    explicit Buffer(std::ostream& to) : to_(to) {}
+    Redaction redaction;
+    int sync() override;
+
+   protected:
+    int overflow(int c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+   private:
+    std::ostream& to_;
+    std::string carry_;
+  };
+  Buffer buffer_;
 };
 
 }  // namespace vorn::mcp
