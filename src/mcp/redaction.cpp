@@ -213,37 +213,50 @@ std::string Redaction::Flush(std::string& carry) const {
   return out;
 }
 
-RedactingStream::RedactingStream(std::ostream& to) : std::ostream(nullptr), buffer_(to) { rdbuf(&buffer_); }
+MaskedStream::MaskedStream(std::ostream& stream) : stream_(stream), buffer_(stream.rdbuf()) {
+  stream_.flush();
+  const std::ios_base::iostate state = stream_.rdstate();
+  stream_.rdbuf(&buffer_);
+  stream_.setstate(state);
+}
 
-RedactingStream::~RedactingStream() { buffer_.pubsync(); }
+MaskedStream::~MaskedStream() {
+  if (buffer_.pubsync() != 0) stream_.setstate(std::ios_base::badbit);
+  // A failed write stays the stream's failure once its own buffer is back.
+  const std::ios_base::iostate state = stream_.rdstate();
+  stream_.rdbuf(buffer_.target());
+  stream_.setstate(state);
+}
 
-void RedactingStream::MaskWith(Redaction redaction) {
+void MaskedStream::MaskWith(Redaction redaction) {
   buffer_.pubsync();
   buffer_.redaction = std::move(redaction);
 }
 
-int RedactingStream::Buffer::overflow(int c) {
+bool MaskedStream::Buffer::Write(std::string_view text) {
+  return to_ != nullptr && to_->sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
+                               static_cast<std::streamsize>(text.size());
+}
+
+int MaskedStream::Buffer::overflow(int c) {
   if (c == traits_type::eof()) return traits_type::not_eof(c);
   const char one = static_cast<char>(c);
   return xsputn(&one, 1) == 1 ? c : traits_type::eof();
 }
 
-std::streamsize RedactingStream::Buffer::xsputn(const char* s, std::streamsize n) {
+std::streamsize MaskedStream::Buffer::xsputn(const char* s, std::streamsize n) {
   std::string out = redaction.Feed(carry_, std::string_view(s, static_cast<size_t>(n)));
   // No spelling of a secret holds a line break: a log's whole lines go on at once.
   if (const size_t end = carry_.rfind('\n'); end != std::string::npos) {
     out += redaction.Apply(std::string_view(carry_).substr(0, end + 1));
     carry_.erase(0, end + 1);
   }
-  to_.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return to_ ? n : 0;
+  return Write(out) ? n : 0;
 }
 
-int RedactingStream::Buffer::sync() {
-  const std::string out = redaction.Flush(carry_);
-  to_.write(out.data(), static_cast<std::streamsize>(out.size()));
-  to_.flush();
-  return to_ ? 0 : -1;
+int MaskedStream::Buffer::sync() {
+  const bool ok = Write(redaction.Flush(carry_));
+  return ok && to_->pubsync() == 0 ? 0 : -1;
 }
 
 }  // namespace vorn::mcp

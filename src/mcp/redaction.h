@@ -60,21 +60,24 @@ class Redaction {
   size_t longest_ = 0;
 };
 
-// A stream that hands what is written to it on to another with the secrets of a Redaction masked: a log of the
-// exchanges (--debug) written where the host keeps it. What may be the start of a secret is held until the next write
-// or a flush.
-class RedactingStream final : public std::ostream {
+// What is written to a stream handed on with the secrets of a Redaction masked, while this lives: a log of the
+// exchanges (--debug) written where the host keeps it. The stream stays itself (a terminal is still told apart); only
+// its buffer is put behind the masking. What may be the start of a secret is held until a line ends or a flush.
+class MaskedStream {
  public:
-  explicit RedactingStream(std::ostream& to);
-  ~RedactingStream() override;
+  explicit MaskedStream(std::ostream& stream);
+  ~MaskedStream();
+  MaskedStream(const MaskedStream&) = delete;
+  MaskedStream& operator=(const MaskedStream&) = delete;
   // The secrets masked from now on; none until it is called.
   void MaskWith(Redaction redaction);
 
  private:
   class Buffer final : public std::streambuf {
    public:
-    explicit Buffer(std::ostream& to) : to_(to) {}
+    explicit Buffer(std::streambuf* to) : to_(to) {}
     Redaction redaction;
+    std::streambuf* target() const { return to_; }
     int sync() override;
 
    protected:
@@ -82,9 +85,11 @@ class RedactingStream final : public std::ostream {
     std::streamsize xsputn(const char* s, std::streamsize n) override;
 
    private:
-    std::ostream& to_;
+    bool Write(std::string_view text);
+    std::streambuf* to_;
     std::string carry_;
   };
+  std::ostream& stream_;
   Buffer buffer_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -122,10 +123,10 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
   std::ostream discard(&nothing);
   std::ostringstream previews;
   // The exchanges' log goes to the host's log: the server's secrets are masked in it as in what the host gets.
-  RedactingStream debugLog(cmd.ErrOrStderr());
+  std::optional<MaskedStream> debugLog;
+  if (json.debug) debugLog.emplace(cmd.ErrOrStderr());
   auto sdkRoot = client::NewClient(
-      json, flagutil::SourcesOf(cmd), json.dryRun ? static_cast<std::ostream&>(previews) : discard,
-      json.debug ? static_cast<std::ostream&>(debugLog) : cmd.ErrOrStderr(),
+      json, flagutil::SourcesOf(cmd), json.dryRun ? static_cast<std::ostream&>(previews) : discard, cmd.ErrOrStderr(),
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
@@ -166,7 +167,7 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
                                 kShortestMaskedSecret);
     cmd.ErrOrStderr().flush();
   }
-  debugLog.MaskWith(Redaction(settings.secrets));
+  if (debugLog) debugLog->MaskWith(Redaction(settings.secrets));
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {
