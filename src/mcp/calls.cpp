@@ -201,7 +201,7 @@ std::string_view CutAt(std::string_view text, size_t most) {
 // The length an answer's head declares; 0 when it declares none.
 uint64_t DeclaredLength(const std::shared_ptr<http::Response>& res) {
   if (res == nullptr) return 0;
-  const std::string_view text = res->header.Get("Content-Length");
+  const std::string text(res->header.Get("Content-Length"));
   uint64_t n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
