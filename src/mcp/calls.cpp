@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <utility>
 
@@ -15,11 +16,13 @@
 #include "base/strings.h"
 #include "base/urlescape.h"
 #include "calls/operation_facts.h"
+#include "calls/wait_steps.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
+#include "mcp/fit.h"
 #include "mcp/hints.h"
 #include "mcp/input_schema.h"
 #include "mcp/jsonrpc.h"
@@ -188,12 +191,13 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
 std::string FileURI(std::string_view path) { return "file://" + PercentEscape(path, "/-._~"); }
 
-// The longest start of text that holds at most most bytes and ends on a character's boundary.
-std::string_view CutAt(std::string_view text, size_t most) {
-  if (text.size() <= most) return text;
-  size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+// The length an answer's head declares; 0 when it declares none.
+uint64_t DeclaredLength(const std::shared_ptr<http::Response>& res) {
+  if (res == nullptr) return 0;
+  const std::string text(res->header.Get("Content-Length"));
+  uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
 // The row of a flag name, union variants' field rows included.
@@ -213,6 +217,9 @@ const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::s
 // The room a hold has past --max-answer: enough to see that more came, and that the cut keeps no part of a word the
 // result masks.
 constexpr uint64_t kHoldRoom = 64 * 1024;
+
+// The most of one read of a waited-for job that is held: the transport's cap of a body read whole.
+constexpr uint64_t kPollHeld = uint64_t{64} << 20;
 
 // Whether a status is one the operation declares a success.
 bool SuccessStatus(const sdk::utils::OperationDesc& op, int status) {
@@ -244,66 +251,6 @@ sdk::utils::OperationResponse HeadOf(int status, std::string_view contentType) {
 }
 
 
-// An error object over most bytes made to fit them, as valid JSON: once over, a string member whose text another
-// member holds too keeps only its start (the gateway's text is quoted once), then the longest strings are cut, each
-// on a character's boundary. None when it fits, or is no object.
-std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
-  if (object.size() <= most) return std::nullopt;
-  auto doc = json::Document::Parse(object);
-  if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
-  struct Part {
-    std::string key;
-    bool text = false;
-    std::string value;  // the string's text, or the raw JSON of any other value
-    size_t keep = 0;    // of a string, the bytes kept
-  };
-  std::vector<Part> parts;
-  for (const json::Member& m : doc->root().members()) {
-    Part p{std::string(m.key), m.value->type == json::Type::String, {}, 0};
-    p.value = p.text ? std::string(m.value->str()) : std::string(m.value->raw());
-    p.keep = p.value.size();
-    parts.push_back(std::move(p));
-  }
-  // A string another member holds too (the same message twice, a body quoted in the message) keeps only its start.
-  constexpr size_t kRepeatKept = 200;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (!parts[i].text || parts[i].value.size() <= kRepeatKept) continue;
-    const std::string_view head = std::string_view(parts[i].value).substr(0, 4096);
-    for (size_t j = 0; j < parts.size(); ++j) {
-      if (j == i || !parts[j].text || parts[j].keep <= kRepeatKept) continue;
-      const bool other = parts[j].value.size() > parts[i].value.size() ||
-                         (parts[j].value.size() == parts[i].value.size() && j < i);
-      if (other && parts[j].value.find(head) != std::string::npos) {
-        parts[i].keep = CutAt(parts[i].value, kRepeatKept).size();
-        break;
-      }
-    }
-  }
-  auto write = [&] {
-    std::string out = "{";
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (out.size() > 1) out += ',';
-      out += JSONString(parts[i].key);
-      out += ':';
-      out += parts[i].text ? JSONString(CutAt(parts[i].value, parts[i].keep)) : parts[i].value;
-    }
-    return out + "}";
-  };
-  std::string out = write();
-  // Each round cuts the longest string by what is over, or to nothing; escapes make a kept byte count more.
-  for (int round = 0; round < 64 && out.size() > most; ++round) {
-    Part* longest = nullptr;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (parts[i].text && (longest == nullptr || parts[i].keep > longest->keep)) longest = &parts[i];
-    }
-    if (longest == nullptr || longest->keep == 0) break;
-    const size_t over = out.size() - most;
-    longest->keep = over >= longest->keep ? 0 : longest->keep - over;
-    longest->keep = CutAt(longest->value, longest->keep).size();
-    out = write();
-  }
-  return out;
-}
 }  // namespace
 
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
@@ -459,8 +406,11 @@ calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
     // A page or a job's state over what a call holds ends the walk or the wait; a single call's result says how
     // much of it came. A body cut short is no answer, as when it is read whole.
     if (answer.declared && hold_.over && !single) {
-      reply = Fail(NewError(Format("the answer is more than %d bytes, more than a call holds (--max-answer %d)",
-                                   calls_->HoldBound(), calls_->settings_.maxAnswer)));
+      reply = Fail(NewError(wait_ != nullptr
+                                ? Format("the answer is more than %d bytes, more than a read of a job holds",
+                                         std::max<uint64_t>(kPollHeld, calls_->HoldBound()))
+                                : Format("the answer is more than %d bytes, more than a call holds (--max-answer %d)",
+                                         calls_->HoldBound(), calls_->settings_.maxAnswer)));
     } else if (answer.declared && answer.cutShort && !answer.takerStopped) {
       reply = Fail(answer.cutShort);
     }
@@ -565,6 +515,17 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
   object = ToolCallHints(std::move(*object), Facts());
+  // The pause a gateway asks for before a call is tried again, in seconds, for the model to wait out.
+  if (const int status = output::extractErrorStatusCode(err); status == 429 || status == 503) {
+    const std::optional<http::Header> headers = output::extractErrorResponseHeaders(err);
+    const std::optional<std::chrono::nanoseconds> pause =
+        headers ? calls::RetryAfterPause(headers->Get("Retry-After"), flagutil::ProcessOf(*entry.cmd).UnixNow())
+                : std::nullopt;
+    if (pause && object->ends_with('}')) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(*pause).count();
+      object->insert(object->size() - 1, Format("%s\"retry_after\":%d", object->size() > 2 ? "," : "", seconds));
+    }
+  }
   return FailureOf(*object);
 }
 
@@ -906,8 +867,9 @@ std::string ToolCalls::LinkResult(const Tool& tool, std::string_view name, uint6
 }
 
 std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
-                              bool binary, bool walked, bool more) {
+                              bool binary, bool walked, bool more, uint64_t size) {
   const uint64_t most = settings_.maxAnswer;
+  const size_t held = text.size();
   // The server's secrets are masked before the text is cut, so that no cut leaves part of one; the start of a longer
   // answer loses what may be the start of a secret that went on past it.
   if (!binary && !redaction_.empty()) {
@@ -926,8 +888,10 @@ std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string 
     return LinkResult(tool, *name, text.size(), mediaType, binary);
   }
   // A walk's note says how to ask for fewer items, as does one of a tool that takes a page size.
-  std::string note = more ? Format("[the answer is more than %d bytes, cut at --max-answer %d", text.size(), most)
-                          : Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most);
+  // The size of an answer held only in part is what its head said, when it said it.
+  std::string note = !more          ? Format("[the answer is %d bytes, cut at --max-answer %d", text.size(), most)
+                     : size > held ? Format("[the answer is %d bytes, cut at --max-answer %d", size, most)
+                                   : Format("[the answer is more than %d bytes, cut at --max-answer %d", held, most);
   if (walked) {
     note += Format("; ask for fewer items with the %q argument", calls::kMaxItemsFlag);
   } else if (const cli::PagingDesc* paging = tool.command->Paging; paging != nullptr && !paging->PageSize.empty()) {
@@ -989,7 +953,7 @@ std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {
   calls::LoopAnswer& answer = **reply;
   // A success longer than a call holds: its start, or the file it went on into.
   if (answer.declared && answer.taken && !call.hold_.events && (call.hold_.spill >= 0 || call.hold_.over)) {
-    return HeldResult(*entry, call, true);
+    return HeldResult(*entry, call, DeclaredLength(answer.response.HTTPMeta.Response));
   }
   if (!answer.declared) {
     Error err = sdk::utils::DefaultAnswerError(op, answer.response);
@@ -1042,7 +1006,9 @@ bool ToolCalls::Keep(ToolCall& call, std::string& into, std::string_view text) {
     h.ended = true;
     return false;
   }
-  const uint64_t bound = HoldBound();
+  // A wait's reads are held whole, up to what the transport reads of any answer, since the job's state is read from
+  // them: only the result the wait ends with is cut to --max-answer.
+  const uint64_t bound = call.wait_ != nullptr ? std::max<uint64_t>(kPollHeld, HoldBound()) : HoldBound();
   if (into.size() + text.size() <= bound) {
     into.append(text);
     return true;
@@ -1142,7 +1108,7 @@ bool ToolCalls::TakeEvents(ToolCall& call, std::string piece, bool atEnd) {
   return true;
 }
 
-std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, bool declared) {
+std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, uint64_t size) {
   ToolCall::Hold& h = call.hold_;
   const Tool& tool = *call.tool_;
   if (h.spill >= 0) {
@@ -1165,8 +1131,9 @@ std::string ToolCalls::HeldResult(const Entry& entry, ToolCall& call, bool decla
     }
     return LinkResult(tool, h.spillName, h.size, h.contentType, binary);
   }
-  (void)declared;
-  return Answer(entry, tool, std::move(h.raw), h.contentType, false, false, true);
+  // What was held went to the answer read whole (Held), which is its start.
+  std::string start = call.held_ != nullptr ? *call.held_ : std::move(h.raw);
+  return Answer(entry, tool, std::move(start), h.contentType, false, false, true, size);
 }
 
 std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const calls::LoopAnswer& answer,
@@ -1177,7 +1144,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const ca
   if (!cut && !h.ended) {
     if (std::string rest = h.feed.Rest(); !rest.empty()) (void)TakeEvents(call, std::move(rest), true);
   }
-  if (h.spill >= 0 && !h.streamErr && !cut) return HeldResult(entry, call, true);
+  if (h.spill >= 0 && !h.streamErr && !cut) return HeldResult(entry, call);
   if (h.spill >= 0) {
     // What went on into a file is no result of a stream that failed: the result holds its start.
     const int fd = std::exchange(h.spill, -1);

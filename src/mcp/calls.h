@@ -261,17 +261,18 @@ class ToolCalls {
   bool TakeEvents(ToolCall& call, std::string piece, bool atEnd = false);
   // The most of an answer a call holds: --max-answer, and room to see that more came.
   uint64_t HoldBound() const;
-  // The result of an answer held only in part (over the bound) or gone on into a file.
-  std::string HeldResult(const Entry& entry, ToolCall& call, bool declared);
+  // The result of an answer held only in part (over the bound) or gone on into a file; size: its length as its head
+  // declares it (0: unknown).
+  std::string HeldResult(const Entry& entry, ToolCall& call, uint64_t size = 0);
   // Events of the call's stream, after those told before, told as progress.
   void Tell(ToolCall& call, std::span<const std::string> events) const;
   // The answer text as -o json prints it.
   Result<std::string> Rendered(const Entry& entry, sdk::utils::OperationResponse response) const;
   // The answer, over --max-answer or binary, as the result holds it.
   // walked: the answer is a walk's document.
-  // more: text is only the start of the answer, which was longer.
+  // more: text is only the start of the answer, which was longer; size: then its length, when known (else 0).
   std::string Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType, bool binary,
-                     bool walked = false, bool more = false);
+                     bool walked = false, bool more = false, uint64_t size = 0);
   // The result that links a file written under the root.
   std::string LinkResult(const Tool& tool, std::string_view name, uint64_t size, std::string_view mediaType,
                          bool binary) const;

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -21,6 +23,7 @@
 #include "mcp/input_schema.h"
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
+#include "mcp/redaction.h"
 #include "mcp/source.h"
 #include "output/mode.h"
 #include "output/target.h"
@@ -119,6 +122,9 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
   Discard nothing;
   std::ostream discard(&nothing);
   std::ostringstream previews;
+  // The exchanges' log goes to the host's log: the server's secrets are masked in it as in what the host gets.
+  std::optional<MaskedStream> debugLog;
+  if (json.debug) debugLog.emplace(cmd.ErrOrStderr());
   auto sdkRoot = client::NewClient(
       json, flagutil::SourcesOf(cmd), json.dryRun ? static_cast<std::ostream&>(previews) : discard, cmd.ErrOrStderr(),
       sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
@@ -159,6 +165,15 @@ Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags) {
     }
   }
   for (const auto& [flag, value] : settings.operationCredentials) settings.secrets.push_back(value);
+  // A credential too short to tell from other text is never masked: the person who gave it is told so, once.
+  if (std::any_of(settings.secrets.begin(), settings.secrets.end(),
+                  [](const std::string& secret) { return !secret.empty() && secret.size() < kShortestMaskedSecret; })) {
+    cmd.ErrOrStderr() << Format("Warning: a credential the server holds is shorter than %d bytes, too short to mask: "
+                                "the gateway's answers that hold it reach the host as they are\n",
+                                kShortestMaskedSecret);
+    cmd.ErrOrStderr().flush();
+  }
+  if (debugLog) debugLog->MaskWith(Redaction(settings.secrets));
   auto options = client::PrepareCallOpts(json);
   if (!options) return options.error();
   if (!flags.onBehalfOf.empty()) {

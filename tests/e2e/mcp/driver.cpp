@@ -147,7 +147,7 @@ class Server {
       : errPath_(home.path() + "/stderr.txt") {
     std::vector<std::string> argv{VORN_BINARY, "mcp"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = ChildEnvironment(home.path(), {{"VORN_BEARER_AUTH", "t0ken"}});
+    std::vector<std::string> env = ChildEnvironment(home.path(), {{"VORN_BEARER_AUTH", "t0ken-e2e-bearer"}});
     int in[2] = {-1, -1}, out[2];
     int terminal = -1, controller = -1;
     if (terminalInput) {

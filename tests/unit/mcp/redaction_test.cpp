@@ -1,5 +1,5 @@
-// The masking of the server's own secrets: each secret's bytes as they stand and as JSON escapes them, none shorter
-// than the shortest, and a text that comes in pieces masked as the whole would be, wherever the pieces break.
+// The masking of the server's own secrets: each secret's bytes as they stand and as any reader of JSON or percent
+// escapes decodes them, none shorter than the shortest, and a text that comes in pieces masked as the whole would be, wherever the pieces break.
 #include "mcp/redaction.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,30 @@ TEST(Redaction, MasksEachSecretAsItStandsAndAsAJSONTextEscapesIt) {
   // A secret shorter than the shortest masked is text like any other.
   EXPECT_EQ(r.Apply("a short word"), "a short word");
   EXPECT_TRUE(Redaction({"1234567"}).empty());
+}
+
+TEST(Redaction, MasksEverySpellingAReaderDecodesToASecretAndNothingElse) {
+  const Redaction r({"tok-SECRET-abcdef123456"});
+  struct Case {
+    const char* text;
+    const char* masked;
+  };
+  const Case kCases[] = {
+      // A JSON string's escapes, of one letter, of every letter, and of a member name.
+      {R"({"a":"\u0074ok-SECRET-abcdef123456"})", R"({"a":"[REDACTED]"})"},
+      {R"({"a":"\u0074\u006f\u006b-SECRET-abcdef123456 end"})", R"({"a":"[REDACTED] end"})"},
+      {R"({"tok-SECRET-abcdef12345\u0036":1})", R"({"[REDACTED]":1})"},
+      // A document quoted in a string, its own escape escaped again.
+      {R"({"body":"{\"a\":\"\\u0074ok-SECRET-abcdef123456\"}"})", R"({"body":"{\"a\":\"[REDACTED]\"}"})"},
+      // Percent escapes, upper and lower case, alone and inside a JSON string's escape.
+      {"u?k=tok%2DSECRET%2dabcdef123456&x=1", "u?k=[REDACTED]&x=1"},
+      {R"({"u":"k=%74ok-SECRET-abcdef123456"})", R"({"u":"k=[REDACTED]"})"},
+      {R"({"u":"k=\u002574ok-SECRET-abcdef123456"})", R"({"u":"k=[REDACTED]"})"},
+      // Texts that hold no secret stay byte for byte, escapes and all.
+      {R"({"a":"\u0074ok \"x\" 100% \ud83d\ude00 %zz \q"})", R"({"a":"\u0074ok \"x\" 100% \ud83d\ude00 %zz \q"})"},
+      {R"({"a":"tok-SECRET-abcdef12345"})", R"({"a":"tok-SECRET-abcdef12345"})"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(r.Apply(c.text), c.masked) << c.text;
 }
 
 TEST(Redaction, ATextInPiecesIsMaskedAsTheWholeWhereverThePiecesBreak) {
