@@ -249,7 +249,8 @@ std::string ProfileServer(config::Sources& profile) {
 
 // A flag of configure's own that stands alone: none of the flags that store something may come with it.
 Error RefuseStoringFlags(cmdline::Command& cmd, std::string_view alone) {
-  for (std::string_view name : {settings::flag::kBearerAuth, settings::flag::kServerURL, kListProfilesFlag}) {
+  for (std::string_view name :
+       {settings::flag::kBearerAuth, settings::flag::kServerURL, kListProfilesFlag, kRemoveProfileFlag}) {
     if (name == alone) continue;
     if (const cmdline::Flag* f = cmd.LookupFlag(name); f != nullptr && f->changed) {
       return flagutil::WithCLIValidation(Errorf("--%s cannot be used with --%s", alone, name));
@@ -328,9 +329,7 @@ Error RemoveProfile(cmdline::Command& cmd, const std::string& name) {
           "the OS keychain is locked, so profile %s was not removed: unlock the keychain and run %s --%s %s again",
           name, cmd.CommandPath(), kRemoveProfileFlag, name);
     }
-    if (err.Text().starts_with("failed to remove ")) return err;
-    return Errorf("profile %s was not removed: its credential could not be removed from the OS keychain: %w", name,
-                  err);
+    return Errorf("profile %s was not removed: %w", name, err);
   }
   return output::WriteNow(cmd.OutOrStdout(),
                           Format("Profile %s removed: its config file %s and its OS keychain entry\n", name, path));

@@ -669,7 +669,10 @@ Error Sources::RemoveProfile(const std::string& name) {
   keyringAvailable_ = profile->keyringAvailable_;
   keyringAbsent_ = profile->keyringAbsent_;
   // The file stays while the entry may: the profile is still listed, and removing it again can finish the job.
-  if (keyringErr) return keyringErr;
+  if (keyringErr) {
+    if (Is(keyringErr, ErrKeyringLocked())) return keyringErr;
+    return Errorf("its credential could not be removed from the OS keychain: %w", keyringErr);
+  }
   const std::string path = profile->GetConfigPath();
   if (path.empty()) return Errorf("failed to get home directory: %w", HomeDir().error());
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
