@@ -18,7 +18,8 @@ fi
 "$root/scripts/setup"
 # A build with work to do (minutes on the first run) says so as it starts, so that it does not look hung; an
 # up-to-date binary starts without a word, however long the check takes. The work shows in the build tool's own
-# progress lines: any step but the check of the source folders is a build.
+# progress lines: any step but the check of the source folders and the reading of the commit (both run every time) is
+# a build.
 said=""
 if [ ! -f "$root/build/build.ninja" ]; then
   echo "building vorn…" >&2
@@ -29,7 +30,7 @@ set +e
 "$root/scripts/build" --target vorn 2>&1 | while IFS= read -r line; do
   printf '%s\n' "$line" >>"$log"
   case "$line" in
-    "["*"] Re-checking globbed directories"*) ;;
+    "["*"] Re-checking globbed directories"* | "["*"] Reading the commit of this build"*) ;;
     "["*)
       if [ -z "$said" ]; then
         echo "building vorn…" >&2
