@@ -389,6 +389,13 @@ int ServeBulk(const char* portFile, long delay, const std::string& sample) {
         std::lock_guard<std::mutex> lock(held->mu);
         if (--held->now == 0) held->idleSince = std::chrono::steady_clock::now();
       });
+  // An upload held as a call is (`llm files upload --bulk`), its body read in full first.
+  srv.Post("/api/v1/llm/files", [delay](const httplib::Request&, httplib::Response& res) {
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    res.set_content(R"({"id":"file_1","object":"file","bytes":1,"created_at":1767225600,"filename":"f",)"
+                    R"("purpose":"batch"})",
+                    "application/json");
+  });
   // A batch that never finishes, so that `llm batches get --wait` waits until its time limit: what a wait costs the
   // process while nothing changes. Its reads are counted with the calls.
   srv.Get(R"(/api/v1/llm/batches/([^/]+))", [held](const httplib::Request& req, httplib::Response& res) {
@@ -472,8 +479,9 @@ int Usage() {
       "                                          each after the `after` cursor of the one before, one every\n"
       "                                          PACE_MS milliseconds at most; the port goes to PORTFILE\n"
       "       bench_gateway bulk PORTFILE [DELAY_MS [SAMPLE]]\n"
-      "                                          serve POST /api/v1/llm/embeddings on 127.0.0.1, each call\n"
-      "                                          held DELAY_MS milliseconds (default 5), and GET\n"
+      "                                          serve POST /api/v1/llm/embeddings and POST /api/v1/llm/files\n"
+      "                                          on 127.0.0.1, each call held DELAY_MS milliseconds (default 5),\n"
+      "                                          and GET\n"
       "                                          /api/v1/llm/batches/ID as a batch in progress; GET /bench/stats\n"
       "                                          tells the calls taken, the most held at once and the spans of\n"
       "                                          20 ms or more with none held between two calls (?reset=1\n"

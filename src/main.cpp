@@ -29,6 +29,8 @@
 #include "mcp/server.h"
 #include "usage/usage.h"
 
+#include "build_info.h"
+
 namespace vorn::usage {
 // Written by the build from this program's own command tree.
 extern const std::string_view kBuiltRootDocument;
@@ -41,9 +43,12 @@ extern const std::span<const std::string_view> kBuiltCredentialSomewhere;
 
 namespace {
 
-// Set by the build (VORN_VERSION, VORN_BUILD_TIME); an empty value counts as not set.
+// Set by the build (VORN_VERSION, VORN_BUILD_TIME); an empty value counts as not set. A build from a checkout
+// names its commit, and the commit's time stands for the build time.
 const char* const version = VORN_VERSION;
 const char* const buildTime = VORN_BUILD_TIME;
+const char* const commit = VORN_COMMIT;
+const char* const commitTime = VORN_COMMIT_TIME;
 
 bool AlreadyRendered(const vorn::Error& err) {
   return vorn::Walk(err, [](const vorn::Error& e) { return e.node()->Rendered(); });
@@ -149,6 +154,10 @@ int main(int argc, char** argv) {
   vorn::KeepStandardOutputReason();
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
+  if (*commit != '\0') {
+    vorn::cli::Commit = commit;
+    if (*commitTime != '\0') vorn::cli::BuildTime = commitTime;
+  }
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   vorn::flagutil::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
   vorn::cli::SetToolServer(vorn::mcp::Serve);

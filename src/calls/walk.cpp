@@ -395,11 +395,11 @@ class Walk final : public PageWalk {
     }
     taken_ = page_;
     if (!forLine_) {
-      // A narrow window keeps the counts without their word.
-      const std::string counts = Format("page %d \xC2\xB7 %s", page_, GroupThousands(writer_.items()));
-      const std::string_view word = writer_.items() == 1 ? " item" : " items";
-      const std::string text = counts + std::string(word);
-      const LinePart parts[] = {{{text, counts, GroupThousands(writer_.items()) + std::string(word)}, kCountsRank}};
+      // A narrow window keeps the count of items with its word, and drops the page: a bare number says nothing.
+      const std::string items =
+          GroupThousands(writer_.items()) + std::string(writer_.items() == 1 ? " item" : " items");
+      const std::string text = Format("page %d \xC2\xB7 %s", page_, items);
+      const LinePart parts[] = {{{text, items}, kCountsRank}};
       driver_.progress().Show(parts, text);
     }
     if (*cut) {

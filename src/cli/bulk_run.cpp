@@ -27,6 +27,7 @@
 #include "calls/operation_facts.h"
 #include "cli/paging.h"
 #include "cli/render.h"
+#include "cli/transfer_progress.h"
 #include "calls/resume_hint.h"
 #include "calls/then.h"
 #include "calls/wait_steps.h"
@@ -105,7 +106,8 @@ class BulkRun final : public LoopSource, public BulkRunner {
         waitFlags_(loop.wait),
         walkFlags_(loop.walk),
         inFlight_(loop.bulk.inFlight),
-        rate_(loop.bulk.rate) {}
+        rate_(loop.bulk.rate),
+        takesAFile_(TakesAFile(flags)) {}
 
   Error Prepare();
   std::ostream* Previews() override {
@@ -154,6 +156,9 @@ class BulkRun final : public LoopSource, public BulkRunner {
   // Ends a line that waits to go again when no send may start any more.
   void Cut(BulkLineCall& slot, http::Clock::time_point now);
   void ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting);
+  // What the calls under way have sent of their bodies, when the line tells it: uploads, and bodies of more than
+  // kLargeRequestBody.
+  std::optional<LinePart> SentUnderWay() const;
   // What the run did, for its end.
   BulkSummary Summarize() const;
   // What the end says of records a rerun cannot read (the results file was removed or replaced during the run): what
@@ -206,6 +211,7 @@ class BulkRun final : public LoopSource, public BulkRunner {
   uint64_t sentAgain_ = 0;  // lines sent again on request (--bulk-resend)
   bool authStopped_ = false;
   bool failuresStopped_ = false;  // --bulk-max-failures was reached
+  bool takesAFile_ = false;       // the command sends a file: its line tells the bytes under way
 };
 
 // One line under way, a policy on the driver: its sends (again after a pause where the rules allow), then, with
@@ -264,6 +270,8 @@ class BulkLineCall final : public LoopPolicy {
   std::unique_ptr<JobWait> wait;
   // With --all-pages or --max-items: the walk whose first page the line's send is, from its second page on.
   std::unique_ptr<PageWalk> walk;
+  // How far the line's send went, where the run shows its line.
+  std::shared_ptr<SentBytes> bytes;
 
   // The wait or the walk goes on in the slot from the answer of the line's own call: first is its first step.
   LoopStep HandOn(LoopPolicy& policy, LoopStep first) { return steps_.HandOn(policy, first); }
@@ -302,6 +310,12 @@ class BulkLineCall final : public LoopPolicy {
     unprocessed = 0;
     calling = true;
     ctx_ = run_.driver_->base().WithSendCount(&sends, BulkSendsLeft(tries), &unprocessed).WithLabel(label_);
+    // The bytes of an upload under way are told on the run's line, which then has something to say between ends.
+    if (run_.driver_->progress().on()) {
+      if (!bytes) bytes = std::make_shared<SentBytes>();
+      bytes->Reset();
+      ctx_ = ctx_.WithTransferWatch(bytes);
+    }
     return LoopStep::Call(run_.op_, request, run_.own_);
   }
   // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
@@ -786,6 +800,21 @@ void BulkRun::Cut(BulkLineCall& slot, http::Clock::time_point now) {
   End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError, now);
 }
 
+std::optional<LinePart> BulkRun::SentUnderWay() const {
+  int64_t sent = 0, total = 0;
+  bool known = true;
+  for (const std::unique_ptr<BulkLineCall>& line : under_) {
+    if (!line->calling || !line->bytes) continue;
+    const http::TransferCounts& counts = line->bytes->Counts();
+    sent += counts.sent;
+    known = known && counts.sendTotal > 0;
+    total += std::max<int64_t>(counts.sendTotal, 0);
+  }
+  // Uploads say how far they went from their first byte; other bodies only when they are large.
+  if (sent <= 0 || (!takesAFile_ && total <= kLargeRequestBody && sent <= kLargeRequestBody)) return std::nullopt;
+  return SentPart(sent, known ? total : 0);
+}
+
 void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting) {
   LoopSink& line = driver_->progress();
   // Once a signal came, the line says what the run waits for before it ends: the driver's.
@@ -802,6 +831,8 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
   // A line between its sends, or between the reads of its job, waits: a run of them all is no hung run.
   if (calling > 0 || waiting == 0) text += " · " + std::to_string(calling) + " in flight";
   if (waiting > 0) text += " · " + std::to_string(waiting) + " waiting";
+  const std::optional<LinePart> sent = SentUnderWay();
+  if (sent) text += " · " + sent->forms.front();
   text += " · " + GroupThousands(perSecond) + "/s";
   if (now < pausedUntil_) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count();
@@ -820,6 +851,7 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
   if (unknown_.count() > 0) parts.push_back({{GroupThousands(unknown_.count()) + " unknown"}, kCountsRank});
   if (calling > 0 || waiting == 0) parts.push_back({{std::to_string(calling) + " in flight"}, kDetailRank});
   if (waiting > 0) parts.push_back({{std::to_string(waiting) + " waiting"}, kDetailRank});
+  if (sent) parts.push_back(*sent);
   parts.push_back({{GroupThousands(perSecond) + "/s"}, kRateRank});
   if (now < pausedUntil_) {
     const std::string left = std::to_string(std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count()) + "s";

@@ -22,6 +22,8 @@ namespace vorn::cli {
 // What `version` prints and the explorer shows; the entry point overrides them from its build strings.
 extern std::string Version;
 extern std::string BuildTime;
+// The commit the build comes from (short form); empty when the build was not made from a checkout.
+extern std::string Commit;
 
 // The output formats and colour modes, in the order help texts and validation list them.
 
@@ -70,6 +72,9 @@ bool ParseGroupOrder(std::string_view text, int64_t& value);
 void initConfigureCmd(cmdline::Command& root);
 // The mark of a command that writes the selected profile's file, and so may name a profile that does not exist yet.
 inline constexpr std::string_view kCreatesProfileAnnotation = "vorn:creates-profile";
+// The mark of a command that reads no credential and reaches no server (version, help, completion): a profile that
+// does not exist, or a name that is none, is passed over rather than refused.
+inline constexpr std::string_view kAnyProfileAnnotation = "vorn:any-profile";
 void initWhoamiCmd(cmdline::Command& root);
 Error initVersionCmd(cmdline::Command& root);
 Error initAuthCmd(cmdline::Command& root);

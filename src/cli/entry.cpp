@@ -24,6 +24,7 @@ namespace vorn::cli {
 // Set by the entry point from the build's strings before anything runs, and only read after.
 std::string Version(kVersion);
 std::string BuildTime;
+std::string Commit;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
+#include "base/strings.h"
 #include "cli/cli.h"
 #include "cli/render.h"
 #include "client/client.h"
@@ -95,6 +97,7 @@ struct CredentialRun {
   std::string_view noFlagsMessage;  // formed with the configuration path
   bool preferences;                 // the output-format choice (full-screen form only)
   bool titled;                      // the credential group is titled "Authentication"
+  bool storesServer;                // --server-url is stored as the configuration's server
 };
 
 // The form's field for the credential, refused there as the flag refuses it, so that the form asks again.
@@ -126,7 +129,8 @@ std::shared_ptr<tui::Select> DefaultFormSelect() {
 
 // Stores what the command or its form gave (a credential, a default output form) and says where it went.
 Error StoreChoices(cmdline::Command& cmd, config::Sources& env, config::Config& cfg,
-                   const std::optional<std::string>& secret, const std::optional<std::string>& format) {
+                   const std::optional<std::string>& secret, const std::optional<std::string>& format,
+                   const std::optional<std::string>& server) {
   bool inKeychain = false;
   Error locked;
   if (secret) {
@@ -147,6 +151,7 @@ Error StoreChoices(cmdline::Command& cmd, config::Sources& env, config::Config& 
       cfg.OutputFormat = *format;
     }
   }
+  if (server) cfg.ServerURL = *server;
   if (Error err = env.SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
   std::ostream& out = cmd.OutOrStdout();
   if (inKeychain) out << "Secret credentials stored in OS keychain\n";
@@ -166,12 +171,18 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   if (given) {
     if (Error err = client::CheckCredential(flag->StringValue())) return err;
   }
+  // A server is stored as given (an empty one clears the stored one), once it is one a request could use.
+  std::optional<std::string> server;
+  if (const cmdline::Flag* f = cmd.LookupFlag(settings::flag::kServerURL); run.storesServer && f && f->changed) {
+    server = f->StringValue();
+    if (Error err = flagutil::ValidateServerURL(*server)) return err;
+  }
   if (dryRunLocalNoop(cmd, run.dryRunMessage)) return {};
   config::Sources& env = flagutil::SourcesOf(cmd);
   std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   const int mode = FormMode(cmd);
-  if (mode == 0 && !given) {
+  if (mode == 0 && !given && !server) {
     return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, env.GetConfigPath()));
   }
   std::vector<tui::Group> groups;
@@ -184,6 +195,10 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     credential = CredentialInput(StoredPlaceholder(env, cfg.Security.BearerAuth), prompts);
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
+  }
+  // A person with several profiles sees which one the answers go to.
+  if (!groups.empty() && !env.Profile().empty()) {
+    groups.front().SetDescription(Format("Profile %s (%s)", env.Profile(), env.GetConfigPath()));
   }
   std::shared_ptr<tui::Select> format;
   if (run.preferences && mode == 1) {
@@ -209,10 +224,12 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   } else if (credential && !credential->Value().empty()) {
     secret = credential->Value();
   }
-  return StoreChoices(cmd, env, cfg, secret, format ? std::optional<std::string>(format->Value()) : std::nullopt);
+  return StoreChoices(cmd, env, cfg, secret, format ? std::optional<std::string>(format->Value()) : std::nullopt,
+                      server);
 }
 
 constexpr std::string_view kListProfilesFlag = "list-profiles";
+constexpr std::string_view kRemoveProfileFlag = "remove-profile";
 
 // Where a profile's credential is, in words for the listing; never the credential.
 std::string CredentialPlace(config::Sources& profile) {
@@ -224,30 +241,44 @@ std::string CredentialPlace(config::Sources& profile) {
   return "none";
 }
 
-// `configure --list-profiles`: each profile's name, the server its commands reach, where its credential is and its
-// file. The file holds no server, so that is the client's default unless a command's --server-url says otherwise.
-Error ListProfiles(cmdline::Command& cmd) {
-  if (const cmdline::Flag* f = cmd.LookupFlag(settings::flag::kBearerAuth); f != nullptr && f->changed) {
-    return flagutil::WithCLIValidation(
-        Errorf("--%s cannot be used with --%s", kListProfilesFlag, settings::flag::kBearerAuth));
+// The server a profile's commands reach unless a command names another, as messages show a URL.
+std::string ProfileServer(config::Sources& profile) {
+  std::string server = profile.GetConfigValue(config::kServerURLKey);
+  return server.empty() ? std::string(sdk::ServerList().front()) : MaskURLSecrets(server);
+}
+
+// A flag of configure's own that stands alone: none of the flags that store something may come with it.
+Error RefuseStoringFlags(cmdline::Command& cmd, std::string_view alone) {
+  for (std::string_view name :
+       {settings::flag::kBearerAuth, settings::flag::kServerURL, kListProfilesFlag, kRemoveProfileFlag}) {
+    if (name == alone) continue;
+    if (const cmdline::Flag* f = cmd.LookupFlag(name); f != nullptr && f->changed) {
+      return flagutil::WithCLIValidation(Errorf("--%s cannot be used with --%s", alone, name));
+    }
   }
+  return {};
+}
+
+// `configure --list-profiles`: each profile's name, the server its commands reach, where its credential is and its
+// file.
+Error ListProfiles(cmdline::Command& cmd) {
+  if (Error err = RefuseStoringFlags(cmd, kListProfilesFlag)) return err;
   config::Sources& env = flagutil::SourcesOf(cmd);
-  const std::string server(sdk::ServerList().front());
   struct Row {
-    std::string name, credential, file;
+    std::string name, server, credential, file;
   };
   std::vector<Row> rows;
   for (std::string& name : env.ListProfiles()) {
     std::unique_ptr<config::Sources> profile = env.ForProfile(name);
     std::string place = CredentialPlace(*profile);
-    rows.push_back({std::move(name), std::move(place), profile->GetConfigPath()});
+    rows.push_back({std::move(name), ProfileServer(*profile), std::move(place), profile->GetConfigPath()});
   }
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   if (output::IsMachineMode(run)) {
     sdk::utils::List items;
     for (const Row& r : rows) {
       items.push_back(sdk::utils::Value::MakeMap({{"name", sdk::utils::Value::Text(r.name)},
-                                                  {"server", sdk::utils::Value::Text(server)},
+                                                  {"server", sdk::utils::Value::Text(r.server)},
                                                   {"credential", sdk::utils::Value::Text(r.credential)},
                                                   {"config_file", sdk::utils::Value::Text(r.file)}}));
     }
@@ -257,12 +288,12 @@ Error ListProfiles(cmdline::Command& cmd) {
     return output::WriteNow(cmd.OutOrStdout(),
                             Format("No profiles yet: %s configure --profile NAME creates one\n", config::kAppName));
   }
-  size_t nameWidth = 4, credentialWidth = 10;
+  size_t nameWidth = 4, serverWidth = 6, credentialWidth = 10;
   for (const Row& r : rows) {
     nameWidth = std::max(nameWidth, r.name.size());
+    serverWidth = std::max(serverWidth, r.server.size());
     credentialWidth = std::max(credentialWidth, r.credential.size());
   }
-  const size_t serverWidth = std::max<size_t>(6, server.size());
   auto pad = [](std::string_view text, size_t width) {
     std::string out(text);
     out.resize(std::max(width, text.size()), ' ');
@@ -272,8 +303,36 @@ Error ListProfiles(cmdline::Command& cmd) {
     return pad(a, nameWidth) + pad(b, serverWidth) + pad(c, credentialWidth) + std::string(d) + "\n";
   };
   std::string text = line("NAME", "SERVER", "CREDENTIAL", "CONFIG FILE");
-  for (const Row& r : rows) text += line(r.name, server, r.credential, r.file);
+  for (const Row& r : rows) text += line(r.name, r.server, r.credential, r.file);
   return output::WriteNow(cmd.OutOrStdout(), text);
+}
+
+// `configure --remove-profile NAME`: the profile's file and its keychain entry go; the profiles there are stay.
+Error RemoveProfile(cmdline::Command& cmd, const std::string& name) {
+  if (Error err = RefuseStoringFlags(cmd, kRemoveProfileFlag)) return err;
+  if (const cmdline::Flag* f = cmd.LookupFlag(settings::flag::kProfile); f != nullptr && f->changed) {
+    return flagutil::WithCLIValidation(
+        Errorf("--%s cannot be used with --%s", kRemoveProfileFlag, settings::flag::kProfile));
+  }
+  config::Sources& env = flagutil::SourcesOf(cmd);
+  const std::vector<std::string> there = env.ListProfiles();
+  if (std::find(there.begin(), there.end(), name) == there.end()) {
+    const std::string listed =
+        there.empty() ? std::string("there are no profiles") : "the profiles there are: " + Join(there, ", ");
+    return flagutil::WithCLIValidation(Errorf("profile %q does not exist; %s", name, listed));
+  }
+  if (dryRunLocalNoop(cmd, "configure changes local settings only (no API request); nothing was changed.")) return {};
+  const std::string path = env.ForProfile(name)->GetConfigPath();
+  if (Error err = env.RemoveProfile(name)) {
+    if (Is(err, config::ErrKeyringLocked())) {
+      return Errorf(
+          "the OS keychain is locked, so profile %s was not removed: unlock the keychain and run %s --%s %s again",
+          name, cmd.CommandPath(), kRemoveProfileFlag, name);
+    }
+    return Errorf("profile %s was not removed: %w", name, err);
+  }
+  return output::WriteNow(cmd.OutOrStdout(),
+                          Format("Profile %s removed: its config file %s and its OS keychain entry\n", name, path));
 }
 
 Error runConfigureCmd(cmdline::Command& cmd, const cmdline::Args&) {
@@ -281,16 +340,20 @@ Error runConfigureCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (const cmdline::Flag* f = cmd.LookupFlag(kListProfilesFlag); f != nullptr && f->BoolValue()) {
     return ListProfiles(cmd);
   }
+  if (const cmdline::Flag* f = cmd.LookupFlag(kRemoveProfileFlag); f != nullptr && f->changed) {
+    return RemoveProfile(cmd, f->StringValue());
+  }
   return RunCredentialCommand(
       cmd, {"configure changes local settings only (no API request); nothing was changed.", "configure: %w",
-            "no flags provided; use flags to store values in %s, or pass --interactive to open the form", true, true});
+            "no flags provided; use flags to store values in %s, or pass --interactive to open the form", true, true,
+            true});
 }
 
 Error runAuthLoginCmd(cmdline::Command& cmd, const cmdline::Args&) {
   return RunCredentialCommand(
       cmd, {"auth login changes local credentials only (no API request); nothing was changed.", "auth login: %w",
             "no flags provided; use flags to store credentials in %s, or pass --interactive to open the form", false,
-            false});
+            false, false});
 }
 
 Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
@@ -352,6 +415,8 @@ void initConfigureCmd(cmdline::Command& root) {
   cmd->SetAnnotation(kCreatesProfileAnnotation, "true");
   cmd->Flags().Bool(kListProfilesFlag, "", false,
                     "List the profiles (name, server, where the credential is, config file) instead of configuring");
+  cmd->Flags().String(kRemoveProfileFlag, "", "",
+                      "Remove the named profile (its config file and OS keychain entry) instead of configuring");
   root.AddCommand(std::move(cmd));
 }
 

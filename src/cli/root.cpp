@@ -22,7 +22,12 @@ Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return {};
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kOutputFormat, settings::kOutputFormats)) return err;
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kColor, settings::kColorModes)) return err;
-  if (Error err = flagutil::SelectProfile(cmd, cmd.Annotation(kCreatesProfileAnnotation) != nullptr)) return err;
+  // A missing profile is selected as an empty one, and a name that is none selects nothing.
+  const bool anyProfile = cmd.Annotation(kAnyProfileAnnotation) != nullptr;
+  if (Error err = flagutil::SelectProfile(cmd, anyProfile || cmd.Annotation(kCreatesProfileAnnotation) != nullptr);
+      err && !anyProfile) {
+    return err;
+  }
   if (Error err = flagutil::SourcesOf(cmd).Load()) return err;
   flagutil::ResolveParsedRunSettings(cmd);
   return {};
@@ -43,6 +48,16 @@ class RootGroups final : public cmdline::PendingCommands {
 };
 
 const RootGroups kRootGroups;
+
+// The commands that work whatever profile the shell names.
+void MarkAnyProfile(cmdline::Command& root) {
+  if (cmdline::Command* help = root.HelpCommand()) help->SetAnnotation(kAnyProfileAnnotation, "true");
+  if (cmdline::Command* version = root.FindChild("version")) version->SetAnnotation(kAnyProfileAnnotation, "true");
+  if (cmdline::Command* completion = root.FindChild("completion")) {
+    completion->SetAnnotation(kAnyProfileAnnotation, "true");
+    for (cmdline::Command* shell : completion->BuiltCommands()) shell->SetAnnotation(kAnyProfileAnnotation, "true");
+  }
+}
 
 }  // namespace
 
@@ -71,12 +86,18 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   initExploreCmd(*root);
   initHelpTopics(*root);
 
+  // Answered before the parse (as the version command); defined here so that help, usage and completion tell of it.
+  root->Flags().Bool("version", "V", false, "Print the version and the commit of this build (as vorn version does)");
   flagutil::DefineGlobalFlags(root->PersistentFlags());
   flagutil::SetCredentialLister(&ListTreeCredentialFlags);
   root->SetTreeCredentials(flagutil::IsTreeCredentialFlag);
   root->SetUsageTemplate(groupedUsageTemplate());
   root->InitDefaultHelpCmd();
   root->InitDefaultCompletionCmd();
+  MarkAnyProfile(*root);
+  root->SetFlagValueLister(root->PersistentFlags().Lookup(settings::flag::kProfile), [&root = *root] {
+    return flagutil::SourcesOf(root).ListProfiles();
+  });
 
   // Each interceptor wraps what the previous one installed: error handling ends outermost, the usage check
   // next, prompting innermost. A group's commands are built when the group is first named; they get the

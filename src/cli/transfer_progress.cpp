@@ -90,6 +90,26 @@ std::string ByteCount(int64_t bytes) {
   return BytesText(static_cast<double>(bytes));
 }
 
+LinePart SentPart(int64_t sent, int64_t total) {
+  const std::string count = ByteCount(sent);
+  if (total <= 0) return {{"sent " + count, count}, kPauseRank};
+  return {{"sent " + count + " of " + ByteCount(total), count + " of " + ByteCount(total),
+           count + "/" + ByteCount(total)},
+          kPauseRank};
+}
+
+bool TakesAFile(std::span<const flagutil::FlagMeta> rows) {
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.Kind == flagutil::FlagKindUnion && row.Union != nullptr) {
+      for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+        if (TakesAFile(v.Fields)) return true;
+      }
+    }
+    if (row.Kind == flagutil::FlagKindFile || row.Kind == flagutil::FlagKindFileArray) return true;
+  }
+  return false;
+}
+
 TransferProgress::TransferProgress(const ProcessEnv& process, std::ostream& err, std::ostream* out,
                                    TransferWatched watched)
     : process_(process),

@@ -73,6 +73,22 @@ class TransferProgress final : public http::TransferWatch {
 // A byte count as people read it: "512 B", "1.5 KiB", "12.0 MiB", "1.2 GiB".
 std::string ByteCount(int64_t bytes);
 
+// How far one call's request body went, for a line that sums the calls under way (a bulk run's).
+class SentBytes final : public http::TransferWatch {
+ public:
+  void Moved(const http::TransferCounts& counts) override { counts_ = counts; }
+  void Reset() { counts_ = {}; }
+  const http::TransferCounts& Counts() const { return counts_; }
+
+ private:
+  http::TransferCounts counts_;
+};
+// The part of a line that says what the calls under way have sent of their bodies (total: 0 when not known):
+// "sent 12.0 MiB of 60.0 MiB", down to "12.0 MiB/60.0 MiB".
+LinePart SentPart(int64_t sent, int64_t total);
+// Whether the rows (a union's variants among them) declare a flag that sends a file.
+bool TakesAFile(std::span<const flagutil::FlagMeta> rows);
+
 // The watch of cmd's single call, or none where no line could show: the run shows no progress (standard error no
 // terminal that draws, agent mode, a dry run, the json form). What it watches is what the command's rows declare: a
 // binary answer saved with --output-file; a file, file-array or "file:" bytes flag given, or the whole body read

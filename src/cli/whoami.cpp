@@ -31,7 +31,7 @@ constexpr std::string_view kVersionLong =
     "Print the current version of the vorn CLI.\n\nThe version defaults to the SDK version set during generation, "
     "but can be\noverridden at build time using the CMake cache variables VORN_VERSION and VORN_BUILD_TIME:\n\n"
     "  cmake -S . -B build -DVORN_VERSION=x.y.z -DVORN_BUILD_TIME=$(date -u +%Y-%m-%dT%H:%M:%SZ) && cmake --build "
-    "build --target vorn";
+    "build --target vorn\n\nA build from a git checkout also names its commit, and the commit's time is its build time.";
 
 Error WriteOut(cmdline::Command& cmd, std::string_view text) { return output::WriteNow(cmd.OutOrStdout(), text); }
 
@@ -87,9 +87,12 @@ Error initVersionCmd(cmdline::Command& root) {
     if (output::IsMachineMode(flagutil::RunSettingsOf(self))) {
       sdk::utils::MapEntries entries = {{"name", Value::Text("vorn")}, {"version", Value::Text(Version)}};
       if (!BuildTime.empty()) entries.emplace_back("build_time", Value::Text(BuildTime));
+      if (!Commit.empty()) entries.emplace_back("commit", Value::Text(Commit));
       return output::LocalResult(OutputTarget(self), Value::MakeMap(std::move(entries)), sdk::utils::kAny);
     }
-    if (Error err = WriteOut(self, Format("vorn %s\n", Version))) return err;
+    // Two installs of one release tell themselves apart by the commit they were built from.
+    const std::string line = Commit.empty() ? Format("vorn %s\n", Version) : Format("vorn %s (%s)\n", Version, Commit);
+    if (Error err = WriteOut(self, line)) return err;
     if (!BuildTime.empty()) return WriteOut(self, Format("Built: %s\n", BuildTime));
     return {};
   });

@@ -116,6 +116,7 @@ struct Command::Rare {
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
   TreeCredentialTest treeCredentials;                     // the root's
+  std::vector<std::pair<const Flag*, ValueLister>> valueListers;  // the root's
   Context kept;
 };
 
@@ -399,6 +400,19 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
 // ---- flags ----
 
 void Command::SetTreeCredentials(TreeCredentialTest test) { MutableRare().treeCredentials = std::move(test); }
+
+void Command::SetFlagValueLister(const Flag* flag, ValueLister lister) {
+  if (flag != nullptr) MutableRare().valueListers.emplace_back(flag, std::move(lister));
+}
+
+const Command::ValueLister* Command::FlagValueLister(const Flag* flag) const {
+  const Command* root = Root();
+  if (!root->rare_) return nullptr;
+  for (const auto& [f, lister] : root->rare_->valueListers) {
+    if (f == flag) return &lister;
+  }
+  return nullptr;
+}
 
 void Command::MergePersistentFlags() {
   const Command* root = Root();

@@ -215,6 +215,11 @@ class Command {
   // On the root: the credential flags of the whole tree, which every command's flags judge a word by when they do
   // not hold its name (FlagSet::SetTreeCredentials). The test may be costly: it is asked only for such names.
   void SetTreeCredentials(TreeCredentialTest test);
+  // On the root: the values a flag's completion offers when they are known only when it is asked (the names of
+  // what exists now), for a flag of the tree given by its definition. The lister may read files; nothing else asks it.
+  using ValueLister = std::function<std::vector<std::string>()>;
+  void SetFlagValueLister(const Flag* flag, ValueLister lister);
+  const ValueLister* FlagValueLister(const Flag* flag) const;
   // Whether f is a persistent flag of an ancestor; after MergePersistentFlags, Flags() holds those too.
   bool Inherits(const Flag* f) const;
   Error ParseFlags(const Args& args);

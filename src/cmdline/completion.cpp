@@ -160,6 +160,11 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
     static const std::vector<std::string> kBoolValues = {"true", "false"};
     const std::vector<std::string>* values =
         flag.type == FlagType::kBool ? &kBoolValues : flag.Annotation(kFlagValuesAnnotation);
+    std::vector<std::string> listed;
+    if (const Command::ValueLister* lister = values == nullptr ? root.FlagValueLister(&flag) : nullptr) {
+      listed = (*lister)();
+      values = &listed;
+    }
     if (values != nullptr) {
       // A list completes its last value; the values before it stay as typed and are not offered again.
       std::string before;  // ",a,b," for "a,b,c"

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -480,6 +481,7 @@ constexpr FileKey kFileKeys[] = {
     {kBearerAuthKey, "security", "bearer_auth", nullptr, &SecurityConfig::BearerAuth},
     {kOutputFormatKey, "", "output_format", &Config::OutputFormat},
     {kTimeoutKey, "", "timeout", &Config::Timeout},
+    {kServerURLKey, "", "server_url", &Config::ServerURL},
 };
 constexpr std::string_view kVersionName = "version";
 
@@ -653,6 +655,34 @@ std::unique_ptr<Sources> Sources::ForProfile(std::string name) {
   return other;
 }
 
+Error Sources::RemoveProfile(const std::string& name) {
+  std::unique_ptr<Sources> profile = ForProfile(name);
+  Error keyringErr;
+  if (profile->KeyringAvailable()) {
+    if (Error err = profile->DeleteKeyringValue(kBearerAuthKey);
+        err && !Is(err, ErrKeyringNotFound()) && !Is(err, ErrKeyringAbsent())) {
+      keyringErr = err;
+    }
+  } else if (!profile->KeyringAbsent()) {
+    keyringErr = NewError("the OS keychain could not be reached");
+  }
+  keyringAvailable_ = profile->keyringAvailable_;
+  keyringAbsent_ = profile->keyringAbsent_;
+  // The file stays while the entry may: the profile is still listed, and removing it again can finish the job.
+  if (keyringErr) {
+    if (Is(keyringErr, ErrKeyringLocked())) return keyringErr;
+    return Errorf("its credential could not be removed from the OS keychain: %w", keyringErr);
+  }
+  const std::string path = profile->GetConfigPath();
+  if (path.empty()) return Errorf("failed to get home directory: %w", HomeDir().error());
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return Errorf("failed to remove %s: %s", path, std::string(std::strerror(errno)));
+  }
+  // Anything else a person keeps in the folder stays, and the folder with it.
+  (void)::rmdir(path.substr(0, path.rfind('/')).c_str());
+  return {};
+}
+
 Error Sources::SaveConfig(Config& cfg) {
   Result<std::string> home = HomeDir();
   if (!home) return Errorf("failed to get home directory: %w", home.error());
@@ -715,7 +745,15 @@ std::string Sources::GetString(std::string_view key) const {
 
 Credential Sources::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
   if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
-  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
+  if (std::string v = GetEnvValue(flagName); !v.empty()) {
+    // A profile chosen for its credential would otherwise be passed over without a word.
+    if (!profile_.empty() && warned_.insert(EnvName(flagName)).second) {
+      const std::string line = Sprintf("Warning: %s overrides the profile's credential\n", {EnvName(flagName)});
+      std::fputs(line.c_str(), stderr);
+      std::fflush(stderr);
+    }
+    return {std::move(v), "env", {}};
+  }
   if (keyring) {
     Result<std::string> v = LookupKeyringValue(flagName);
     if (v && !v->empty()) return {std::move(*v), "keyring", {}};

@@ -28,6 +28,7 @@ struct Config {
   SecurityConfig Security;   // "security"
   std::string OutputFormat;  // "output_format"
   std::string Timeout;       // "timeout", a duration text
+  std::string ServerURL;     // "server_url", the base URL commands reach unless --server-url or --server says otherwise
 };
 
 // The names the configuration goes by: the folder of the file and the keyring's service, and the prefix of the
@@ -39,6 +40,8 @@ inline constexpr std::string_view kEnvPrefix = "VORN";
 inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
 inline constexpr std::string_view kOutputFormatKey = "output-format";
 inline constexpr std::string_view kTimeoutKey = "timeout";
+// Read from the file only: no environment variable names a server.
+inline constexpr std::string_view kServerURLKey = "server-url";
 
 // A named profile: a configuration file of its own, <home>/.config/<name>/profiles/<profile>/config.yaml, and a
 // keyring entry of its own (the user "profiles/<profile>/<key>" of the same service). The key selecting one by
@@ -112,6 +115,11 @@ class Sources {
   // The environment variable of key under the prefix; empty when unset, and before Load (a run's settings take
   // the environment's values only once the configuration counts).
   std::string GetEnvValue(std::string_view key) const;
+  // Removes the named profile's keyring entry, then its file (and its folder, once empty). The keyring's error,
+  // and the file left as it was, when the keyring holds or may hold the entry and did not let it go; none when it
+  // has no such entry or there is no keyring at all.
+  Error RemoveProfile(const std::string& name);
+
   // The file's value of key; empty for an unknown key or before Load.
   std::string GetConfigValue(std::string_view key) const;
   // The environment's value when non-empty, else the file's.

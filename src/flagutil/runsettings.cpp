@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "client/client.h"
 #include "cmdline/flag.h"
@@ -79,8 +80,25 @@ RunMarkers ReadRunMarkers(const Variables& vars) {
 }
 
 RunConfiguration ReadRunConfiguration(const config::Sources& env) {
-  return {.outputFormat = env.GetString(config::kOutputFormatKey), .timeout = env.GetString(flag::kTimeout)};
+  RunConfiguration config{.outputFormat = env.GetString(config::kOutputFormatKey),
+                          .timeout = env.GetString(flag::kTimeout),
+                          .serverURL = env.GetConfigValue(config::kServerURLKey)};
+  if (!config.serverURL.empty()) config.serverURLFile = env.GetConfigPath();
+  return config;
 }
+
+namespace {
+
+// The configured server URL's refusal: the flag's check, told as the file's.
+Error ValidateConfiguredServerURL(const RunConfiguration& config) {
+  Error err = ValidateServerURL(config.serverURL);
+  if (!err) return {};
+  std::vector<Error> why = err.Unwrap();
+  return WithCLIValidation(Errorf("invalid server_url %q in %s: %v", MaskURLSecrets(config.serverURL),
+                                  config.serverURLFile, why.empty() ? err : why.front()));
+}
+
+}  // namespace
 
 void DefineGlobalFlags(cmdline::FlagSet& flags) {
   for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
@@ -183,6 +201,11 @@ settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::
 
   s.timeLimit = client::ParseTimeLimit(timeoutText);
   s.serverURLError = ValidateServerURL(s.serverURL);
+  // A server the command line names, by URL or by index, comes before the file's.
+  if (s.serverURL.empty() && server.empty() && !config.serverURL.empty()) {
+    s.serverURL = config.serverURL;
+    s.serverURLError = ValidateConfiguredServerURL(config);
+  }
   s.serverIndex = client::ServerIndex(server, sdk::ServerList().size());
   s.headers = client::ParseCallHeaders(headers);
   return s;

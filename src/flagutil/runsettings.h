@@ -32,10 +32,13 @@ struct RunMarkers {
 };
 RunMarkers ReadRunMarkers(const Variables& vars);
 
-// The configured values a run's settings fall back to (the environment's VORN_*, else the configuration file).
+// The configured values a run's settings fall back to (the environment's VORN_*, else the configuration file; the
+// server only from the file, whose path comes with it for the refusal of one that cannot be used).
 struct RunConfiguration {
   std::string outputFormat;
   std::string timeout;
+  std::string serverURL;
+  std::string serverURLFile;
 };
 RunConfiguration ReadRunConfiguration(const config::Sources& env);
 
@@ -47,7 +50,8 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
 
 // The one resolution of a run's settings. Without a command (before the parse, for the errors raised then) the
 // flags count as not given; with one, they are what its parse left. Agent mode: an explicit --agent-mode wins (the
-// parsed one, else the early pass's), else the agent environment markers decide.
+// parsed one, else the early pass's), else the agent environment markers decide. The server: a non-empty
+// --server-url, else a non-empty --server, else the configured server URL, else the SDK's default.
 settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunMarkers& markers,
                                          const RunConfiguration& config);
 

@@ -41,7 +41,7 @@ constexpr GlobalFlag kGlobalFlags[] = {
      "Filter and transform output using a jq expression (e.g., '.name', '.items[] | .id')"},
     {flag::kRawOutput, "", GlobalKind::kBool, "", false, "Output", false, "", "", "", true,
      "Write --jq string results as raw text instead of JSON strings (like jq -r); non-string results stay JSON"},
-    {flag::kServerURL, "", GlobalKind::kString, "", false, "Server", false, "url", "", "", false,
+    {flag::kServerURL, "", GlobalKind::kString, "", false, "Server", false, "url", "server_url", "", false,
      "Override the default server URL"},
     {flag::kServer, "", GlobalKind::kString, "", false, "Server", false, "server", "", "", false,
      "Select a server by index (for indexed servers) or name (for named servers)"},

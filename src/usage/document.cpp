@@ -436,6 +436,13 @@ std::string RootDocument(Command& root) {
   nodes.reserve(256 * 1024);
   for (Command* child : VisibleChildren(root)) AppendChildNode(nodes, *child, 0, &once);
   once.Append(out);
+  // The root's own flags (--version): the root's alone, so not global.
+  for (const Flag* f : root.Flags().InDefinitionOrder()) {
+    if (f->name == "help" || root.PersistentFlags().Lookup(f->name) != nullptr || root.Inherits(f)) continue;
+    std::string form = "--" + f->name;
+    if (f->shorthand != 0) form = "-" + std::string(f->ShorthandText()) + " " + form;
+    out += "flag " + kdlQuote(form) + " help=" + kdlQuoteAt(f->usage, "  ") + "\n";
+  }
   out += nodes;
   return out;
 }

@@ -23,6 +23,9 @@ project(tiny CXX)
 add_custom_command(OUTPUT gen.cpp COMMAND sleep 2 COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/main.cpp gen.cpp
                    DEPENDS main.cpp)
 add_executable(vorn gen.cpp)
+# As the real build reads its commit: a step that runs every time and changes nothing is no work to announce.
+add_custom_target(commit COMMAND ${CMAKE_COMMAND} -E true COMMENT "Reading the commit of this build" VERBATIM)
+add_dependencies(vorn commit)
 CMAKE
 printf '#include <cstdio>\nint main(int argc, char** argv) { std::puts(argc > 1 ? argv[1] : "-"); }\n' >"$work/main.cpp"
 

@@ -40,10 +40,17 @@ int main(int argc, char** argv) {
   std::puts(argc > 1 ? argv[1] : "-");
 }
 CPP
+# Stand-ins for zsh and fish that answer where they look by default (SHELL_DIRS: one folder a line), so that
+# what the install says of them does not depend on the shells of the machine.
+mkdir -p "$work/shells"
+for sh in zsh fish; do
+  printf '#!/bin/sh\nprintf "%%s\\n" "${SHELL_DIRS:-/usr/share/%s/default}"\n' "$sh" >"$work/shells/$sh"
+  chmod +x "$work/shells/$sh"
+done
 run="$work/repo/run.sh"
 p="$work/prefix"
 # The build's tools and the system's, and no folder of the prefix.
-basepath="/usr/local/bin:/usr/bin:/bin"
+basepath="$work/shells:/usr/local/bin:/usr/bin:/bin"
 
 out=$(PATH="$basepath" "$run" --install "$p" 2>"$work/err") || fail "install exited $?: $(cat "$work/err")"
 [ "$(cd "$p" && find . \( -type f -o -type l \) | sort)" = "./bin/vorn
@@ -56,12 +63,27 @@ out=$(PATH="$basepath" "$run" --install "$p" 2>"$work/err") || fail "install exi
 head -n 1 "$p/share/zsh/site-functions/_vorn" | grep -qx "# zsh completion for vorn" || fail "zsh completion"
 [ "$(stat -c %a "$p/bin/vorn" "$p/share/bash-completion/completions/vorn")" = "755
 644" ] || fail "modes: $(stat -c '%a %n' "$p/bin/vorn" "$p/share/bash-completion/completions/vorn")"
-[ "$out" = "installed $p/bin/vorn
+# Each shell is told of: whether it looks where its completion went, and the line that makes it if not (bash's
+# answer depends on the machine's bash-completion, so only its line's start is checked).
+[ "$(printf '%s\n' "$out" | sed 5d)" = "installed $p/bin/vorn
 installed $p/share/bash-completion/completions/vorn
 installed $p/share/zsh/site-functions/_vorn
 installed $p/share/fish/vendor_completions.d/vorn.fish
+zsh does not look in $p/share/zsh/site-functions: add to ~/.zshrc, before compinit: fpath=($p/share/zsh/site-functions \$fpath)
+fish does not look in $p/share/fish/vendor_completions.d: run once: mkdir -p ~/.config/fish/completions && ln -sf $p/share/fish/vendor_completions.d/vorn.fish ~/.config/fish/completions/
 $p/bin is not on PATH: add it (export PATH=\"$p/bin:\$PATH\"), or give a host the full path $p/bin/vorn" ] ||
   fail "install said: $out"
+case "$(printf '%s\n' "$out" | sed -n 5p)" in
+  "bash will find its completion there" | "bash does not look in $p/share/bash-completion/completions: add to ~/.bashrc: source $p/share/bash-completion/completions/vorn" | \
+    "bash has no bash-completion to load completions with: add to ~/.bashrc: source $p/share/bash-completion/completions/vorn") ;;
+  *) fail "install said of bash: $out" ;;
+esac
+# A shell that looks there is told it will find it.
+out=$(SHELL_DIRS="/usr/share/x
+$p/share/zsh/site-functions/
+$p/share/fish/vendor_completions.d" PATH="$basepath" "$run" --install "$p" 2>&1) || fail "install for shells that look there: $out"
+printf '%s\n' "$out" | grep -qx "zsh will find its completion there" || fail "zsh that looks there: $out"
+printf '%s\n' "$out" | grep -qx "fish will find its completion there" || fail "fish that looks there: $out"
 
 # Again, with the prefix's bin on PATH (a trailing slash counts the same): it replaces what is there and says so.
 out=$(PATH="$p/bin/:$basepath" "$run" --install "$p" 2>"$work/err") || fail "reinstall exited $?: $(cat "$work/err")"

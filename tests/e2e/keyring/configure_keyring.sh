@@ -47,6 +47,20 @@ printf '%s' "$who" | grep -q '"source":"unset"' || fail "the profile's entry sur
 who=$(run whoami -o json)
 printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*42"' || fail "the profile's logout took the default: $who"
 
+# Removing a profile takes its keychain entry with its file, and leaves the unnamed configuration's entry: a profile
+# made again under that name starts with no credential.
+run configure --profile gone --bearer-auth sk-gone-secret-11 --no-interactive >/dev/null 2>&1 || fail "configure gone"
+out=$(run configure --remove-profile gone 2>"$home/err") || fail "remove-profile exited $?: $(cat "$home/err")"
+[ ! -s "$home/err" ] || fail "remove-profile wrote to stderr: $(cat "$home/err")"
+[ ! -e "$home/.config/vorn/profiles/gone" ] || fail "remove-profile left the profile's folder"
+run configure --profile gone --server-url https://gone.example.test --no-interactive >/dev/null 2>&1 ||
+  fail "configure gone again"
+who=$(run whoami --profile gone -o json)
+printf '%s' "$who" | grep -q '"source":"unset"' || fail "the removed profile's entry survived: $who"
+who=$(run whoami -o json)
+printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*42"' || fail "remove-profile took the default: $who"
+run configure --remove-profile gone >/dev/null || fail "remove-profile of the profile made again exited $?"
+
 # A credential no request could send is refused where it is given, by flag or in the line prompt, and neither the
 # keychain nor the file takes it.
 kept=$(cat "$home/.config/vorn/config.yaml")

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <regex>
 #include <cctype>
 #include <charconv>
 #include <csignal>
@@ -790,14 +791,22 @@ class Loader {
         Payloads(v, m.key, stream->contains);
       } else if (stream != nullptr && key == "_json") {
         stream->json = std::string(v.raw());
+      } else if (stream != nullptr && key == "_matches") {
+        if (!Text(v, m.key, text)) continue;
+        try {
+          (void)std::regex(text);
+          stream->matches = std::move(text);
+        } catch (const std::regex_error& err) {
+          Problem(v, fmt::format("\"{}\" is no regular expression: {}", m.key, err.what()));
+        }
       } else if (m.key == "files") {
         ReadExpectedFiles(v, e.files);
       } else if (m.key == "at_once") {
         ReadAtOnce(v, e);
       } else {
         Unknown(v, m.key, "\"expect\"",
-                {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains",
-                 "stderr_json", "files", "at_once"});
+                {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stdout_matches", "stderr",
+                 "stderr_contains", "stderr_json", "stderr_matches", "files", "at_once"});
       }
     }
   }

@@ -44,6 +44,7 @@ struct ExpectedStream {
   std::optional<std::string> text;
   std::vector<std::string> contains;
   std::optional<std::string> json;  // raw JSON text, compared semantically
+  std::optional<std::string> matches;  // an ECMAScript regular expression the whole stream must match
 };
 
 struct Expectation {

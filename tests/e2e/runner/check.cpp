@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <regex>
 
 #include "base/strings.h"
 #include "json/json.h"
@@ -260,9 +261,12 @@ void CheckStream(std::string_view label, const ExpectedStream& e, const std::str
     std::string d = JsonDifference(label, *e.json, actual);
     if (!d.empty()) failures.push_back(std::move(d));
   }
+  if (e.matches && !std::regex_match(actual, std::regex(*e.matches))) {
+    failures.push_back(fmt::format("{} does not match {}\n  {}: {}", label, Quote(*e.matches), label, ShowText(actual)));
+  }
 }
 
-bool StreamChecked(const ExpectedStream& e) { return e.text || !e.contains.empty() || e.json; }
+bool StreamChecked(const ExpectedStream& e) { return e.text || !e.contains.empty() || e.json || e.matches; }
 
 std::string Target(const RecordedRequest& r) { return r.query.empty() ? r.path : r.path + "?" + r.query; }
 

@@ -4,7 +4,7 @@
 # records only. In a window of 30 columns the line keeps its count and its failures; Ctrl-C starts no new line, lets
 # the calls under way end, and the summary says so; while calls are under way the line says at once that they end
 # first; a second Ctrl-C ends the line's row and says the run was stopped at once, on a terminal and on standard
-# error sent to a file, and the calls it cut end with their records; lines that all wait out the gateway's pause show as waiting; standard input read from the terminal says
+# error sent to a file, and the calls it cut end with their records; lines that all wait out the gateway's pause show as waiting; uploads tell the bytes under way; standard input read from the terminal says
 # how it ends; standard error on a file gets the summary and no line. Usage: bulk_progress.sh VORN_BINARY
 # GATEWAY_BINARY; 77 without tmux or python3.
 set -u
@@ -105,6 +105,17 @@ keys -l '{"input":"typed"}'
 keys Enter C-d
 wait_for "EXIT=0"
 grep -q '"status":"ok"' "$home/typed.jsonl" || fail "the typed line was not sent: $(cat "$home/typed.jsonl")"
+
+# Uploads say how far their bytes went while the calls are under way (the slow gateway holds each answer 20 s).
+head -c 3000000 /dev/zero >"$home/big.bin"
+printf '{"file":"%s"}\n{"file":"%s"}\n' "$home/big.bin" "$home/big.bin" >"$home/uploads.jsonl"
+session 120 10 "trap ':' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm files upload --purpose batch --server-url $slow_url --bulk $home/uploads.jsonl >$home/uploads.out; echo EXIT=\$?; sleep 60"
+wait_for "· sent "
+pane | grep -q "bulk 0/2 · 0 ok · 0 failed · 2 in flight · sent [0-9.]* [KM]iB of [0-9.]* MiB · " ||
+  fail "the uploads' line tells no bytes: $(pane) $(cat "$home/uploads.out")"
+keys C-c
+keys C-c
+wait_for "EXIT=130"
 
 # Standard error on a file: the summary, no line.
 session 100 10 "$run --bulk $home/lines.jsonl >$home/out2.jsonl 2>$home/err; echo EXIT=\$?; sleep 60"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The loops' progress lines in windows of 100, 30, 20 and 12 columns (tmux): each fits its window on one row with
 # room for the "^C" echo, keeps what matters most (the counts, then a pause and its reason, then the rate), cuts
-# words and never a number, and below 20 columns shows the counts alone. A bulk run the gateway holds off, a wait
+# words and never a number nor a count's unit down to 20 columns, and below 20 columns shows the counts alone. A bulk run the gateway holds off, a wait
 # for a batch and, with the benchmark's gateway, a page walk. Usage: narrow_progress.sh VORN_BINARY [GATEWAY_BINARY];
 # 77 without tmux or python3.
 set -u
@@ -63,7 +63,7 @@ if [ -n "$gateway" ]; then
   walk="$env $vorn llm batches list --all-pages -o yaml --server-url $url"
   line_at 100 "items" "$walk" '^page [0-9] · [0-9,]+ items$'
   line_at 30 "items" "$walk" '^page [0-9] · [0-9,]+ items$'
-  line_at 20 "page " "$walk" '^page [0-9] · [0-9,]+$'
+  line_at 20 " items" "$walk" '^(page [0-9] · )?[0-9,]+ items$'
   line_at 12 " it…" "$walk" '^[0-9,]+ it…$'
 fi
 echo "ok"

@@ -37,8 +37,8 @@ pane | grep -F -q -- "--after batch_00000199" || fail "no resume point after Ctr
 grep -q '"last_id":"batch_00000199","has_more":true' "$home/cut.json" || fail "the cut document does not end at page 2"
 [ "$(grep -o '"object":"batch"' "$home/cut.json" | wc -l)" = 200 ] || fail "the cut document does not hold 200 batches"
 
-# Ctrl-C in a window of 20 columns, under a line cut to the window ("page 2 · 2,000 items" is 20 wide): the
-# terminal's "^C" echo fits beside the line, so the erase takes both away.
+# Ctrl-C in a window of 20 columns, under a line fitted to the window ("page 2 · 2,000 items" is 20 wide, so it says
+# "2,000 items"): the terminal's "^C" echo fits beside the line, so the erase takes both away.
 "$gateway" pages 5 1000 "$home/port-wide" 600 >/dev/null 2>&1 &
 gw2=$!
 trap 'kill $gw $gw2 2>/dev/null; cleanup' EXIT INT TERM
@@ -46,7 +46,7 @@ gateway_url "$home/port-wide"
 wide="env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches list --all-pages"
 wide="$wide -o yaml --server-url $url"
 session 20 20 "trap 'echo' INT; $wide >$home/cut20.yaml; echo EXIT=\$?; sleep 60"
-wait_for "page 2 · 2,000"
+wait_for "2,000 items"
 keys C-c
 wait_for "EXIT=130"
 pane | grep -q -e "page " -e "items" -e "2,0" && fail "the progress line was left on the screen after Ctrl-C at 20 columns"

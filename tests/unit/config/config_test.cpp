@@ -881,5 +881,48 @@ TEST_F(ConfigTest, ProfilesListed) {
   EXPECT_EQ(env().GetConfigPath(), Path());
 }
 
+// The server a file may hold is read and written as its other settings are, after them.
+TEST_F(ConfigTest, ServerURLReadAndWritten) {
+  WriteConfig("version: 1\nserver_url: https://eu.example.test/v1\ntimeout: 5s\n");
+  ASSERT_FALSE(env().Load());
+  EXPECT_EQ(env().GetConfigValue(kServerURLKey), "https://eu.example.test/v1");
+  // No environment variable names a server.
+  SetVar("VORN_SERVER_URL", "https://env.example.test");
+  Sources& again = Fresh();
+  ASSERT_FALSE(again.Load());
+  EXPECT_EQ(again.GetConfigValue(kServerURLKey), "https://eu.example.test/v1");
+  Config cfg = *again.GetConfig();
+  cfg.ServerURL = "https://other.example.test";
+  ASSERT_FALSE(again.SaveConfig(cfg));
+  EXPECT_EQ(ReadFile(Path()), "version: 1\ntimeout: 5s\nserver_url: https://other.example.test\n");
+}
+
+// A profile goes with its keyring entry; a keyring that keeps the entry locked keeps the file too, so that the
+// profile is still there to remove again.
+TEST_F(ConfigTest, ProfileRemovedWithItsEntry) {
+  const std::string dir = Dir() + "/profiles/work";
+  fs::create_directories(dir);
+  std::ofstream(dir + "/config.yaml") << "version: 1\n";
+  keyring_->entries[{"vorn", "profiles/work/bearer-auth"}] = "work-keyring";
+  keyring_->entries[{"vorn", "bearer-auth"}] = "plain-keyring";
+  keyring_->locked = true;
+  Error err = env().RemoveProfile("work");
+  EXPECT_TRUE(Is(err, ErrKeyringLocked())) << err.Text();
+  EXPECT_TRUE(fs::exists(dir + "/config.yaml"));
+  keyring_->locked = false;
+  Sources& again = Fresh();
+  EXPECT_FALSE(again.RemoveProfile("work"));
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_FALSE(keyring_->entries.contains({"vorn", "profiles/work/bearer-auth"}));
+  EXPECT_TRUE(keyring_->entries.contains({"vorn", "bearer-auth"}));
+  // A keyring without the entry is no failure, and a folder that holds more than the file stays.
+  fs::create_directories(dir);
+  std::ofstream(dir + "/config.yaml") << "version: 1\n";
+  std::ofstream(dir + "/notes.txt") << "mine";
+  EXPECT_FALSE(Fresh().RemoveProfile("work"));
+  EXPECT_FALSE(fs::exists(dir + "/config.yaml"));
+  EXPECT_TRUE(fs::exists(dir + "/notes.txt"));
+}
+
 }  // namespace
 }  // namespace vorn::config

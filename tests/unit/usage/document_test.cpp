@@ -60,7 +60,7 @@ flag "-o --output-format <format>" help="Specify the output format. Options: pre
 flag "--color <color>" help="Control colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and FORCE_COLOR env vars." global=#true default="auto"
 flag "-q --jq <jq>" help="Filter and transform output using a jq expression (e.g., '.name', '.items[] | .id')" global=#true
 flag "--raw-output" help="Write --jq string results as raw text instead of JSON strings (like jq -r); non-string results stay JSON" global=#true default=#false
-flag "--server-url <url>" help="Override the default server URL" global=#true
+flag "--server-url <url>" help="Override the default server URL" global=#true config="server_url"
 flag "--server <server>" help="Select a server by index (for indexed servers) or name (for named servers)" global=#true
 flag "-H --header <header...>" help="Set a custom HTTP request header (format: \"Key: Value\"). Can be specified multiple times." global=#true var=#true
 flag "--include-headers" help="Include HTTP response headers in the output" global=#true default=#false
