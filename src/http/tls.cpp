@@ -242,7 +242,7 @@ std::optional<Folder> ListFolder(const std::string& folder) {
     f.hashed = true;
     if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
     char target[4096];
-    const ssize_t n = ::readlink((folder + "/" + name).c_str(), target, sizeof target);
+    const ssize_t n = ::readlinkat(::dirfd(d), name.c_str(), target, sizeof target);
     if (n <= 0) continue;
     const std::string_view to(target, static_cast<size_t>(n));
     if (to.find('/') == std::string_view::npos) {
