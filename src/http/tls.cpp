@@ -65,6 +65,12 @@ struct SslApi {
   decltype(&::X509_OBJECT_set1_X509) objectSet1X509;
   decltype(&::d2i_X509_NAME) d2iName;
   decltype(&::X509_NAME_free) nameFree;
+  decltype(&::X509_load_cert_file) loadCertFile;
+  decltype(&::X509_STORE_lock) storeLock;
+  decltype(&::X509_STORE_unlock) storeUnlock;
+  decltype(&::X509_STORE_get0_objects) storeObjects;
+  decltype(&::X509_OBJECT_retrieve_by_subject) retrieveBySubject;
+  decltype(&::X509_OBJECT_get0_X509) objectX509;
 };
 
 struct Loaded {
@@ -116,6 +122,12 @@ const Loaded& LoadedSsl() {
     bindCrypto(l.api.objectSet1X509, "X509_OBJECT_set1_X509");
     bindCrypto(l.api.d2iName, "d2i_X509_NAME");
     bindCrypto(l.api.nameFree, "X509_NAME_free");
+    bindCrypto(l.api.loadCertFile, "X509_load_cert_file");
+    bindCrypto(l.api.storeLock, "X509_STORE_lock");
+    bindCrypto(l.api.storeUnlock, "X509_STORE_unlock");
+    bindCrypto(l.api.storeObjects, "X509_STORE_get0_objects");
+    bindCrypto(l.api.retrieveBySubject, "X509_OBJECT_retrieve_by_subject");
+    bindCrypto(l.api.objectX509, "X509_OBJECT_get0_X509");
     return l;
   }();
   return loaded;
@@ -442,7 +454,8 @@ struct DecodedRoots {
     return it->second;
   }
 
-  std::vector<std::string> dirs;  // hashed, the system's last
+  std::vector<std::string> dirs;  // the hashed folders of the settings
+  bool systemDir = false;         // the system's hashed folder is looked up after them
   mutable std::mutex mu;
   mutable std::vector<Entry> entries;
   mutable std::unordered_map<unsigned long, std::vector<X509*>> hashed;
@@ -475,6 +488,20 @@ int FindBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* n
   for (X509* cert : roots->Hashed(api, hash)) {
     if (api.nameCmp(api.subjectName(cert), name) != 0 || api.storeAddCert(store, cert) == 0) continue;
     if (first == nullptr) first = cert;
+  }
+  // The system's folder is read by libcrypto's own loader, as libcurl's lookup of it reads it.
+  if (roots->systemDir) {
+    char path[64];
+    for (int n = 0;; ++n) {
+      std::snprintf(path, sizeof path, "%s/%08lx.%d", kSystemDir, hash, n);
+      if (::access(path, F_OK) != 0) break;
+      api.loadCertFile(lookup, path, X509_FILETYPE_PEM);
+    }
+    if (first == nullptr && api.storeLock(store) != 0) {
+      const X509_OBJECT* found = api.retrieveBySubject(api.storeObjects(store), X509_LU_X509, name);
+      first = found != nullptr ? api.objectX509(found) : nullptr;
+      api.storeUnlock(store);
+    }
   }
   if (first == nullptr || api.objectSet1X509(ret, first) == 0) return 0;
   api.x509Free(first);
@@ -540,7 +567,7 @@ const Roots& SharedRoots(const std::string& certFile, const std::string& certDir
     if (!LoadedSsl().err) {
       auto decoded = std::make_shared<DecodedRoots>(LoadedSsl().api, roots->der);
       decoded->dirs = roots->hashedDirs;
-      if (roots->systemDir) decoded->dirs.emplace_back(kSystemDir);
+      decoded->systemDir = roots->systemDir;
       roots->decoded = std::move(decoded);
     }
   }
@@ -561,7 +588,10 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
   // names; the run reads its environment from the process value alone, and no secret is written down in the clear.
   api.ctxSetKeylogCallback(ctx, nullptr);
   const DecodedRoots* decoded = roots.decoded.get();
-  if (decoded == nullptr || (decoded->entries.empty() && decoded->dirs.empty()) || RootsLookup() == nullptr) return;
+  if (decoded == nullptr || (decoded->entries.empty() && decoded->dirs.empty() && !decoded->systemDir) ||
+      RootsLookup() == nullptr) {
+    return;
+  }
   if (X509_LOOKUP* lookup = api.storeAddLookup(api.ctxGetCertStore(ctx), RootsLookup())) {
     api.lookupSetData(lookup, const_cast<DecodedRoots*>(decoded));
   }
