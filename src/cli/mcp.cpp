@@ -30,9 +30,6 @@ namespace vorn::cli {
 
 namespace {
 
-constexpr std::string_view kMcpShort =
-    "Serve the gateway's operations as tools to an AI agent over standard input and output (Model Context "
-    "Protocol)";
 constexpr std::string_view kMcpLong =
     "Serve the gateway's operations as tools to an AI agent over standard input and output (Model Context "
     "Protocol).\n\nAn agent host starts the server (command vorn, arguments [\"mcp\"]) and speaks JSON-RPC with it, "

@@ -12,6 +12,9 @@
 namespace vorn::cli {
 
 inline constexpr std::string_view kMcpCommand = "mcp";
+inline constexpr std::string_view kMcpShort =
+    "Serve the gateway's operations as tools to an AI agent over standard input and output (Model Context "
+    "Protocol)";
 
 // Runs the server for the command, its flags checked; the error the command ends with.
 using ToolServer = std::function<Error(cmdline::Command& cmd, const ToolServerFlags& flags)>;

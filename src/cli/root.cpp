@@ -33,18 +33,29 @@ Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   return {};
 }
 
-// The command groups of the tables, each built when a run names it.
+// The command groups of the tables, each built when a run names it, and after them the tool server's command, whose
+// flags (every operation's own credential among them) only its runs and its help need.
 class RootGroups final : public cmdline::PendingCommands {
  public:
-  size_t Count() const override { return CommandGroups().size(); }
-  std::string_view Name(size_t i) const override { return CommandGroups()[i]->Name; }
-  std::span<const std::string_view> Aliases(size_t i) const override { return CommandGroups()[i]->Aliases; }
-  std::string_view Short(size_t i) const override { return CommandGroups()[i]->Short; }
+  size_t Count() const override { return CommandGroups().size() + 1; }
+  std::string_view Name(size_t i) const override { return IsMcp(i) ? kMcpCommand : CommandGroups()[i]->Name; }
+  std::span<const std::string_view> Aliases(size_t i) const override {
+    if (IsMcp(i)) return {};
+    return CommandGroups()[i]->Aliases;
+  }
+  std::string_view Short(size_t i) const override { return IsMcp(i) ? kMcpShort : CommandGroups()[i]->Short; }
   Error Build(cmdline::Command& parent, size_t i) const override {
+    if (IsMcp(i)) {
+      initMcpCmd(parent);
+      return {};
+    }
     const GroupDesc& group = *CommandGroups()[i];
     if (Error err = InitGroup(parent, group)) return Errorf("init %s: %w", group.Name, err);
     return {};
   }
+
+ private:
+  static bool IsMcp(size_t i) { return i == CommandGroups().size(); }
 };
 
 const RootGroups kRootGroups;
@@ -79,7 +90,6 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
 
   root->SetPendingCommands(&kRootGroups);
   initConfigureCmd(*root);
-  initMcpCmd(*root);
   initWhoamiCmd(*root);
   if (Error err = initVersionCmd(*root)) return Fail(Errorf("init version: %w", err));
   if (Error err = initAuthCmd(*root)) return Fail(Errorf("init auth: %w", err));

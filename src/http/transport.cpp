@@ -183,11 +183,6 @@ bool Readable(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-bool IsDirectory(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The standard reason phrase of a status code, "" for a code without one.
 std::string_view StatusText(int code) {
   static constexpr std::pair<int, std::string_view> kTexts[] = {
@@ -474,17 +469,6 @@ class Connections {
     return code;
   }
 
-  // The roots of every exchange of the run, read from the environment once: parsing a folder of certificates costs
-  // more than a page takes to come.
-  const tls::Roots& Roots(const std::string& certFile, const std::string& certDirs) {
-    if (!roots_ || rootsFile_ != certFile || rootsDirs_ != certDirs) {
-      roots_ = tls::ReadRoots(certFile, certDirs);
-      rootsFile_ = certFile;
-      rootsDirs_ = certDirs;
-    }
-    return *roots_;
-  }
-
   // A socket for a connect of the exchange, booked under it. Called from the callback of the exchange's own handle,
   // whichever exchange's pump drives the multi: several exchanges may connect at once on it.
   curl_socket_t OpenSocket(curl_sockaddr* addr, uint64_t exchange) {
@@ -551,8 +535,6 @@ class Connections {
   std::set<std::string> endsEarly_;
   std::atomic<uint64_t> answers_{0};
   bool limitChanged_ = false;
-  std::optional<tls::Roots> roots_;
-  std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
   CURLMcode (*cleanup_)(CURLM*) = nullptr;
   int wakeFd_ = -1;  // written by Wake, watched by every wait
@@ -762,7 +744,7 @@ class Transfer {
   bool sending_ = false;
   Target target_;
   std::string proxy_;
-  const tls::Roots* roots_ = nullptr;  // the connection set's
+  const tls::Roots* roots_ = nullptr;  // the process's
   tls::Refusal refusal_;
   bool askedGzip_ = false;
   bool gzipped_ = false;
@@ -1156,19 +1138,14 @@ Error Transfer::Setup() {
   if (target_.scheme == "https" || proxy_.rfind("https://", 0) == 0) {
     if (auto loaded = tls::Load(); !loaded) return loaded.error();
     const std::string certFile = env("SSL_CERT_FILE").value_or(""), certDirs = env("SSL_CERT_DIR").value_or("");
-    {
-      std::lock_guard<std::mutex> shared(conns_->Lock());
-      roots_ = &conns_->Roots(certFile, certDirs);
-    }
-    // The system's hashed directory stands for the system store, since it loads only the certificates needed;
-    // without the system store libcurl's own locations are cleared.
-    const bool systemDir = roots_->system && IsDirectory("/etc/ssl/certs");
-    if (!roots_->system || systemDir) {
-      const char* dir = systemDir ? "/etc/ssl/certs" : nullptr;
+    roots_ = &tls::SharedRoots(certFile, certDirs);
+    // The system's hashed folder stands for the system store, since it loads only the certificates needed; the
+    // roots look it up with the rest. Without the system store libcurl's own locations are cleared.
+    if (!roots_->system || roots_->systemDir) {
       set(easy_, CURLOPT_CAINFO, nullptr);
       set(easy_, CURLOPT_PROXY_CAINFO, nullptr);
-      set(easy_, CURLOPT_CAPATH, dir);
-      set(easy_, CURLOPT_PROXY_CAPATH, dir);
+      set(easy_, CURLOPT_CAPATH, nullptr);
+      set(easy_, CURLOPT_PROXY_CAPATH, nullptr);
     }
     set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     set(easy_, CURLOPT_SSL_CTX_DATA, this);

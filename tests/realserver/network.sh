@@ -639,6 +639,34 @@ works "http gateway, HTTPS proxy, a missing SSL_CERT_FILE beside SSL_CERT_DIR" \
   "HTTP_PROXY=$tls_front SSL_CERT_FILE=$dir/missing.pem SSL_CERT_DIR=$dir/missing:$dir/plain" "$gw"
 refused "a plain-named folder without the authority" "HTTPS_PROXY=$secret_front SSL_CERT_DIR=$dir/plain-other" "$gws"
 
+# A hashed folder of 1,000 authorities, the right one among them, and the system's bundle and folder as a Debian
+# machine sets them beside it: verified, and only the files of the subjects asked for are opened, never the folder
+# whole (strace, where it is installed); a wrong SSL_CERT_FILE (a folder, a file of no certificate) is passed over.
+mkdir many
+openssl genpkey -algorithm ec -pkeyopt ec_paramgen_curve:prime256v1 -out many.key >/dev/null 2>&1
+seq 1 999 | xargs -P 8 -I @ openssl req -x509 -key many.key -days 2 -subj "/CN=vorn test other @" \
+  -out many/other-@.pem >/dev/null 2>&1
+cp ca.pem many/authority.pem
+openssl rehash many >/dev/null 2>&1 || fail "openssl cannot hash the folder of 1,000"
+works "https gateway, HTTPS proxy, a hashed folder of 1,000" "HTTPS_PROXY=$tls_front SSL_CERT_DIR=$dir/many" "$gws"
+works "https gateway, HTTPS proxy, a hashed folder of 1,000 beside the system's bundle and folder" \
+  "HTTPS_PROXY=$tls_front SSL_CERT_FILE=/etc/ssl/certs/ca-certificates.crt SSL_CERT_DIR=/etc/ssl/certs:$dir/many" \
+  "$gws"
+works "https gateway, HTTPS proxy, a wrong SSL_CERT_FILE (a folder) beside a hashed folder" \
+  "HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/many SSL_CERT_DIR=$dir/hashed" "$gws"
+works "https gateway, HTTPS proxy, a wrong SSL_CERT_FILE (no certificate) beside a plain-named folder" \
+  "HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/hosts SSL_CERT_DIR=$dir/plain" "$gws"
+refused "a wrong SSL_CERT_FILE alone: the system store" "HTTPS_PROXY=$secret_front SSL_CERT_FILE=$dir/hosts" "$gws"
+if command -v strace >/dev/null 2>&1; then
+  case="the folder of 1,000 is looked up, not read"
+  env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken HTTPS_PROXY="$tls_front" SSL_CERT_DIR="$dir/many" \
+    timeout 60 strace -f -qq \
+    -e trace=open,openat -o "$dir/opens" "$vorn" agents get --agent-id a1 --server-url "$gws" -o json \
+    </dev/null >/dev/null 2>"$dir/err" || fail "exit $?: $(cat "$dir/err")"
+  opened=$(grep -c "$dir/many/" "$dir/opens")
+  [ "$opened" -le 2 ] || fail "$opened files of the folder opened"
+fi
+
 # A handshake refused before any certificate was seen is no failed verification; a certificate refused is, and
 # says why whether it came straight, through a plain proxy or inside an HTTPS proxy's tunnel.
 case="https to a plain-HTTP port"

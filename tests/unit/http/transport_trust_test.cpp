@@ -57,7 +57,12 @@ class Certs {
     ok_ =
         std::system(("cd " + dir_ + " && mkdir plain plain/sub without && mkfifo plain/pipe && cp server.pem " +
                      "plain/corp-root.crt && cp server.key plain/corp-root.key && ln -s corp-root.crt plain/link.pem" +
-                     " && cp other.pem without/other-root.crt")
+                     " && cp other.pem without/other-root.crt" +
+                     // Folders laid out by `openssl rehash`: with the authority, without it, and one whose
+                     // authority was added beside the hashed names without rehashing.
+                     " && mkdir hashed hashed-other mixed && cp server.pem hashed/server.pem && cp other.pem " +
+                     "hashed-other/other.pem && cp other.pem mixed/other.pem && openssl rehash hashed hashed-other " +
+                     "mixed >/dev/null 2>&1 && cp server.pem mixed/added.crt")
                         .c_str()) == 0;
     WriteText(dir_ + "/plain/README", "Roots of the corporate network.\n");
     WriteText(dir_ + "/without/README", "Not the server's.\n");
@@ -103,6 +108,20 @@ TEST(TransportTrustTest, RootsFromTheEnvironment) {
        ""},
       {"a bundle with other certificates and spoilt blocks", {{"SSL_CERT_FILE", certs.path("bundle.pem")}}, ""},
       {"a folder without the authority", {{"SSL_CERT_DIR", certs.path("without")}}, refused + "self-signed"},
+      {"a hashed folder", {{"SSL_CERT_DIR", certs.path("hashed")}}, ""},
+      {"a hashed folder beside SSL_CERT_FILE without the authority",
+       {{"SSL_CERT_FILE", certs.path("other.pem")}, {"SSL_CERT_DIR", certs.path("hashed")}},
+       ""},
+      {"a hashed folder with the authority added unhashed", {{"SSL_CERT_DIR", certs.path("mixed")}}, ""},
+      {"a hashed folder without the authority",
+       {{"SSL_CERT_FILE", certs.path("other.pem")}, {"SSL_CERT_DIR", certs.path("hashed-other")}},
+       refused + "self-signed"},
+      {"SSL_CERT_FILE a folder, beside a hashed folder",
+       {{"SSL_CERT_FILE", certs.path("hashed")}, {"SSL_CERT_DIR", certs.path("hashed")}},
+       ""},
+      {"SSL_CERT_FILE a file of no certificate alone: the system store",
+       {{"SSL_CERT_FILE", certs.path("plain/README")}},
+       refused + "self-signed"},
       {"neither a file nor a folder with the authority",
        {{"SSL_CERT_FILE", certs.path("other.pem")}, {"SSL_CERT_DIR", certs.path("without")}},
        refused + "self-signed"},
@@ -123,6 +142,33 @@ TEST(TransportTrustTest, RootsFromTheEnvironment) {
   }
   server.stop();
   thread.join();
+}
+
+// A hashed folder is handed to the lookup by hash, not read: only the files no hashed name reaches are, whichever
+// name or link reaches them, once.
+TEST(TlsTest, WhatIsReadOfAFolder) {
+  Certs certs;
+  if (!certs.ok()) GTEST_SKIP() << "openssl cannot make a test certificate";
+  const auto server = tls::PemCertificates(ReadText(certs.cert()));
+  const auto other = tls::PemCertificates(ReadText(certs.path("other.pem")));
+  struct Case {
+    const char* name;
+    std::string file, dirs;
+    std::vector<std::string> hashedDirs, der;
+  };
+  const Case kCases[] = {
+      {"a hashed folder", "", certs.path("hashed"), {certs.path("hashed")}, {}},
+      {"a hashed folder with a file added unhashed", "", certs.path("mixed"), {certs.path("mixed")}, server},
+      {"a folder of plain names", "", certs.path("plain"), {}, server},
+      {"the file and a hashed folder, the folder twice", certs.path("other.pem"),
+       certs.path("hashed") + ":" + certs.path("hashed"), {certs.path("hashed")}, other},
+      {"a folder named as the file", certs.path("hashed"), "", {}, {}},
+  };
+  for (const auto& c : kCases) {
+    const tls::Roots roots = tls::ReadRoots(c.file, c.dirs);
+    EXPECT_EQ(roots.hashedDirs, c.hashedDirs) << c.name;
+    EXPECT_EQ(roots.der, c.der) << c.name;
+  }
 }
 
 // A TCP server on loopback that answers every connection one way: with a plain-HTTP error, or by resetting it once
