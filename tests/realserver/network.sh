@@ -659,7 +659,9 @@ works "https gateway, HTTPS proxy, a wrong SSL_CERT_FILE (no certificate) beside
 refused "a wrong SSL_CERT_FILE alone: the system store" "HTTPS_PROXY=$secret_front SSL_CERT_FILE=$dir/hosts" "$gws"
 if command -v strace >/dev/null 2>&1; then
   case="the folder of 1,000 is looked up, not read"
+  # The leak checker of an instrumented build cannot run under a tracer; the plain build ignores the setting.
   env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken HTTPS_PROXY="$tls_front" SSL_CERT_DIR="$dir/many" \
+    ASAN_OPTIONS=detect_leaks=0 \
     timeout 60 strace -f -qq \
     -e trace=open,openat -o "$dir/opens" "$vorn" agents get --agent-id a1 --server-url "$gws" -o json \
     </dev/null >/dev/null 2>"$dir/err" || fail "exit $?: $(cat "$dir/err")"
