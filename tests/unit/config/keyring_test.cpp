@@ -93,19 +93,28 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   std::filesystem::remove_all(home);
 }
 
+// A Unix socket bound at path, not yet listening; -1 when it cannot be.
+int BoundSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof addr.sun_path) return -1;
+  path.copy(addr.sun_path, path.size());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The bus is the one the run's variables name, or the socket their runtime folder holds; never one the process's own
 // environment names beside them.
 TEST(Keyring, TheBusIsTheOneTheRunsVariablesName) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("vorn-runtime-" + std::to_string(::getpid())));
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/bus";
-  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int listener = BoundSocket(path);
   ASSERT_GE(listener, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof addr.sun_path);
-  path.copy(addr.sun_path, path.size());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   const std::string empty = dir + "/none";
   std::filesystem::create_directories(empty);
 
@@ -159,13 +168,8 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("vorn-silent-bus-" + std::to_string(::getpid())));
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/bus";
-  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int listener = BoundSocket(path);
   ASSERT_GE(listener, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof addr.sun_path);
-  path.copy(addr.sun_path, path.size());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(::listen(listener, 8), 0);
 
   const auto start = Clock::now();
