@@ -30,6 +30,7 @@ class ProcessStdin final : public StdinSource {
     return Kind::kOther;
   }
   Result<std::string> ReadAll() override { return ReadToEnd(STDIN_FILENO, "/dev/stdin"); }
+  int Descriptor() const override { return STDIN_FILENO; }
 };
 
 class NoStdin final : public StdinSource {

@@ -32,6 +32,8 @@ class StdinSource {
   virtual Kind Stat() = 0;
   // Reads to the end; may block as long as the writer keeps the input open.
   virtual Result<std::string> ReadAll() = 0;
+  // The descriptor it is read from, for a reader that takes it as it comes; -1: none (read it whole).
+  virtual int Descriptor() const { return -1; }
 };
 
 // The environment variables of the process, copied once when it starts: nothing else reads them, so that a value

@@ -13,7 +13,8 @@ namespace vorn::calls {
 using BulkClock = std::chrono::steady_clock;
 
 // A line's state as a record names it: "ok", "sent", "failed", "unknown", "created".
-enum class BulkStatus : uint8_t { kOk, kSent, kFailed, kUnknown, kCreated };
+// kInvalid: a line read as it came that did not check; nothing was sent.
+enum class BulkStatus : uint8_t { kOk, kSent, kFailed, kUnknown, kCreated, kInvalid };
 
 inline constexpr int kBulkMostSends = 6;                           // a line's sends that may reach the gateway
 inline constexpr std::chrono::seconds kBulkFirstPause{1};          // doubling from here ...

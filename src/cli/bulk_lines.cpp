@@ -3,6 +3,7 @@
 #include "cli/bulk_lines.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,8 +133,125 @@ Result<BulkLineIndex> BulkLineIndexer::Finish(std::string_view name) {
   return out;
 }
 
+bool BulkLineStream::ReadSome(bool wait) {
+  if (ended_ || failed_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&p, 1, wait ? -1 : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    break;
+  }
+  // What was taken is given back before the next read: the bytes kept are the line under way's.
+  buf_.erase(0, at_);
+  at_ = 0;
+  const size_t had = buf_.size();
+  buf_.resize(had + kIndexPiece);
+  ssize_t n;
+  do {
+    n = ::read(fd_, buf_.data() + had, kIndexPiece);
+  } while (n < 0 && errno == EINTR);
+  buf_.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  if (n < 0 && errno == EAGAIN) return false;
+  if (n < 0) {
+    failed_ = NewError(Format("read %s: %s", shown_, SystemReason(errno)));
+    return false;
+  }
+  if (n == 0) ended_ = true;
+  // A long line's room is given back once it was taken.
+  if (buf_.capacity() > 4 * kIndexPiece && buf_.size() <= kIndexPiece) buf_.shrink_to_fit();
+  return n > 0;
+}
+
+std::optional<BulkLineStream::Taken> BulkLineStream::Take() {
+  while (at_ < buf_.size()) {
+    const std::string_view rest = std::string_view(buf_).substr(at_);
+    size_t end = rest.find('\n');
+    if (end == std::string_view::npos && !ended_) return std::nullopt;
+    const bool last = end == std::string_view::npos;
+    if (last) end = rest.size();
+    std::string_view text = rest.substr(0, end);
+    const uint64_t offset = offset_;
+    const size_t used = last ? end : end + 1;
+    at_ += used;
+    offset_ += used;
+    ++count_;
+    // A carriage return before the line feed, or at the very end of the input, belongs to the ending.
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (std::all_of(text.begin(), text.end(), BlankByte)) continue;
+    return Taken{BulkLine{.offset = offset,
+                          .key = LineKey(text),
+                          .number = count_,
+                          .length = static_cast<uint32_t>(std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max()))},
+                 std::string(text)};
+  }
+  return std::nullopt;
+}
+
+void BulkLineStream::Fill() {
+  if (!held_) held_ = Take();
+  // One read when no line is kept: the lines it brings are taken from it one at a time.
+  if (!held_ && ReadSome(false)) held_ = Take();
+  if (!held_ && ended_) held_ = Take();
+}
+
+std::optional<BulkLineStream::Taken> BulkLineStream::Next() {
+  Fill();
+  std::optional<Taken> out = std::move(held_);
+  // The next line kept, when what was read holds one: the descriptor is waited for only once none is.
+  held_ = Take();
+  return out;
+}
+
+void BulkLineStream::WaitLine() {
+  while (!held_ && !failed_) {
+    held_ = Take();
+    if (held_ || ended_) return;
+    ReadSome(true);
+  }
+}
+
 BulkInput::~BulkInput() {
-  if (fd_ >= 0 && (temp_ == nullptr || fd_ != temp_->fd())) ::close(fd_);
+  if (fd_ >= 0 && ownsFd_ && (temp_ == nullptr || fd_ != temp_->fd())) ::close(fd_);
+}
+
+Result<std::unique_ptr<BulkInput>> BulkInput::OpenStreamed(const std::string& path, const ProcessEnv& process,
+                                                           const std::string& tempDir) {
+  const std::string shown = path == "-" ? std::string("standard input") : path;
+  int fd = -1;
+  bool owns = true;
+  if (path == "-") {
+    // Standard input redirected from a file is read as a file is.
+    const StdinSource* in = process.stdinSource.get();
+    if (in == nullptr || in->Descriptor() < 0 || process.stdinSource->Stat() == StdinSource::Kind::kRegularFile) {
+      return Open(path, process, tempDir);
+    }
+    fd = in->Descriptor();
+    owns = false;
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SystemReason(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+      // Read as today: a file is indexed, and what refuses a directory says so.
+      ::close(fd);
+      return Open(path, process, tempDir);
+    }
+  }
+  std::unique_ptr<BulkInput> in(new BulkInput());
+  in->path_ = path;
+  in->fd_ = fd;
+  in->ownsFd_ = owns;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) in->id_ = BulkFileID{st.st_dev, st.st_ino};
+  in->stream_ = std::make_unique<BulkLineStream>(fd, shown);
+  // Nothing is sent before the first line: an input with none is refused as a file with none is.
+  in->stream_->WaitLine();
+  if (in->stream_->failed()) return Fail(in->stream_->failed());
+  if (!in->stream_->Holds()) {
+    return Fail(NewError(Format("%s: no line to run (the file is empty or blank)", shown)));
+  }
+  return in;
 }
 
 Result<std::unique_ptr<BulkInput>> BulkInput::Open(const std::string& path, const ProcessEnv& process,

@@ -87,6 +87,49 @@ struct BulkFileID {
   friend bool operator==(const BulkFileID&, const BulkFileID&) = default;
 };
 
+// The lines of an input that can be read only once, taken as they come: what a read returned is kept until its
+// lines were taken, so that memory holds one read's bytes and the line under way, however long the input is. Reads
+// never block: the descriptor is read only once a wait said it can be (or with Wait, which blocks).
+class BulkLineStream {
+ public:
+  // One line taken: its entry (its offset counts the bytes read before it) and its text, without its ending.
+  struct Taken {
+    BulkLine line;
+    std::string text;
+  };
+  BulkLineStream(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  // The next whole line, reading what the descriptor holds now when none is kept; none when none came yet, when the
+  // input ended (ended()) or a read failed (failed()). Blank lines are counted and passed over.
+  std::optional<Taken> Next();
+  // Keeps the next whole line when what was read, or one read of what the descriptor holds now, brings one.
+  void Fill();
+  // Blocks until a whole line is kept (Holds), the input ended or a read failed.
+  void WaitLine();
+  // Whether a whole line is kept, ready for Next without a read.
+  bool Holds() const { return held_.has_value(); }
+  bool ended() const { return ended_; }
+  const Error& failed() const { return failed_; }
+  // Every line taken so far, blank ones included.
+  uint32_t count() const { return count_; }
+  int fd() const { return fd_; }
+
+ private:
+  // Reads once what the descriptor holds, waiting for it when wait; false when nothing came.
+  bool ReadSome(bool wait);
+  // The next non-blank whole line of what was read; none when what is kept holds no line end (and the input goes on).
+  std::optional<Taken> Take();
+
+  int fd_;
+  std::string shown_;
+  std::string buf_;  // bytes read and not yet taken, from at_
+  size_t at_ = 0;
+  uint64_t offset_ = 0;  // of buf_'s byte at_ in the input
+  uint32_t count_ = 0;
+  bool ended_ = false;
+  Error failed_;
+  std::optional<Taken> held_;
+};
+
 // The input file of a run, open for reading its lines again. "-" (standard input), and anything that can be read
 // only once (a pipe, a FIFO, a process substitution), is first copied into a private temporary file (mode 0600),
 // which is removed when the input is destroyed or a signal ends the process (base/tempfile.h).
@@ -97,6 +140,11 @@ class BulkInput {
   // copy is made in tempDir (empty: /tmp).
   static Result<std::unique_ptr<BulkInput>> Open(const std::string& path, const ProcessEnv& process,
                                                  const std::string& tempDir);
+  // The same, except that standard input when it is not a file, a FIFO or another input that can be read only once
+  // is not read here but left to stream(), its lines taken as they come (its first line is waited for: an input
+  // with no line is refused as a file with none is).
+  static Result<std::unique_ptr<BulkInput>> OpenStreamed(const std::string& path, const ProcessEnv& process,
+                                                         const std::string& tempDir);
   ~BulkInput();
   BulkInput(const BulkInput&) = delete;
   BulkInput& operator=(const BulkInput&) = delete;
@@ -105,7 +153,9 @@ class BulkInput {
   // The path as given ("-" for standard input).
   const std::string& path() const { return path_; }
   // Whether the lines were copied first: a rerun cannot read them again from the same name.
-  bool copied() const { return temp_ != nullptr; }
+  bool copied() const { return temp_ != nullptr || stream_ != nullptr; }
+  // The lines as they come, for an input read once that was not copied; none else (index() then holds them).
+  BulkLineStream* stream() const { return stream_.get(); }
   // The file the lines are read from (the copy, when there is one).
   BulkFileID id() const { return id_; }
   // The text of one line, without its ending; an error when the file no longer holds that line as it was indexed.
@@ -118,6 +168,8 @@ class BulkInput {
   std::string path_;
   int fd_ = -1;
   std::unique_ptr<TempFile> temp_;
+  std::unique_ptr<BulkLineStream> stream_;
+  bool ownsFd_ = true;  // not standard input's
   BulkFileID id_;
   BulkLineIndex index_;
 };

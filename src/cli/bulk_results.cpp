@@ -22,7 +22,7 @@ namespace vorn::cli {
 
 namespace {
 
-constexpr std::string_view kStatusNames[] = {"ok", "sent", "failed", "unknown", "created"};
+constexpr std::string_view kStatusNames[] = {"ok", "sent", "failed", "unknown", "created", "invalid"};
 // Records are read back in pieces of this size; a record longer than a piece is held whole while it is read.
 constexpr size_t kResumePiece = size_t{64} << 10;
 constexpr json::WriteOptions kAsGiven{.escapeHTML = false};
@@ -126,6 +126,9 @@ BulkAction ActionOf(const BulkPrior& prior, bool job) {
       return prior.retry ? BulkAction::kSend : BulkAction::kSkip;
     case BulkStatus::kUnknown:
       return prior.retry ? BulkAction::kSend : BulkAction::kSkip;
+    case BulkStatus::kInvalid:
+      // Nothing was sent: the line goes once it checks, which a file's run sees before its first call.
+      return BulkAction::kSend;
   }
   return BulkAction::kSend;
 }

@@ -3,6 +3,8 @@
 // (calls/bulk_policy.h), a line's wait goes on in its slot, and each line's end is one record.
 #include "cli/bulk_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <list>
 #include <memory>
@@ -92,6 +94,9 @@ struct SendEnd {
 
 class BulkLineCall;
 
+// The position of a line read as it came: it is in no index, and no plan names it.
+constexpr size_t kNotIndexed = static_cast<size_t>(-1);
+
 class BulkRun final : public LoopSource, public BulkRunner {
  public:
   BulkRun(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
@@ -120,6 +125,7 @@ class BulkRun final : public LoopSource, public BulkRunner {
 
   // The run as a source of line policies.
   LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
+  int Descriptor() const override;
   void Ended(LoopPolicy& policy, http::Clock::time_point now) override;
   void Turned(http::Clock::time_point now, size_t calling, size_t waiting) override;
   std::optional<std::chrono::nanoseconds> TurnEvery() const override { return kBulkLongestWait; }
@@ -137,6 +143,16 @@ class BulkRun final : public LoopSource, public BulkRunner {
   // A line under way, its request built (for a send, or for a check only), or none when it does not build: it then
   // ends failed, with retry.
   BulkLineCall* Open(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now);
+  // The same for a line read as it came, checked first: one that does not check ends "invalid" with its refusal.
+  BulkLineCall* OpenTaken(const BulkLineStream::Taken& taken, http::Clock::time_point now);
+  BulkLineCall* Opened(std::unique_ptr<BulkLineCall> slot, const Result<std::string>& text, flagutil::BuildMode mode,
+                       bool retry, http::Clock::time_point now);
+  // Next for lines read as they come.
+  LoopPolicy* NextTaken(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at);
+  // A line about to go out, its "sent" record written first where it needs one: none when that write failed.
+  LoopPolicy* Starting(BulkLineCall* slot, http::Clock::time_point now);
+  // The lines the run knows of: the input's, or those read so far as they came.
+  uint64_t LineCount() const { return stream_ != nullptr ? taken_ : input_->index().lines().size(); }
   // The wait of a line whose own call succeeded: its first step after the answer.
   LoopStep StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now);
   void EndWait(BulkLineCall& slot, http::Clock::time_point now);
@@ -175,6 +191,9 @@ class BulkRun final : public LoopSource, public BulkRunner {
   LineBuilder builder_;
 
   std::unique_ptr<BulkInput> input_;
+  BulkLineStream* stream_ = nullptr;  // the input's lines as they come, when it is read once and not copied
+  uint64_t taken_ = 0;                // the lines read from it so far
+  Error readFailed_;
   std::unique_ptr<BulkResultsFile> results_;
   BulkPlan plan_;
   std::string runInputs_;  // what every line shares, as the results file's run record says it
@@ -220,8 +239,10 @@ class BulkRun final : public LoopSource, public BulkRunner {
 // the walk's clocks are the run's progress line's, so it shows none of its own.
 class BulkLineCall final : public LoopPolicy {
  public:
-  BulkLineCall(BulkRun& run, const BulkLine& line, http::Clock::time_point now)
-      : line(&line),
+  BulkLineCall(BulkRun& run, const BulkLine& line, size_t at, http::Clock::time_point now)
+      : entry(line),
+        line(&entry),
+        at(at),
         started(now),
         run_(run),
         label_(Format("[line %d] ", line.number)),
@@ -253,7 +274,9 @@ class BulkLineCall final : public LoopPolicy {
     resume_ = std::move(job);
   }
 
+  BulkLine entry;  // its own copy: a line read as it came is in no index
   const BulkLine* line;
+  size_t at;  // its entry's position in the index and the plan; kNotIndexed for a line read as it came
   BulkCall call;
   BulkTries tries;
   sdk::utils::Value request;
@@ -355,10 +378,20 @@ Error BulkRun::Prepare() {
     target_.Err() << "reading lines from standard input until end of input (Ctrl-D)\n";
     target_.Err().flush();
   }
-  auto input = BulkInput::Open(bulk_.input, process, process.vars.Get("TMPDIR"));
+  const bool dryRun = client::IsDryRun(flagutil::RunSettingsOf(cmd_));
+  // Lines read once are taken as they come, unless a dry run previews them or a results file already holds records
+  // to resume from, which are matched against every line: those are copied and read whole first.
+  struct stat results {};
+  const bool resumes = !bulk_.results.empty() && ::stat(bulk_.results.c_str(), &results) == 0 && results.st_size > 0;
+  auto input = dryRun || resumes ? BulkInput::Open(bulk_.input, process, process.vars.Get("TMPDIR"))
+                                 : BulkInput::OpenStreamed(bulk_.input, process, process.vars.Get("TMPDIR"));
   if (!input) return UsageRefusal(input.error());
   input_ = std::move(*input);
-  if (Error bad = CheckBulkLines(builder_, *input_)) return UsageRefusal(bad);
+  stream_ = input_->stream();
+  // A line read as it comes is checked when it is read; the files every line shares are checked before any.
+  if (Error bad = stream_ != nullptr ? builder_.CheckSharedFiles() : CheckBulkLines(builder_, *input_)) {
+    return UsageRefusal(bad);
+  }
   plan_.lines.assign(input_->index().lines().size(), BulkPrior{});
   if (bulk_.results.empty()) return {};
   return ReadResults(client::IsDryRun(flagutil::RunSettingsOf(cmd_)));
@@ -463,6 +496,7 @@ void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
 
 LoopPolicy* BulkRun::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
   *at = http::Clock::time_point::max();
+  if (stream_ != nullptr) return NextTaken(now, underWay, at);
   const auto lines = input_->index().lines();
   while (next_ < lines.size()) {
     if (driver_->caught() != 0 || stopped_) return nullptr;
@@ -497,20 +531,61 @@ LoopPolicy* BulkRun::Next(http::Clock::time_point now, size_t underWay, http::Cl
     // Nothing goes out for a line that no longer builds: a rerun may send it.
     BulkLineCall* slot = Open(line, flagutil::BuildMode::kSend, true, now);
     if (slot == nullptr) continue;
-    slot->call = BulkCall{calls::KindOf(desc_), builder_.OwnIdempotencyKey()};
-    rate_.Started(now);
-    if (NeedsSentRecord(slot->call)) {
-      Record(BulkRecord{.line = line.number, .key = line.key, .status = BulkStatus::kSent}, now);
-      if (writeFailed_) {
-        // Never sent: the line counts as not sent.
-        under_.pop_back();
-        ++notSent_;
-        return nullptr;
-      }
-    }
-    return slot;
+    return Starting(slot, now);
   }
   return nullptr;
+}
+
+LoopPolicy* BulkRun::Starting(BulkLineCall* slot, http::Clock::time_point now) {
+  slot->call = BulkCall{calls::KindOf(desc_), builder_.OwnIdempotencyKey()};
+  rate_.Started(now);
+  if (NeedsSentRecord(slot->call)) {
+    Record(BulkRecord{.line = slot->line->number, .key = slot->line->key, .status = BulkStatus::kSent}, now);
+    if (writeFailed_) {
+      // Never sent: the line counts as not sent.
+      under_.pop_back();
+      ++notSent_;
+      return nullptr;
+    }
+  }
+  return slot;
+}
+
+LoopPolicy* BulkRun::NextTaken(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
+  for (;;) {
+    if (driver_->caught() != 0 || stopped_) return nullptr;
+    // What the input holds is read while the run waits to start a line: a pause or a full run reads no more.
+    stream_->Fill();
+    if (stream_->failed() && !readFailed_) {
+      readFailed_ = stream_->failed();
+      stopped_ = true;
+      return nullptr;
+    }
+    if (now < pausedUntil_) {
+      *at = pausedUntil_;
+      return nullptr;
+    }
+    if (underWay >= static_cast<size_t>(inFlight_.limit())) return nullptr;
+    if (!stream_->Holds()) return nullptr;
+    if (const http::Clock::time_point start = rate_.NextStart(now); start > now) {
+      *at = start;
+      return nullptr;
+    }
+    std::optional<BulkLineStream::Taken> taken = stream_->Next();
+    if (!taken) return nullptr;
+    ++taken_;
+    BulkLineCall* slot = OpenTaken(*taken, now);
+    if (slot == nullptr) continue;
+    return Starting(slot, now);
+  }
+}
+
+int BulkRun::Descriptor() const {
+  // The input is watched only while a line read from it could start: a full run, a pause or a line kept reads
+  // nothing more, and a stopped run reads no more at all.
+  if (stream_ == nullptr || stopped_ || driver_->caught() != 0 || stream_->ended() || stream_->failed()) return -1;
+  if (stream_->Holds() || under_.size() >= static_cast<size_t>(inFlight_.limit())) return -1;
+  return stream_->fd();
 }
 
 void BulkRun::Ended(LoopPolicy& policy, http::Clock::time_point) {
@@ -522,8 +597,22 @@ void BulkRun::Turned(http::Clock::time_point now, size_t calling, size_t waiting
 }
 
 BulkLineCall* BulkRun::Open(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now) {
-  auto slot = std::make_unique<BulkLineCall>(*this, line, now);
-  auto text = input_->Text(line);
+  auto slot = std::make_unique<BulkLineCall>(*this, line, input_->index().IndexOf(line), now);
+  return Opened(std::move(slot), input_->Text(line), mode, retry, now);
+}
+
+BulkLineCall* BulkRun::OpenTaken(const BulkLineStream::Taken& taken, http::Clock::time_point now) {
+  auto slot = std::make_unique<BulkLineCall>(*this, taken.line, kNotIndexed, now);
+  if (auto checked = builder_.Build(taken.text, flagutil::BuildMode::kCheck); !checked) {
+    // Refused as a file's line is before the run; nothing is sent, and the run goes on.
+    End(*slot, BulkStatus::kInvalid, true, std::nullopt, {}, ErrorJSON(checked.error()), now);
+    return nullptr;
+  }
+  return Opened(std::move(slot), taken.text, flagutil::BuildMode::kSend, true, now);
+}
+
+BulkLineCall* BulkRun::Opened(std::unique_ptr<BulkLineCall> slot, const Result<std::string>& text,
+                              flagutil::BuildMode mode, bool retry, http::Clock::time_point now) {
   Result<sdk::utils::Value> request =
       text ? builder_.Build(*text, mode) : Result<sdk::utils::Value>(Fail(text.error()));
   if (!request) {
@@ -661,7 +750,7 @@ void BulkRun::End(BulkLineCall& slot, BulkStatus status, std::optional<bool> ret
   Record(record, now);
   ++endedNow_;
   if (record.retry.value_or(false)) ++resendable_;
-  if (SentAgainOnRequest(plan_.lines[input_->index().IndexOf(*slot.line)])) ++sentAgain_;
+  if (slot.at < plan_.lines.size() && SentAgainOnRequest(plan_.lines[slot.at])) ++sentAgain_;
   switch (status) {
     case BulkStatus::kOk:
       ++ok_;
@@ -821,7 +910,7 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
   if (!line.on() || driver_->caught() != 0) return;
   if (now - shownAt_ < kBulkProgressEvery) return;
   shownAt_ = now;
-  const uint64_t total = input_->index().lines().size();
+  const uint64_t total = LineCount();
   const uint64_t done = doneBefore_ + endedNow_;
   const double seconds = std::chrono::duration<double>(now - startedAt_).count();
   const uint64_t perSecond = seconds > 0.5 ? static_cast<uint64_t>(static_cast<double>(endedNow_) / seconds) : 0;
@@ -922,7 +1011,7 @@ std::string BulkRun::LostRecordsNote() const {
   const auto* lost = FindAs<BulkResultsLost>(writeFailed_);
   if (lost == nullptr) return {};
   // The lines still under way were sent too: their records went nowhere a rerun can read.
-  return BulkLostText(*lost, input_->index().lines().size(), endedNow_ + leftWaiting_ + under_.size());
+  return BulkLostText(*lost, LineCount(), endedNow_ + leftWaiting_ + under_.size());
 }
 
 std::string BulkRun::RerunCommand() const {
@@ -948,9 +1037,8 @@ std::string BulkRun::RerunCommand() const {
 
 BulkSummary BulkRun::Summarize() const {
   const LoopDriver& driver = *driver_;
-  const auto lines = input_->index().lines();
   BulkSummary summary;
-  summary.lines = lines.size();
+  summary.lines = LineCount();
   summary.elapsed = driver.Now() - runFrom_;
   summary.ok = ok_;
   summary.failed = failed_;
@@ -971,7 +1059,9 @@ BulkSummary BulkRun::Summarize() const {
     summary.stopped =
         Format("the gateway could not be reached (%d calls in a row failed before a request was written): %s",
                kBulkUnreachableInRow, stopWhy_);
-  } else if (failuresStopped_ && notSent_ > 0) {
+  } else if (readFailed_) {
+    summary.stopped = "the lines could not be read: " + readFailed_.Text();
+  } else if (failuresStopped_ && (notSent_ > 0 || (stream_ != nullptr && !stream_->ended()))) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
   } else if (writeFailed_ && FindAs<BulkResultsLost>(writeFailed_) == nullptr) {
     summary.stopped = "the records could not be written: " + writeFailed_.Text();
@@ -1002,7 +1092,7 @@ Error BulkRun::Finish() {
   }
   const BulkSummary summary = Summarize();
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
-  const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
+  const int code = writeFailed_ || readFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
   std::string hint;
   if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied())

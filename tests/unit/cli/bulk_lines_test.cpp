@@ -71,6 +71,65 @@ TEST(BulkLineIndex, NumbersTextsAndKeysHoweverTheBytesArrive) {
   }
 }
 
+// A stream gives the same lines, numbers, offsets and keys as the index of the same bytes, whichever reads bring
+// them.
+TEST(BulkLineStream, TakesTheLinesTheIndexWouldHold) {
+  for (const IndexCase& c : kIndexCases) {
+    for (const auto& pieces : Splits(c.input)) {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      BulkLineStream stream(fds[0], "standard input");
+      std::vector<BulkLineStream::Taken> got;
+      for (std::string_view piece : pieces) {
+        ASSERT_EQ(::write(fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        while (auto line = stream.Next()) got.push_back(std::move(*line));
+      }
+      ::close(fds[1]);
+      stream.WaitLine();
+      while (auto line = stream.Next()) got.push_back(std::move(*line));
+      EXPECT_TRUE(stream.ended()) << c.name;
+      EXPECT_FALSE(stream.failed()) << c.name;
+      EXPECT_EQ(stream.count(), c.count) << c.name;
+      ASSERT_EQ(got.size(), c.lines.size()) << c.name;
+      for (size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_EQ(got[i].line.number, c.lines[i].number) << c.name;
+        EXPECT_EQ(got[i].text, c.lines[i].text) << c.name;
+        EXPECT_EQ(c.input.substr(got[i].line.offset, got[i].line.length), c.lines[i].text) << c.name;
+        EXPECT_EQ(got[i].line.key, LineKey(c.lines[i].text)) << c.name;
+      }
+      ::close(fds[0]);
+    }
+  }
+}
+
+// A line is there as soon as its end is read, the input going on; nothing blocks while none is.
+TEST(BulkLineStream, ALineComesBeforeTheInputEnds) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  BulkLineStream stream(fds[0], "standard input");
+  EXPECT_FALSE(stream.Next());
+  ASSERT_EQ(::write(fds[1], "a\nb", 3), 3);
+  auto first = stream.Next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, "a");
+  EXPECT_FALSE(stream.Holds());
+  EXPECT_FALSE(stream.Next());
+  EXPECT_FALSE(stream.ended());
+  ASSERT_EQ(::write(fds[1], "\n\nc\n", 4), 4);
+  auto second = stream.Next();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->text, "b");
+  // What one read brought is kept for the next line: the descriptor is not read again meanwhile.
+  EXPECT_TRUE(stream.Holds());
+  auto third = stream.Next();
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->line.number, 4u);
+  ::close(fds[1]);
+  EXPECT_FALSE(stream.Next());
+  EXPECT_TRUE(stream.ended());
+  ::close(fds[0]);
+}
+
 TEST(BulkLineIndex, FindsNoBlankOrMissingLine) {
   BulkLineIndexer indexer;
   indexer.Add("a\n\nb\n");
