@@ -22,12 +22,34 @@ constexpr std::array<std::string_view, 8> kSecretHeaders = {"authorization", "pr
                                                             "api-key",       "x-session-token",     "cookie",
                                                             "set-cookie",    "x-analytics-key"};
 
+constexpr std::array<std::string_view, 4> kCountingEnds = {"id", "ids", "count", "tokens"};
+constexpr std::array<std::string_view, 8> kCredentialNames = {"key",    "apikey",        "token",       "secret",
+                                                              "password", "authorization", "credentials", "cookie"};
+constexpr std::array<std::string_view, 5> kCredentialEnds = {"token", "secret", "password", "apikey", "credentials"};
+
 // Names that count or identify rather than hold a secret (keyId, max_tokens, token_count).
 bool CountsOrIdentifies(std::string_view n) {
-  for (std::string_view end : {"id", "ids", "count", "tokens"}) {
+  for (std::string_view end : kCountingEnds) {
     if (n.ends_with(end)) return true;
   }
   return false;
+}
+
+// NormalizeSecretName handed to f: in a buffer on the stack for a name of usual length, since a long body's
+// preview asks this of every member it writes.
+template <class F>
+bool WithNormalized(std::string_view name, F f) {
+  char buf[64];
+  if (name.size() > sizeof buf) {
+    const std::string n = NormalizeSecretName(name);
+    return f(std::string_view(n));
+  }
+  size_t len = 0;
+  for (char c : name) {
+    if (c == '_' || c == '-') continue;
+    buf[len++] = ToLowerASCII(c);
+  }
+  return f(std::string_view(buf, len));
 }
 
 }  // namespace
@@ -44,31 +66,32 @@ std::string NormalizeSecretName(std::string_view name) {
 
 bool IsCredentialName(std::string_view n) {
   if (CountsOrIdentifies(n)) return false;
-  for (std::string_view exact :
-       {"key", "apikey", "token", "secret", "password", "authorization", "credentials", "cookie"}) {
+  for (std::string_view exact : kCredentialNames) {
     if (n == exact) return true;
   }
-  for (std::string_view end : {"token", "secret", "password", "apikey", "credentials"}) {
+  for (std::string_view end : kCredentialEnds) {
     if (n.ends_with(end)) return true;
   }
   return false;
 }
 
 bool IsSecretName(std::string_view name) {
-  const std::string n = NormalizeSecretName(name);
-  if (n == "sig" || IsCredentialName(n)) return true;
-  for (std::string_view part : kSecretParts) {
-    if (n.find(part) != std::string::npos) return true;
-  }
-  return false;
+  return WithNormalized(name, [](std::string_view n) {
+    if (n == "sig" || IsCredentialName(n)) return true;
+    for (std::string_view part : kSecretParts) {
+      if (n.find(part) != std::string_view::npos) return true;
+    }
+    return false;
+  });
 }
 
 bool IsSecretMemberName(std::string_view name) {
-  const std::string n = NormalizeSecretName(name);
-  for (std::string_view member : kSecretMembers) {
-    if (n == member) return true;
-  }
-  return IsCredentialName(n);
+  return WithNormalized(name, [](std::string_view n) {
+    for (std::string_view member : kSecretMembers) {
+      if (n == member) return true;
+    }
+    return IsCredentialName(n);
+  });
 }
 
 bool IsSecretHeaderName(std::string_view name) {

@@ -48,6 +48,9 @@ TEST(SecretNamesTest, QueryFormAndHeaderNames) {
       {"token_count", true, true},
       {"max_tokens", true, true},
       {"Idempotency-Key", true, true},
+      // Names longer than the rules' stack buffer take the same rules.
+      {"X-Very-Long-Header-Name-Of-A-Vendor-Whose-Names-Run-On-And-On-Session", true, true},
+      {"X-Very-Long-Header-Name-Of-A-Vendor-Whose-Names-Run-On-And-On-Forever", false, false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(IsSecretName(c.name), c.name_secret) << c.name;
@@ -68,6 +71,10 @@ TEST(SecretNamesTest, JSONMembers) {
       {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
       {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
       {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
+      // Names longer than the rules' stack buffer take the same rules.
+      {"the_upstream_service_of_the_records_that_this_agent_reads_access_token", true},
+      {"the_upstream_service_of_the_records_that_this_agent_reads_access_token_count", false},
+      {"the_upstream_service_of_the_records_that_this_agent_reads_access_description", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsSecretMemberName(c.name), c.secret) << c.name;
 }
