@@ -90,8 +90,8 @@ std::string Listed(std::span<const std::string> toolsets) {
 // What a call of a kind does that the guards hold back, as their refusals say it.
 std::string_view Does(const Tool& tool) {
   // A computation asked to keep its answer ("store") writes.
-  if (tool.kind == ToolKind::kCompute) return "asks the gateway to keep what it computes (store)";
-  if (tool.kind == ToolKind::kDestructive) return "deletes, cancels, terminates, revokes or rolls back";
+  if (tool.kind == OperationKind::kCompute) return "asks the gateway to keep what it computes (store)";
+  if (tool.kind == OperationKind::kDestructive) return "deletes, cancels, terminates, revokes or rolls back";
   return "creates or changes things";
 }
 
@@ -103,8 +103,8 @@ struct Asked {
 
 // What a tool's kind needs of the guards, or none; asked: the allowances a person's confirmation stands in for.
 Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings, Asked asked = {}) {
-  if (tool.kind == ToolKind::kRead) return {};
-  if (tool.kind == ToolKind::kCompute && !AsksToStore(tool, arguments)) {
+  if (tool.kind == OperationKind::kRead) return {};
+  if (tool.kind == OperationKind::kCompute && !AsksToStore(tool, arguments)) {
     if (!settings.readOnly) return {};
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s computes an answer on the gateway, and the server was started with --read-only: nothing was sent",
@@ -118,7 +118,7 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
                tool.name),
         "start the server without --read-only, and with --allow-writes, to let such tools send"));
   }
-  if (tool.kind == ToolKind::kDestructive && !settings.allowDestructive && !asked.destructive) {
+  if (tool.kind == OperationKind::kDestructive && !settings.allowDestructive && !asked.destructive) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s deletes, cancels, terminates, revokes or rolls back, and the server was not started with "
                "--allow-destructive: nothing was sent",
@@ -137,7 +137,7 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
                Listed(settings.writeToolsets)),
         Format("start the server with --allow-writes naming %s too to let it send", tool.group)));
   }
-  if (tool.kind == ToolKind::kDestructive && !settings.destructiveToolsets.empty() &&
+  if (tool.kind == OperationKind::kDestructive && !settings.destructiveToolsets.empty() &&
       !InAny(tool, settings.destructiveToolsets) && !asked.destructive) {
     return clierrors::WithCLIValidation(MakeError<GuardRefusal>(
         Format("%s deletes, cancels, terminates, revokes or rolls back outside the toolsets --allow-destructive "
@@ -151,7 +151,7 @@ Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& s
 // The flags a call the guards refuse lacks, which a person's confirmation stands in for.
 std::string Lacks(const Tool& tool, const CallSettings& settings) {
   std::vector<std::string> lacks;
-  if (tool.kind == ToolKind::kDestructive &&
+  if (tool.kind == OperationKind::kDestructive &&
       (!settings.allowDestructive ||
        (!settings.destructiveToolsets.empty() && !InAny(tool, settings.destructiveToolsets)))) {
     lacks.push_back(settings.allowDestructive ? Format("--allow-destructive naming %s", tool.group)
