@@ -235,7 +235,15 @@ class ToolCalls {
 
  private:
   friend class ToolCall;
-  struct Entry;
+  // What one tool's command needs to build its lines: the command in the tree, its rows completed from its fields,
+  // the builder, and where the builder's warnings go.
+  struct Entry {
+    cmdline::Command* cmd = nullptr;
+    std::shared_ptr<const flagutil::DerivedTable> flags;
+    std::ostringstream warnings;
+    std::unique_ptr<calls::LineBuilder> builder;
+    std::vector<std::string_view> arguments;  // the names the tool takes, for a suggestion
+  };
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
   std::string Failed(const Entry& entry, const Error& err) const;

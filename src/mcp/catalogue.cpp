@@ -232,11 +232,11 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   out += ",\"inputSchema\":";
   out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
   out += ",\"annotations\":{";
-  AppendBool(out, "readOnlyHint", tool.kind == ToolKind::kRead);
+  AppendBool(out, "readOnlyHint", tool.kind == OperationKind::kRead);
   out += ',';
-  AppendBool(out, "destructiveHint", tool.kind == ToolKind::kDestructive);
+  AppendBool(out, "destructiveHint", tool.kind == OperationKind::kDestructive);
   out += ',';
-  AppendBool(out, "idempotentHint", tool.kind == ToolKind::kRead || tool.kind == ToolKind::kIdempotentWrite);
+  AppendBool(out, "idempotentHint", tool.kind == OperationKind::kRead || tool.kind == OperationKind::kIdempotentWrite);
   out += ',';
   AppendBool(out, "openWorldHint", true);
   out += "}}";

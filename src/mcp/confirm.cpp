@@ -2,14 +2,13 @@
 // question asked inside a result to its answer.
 #include "mcp/confirm.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/hmac.h"
+#include "base/random.h"
 #include "base/sha256.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/descriptor.h"
@@ -54,26 +53,6 @@ std::string PathParamName(const sdk::utils::OperationDesc& op, const flagutil::F
 }
 
 constexpr std::string_view kStatePrefix = "c1.";
-
-std::string RandomBytes(size_t n) {
-  std::string bytes(n, '\0');
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t read = ::getrandom(bytes.data() + got, n - got, 0);
-    if (read > 0) got += static_cast<size_t>(read);
-  }
-  return bytes;
-}
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
 
 std::string_view BytesOf(const Sha256::Digest& digest) {
   return {reinterpret_cast<const char*>(digest.data()), digest.size()};
@@ -167,7 +146,7 @@ ConfirmStates::ConfirmStates(std::string key) : key_(std::move(key)) {}
 std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs) {
   Forget(nowMs);
   std::string body = std::string(tool) + "\n" + HexDigest(Sha256Of(arguments)) + "\n" +
-                     std::to_string(nowMs + kLifetimeMs) + "\n" + Hex(RandomBytes(16));
+                     std::to_string(nowMs + kLifetimeMs) + "\n" + RandomHex(16);
   std::string state(kStatePrefix);
   base64::Append(state, body, base64::kRawURL);
   state += '.';

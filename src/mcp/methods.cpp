@@ -78,10 +78,10 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   // --read-only lists and finds reads alone; a call of another kind the selection holds is still taken, and the
   // guards refuse it saying why.
   for (const Tool* tool : reachable_) {
-    if (!settings_.readOnly || tool->kind == ToolKind::kRead) searchable_.push_back(tool);
+    if (!settings_.readOnly || tool->kind == OperationKind::kRead) searchable_.push_back(tool);
   }
   if (settings_.readOnly) {
-    std::erase_if(listed_, [](const Tool* tool) { return tool->kind != ToolKind::kRead; });
+    std::erase_if(listed_, [](const Tool* tool) { return tool->kind != OperationKind::kRead; });
   }
   offered_ = Offered(listed_, reachable_);
   calls_.Offer(offered_);
@@ -619,10 +619,10 @@ CallReach Session::Reach() const {
   CallReach reach{.readOnly = true, .destructive = false, .idempotent = true};
   for (const Tool* tool : reachable_) {
     if (!calls_.MaySend(*tool)) continue;
-    reach.readOnly = reach.readOnly && tool->kind == ToolKind::kRead;
-    reach.destructive = reach.destructive || tool->kind == ToolKind::kDestructive;
+    reach.readOnly = reach.readOnly && tool->kind == OperationKind::kRead;
+    reach.destructive = reach.destructive || tool->kind == OperationKind::kDestructive;
     reach.idempotent =
-        reach.idempotent && (tool->kind == ToolKind::kRead || tool->kind == ToolKind::kIdempotentWrite);
+        reach.idempotent && (tool->kind == OperationKind::kRead || tool->kind == OperationKind::kIdempotentWrite);
   }
   return reach;
 }

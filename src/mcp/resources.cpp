@@ -100,9 +100,11 @@ struct Collections {
   std::unordered_map<std::string, std::vector<std::string>> keyedBy;
 };
 
-bool Reads(const Tool& tool) { return tool.command->Operation->HTTPMethod == "GET" && tool.kind == ToolKind::kRead; }
+bool Reads(const Tool& tool) {
+  return tool.command->Operation->HTTPMethod == "GET" && tool.kind == OperationKind::kRead;
+}
 bool Creates(const Tool& tool) {
-  return tool.command->Operation->HTTPMethod == "POST" && tool.kind == ToolKind::kWrite;
+  return tool.command->Operation->HTTPMethod == "POST" && tool.kind == OperationKind::kWrite;
 }
 
 // The collection a parameter at segments[at] keys: the literal path before the run of parameters it is in, so that

@@ -295,7 +295,7 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
       for (const std::string& verb : VerbsFor(term)) best = std::max(best, kVerbShare * TermScore(index, at, verb));
       score += best;
     }
-    if (!namesVerb && tool->kind == ToolKind::kRead) score *= kReadShare;
+    if (!namesVerb && tool->kind == OperationKind::kRead) score *= kReadShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || terms.empty()) scored.push_back({tool, score});
   }

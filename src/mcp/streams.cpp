@@ -214,10 +214,6 @@ std::string StreamEvents::Lines() const {
   return out;
 }
 
-std::string StreamEvents::FailureResult(const HintFacts& facts) const {
-  return StreamFailureResult(Lines(), shown, err, {}, facts);
-}
-
 std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err, std::string_view note,
                                 const HintFacts& facts) {
   std::optional<std::string> object = Compact(TrimSpace(shown));

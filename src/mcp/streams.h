@@ -46,13 +46,11 @@ struct StreamEvents {
   std::string shown;  // err as agent mode shows it: its error object
   // The result's text: each event on a line of its own, as -o json prints a stream.
   std::string Lines() const;
-  // The result of a stream that err ended: the events before it as one text block, then the error object as text
-  // and as structure, its hints a tool call's.
-  std::string FailureResult(const HintFacts& facts = {}) const;
 };
 
-// The same from the events' lines as one text (none: no block of events), and the text blocks that follow them (a
-// note of a cut).
+// The result of a stream that err ended: the events before it (lines, as one text; none: no block of events) as one
+// text block, then the text blocks that follow them (a note of a cut), then the error object as text and as
+// structure, its hints a tool call's.
 std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
                                 std::string_view note = {}, const HintFacts& facts = {});
 

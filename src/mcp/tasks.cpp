@@ -1,13 +1,12 @@
 // Tasks: the ids, what a task says of itself, and the store that holds the tasks of a process and answers for them.
 #include "mcp/tasks.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <chrono>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "calls/loop_inputs.h"
@@ -159,21 +158,7 @@ bool MadeBy(const WaitTaskKey& key, int64_t nowMs) {
 std::string ProcessTaskId(std::string_view nonce) { return std::string(kProcessPrefix) + std::string(nonce); }
 bool IsProcessTaskId(std::string_view id) { return id.starts_with(kProcessPrefix); }
 
-std::string TaskNonce() {
-  unsigned char bytes[8] = {};
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
+std::string TaskNonce() { return RandomHex(8); }
 
 std::string WaitArgumentsOf(const WaitTaskKey& key) {
   Object o;

@@ -13,24 +13,6 @@ namespace vorn::mcp {
 
 namespace {
 
-// The tool's kind in the tool server's words, from the one the calls layer resolves for its command.
-ToolKind KindOf(const cli::CommandDesc& command) {
-  switch (calls::KindOf(command).does) {
-    case cli::OperationKind::kRead:
-      return ToolKind::kRead;
-    case cli::OperationKind::kIdempotentWrite:
-      return ToolKind::kIdempotentWrite;
-    case cli::OperationKind::kDestructive:
-      return ToolKind::kDestructive;
-    case cli::OperationKind::kCompute:
-      return ToolKind::kCompute;
-    case cli::OperationKind::kWrite:
-    case cli::OperationKind::kByMethod:
-      break;
-  }
-  return ToolKind::kWrite;
-}
-
 // A generated command word ends in its operation's path and method after "-api-vN-"
 // ("delete-environment-api-v1-sandbox-environments-environment-id-delete"), which the description states anyway:
 // the tool name keeps the word before it.
@@ -57,7 +39,7 @@ void CollectTools(const cli::GroupDesc& group, std::vector<std::string>& words, 
     tool.words.emplace_back(command.Name);
     tool.group = Join(words, ".");
     tool.command = &command;
-    tool.kind = KindOf(command);
+    tool.kind = calls::KindOf(command).does;
     std::vector<std::string> nameWords;
     for (const std::string& w : tool.words) nameWords.push_back(NameWord(w));
     tool.name = Join(nameWords, "_");
@@ -82,17 +64,18 @@ const ToolList& TheTools() {
 
 }  // namespace
 
-std::string_view KindName(ToolKind kind) {
+std::string_view KindName(OperationKind kind) {
   switch (kind) {
-    case ToolKind::kRead:
+    case OperationKind::kRead:
       return "read";
-    case ToolKind::kWrite:
-      return "write";
-    case ToolKind::kIdempotentWrite:
+    case OperationKind::kWrite:
+    case OperationKind::kByMethod:
+      break;
+    case OperationKind::kIdempotentWrite:
       return "idempotent write";
-    case ToolKind::kDestructive:
+    case OperationKind::kDestructive:
       return "destructive";
-    case ToolKind::kCompute:
+    case OperationKind::kCompute:
       return "compute";
   }
   return "write";

@@ -2,7 +2,6 @@
 // its words and group, and its kind; and the ways a server offers them.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,17 +11,17 @@
 
 namespace vorn::mcp {
 
-// kCompute: computes an answer and keeps nothing on the gateway (cli::OperationKind::kCompute); it sends without
-// --allow-writes, and is sent once, as a write is.
-enum class ToolKind : uint8_t { kRead, kWrite, kIdempotentWrite, kDestructive, kCompute };
-std::string_view KindName(ToolKind);  // "read", "write", "idempotent write", "destructive", "compute"
+// A tool's kind is its operation's, as the calls layer resolves it for its command: never kByMethod. kCompute computes
+// an answer and keeps nothing on the gateway; it sends without --allow-writes, and is sent once, as a write is.
+using cli::OperationKind;
+std::string_view KindName(OperationKind);  // "read", "write", "idempotent write", "destructive", "compute"
 
 struct Tool {
   std::string name;                // "agents_get", "llm_vector-stores_create-file"
   std::vector<std::string> words;  // the command path below the program: {"agents", "get"}
   std::string group;               // dotted group path: "agents", "llm.batches"
   const cli::CommandDesc* command = nullptr;
-  ToolKind kind = ToolKind::kRead;
+  OperationKind kind = OperationKind::kRead;
 };
 
 // Every operation command that may be a tool, in table order (registration order, depth first), never the local

@@ -118,30 +118,30 @@ TEST(Catalogue, KindsAreTheMethodsButWhereTheOperationSaysOtherwise) {
   Names readPosts, destructivePosts;
   for (const Tool& tool : AllTools()) {
     const std::string_view method = Method(tool);
-    const ToolKind byMethod = method == "GET"      ? ToolKind::kRead
-                              : method == "DELETE" ? ToolKind::kDestructive
-                              : method == "PUT"    ? ToolKind::kIdempotentWrite
-                                                   : ToolKind::kWrite;
+    const OperationKind byMethod = method == "GET"      ? OperationKind::kRead
+                                   : method == "DELETE" ? OperationKind::kDestructive
+                                   : method == "PUT"    ? OperationKind::kIdempotentWrite
+                                                        : OperationKind::kWrite;
     // Every GET reads, every DELETE destroys, PUT and PATCH keep their method's kind.
     EXPECT_TRUE(method == "POST" || tool.kind == byMethod) << tool.name;
-    EXPECT_TRUE(tool.kind != ToolKind::kRead || method == "GET" || method == "POST") << tool.name;
-    EXPECT_TRUE(tool.kind != ToolKind::kDestructive || method == "DELETE" || method == "POST") << tool.name;
+    EXPECT_TRUE(tool.kind != OperationKind::kRead || method == "GET" || method == "POST") << tool.name;
+    EXPECT_TRUE(tool.kind != OperationKind::kDestructive || method == "DELETE" || method == "POST") << tool.name;
     const std::string words = tool.words.back() + " " + std::string(tool.command->Operation->PathTemplate);
-    EXPECT_TRUE(!std::regex_search(words, ends) || tool.kind == ToolKind::kDestructive) << tool.name;
-    if (method == "POST" && tool.kind == ToolKind::kRead) readPosts.insert(tool.name);
-    if (method == "POST" && tool.kind == ToolKind::kDestructive) destructivePosts.insert(tool.name);
+    EXPECT_TRUE(!std::regex_search(words, ends) || tool.kind == OperationKind::kDestructive) << tool.name;
+    if (method == "POST" && tool.kind == OperationKind::kRead) readPosts.insert(tool.name);
+    if (method == "POST" && tool.kind == OperationKind::kDestructive) destructivePosts.insert(tool.name);
     // A row states a kind only where its method's is wrong.
     if (tool.command->Kind != cli::OperationKind::kByMethod) {
-      EXPECT_TRUE(method == "POST" && tool.kind != ToolKind::kWrite) << tool.name << " states its method's kind";
+      EXPECT_TRUE(method == "POST" && tool.kind != OperationKind::kWrite) << tool.name << " states its method's kind";
     }
   }
   EXPECT_EQ(readPosts, kReadPosts);
   EXPECT_EQ(destructivePosts, kDestructivePosts);
-  EXPECT_EQ(KindName(ToolKind::kRead), "read");
-  EXPECT_EQ(KindName(ToolKind::kWrite), "write");
-  EXPECT_EQ(KindName(ToolKind::kIdempotentWrite), "idempotent write");
-  EXPECT_EQ(KindName(ToolKind::kDestructive), "destructive");
-  EXPECT_EQ(KindName(ToolKind::kCompute), "compute");
+  EXPECT_EQ(KindName(OperationKind::kRead), "read");
+  EXPECT_EQ(KindName(OperationKind::kWrite), "write");
+  EXPECT_EQ(KindName(OperationKind::kIdempotentWrite), "idempotent write");
+  EXPECT_EQ(KindName(OperationKind::kDestructive), "destructive");
+  EXPECT_EQ(KindName(OperationKind::kCompute), "compute");
 }
 
 // The operations that compute an answer from their input and keep nothing the gateway holds, by operation id.
@@ -167,7 +167,7 @@ TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
   Names compute;
   for (const Tool& tool : AllTools()) {
     const sdk::utils::OperationDesc& op = *tool.command->Operation;
-    if (tool.kind != ToolKind::kCompute) {
+    if (tool.kind != OperationKind::kCompute) {
       EXPECT_FALSE(kComputeOperations.contains(std::string(op.OperationID))) << tool.name;
       continue;
     }
@@ -200,7 +200,7 @@ TEST(Catalogue, ComputeCallsKeepNothingTheGatewayHolds) {
   // A response is stored unless its request says otherwise, and the tables hold it by its id: a write.
   const Tool* responses = ToolNamed("llm_responses_create");
   ASSERT_NE(responses, nullptr);
-  EXPECT_EQ(responses->kind, ToolKind::kWrite);
+  EXPECT_EQ(responses->kind, OperationKind::kWrite);
   // A definition says a computation is neither read-only nor idempotent, and destroys nothing.
   const json::Document d = Parsed(ToolDefinition(*ToolNamed("llm_embeddings_embed")));
   const json::Node* a = d.root().Find("annotations");
@@ -232,10 +232,10 @@ TEST(Catalogue, DefinitionsNameDescribeAndAnnotateEachTool) {
     EXPECT_TRUE(description.ends_with(next.text.empty() ? where : where + "\n\n" + next.text)) << description;
     const json::Node* a = d.Find("annotations");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->Find("readOnlyHint")->boolean, tool.kind == ToolKind::kRead) << tool.name;
-    EXPECT_EQ(a->Find("destructiveHint")->boolean, tool.kind == ToolKind::kDestructive) << tool.name;
+    EXPECT_EQ(a->Find("readOnlyHint")->boolean, tool.kind == OperationKind::kRead) << tool.name;
+    EXPECT_EQ(a->Find("destructiveHint")->boolean, tool.kind == OperationKind::kDestructive) << tool.name;
     EXPECT_EQ(a->Find("idempotentHint")->boolean,
-              tool.kind == ToolKind::kRead || tool.kind == ToolKind::kIdempotentWrite)
+              tool.kind == OperationKind::kRead || tool.kind == OperationKind::kIdempotentWrite)
         << tool.name;
     EXPECT_TRUE(a->Find("openWorldHint")->boolean);
   }
@@ -252,14 +252,14 @@ TEST(Catalogue, DescriptionsEndWithTheToolsCalledNextWhereTheTablesNameThem) {
     for (const Tool* t : next.tools) {
       ASSERT_NE(t, nullptr) << tool.name;
       EXPECT_EQ(ToolNamed(t->name), t) << tool.name;
-      EXPECT_EQ(t->kind, ToolKind::kRead) << tool.name << " -> " << t->name;
+      EXPECT_EQ(t->kind, OperationKind::kRead) << tool.name << " -> " << t->name;
       EXPECT_EQ(Method(*t), "GET") << tool.name << " -> " << t->name;
       EXPECT_NE(t, &tool) << tool.name;
       EXPECT_NE(next.text.find(t->name), std::string::npos) << next.text;
     }
     EXPECT_EQ(next.text.empty(), next.tools.empty()) << tool.name;
     const std::string path(tool.command->Operation->PathTemplate);
-    if (!next.tools.empty() && Method(tool) == "POST" && tool.kind == ToolKind::kWrite &&
+    if (!next.tools.empty() && Method(tool) == "POST" && tool.kind == OperationKind::kWrite &&
         std::string(next.tools.front()->command->Operation->PathTemplate).starts_with(path + "/{")) {
       ++creates;
     }

@@ -514,8 +514,8 @@ TEST(InputSchema, EveryArgumentSaysWhatToPassAndEveryKeyWhichToolsGiveOne) {
         EXPECT_NE(text.find(giver->name), std::string_view::npos) << tool.name << " " << row.FlagName << ": " << text;
         // A list (a read of the collection) or a create (a write posted there).
         const std::string_view method = giver->command->Operation->HTTPMethod;
-        EXPECT_TRUE((method == "GET" && giver->kind == ToolKind::kRead) ||
-                    (method == "POST" && giver->kind == ToolKind::kWrite))
+        EXPECT_TRUE((method == "GET" && giver->kind == OperationKind::kRead) ||
+                    (method == "POST" && giver->kind == OperationKind::kWrite))
             << giver->name;
       }
     }

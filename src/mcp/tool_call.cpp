@@ -1,0 +1,187 @@
+// A tool call as a policy of one call on the server's loop driver: started, told of its answer as it arrives, woken,
+// and its progress shown while it is stepped.
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "mcp/call_shared.h"
+#include "mcp/calls.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+// The lines a policy shows while it is stepped are the call's own.
+class StepOf {
+ public:
+  StepOf(ProgressNotices* notices, CallProgress* call) : notices_(notices) {
+    if (notices_ != nullptr) notices_->Stepping(call);
+  }
+  ~StepOf() {
+    if (notices_ != nullptr) notices_->Stepping(nullptr);
+  }
+  StepOf(const StepOf&) = delete;
+  StepOf& operator=(const StepOf&) = delete;
+
+ private:
+  ProgressNotices* notices_;
+};
+
+}  // namespace
+
+ToolCall::ToolCall(std::string id, const Tool& tool, sdk::utils::Value request,
+                   std::optional<sdk::utils::SecuritySource> own, std::string arguments, LoopArguments loop,
+                   std::optional<std::string> progressToken)
+    : id_(std::move(id)),
+      tool_(&tool),
+      request_(std::move(request)),
+      own_(std::move(own)),
+      arguments_(std::move(arguments)),
+      loop_(std::move(loop)),
+      ctx_(http::Context::Background()) {
+  if (progressToken) progress_.emplace(std::move(*progressToken));
+}
+
+ToolCall::~ToolCall() {
+  // A file an answer went on into that no result linked (the call was cancelled) is closed as it stands.
+  if (hold_.spill >= 0) ::close(hold_.spill);
+}
+
+void ToolCall::Hand(http::Context ctx, std::optional<http::Clock::time_point> cutAt, const std::atomic<bool>* cutAll,
+                    ProgressNotices* notices) {
+  ctx_ = std::move(ctx);
+  cutAt_ = cutAt;
+  cutAll_ = cutAll;
+  notices_ = notices;
+}
+
+void ToolCall::Cancel() { cancel_.store(true); }
+
+void ToolCall::Standing(const calls::LoopStep& step) {
+  if (!progress_ || notices_ == nullptr || step.kind == calls::LoopStep::Kind::kEnd) return;
+  const http::Clock::time_point now = notices_->Now();
+  // The wait's own call, before any read, is a single call's.
+  const bool waiting = wait_ != nullptr && (steps_.then() == wait_.get() || wait_->Polls() > 0);
+  if (step.kind == calls::LoopStep::Kind::kPause) {
+    // Each read of a wait is told as its pause begins, with the time until the next.
+    notices_->Notify(progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
+    return;
+  }
+  if (walk_ != nullptr && steps_.then() == walk_.get()) {
+    // Each page of a walk is told as the next one is asked for.
+    std::string where = WalkStanding(*walk_);
+    notices_->Notify(progress_->Told(now, where));
+    progress_->Calling(now, std::move(where));
+    return;
+  }
+  progress_->Calling(now, waiting ? WaitStanding(*progress_, *wait_, false) : "");
+}
+
+calls::LoopStep ToolCall::Going(calls::LoopStep step) {
+  Standing(step);
+  if (step.kind != calls::LoopStep::Kind::kCall) return step;
+  if (cutAt_) step.cutAt = step.cutAt ? std::min(*step.cutAt, *cutAt_) : *cutAt_;
+  // Every answer's bytes come to the call, which holds no more of them than a result can hold.
+  if (calls_ != nullptr) {
+    step.takes = this;
+    if (hold_.spill >= 0) ::close(hold_.spill);
+    hold_ = Hold();
+    held_.reset();
+  }
+  return step;
+}
+
+calls::LoopStep ToolCall::Start() {
+  if (wait_ != nullptr) {
+    StepOf step(notices_, progress());
+    calls::LoopStep first = wait_->Start();
+    // A wait taken up after its deadline ends there, as a wait that ran out does.
+    if (first.kind == calls::LoopStep::Kind::kEnd && loop_.wait.spent.count() > 0) return steps_.HandOn(*wait_, first);
+    // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
+    if (first.kind == calls::LoopStep::Kind::kEnd) return first;
+    const cli::CommandDesc& desc = *tool_->command;
+    // A command that is its job's get: the wait from its first read.
+    if (desc.Operation == desc.Wait->Wait->Operation) return Going(steps_.HandOn(*wait_, first));
+    // The wait's first step is the command's own call, whose answer it goes on from.
+    steps_.FirstCall(first, wait_.get(), [wait = wait_.get()](calls::LoopReply reply, bool cut) {
+      return wait->Answered(std::move(reply), cut);
+    });
+    return Going(steps_.Start());
+  }
+  calls::LoopStep call = calls::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
+  // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
+  if (StreamsOnly(*tool_->command)) call.keepsCutStream = true;
+  if (walk_ == nullptr) {
+    steps_.FirstCall(call);
+  } else {
+    steps_.FirstCall(call, walk_.get(), [walk = walk_.get()](calls::LoopReply reply, bool) {
+      return walk->AfterFirstPage(std::move(reply));
+    });
+  }
+  return Going(steps_.Start());
+}
+
+bool ToolCall::Arriving(const http::BodyArrival& arrival) {
+  if (cancelled() || calls_ == nullptr) return false;
+  return calls_->Take(*this, arrival);
+}
+
+std::shared_ptr<const std::string> ToolCall::Held() {
+  if (held_ == nullptr) held_ = std::make_shared<const std::string>(std::move(hold_.raw));
+  hold_.raw.clear();
+  return held_;
+}
+
+calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
+  if (cancelled()) return calls::LoopStep::End();
+  ++answers_;
+  if (reply && *reply && (*reply)->taken && !hold_.events && hold_.spill < 0) {
+    calls::LoopAnswer& answer = **reply;
+    const bool single = walk_ == nullptr && wait_ == nullptr;
+    // A page or a job's state over what a call holds ends the walk or the wait; a single call's result says how
+    // much of it came. A body cut short is no answer, as when it is read whole.
+    if (answer.declared && hold_.over && !single) {
+      reply = Fail(NewError(wait_ != nullptr
+                                ? Format("the answer is more than %d bytes, more than a read of a job holds",
+                                         std::max<uint64_t>(kPollHeld, calls_->HoldBound()))
+                                : Format("the answer is more than %d bytes, more than a call holds (--max-answer %d)",
+                                         calls_->HoldBound(), calls_->settings_.maxAnswer)));
+    } else if (answer.declared && answer.cutShort && !answer.takerStopped) {
+      reply = Fail(answer.cutShort);
+    }
+  }
+  const bool ok = reply && *reply && (*reply)->declared;
+  lastFailed_ = !ok;
+  lastCut_ = cut;
+  if (ok) lastAnswer_ = (*reply)->response.HTTPMeta.Response;
+  StepOf step(notices_, progress());
+  // A wait the server cuts reads its job no more; a walk ends by itself on the page that was cut.
+  if (wait_ != nullptr && steps_.then() == wait_.get() && CutAll()) {
+    stopped_ = true;
+    return calls::LoopStep::End();
+  }
+  // The walk or the wait goes on from the call's own answer, a success the operation declares; any other end is the
+  // call's, as the command line shows it.
+  calls::LoopStep next = steps_.Answered(std::move(reply), cut);
+  if (std::optional<calls::LoopReply> end = steps_.TakeEnd()) {
+    reply_.emplace(std::move(*end));
+    cut_ = cut;
+    return calls::LoopStep::End();
+  }
+  return Going(next);
+}
+
+calls::LoopStep ToolCall::Woken() {
+  if (cancelled() || steps_.then() == nullptr) return calls::LoopStep::End();
+  if (steps_.then() == wait_.get() && CutAll()) {
+    stopped_ = true;
+    return calls::LoopStep::End();
+  }
+  StepOf step(notices_, progress());
+  return Going(steps_.Woken());
+}
+
+bool ToolCall::WakeNow() const { return cancelled() || CutAll() || steps_.WakeNow(); }
+
+}  // namespace vorn::mcp
