@@ -505,6 +505,7 @@ output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::o
                             std::pair{output::kStreamSelectAnnotation, &target.streamSelect}}) {
     if (const std::string* given = entry.cmd->Annotation(name)) *text = *given;
   }
+  target.hintWording = ToolCallWording(Facts());
   return target;
 }
 
@@ -514,7 +515,6 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), Facts());
   // The pause a gateway asks for before a call is tried again, in seconds, for the model to wait out.
   if (const int status = output::extractErrorStatusCode(err); status == 429 || status == 503) {
     const std::optional<http::Header> headers = output::extractErrorResponseHeaders(err);
@@ -546,10 +546,10 @@ std::string ToolCalls::Refused(const Error& err) const {
   std::ostringstream out, text;
   output::Target target{.out = &out, .err = &text, .run = json_};
   target.show = output::ResolvePresentation(json_, DetachedProcess());
+  target.hintWording = ToolCallWording(Facts());
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
   if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), Facts());
   return FailureOf(*object);
 }
 
@@ -1180,7 +1180,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const ca
     if (std::optional<std::string> object = Compact(TrimSpace(shown))) {
       if (std::optional<std::string> fit = FitObject(*object, most)) shown = std::move(*fit);
     }
-    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note, Facts());
+    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note);
   }
   (void)answer;
   return Answer(entry, tool, std::move(h.lines), h.contentType, false, false, h.over);
@@ -1200,7 +1200,6 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
-  if (object) object = ToolCallHints(std::move(*object), Facts());
   const uint64_t most = settings_.maxAnswer;
   std::vector<std::string> masked;
   for (const std::string& block : more) masked.push_back(redaction_.Apply(block));

@@ -214,14 +214,11 @@ std::string StreamEvents::Lines() const {
   return out;
 }
 
-std::string StreamEvents::FailureResult(const HintFacts& facts) const {
-  return StreamFailureResult(Lines(), shown, err, {}, facts);
-}
+std::string StreamEvents::FailureResult() const { return StreamFailureResult(Lines(), shown, err, {}); }
 
-std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err, std::string_view note,
-                                const HintFacts& facts) {
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
+                                std::string_view note) {
   std::optional<std::string> object = Compact(TrimSpace(shown));
-  if (object) object = ToolCallHints(std::move(*object), facts);
   std::string out = "{\"content\":[";
   if (!lines.empty()) {
     out += "{\"type\":\"text\",\"text\":";

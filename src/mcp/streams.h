@@ -11,7 +11,6 @@
 
 #include "base/error.h"
 #include "json/json.h"
-#include "mcp/hints.h"
 #include "output/target.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/call.h"
@@ -47,14 +46,14 @@ struct StreamEvents {
   // The result's text: each event on a line of its own, as -o json prints a stream.
   std::string Lines() const;
   // The result of a stream that err ended: the events before it as one text block, then the error object as text
-  // and as structure, its hints a tool call's.
-  std::string FailureResult(const HintFacts& facts = {}) const;
+  // and as structure (its hints a tool call's where the target that showed it words them so).
+  std::string FailureResult() const;
 };
 
 // The same from the events' lines as one text (none: no block of events), and the text blocks that follow them (a
 // note of a cut).
 std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
-                                std::string_view note = {}, const HintFacts& facts = {});
+                                std::string_view note = {});
 
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the
 // stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced). cut: what

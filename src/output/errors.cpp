@@ -426,17 +426,30 @@ Error renderUnclassifiedAPIError(const Target& target, const Error& err, const C
   return markRendered(err, c);
 }
 
+// The hints as the target's front end words them, as a JSON array; the command line's words HTML-escaped as every
+// text of the envelope is, another front end's as its own writer writes text.
+std::string HintsFor(const Target& target, const Classification& c) {
+  if (!target.hintWording) return JSONTexts(c.Hints);
+  std::string out = "[";
+  for (const std::string& hint : target.hintWording(c.Type, c.Said)) {
+    if (out.size() > 1) out += ',';
+    json::AppendString(out, hint, json::WriteOptions{.escapeHTML = false});
+  }
+  return out + "]";
+}
+
 void renderStructuredError(const Target& target, const Error& err, const Classification& c) {
   EnvelopeSources src;
   StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
+  if (target.hintWording) obj.set("hints", HintsFor(target, c));
   AddHeaders(target, err, obj);
   if (WriteErrorObject(target, obj, c.RawBody.size())) return;
   ErrorObject small{{"error", JSONText(err.Text())},
                     {"error_type", JSONText(c.Type)},
                     {"exit_code", JSONInt(ObjectExitCode(err, c))},
                     {"message", JSONText(c.Message)},
-                    {"hints", JSONTexts(c.Hints)}};
+                    {"hints", HintsFor(target, c)}};
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
 }
 
