@@ -515,6 +515,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
+  object = PlainHints(std::move(*object));
   // The pause a gateway asks for before a call is tried again, in seconds, for the model to wait out.
   if (const int status = output::extractErrorStatusCode(err); status == 429 || status == 503) {
     const std::optional<http::Header> headers = output::extractErrorResponseHeaders(err);
@@ -550,6 +551,7 @@ std::string ToolCalls::Refused(const Error& err) const {
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
   if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
+  object = PlainHints(std::move(*object));
   return FailureOf(*object);
 }
 
@@ -1200,6 +1202,7 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
+  if (object) object = PlainHints(std::move(*object));
   const uint64_t most = settings_.maxAnswer;
   std::vector<std::string> masked;
   for (const std::string& block : more) masked.push_back(redaction_.Apply(block));

@@ -7,6 +7,8 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "json/json.h"
+#include "mcp/jsonrpc.h"
 #include "output/classify.h"
 
 namespace vorn::mcp {
@@ -89,6 +91,34 @@ output::HintWording ToolCallWording(const HintFacts& facts) {
   return [facts](std::string_view type, std::span<const output::Hint> hints) {
     return ToolCallWording(type, hints, facts);
   };
+}
+
+std::string PlainHints(std::string object) {
+  auto doc = json::Document::Parse(object);
+  if (!doc || doc->root().type != json::Type::Object) return object;
+  std::string out = "{";
+  for (const json::Member& m : doc->root().members()) {
+    if (out.size() > 1) out += ',';
+    out += JSONString(m.key);
+    out += ':';
+    if (m.key != "hints" || m.value->type != json::Type::Array) {
+      out += *Compact(m.value->raw());
+      continue;
+    }
+    std::vector<std::string_view> hints;
+    for (const json::Node* item : m.value->items()) {
+      const bool fresh = item->type == json::Type::String && !item->str().empty() &&
+                         std::find(hints.begin(), hints.end(), item->str()) == hints.end();
+      if (fresh) hints.push_back(item->str());
+    }
+    out += '[';
+    for (size_t i = 0; i < hints.size(); ++i) {
+      if (i > 0) out += ',';
+      out += JSONString(hints[i]);
+    }
+    out += ']';
+  }
+  return out + "}";
 }
 
 }  // namespace vorn::mcp

@@ -38,4 +38,8 @@ std::vector<std::string> ToolCallWording(std::string_view type, std::span<const 
 // The same, as the wording a target carries; facts' texts must outlive it.
 output::HintWording ToolCallWording(const HintFacts& facts);
 
+// An error object as agent mode writes it (compact JSON), its hints written as a tool call's text is, <, > and & as
+// they are, each once (masking may make two the same); any other text unchanged.
+std::string PlainHints(std::string object);
+
 }  // namespace vorn::mcp

@@ -426,16 +426,9 @@ Error renderUnclassifiedAPIError(const Target& target, const Error& err, const C
   return markRendered(err, c);
 }
 
-// The hints as the target's front end words them, as a JSON array; the command line's words HTML-escaped as every
-// text of the envelope is, another front end's as its own writer writes text.
+// The hints as the target's front end words them, as a JSON array.
 std::string HintsFor(const Target& target, const Classification& c) {
-  if (!target.hintWording) return JSONTexts(c.Hints);
-  std::string out = "[";
-  for (const std::string& hint : target.hintWording(c.Type, c.Said)) {
-    if (out.size() > 1) out += ',';
-    json::AppendString(out, hint, json::WriteOptions{.escapeHTML = false});
-  }
-  return out + "]";
+  return JSONTexts(target.hintWording ? target.hintWording(c.Type, c.Said) : c.Hints);
 }
 
 void renderStructuredError(const Target& target, const Error& err, const Classification& c) {
