@@ -42,7 +42,8 @@ const std::vector<TypeHintRow>& BuiltInTypeHints() {
       {kAPIError, {{HintKind::kMoreDetail}}},
       {kRuntimeError, {{HintKind::kFailureDetail}}},
       {kUnsupportedError, {{HintKind::kUnavailable}}},
-      {kAsyncFailed, {Words("The background operation finished with a failure; the message carries the terminal state")}},
+      {kAsyncFailed,
+       {Words("The background operation finished with a failure; the message carries the terminal state")}},
       {kAsyncTimeout, {{HintKind::kWaitAgain}}},
       {kAsyncUnknownState,
        {Words("The background operation reported a state this CLI does not understand; inspect it with the raw "

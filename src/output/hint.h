@@ -12,14 +12,14 @@
 namespace vorn::output {
 
 enum class HintKind : uint8_t {
-  kWords,          // words of their own (the gateway's, a command's, an error's), given as they are
-  kGiveCredential, // no credential went, or the gateway turned it away: give one
-  kPreview,        // check the request's arguments before it goes
-  kExamples,       // the operation's examples and its machine-readable surface
-  kMoreDetail,     // review the gateway's message; more of the answer can be shown
-  kFailureDetail,  // the failure's full detail can be shown
-  kUnavailable,    // the operation is not in this build
-  kWaitAgain,      // a background operation goes on past the wait: wait again with its get and ids
+  kWords,           // words of their own (the gateway's, a command's, an error's), given as they are
+  kGiveCredential,  // no credential went, or the gateway turned it away: give one
+  kPreview,         // check the request's arguments before it goes
+  kExamples,        // the operation's examples and its machine-readable surface
+  kMoreDetail,      // review the gateway's message; more of the answer can be shown
+  kFailureDetail,   // the failure's full detail can be shown
+  kUnavailable,     // the operation is not in this build
+  kWaitAgain,       // a background operation goes on past the wait: wait again with its get and ids
 };
 
 struct Hint {

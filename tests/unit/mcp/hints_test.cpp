@@ -34,7 +34,8 @@ TEST(Hints, EachKindWordedByEachFrontEnd) {
        "Use --dry-run to preview the request and check parameters",
        "describe_operation gives the operation's arguments by name, with their schema"},
       {{HintKind::kExamples},
-       "Run the command with --help for runnable examples, or --usage for the machine-readable surface", ""},
+       "Run the command with --help for runnable examples, or --usage for the machine-readable surface",
+       ""},
       {{HintKind::kMoreDetail},
        "Review the server message and retry with --debug if more response detail is needed",
        "Review the server message"},
@@ -60,8 +61,10 @@ TEST(Hints, EachKindWordedByEachFrontEnd) {
 }
 
 TEST(Hints, AToolCallsAuthenticationFailureLeadsWithTheServersCredential) {
-  const Hint hints[] = {{HintKind::kGiveCredential}, output::Words("Run 'vorn whoami' to check"),
-                        {HintKind::kPreview}, {HintKind::kPreview}};
+  const Hint hints[] = {{HintKind::kGiveCredential},
+                        output::Words("Run 'vorn whoami' to check"),
+                        {HintKind::kPreview},
+                        {HintKind::kPreview}};
   const std::string arguments = "describe_operation gives the operation's arguments by name, with their schema";
   const HintFacts configured{.configure = "vorn configure"};
   EXPECT_EQ(ToolCallWording(output::kAuthenticationError, hints, configured),
