@@ -246,7 +246,7 @@ std::string ToolCalls::StreamResult(const Entry& entry, ToolCall& call, const ca
     if (std::optional<std::string> object = Compact(TrimSpace(shown))) {
       if (std::optional<std::string> fit = FitObject(*object, most)) shown = std::move(*fit);
     }
-    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note, Facts());
+    return StreamFailureResult(over ? CutAt(h.lines, most) : std::string_view(h.lines), shown, err, note);
   }
   (void)answer;
   return Answer(entry, tool, std::move(h.lines), h.contentType, false, false, h.over);
@@ -266,7 +266,7 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   (void)output::CLIError(target, output::ShowLoopFailure(target, failure));
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
-  if (object) object = ToolCallHints(std::move(*object), Facts());
+  if (object) object = PlainHints(std::move(*object));
   const uint64_t most = settings_.maxAnswer;
   std::vector<std::string> masked;
   for (const std::string& block : more) masked.push_back(redaction_.Apply(block));

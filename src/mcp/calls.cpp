@@ -296,6 +296,7 @@ output::Target ToolCalls::TargetOf(const Entry& entry, std::ostream& out, std::o
                             std::pair{output::kStreamSelectAnnotation, &target.streamSelect}}) {
     if (const std::string* given = entry.cmd->Annotation(name)) *text = *given;
   }
+  target.hintWording = ToolCallWording(Facts());
   return target;
 }
 
@@ -305,7 +306,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
   const std::string shown = redaction_.Apply(text.str());
   std::optional<std::string> object = Compact(shown);
   if (!object) return TextResult(CutAt(shown, settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), Facts());
+  object = PlainHints(std::move(*object));
   // The pause a gateway asks for before a call is tried again, in seconds, for the model to wait out.
   if (const int status = output::extractErrorStatusCode(err); status == 429 || status == 503) {
     const std::optional<http::Header> headers = output::extractErrorResponseHeaders(err);
@@ -337,10 +338,11 @@ std::string ToolCalls::Refused(const Error& err) const {
   std::ostringstream out, text;
   output::Target target{.out = &out, .err = &text, .run = json_};
   target.show = output::ResolvePresentation(json_, DetachedProcess());
+  target.hintWording = ToolCallWording(Facts());
   (void)output::CLIError(target, err);
   std::optional<std::string> object = Compact(redaction_.Apply(text.str()));
   if (!object) return TextResult(CutAt(redaction_.Apply(err.Text()), settings_.maxAnswer), true);
-  object = ToolCallHints(std::move(*object), Facts());
+  object = PlainHints(std::move(*object));
   return FailureOf(*object);
 }
 

@@ -1,5 +1,5 @@
-// A failure's hints for a tool call: each of the command line's that asks for a flag a call cannot take is replaced
-// by what a call can do, or left out; the credential's say that it is the server's.
+// A failure's hints for a tool call: each kind worded as what a call can do, or left out where a call has no such way;
+// the credential's say that it is the server's.
 #include "mcp/hints.h"
 
 #include <algorithm>
@@ -27,25 +27,6 @@ constexpr std::string_view kCredentialHint =
     "The server's credential was turned away: run %s, or give another with --bearer-auth in the server's "
     "arguments, then start the server again";
 
-// The command line's hints that a call's own replace; an empty replacement leaves the hint out.
-struct Replacement {
-  std::string_view hint;
-  std::string_view with;
-};
-constexpr Replacement kReplacements[] = {
-    {"Use --dry-run to preview the request and check parameters", kArgumentsHint},
-    {"Run the command with --help for runnable examples, or --usage for the machine-readable surface", ""},
-    {"Review the server message and retry with --debug if more response detail is needed",
-     "Review the server message"},
-    {"Re-run with --debug for the full failure detail", ""},
-    {"This command is not available in this build; run --usage to list the supported surface",
-     "This operation is not available in this build; search_operations finds those that are"},
-    {"The background operation did not reach the state waited for in time and goes on; wait again with its get "
-     "command, its ids and --wait",
-     "The background operation did not reach the state waited for in time and goes on; wait again with its get "
-     "operation, its ids and the \"wait\" argument"},
-};
-
 bool NamesCommandLineFlag(std::string_view hint) {
   for (std::string_view flag : kCommandLineOnly) {
     for (size_t at = hint.find(flag); at != std::string_view::npos; at = hint.find(flag, at + 1)) {
@@ -69,41 +50,66 @@ std::string NoCredential(const HintFacts& facts) {
       facts.keychainUnreached, facts.configFile.empty() ? std::string_view("the config file") : facts.configFile);
 }
 
-std::string ToolCallHints(std::string object, const HintFacts& facts) {
+std::string ToolCallWords(const output::Hint& hint) {
+  using output::HintKind;
+  switch (hint.kind) {
+    case HintKind::kWords:
+      // Words of their own may still name a flag of the command line.
+      return NamesCommandLineFlag(hint.words) ? std::string() : hint.words;
+    case HintKind::kGiveCredential:  // the credential is the server's: ToolCallWording's first hint says so
+    case HintKind::kExamples:
+    case HintKind::kFailureDetail:
+      return {};
+    case HintKind::kPreview:
+      return std::string(kArgumentsHint);
+    case HintKind::kMoreDetail:
+      return "Review the server message";
+    case HintKind::kUnavailable:
+      return "This operation is not available in this build; search_operations finds those that are";
+    case HintKind::kWaitAgain:
+      return "The background operation did not reach the state waited for in time and goes on; wait again with its "
+             "get operation, its ids and the \"wait\" argument";
+  }
+  return {};
+}
+
+std::vector<std::string> ToolCallWording(std::string_view type, std::span<const output::Hint> hints,
+                                         const HintFacts& facts) {
+  std::vector<std::string> out;
+  auto add = [&out](std::string hint) {
+    if (!hint.empty() && std::find(out.begin(), out.end(), hint) == out.end()) out.push_back(std::move(hint));
+  };
+  // The credential is the server's, given where the server starts.
+  if (type == output::kAuthenticationError) {
+    add(facts.noCredential ? Format(kNoCredentialHint, NoCredential(facts)) : Format(kCredentialHint, facts.configure));
+  }
+  for (const output::Hint& hint : hints) add(ToolCallWords(hint));
+  return out;
+}
+
+output::HintWording ToolCallWording(const HintFacts& facts) {
+  return [facts](std::string_view type, std::span<const output::Hint> hints) {
+    return ToolCallWording(type, hints, facts);
+  };
+}
+
+std::string PlainHints(std::string object) {
   auto doc = json::Document::Parse(object);
   if (!doc || doc->root().type != json::Type::Object) return object;
-  const json::Node& root = doc->root();
-  const json::Node* type = root.Find("error_type");
-  const bool authentication = type != nullptr && type->type == json::Type::String &&
-                              type->str() == output::kAuthenticationError;
   std::string out = "{";
-  bool first = true;
-  for (const json::Member& m : root.members()) {
-    if (!first) out += ',';
-    first = false;
+  for (const json::Member& m : doc->root().members()) {
+    if (out.size() > 1) out += ',';
     out += JSONString(m.key);
     out += ':';
     if (m.key != "hints" || m.value->type != json::Type::Array) {
       out += *Compact(m.value->raw());
       continue;
     }
-    std::vector<std::string> hints;
-    auto add = [&hints](std::string_view hint) {
-      if (!hint.empty() && std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.emplace_back(hint);
-    };
-    // The credential is the server's, given where the server starts.
-    if (authentication) {
-      add(facts.noCredential ? Format(kNoCredentialHint, NoCredential(facts))
-                             : Format(kCredentialHint, facts.configure));
-    }
+    std::vector<std::string_view> hints;
     for (const json::Node* item : m.value->items()) {
-      if (item->type != json::Type::String) continue;
-      std::string_view hint = item->str();
-      if (hint.starts_with("Set VORN_BEARER_AUTH")) continue;
-      for (const Replacement& r : kReplacements) {
-        if (hint == r.hint) hint = r.with;
-      }
-      if (!NamesCommandLineFlag(hint)) add(hint);
+      const bool fresh = item->type == json::Type::String && !item->str().empty() &&
+                         std::find(hints.begin(), hints.end(), item->str()) == hints.end();
+      if (fresh) hints.push_back(item->str());
     }
     out += '[';
     for (size_t i = 0; i < hints.size(); ++i) {
@@ -112,8 +118,7 @@ std::string ToolCallHints(std::string object, const HintFacts& facts) {
     }
     out += ']';
   }
-  out += '}';
-  return out;
+  return out + "}";
 }
 
 }  // namespace vorn::mcp

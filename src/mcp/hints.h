@@ -1,9 +1,13 @@
-// The hints of a tool call's failure: the command line's hints name flags a call cannot take (--dry-run, --help,
-// --usage, --schema, --debug), so a result's hints say what a call can do instead.
+// The hints of a tool call's failure: the command line words a hint's kind in flags a call cannot take (--dry-run,
+// --help, --usage, --schema, --debug), so a result's hints word it as what a call can do instead.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "output/hint.h"
 
 namespace vorn::mcp {
 
@@ -23,7 +27,19 @@ struct HintFacts {
 // --bearer-auth"; where the keychain could not be reached, that, and how a host hands it the keychain's bus.
 std::string NoCredential(const HintFacts& facts);
 
-// An error object as agent mode writes it (compact JSON), its hints those of a tool call; any other text unchanged.
-std::string ToolCallHints(std::string object, const HintFacts& facts);
+// A hint as a tool call's result words it: a flag's way as the argument or tool that does the same, or empty where a
+// call has no such way (--help, --debug); words of their own as they are, unless they name a flag of the command line
+// that no call takes (--dry-run, --help, --usage, --schema, --debug).
+std::string ToolCallWords(const output::Hint& hint);
+// The hints of a failure of the given error type as a tool call's result gives them, each once: an authentication
+// failure's first says how the server is given its credential.
+std::vector<std::string> ToolCallWording(std::string_view type, std::span<const output::Hint> hints,
+                                         const HintFacts& facts);
+// The same, as the wording a target carries; facts' texts must outlive it.
+output::HintWording ToolCallWording(const HintFacts& facts);
+
+// An error object as agent mode writes it (compact JSON), its hints written as a tool call's text is, <, > and & as
+// they are, each once (masking may make two the same); any other text unchanged.
+std::string PlainHints(std::string object);
 
 }  // namespace vorn::mcp

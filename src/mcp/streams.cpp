@@ -9,6 +9,7 @@
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
 #include "http/http.h"
+#include "mcp/hints.h"
 #include "mcp/jsonrpc.h"
 #include "output/stream.h"
 #include "sdk/types/stream/eventstream.h"
@@ -214,10 +215,10 @@ std::string StreamEvents::Lines() const {
   return out;
 }
 
-std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err, std::string_view note,
-                                const HintFacts& facts) {
+std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
+                                std::string_view note) {
   std::optional<std::string> object = Compact(TrimSpace(shown));
-  if (object) object = ToolCallHints(std::move(*object), facts);
+  if (object) object = PlainHints(std::move(*object));
   std::string out = "{\"content\":[";
   if (!lines.empty()) {
     out += "{\"type\":\"text\",\"text\":";

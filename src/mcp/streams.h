@@ -11,7 +11,6 @@
 
 #include "base/error.h"
 #include "json/json.h"
-#include "mcp/hints.h"
 #include "output/target.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/call.h"
@@ -52,7 +51,7 @@ struct StreamEvents {
 // text block, then the text blocks that follow them (a note of a cut), then the error object as text and as
 // structure, its hints a tool call's.
 std::string StreamFailureResult(std::string_view lines, std::string_view shown, const Error& err,
-                                std::string_view note = {}, const HintFacts& facts = {});
+                                std::string_view note = {});
 
 // Reads the events of a declared success of a stream-only command from its body as it came (text), through the
 // stream writer of -o json (target: the run's, as -o json in agent mode has it; its streams are replaced). cut: what

@@ -18,41 +18,51 @@ using sdk::sdkerrors::HTTPErrorInfo;
 using sdk::sdkerrors::SDKDefaultError;
 using sdk::sdkerrors::UndecodedErrorBody;
 
-// The built-in hints of every type, in table order; "%s" is the program name.
+// The built-in hints of every type, in table order; "%s" in a hint's words is the program name.
 struct TypeHintRow {
   std::string_view type;
-  std::vector<std::string_view> hints;
+  std::vector<Hint> hints;
 };
 
 const std::vector<TypeHintRow>& BuiltInTypeHints() {
   static const std::vector<TypeHintRow> rows = {
       {kAuthenticationError,
-       {"Set VORN_BEARER_AUTH (or use --bearer-auth)", "Run '%s whoami' to check current authentication status"}},
+       {{HintKind::kGiveCredential}, Words("Run '%s whoami' to check current authentication status")}},
       {kAuthorizationError,
-       {"The caller is not permitted to access this resource",
-        "Run '%s whoami' to check which credentials are in use"}},
-      {kNotFound, {"Verify the resource identifier is correct"}},
-      {kValidationError,
-       {"Use --dry-run to preview the request and check parameters",
-        "Run the command with --help for runnable examples, or --usage for the machine-readable surface"}},
-      {kRateLimitError, {"Rate limited — retry after a delay"}},
-      {kServerError, {"The server failed to process the request — retry after a short delay"}},
-      {kConnectionError, {"Check network connectivity", "Verify the server URL with --server-url"}},
+       {Words("The caller is not permitted to access this resource"),
+        Words("Run '%s whoami' to check which credentials are in use")}},
+      {kNotFound, {Words("Verify the resource identifier is correct")}},
+      {kValidationError, {{HintKind::kPreview}, {HintKind::kExamples}}},
+      {kRateLimitError, {Words("Rate limited — retry after a delay")}},
+      {kServerError, {Words("The server failed to process the request — retry after a short delay")}},
+      {kConnectionError, {Words("Check network connectivity"), Words("Verify the server URL with --server-url")}},
       {kProtocolError,
-       {"The server responded, but the response could not be decoded against the schema this CLI was built from",
-        "Retrying will not help; report the decode error together with the output of '%s version'"}},
-      {kAPIError, {"Review the server message and retry with --debug if more response detail is needed"}},
-      {kRuntimeError, {"Re-run with --debug for the full failure detail"}},
-      {kUnsupportedError, {"This command is not available in this build; run --usage to list the supported surface"}},
-      {kAsyncFailed, {"The background operation finished with a failure; the message carries the terminal state"}},
-      {kAsyncTimeout,
-       {"The background operation did not reach the state waited for in time and goes on; wait again with its get "
-        "command, its ids and --wait"}},
+       {Words("The server responded, but the response could not be decoded against the schema this CLI was built from"),
+        Words("Retrying will not help; report the decode error together with the output of '%s version'")}},
+      {kAPIError, {{HintKind::kMoreDetail}}},
+      {kRuntimeError, {{HintKind::kFailureDetail}}},
+      {kUnsupportedError, {{HintKind::kUnavailable}}},
+      {kAsyncFailed,
+       {Words("The background operation finished with a failure; the message carries the terminal state")}},
+      {kAsyncTimeout, {{HintKind::kWaitAgain}}},
       {kAsyncUnknownState,
-       {"The background operation reported a state this CLI does not understand; inspect it with the raw operation "
-        "command"}},
+       {Words("The background operation reported a state this CLI does not understand; inspect it with the raw "
+              "operation command")}},
   };
   return rows;
+}
+
+// The built-in hints of an error type, program name filled in.
+std::vector<Hint> TypeHintList(std::string_view type) {
+  std::vector<Hint> out;
+  for (const TypeHintRow& row : BuiltInTypeHints()) {
+    if (row.type != type) continue;
+    for (Hint h : row.hints) {
+      if (auto at = h.words.find("%s"); at != std::string::npos) h.words.replace(at, 2, kProgramName);
+      out.push_back(std::move(h));
+    }
+  }
+  return out;
 }
 
 // The reasons an error may name itself, with the type each one means.
@@ -191,35 +201,41 @@ std::vector<std::string> ServerHintsFrom(const json::Node* bodyObject, const jso
   return hints;
 }
 
-std::vector<std::string> assembleHints(std::string_view commandHints, const Error& err, const Classification& c,
-                                       const json::Node* bodyObject, const json::Node* ErrorObject,
-                                       const std::vector<std::string>& reasonHints, bool reasonSelected) {
-  std::vector<std::string> all = ServerHintsFrom(bodyObject, ErrorObject);
+// The hints in order, each once as the command line words it (none that it words empty): c.Said, and c.Hints
+// their command line's words.
+void assembleHints(std::string_view commandHints, const Error& err, Classification& c, const json::Node* bodyObject,
+                   const json::Node* ErrorObject, const std::vector<std::string>& reasonHints, bool reasonSelected) {
+  std::vector<Hint> all;
+  auto words = [&all](const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) all.push_back(Words(t));
+  };
+  words(ServerHintsFrom(bodyObject, ErrorObject));
   // A selected reason brings its own hints (a probe rule's, else the reason table's) in place of the type's.
   const std::vector<std::string>* ownHints = nullptr;
   if (reasonSelected) ownHints = !reasonHints.empty() ? &reasonHints : LookupHints(kReasonHints, c.Reason);
   if (ownHints != nullptr) {
-    all.insert(all.end(), ownHints->begin(), ownHints->end());
+    words(*ownHints);
   } else if (const auto* override = LookupHints(kTypeHintOverrides, c.Type)) {
-    all.insert(all.end(), override->begin(), override->end());
+    words(*override);
   } else {
-    std::vector<std::string> builtIn = TypeHints(c.Type);
-    all.insert(all.end(), builtIn.begin(), builtIn.end());
+    for (Hint& h : TypeHintList(c.Type)) all.push_back(std::move(h));
   }
-  for (std::string& h : errorCLIHints(err)) all.push_back(std::move(h));
+  words(errorCLIHints(err));
   if (!c.Reason.empty()) {
     if (auto declared = declaredCommandHints(commandHints)) {
       for (auto& [reason, hints] : *declared) {
-        if (reason == c.Reason) all.insert(all.end(), hints.begin(), hints.end());
+        if (reason == c.Reason) words(hints);
       }
     }
   }
-  std::vector<std::string> out;
-  for (std::string& h : all) {
-    if (h.empty() || std::find(out.begin(), out.end(), h) != out.end()) continue;
-    out.push_back(std::move(h));
+  c.Said.clear();
+  c.Hints.clear();
+  for (Hint& h : all) {
+    std::string text = CommandLineWords(h);
+    if (text.empty() || std::find(c.Hints.begin(), c.Hints.end(), text) != c.Hints.end()) continue;
+    c.Hints.push_back(std::move(text));
+    c.Said.push_back(std::move(h));
   }
-  return out;
 }
 
 void CollectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, const json::Node* node,
@@ -471,14 +487,7 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> dec
 
 std::vector<std::string> TypeHints(std::string_view type) {
   std::vector<std::string> out;
-  for (const TypeHintRow& row : BuiltInTypeHints()) {
-    if (row.type != type) continue;
-    for (std::string_view h : row.hints) {
-      std::string text(h);
-      if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kProgramName);
-      out.push_back(std::move(text));
-    }
-  }
+  for (const Hint& h : TypeHintList(type)) out.push_back(CommandLineWords(h));
   return out;
 }
 
@@ -596,7 +605,7 @@ Classification ClassifyWithProbes(std::string_view commandHints, const Error& er
     c.Origin = std::string(kOriginCLI);
   }
   c.Message = MessageFrom(nodes.bodyObject, nodes.ErrorObject, err, c.RawBody);
-  c.Hints = assembleHints(commandHints, err, c, nodes.bodyObject, nodes.ErrorObject, reasonHints, selected);
+  assembleHints(commandHints, err, c, nodes.bodyObject, nodes.ErrorObject, reasonHints, selected);
   return c;
 }
 

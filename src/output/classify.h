@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "http/http.h"
+#include "output/hint.h"
 
 namespace vorn::output {
 
@@ -86,6 +87,7 @@ struct Classification {
   int StatusCode = 0;              // HTTP status of the failed call; 0 when there was none
   std::string Message;             // one line for the user
   std::vector<std::string> Hints;  // de-duplicated; empty when there are none
+  std::vector<Hint> Said;          // the same hints by kind, one for each of Hints, which are their command line's words
   // The decoded error body as its exact JSON text (numbers keep their literals); none when the body was
   // empty or not JSON. The value may be of any JSON kind.
   std::optional<SharedText> Body;

@@ -426,17 +426,23 @@ Error renderUnclassifiedAPIError(const Target& target, const Error& err, const C
   return markRendered(err, c);
 }
 
+// The hints as the target's front end words them, as a JSON array.
+std::string HintsFor(const Target& target, const Classification& c) {
+  return JSONTexts(target.hintWording ? target.hintWording(c.Type, c.Said) : c.Hints);
+}
+
 void renderStructuredError(const Target& target, const Error& err, const Classification& c) {
   EnvelopeSources src;
   StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
+  if (target.hintWording) obj.set("hints", HintsFor(target, c));
   AddHeaders(target, err, obj);
   if (WriteErrorObject(target, obj, c.RawBody.size())) return;
   ErrorObject small{{"error", JSONText(err.Text())},
                     {"error_type", JSONText(c.Type)},
                     {"exit_code", JSONInt(ObjectExitCode(err, c))},
                     {"message", JSONText(c.Message)},
-                    {"hints", JSONTexts(c.Hints)}};
+                    {"hints", HintsFor(target, c)}};
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "output/hint.h"
 #include "settings/settings.h"
 
 namespace vorn::output {
@@ -46,6 +47,8 @@ struct Target {
   std::string outputFile;
   bool outputFileGiven = false;
   bool outputB64 = false;
+  // How a front end other than the command line (the tool server) words a failure's hints; empty: the command line's.
+  HintWording hintWording;
 
   std::ostream& Out() const { return *out; }
   std::ostream& Err() const { return *err; }
