@@ -222,7 +222,8 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
   return text;
 }
 
-std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered) {
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered,
+                           SchemaForm form) {
   std::string out = "{\"name\":";
   json::AppendString(out, tool.name);
   out += ",\"title\":";
@@ -230,7 +231,7 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   out += ",\"description\":";
   json::AppendString(out, Description(tool, offered));
   out += ",\"inputSchema\":";
-  out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
+  out += SchemaInForm(InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden), form);
   out += ",\"annotations\":{";
   AppendBool(out, "readOnlyHint", tool.kind == ToolKind::kRead);
   out += ',';
@@ -243,7 +244,8 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   return out;
 }
 
-std::vector<std::string> MetaToolDefinitions(const CallReach& reach) {
+std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm form) {
+  (void)form;  // the meta-tools' schemas are in the common subset as written
   std::string call(kCallOperation);
   call += ",\"annotations\":{";
   AppendBool(call, "readOnlyHint", reach.readOnly);

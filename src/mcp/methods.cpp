@@ -68,6 +68,7 @@ const Session::MetaTool Session::kMetaTools[] = {
 Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
                  std::vector<const Tool*> listed, bool selected)
     : pageSize_(flags.pageSize),
+      schemas_(flags.schemas),
       version_(flags.version),
       settings_(std::move(settings)),
       calls_(calls),
@@ -85,8 +86,8 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   }
   offered_ = Offered(listed_, reachable_);
   calls_.Offer(offered_);
-  definitions_ = MetaToolDefinitions(Reach());
-  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_));
+  definitions_ = MetaToolDefinitions(Reach(), schemas_);
+  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_, schemas_));
 }
 
 Reply Session::Dispatch(const Incoming& in) {
@@ -572,7 +573,7 @@ Reply Session::Describe(const Incoming&, const json::Node& arguments, const std:
         Format("unknown operation %s: search_operations finds the operations offered", QuoteEchoed(operation)));
   }
   // One copy of the definition: the text an agent reads.
-  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_), false));
+  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_, schemas_), false));
 }
 
 Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,

@@ -123,6 +123,7 @@ class Session {
   CallReach Reach() const;
 
   const int pageSize_;
+  const SchemaForm schemas_;  // --schemas: how the definitions write their input schemas
   const std::string version_;  // the program's, as the server names itself
   const CallSettings settings_;
   ToolCalls& calls_;
