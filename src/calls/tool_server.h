@@ -13,8 +13,9 @@
 namespace vorn::calls {
 
 // The server's flags, each checked.
-// --schemas: the tools' input schemas as written, or in the subset the stricter model APIs take.
-enum class SchemaForm { kFull, kPortable };
+// --schemas: the tools' input schemas as written, in the subset the stricter model APIs take, or in that subset
+// with every object closed and every member required.
+enum class SchemaForm { kFull, kPortable, kStrict };
 
 struct ToolServerFlags {
   std::vector<std::string> toolsets;  // --toolsets, split at its commas

@@ -245,7 +245,6 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
 }
 
 std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm form) {
-  (void)form;  // the meta-tools' schemas are in the common subset as written
   std::string call(kCallOperation);
   call += ",\"annotations\":{";
   AppendBool(call, "readOnlyHint", reach.readOnly);
@@ -254,6 +253,11 @@ std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm 
   call += ',';
   AppendBool(call, "idempotentHint", reach.idempotent);
   call += ",\"openWorldHint\":true}}";
+  // The full form is already in the common subset; the strict one closes and requires.
+  if (form == SchemaForm::kStrict) {
+    return {DefinitionInForm(kSearchOperations, form), DefinitionInForm(kDescribeOperation, form),
+            DefinitionInForm(call, form)};
+  }
   return {std::string(kSearchOperations), std::string(kDescribeOperation), std::move(call)};
 }
 

@@ -58,6 +58,13 @@ struct Value {
   }
 };
 
+// Keys of the tree only, never written: what the strict form changed, for turning a call's arguments back.
+constexpr std::string_view kMark = "\x01";
+constexpr std::string_view kValuesMark = "\x01values";      // a map's value schema, before it is a list
+constexpr std::string_view kMapMark = "\x01map";            // a map written as a list of {key, value}
+constexpr std::string_view kJsonMark = "\x01json";          // an open object written as its JSON text
+constexpr std::string_view kOptionalMark = "\x01optional";  // the names a null stands for leaving out
+
 Value Scalar(std::string text) { return Value{Value::Kind::kScalar, std::move(text), {}, {}}; }
 Value StringValue(std::string_view s) { return Scalar(json::QuoteString(s)); }
 Value Object() { return Value{Value::Kind::kObject, {}, {}, {}}; }
@@ -95,7 +102,8 @@ void Write(std::string& out, const Value& v) {
     case Value::Kind::kObject:
       out += '{';
       for (size_t i = 0; i < v.members.size(); ++i) {
-        if (i > 0) out += ',';
+        if (v.members[i].first.starts_with(kMark)) continue;
+        if (out.back() != '{') out += ',';
         json::AppendString(out, v.members[i].first);
         out += ':';
         Write(out, v.members[i].second);
@@ -242,6 +250,9 @@ Value Merge(const std::vector<const Value*>& branches) {
       }
     }
     if (const Value* item = b->Find("items")) items.push_back(item);
+    if (const Value* values = b->Find(kValuesMark); values != nullptr && out.Find(kValuesMark) == nullptr) {
+      out.Set(kValuesMark, *values);
+    }
     std::vector<std::string> names;
     if (const Value* req = b->Find("required"); req != nullptr && req->kind == Value::Kind::kArray) {
       for (const Value& n : req->items) names.push_back(n.text);
@@ -309,6 +320,7 @@ std::string ChoiceWords(const std::vector<const Value*>& branches) {
 
 struct Walk {
   const Value* defs = nullptr;
+  bool strict = false;
   std::vector<std::string> open;  // the definitions being inlined, outermost first
 };
 
@@ -389,7 +401,11 @@ Value Portable(const Value& schema, Walk& walk) {
       continue;
     }
     if (key == "additionalProperties" && value.IsObject()) {
-      const Value values = Portable(value, walk);
+      Value values = Portable(value, walk);
+      if (walk.strict) {
+        out.Set(kValuesMark, std::move(values));
+        continue;
+      }
       if (!values.members.empty()) words += (words.empty() ? "" : " ") + ("Each value: " + Summary(values) + ".");
       continue;
     }
@@ -426,6 +442,186 @@ Value Portable(const Value& schema, Walk& walk) {
   return out;
 }
 
+
+// ---- the strict form ----
+
+void AddNull(Value& schema) {
+  std::vector<std::string> types = Types(schema);
+  if (types.empty() || std::find(types.begin(), types.end(), "null") != types.end()) return;
+  types.push_back("null");
+  SetTypes(schema, types);
+  if (Value* values = schema.Find("enum"); values != nullptr && values->kind == Value::Kind::kArray) {
+    values->items.push_back(Scalar("null"));
+  }
+}
+
+bool HasType(const Value& schema, std::string_view type) {
+  const std::vector<std::string> types = Types(schema);
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// The bounds and patterns a strict host takes no keyword for, in words.
+void BoundsInWords(Value& schema) {
+  struct Bound {
+    std::string_view key, words;
+  };
+  constexpr Bound kBounds[] = {{"minimum", "At least "},         {"maximum", "At most "},
+                               {"exclusiveMinimum", "More than "}, {"exclusiveMaximum", "Less than "},
+                               {"multipleOf", "A multiple of "},   {"minLength", "At least this many characters: "},
+                               {"maxLength", "At most this many characters: "},
+                               {"minItems", "At least this many items: "},
+                               {"maxItems", "At most this many items: "},
+                               {"minProperties", "At least this many members: "},
+                               {"maxProperties", "At most this many members: "},
+                               {"pattern", "Matches the pattern "}};
+  std::string words;
+  for (const Bound& b : kBounds) {
+    if (std::optional<Value> v = schema.Take(b.key)) words += (words.empty() ? "" : " ") + std::string(b.words) + v->text + ".";
+  }
+  Describe(schema, words);
+}
+
+void Close(Value& schema);
+
+// A map as a list of {key, value}: what a strict host can close.
+void MapAsList(Value& schema, Value values) {
+  Close(values);
+  const bool nullable = HasType(schema, "null");
+  Value pair = Object();
+  Value props = Object();
+  props.Set("key", Read(json::Document::Parse(R"({"type":"string"})")->root()));
+  props.Set("value", std::move(values));
+  pair.Set("type", StringValue("object"));
+  pair.Set("properties", std::move(props));
+  pair.Set("required", Read(json::Document::Parse(R"(["key","value"])")->root()));
+  pair.Set("additionalProperties", Scalar("false"));
+  Value out = Object();
+  SetTypes(out, nullable ? std::vector<std::string>{"array", "null"} : std::vector<std::string>{"array"});
+  out.Set("items", std::move(pair));
+  if (const Value* d = schema.Find("description")) out.Set("description", *d);
+  Describe(out, "A map, as a list of its members: each {\"key\": its name, \"value\": its value}.");
+  out.Set(kMapMark, Scalar("true"));
+  schema = std::move(out);
+}
+
+// Every object closed and all its members required (an optional one taking null for being left out), a map a list
+// and an object of any members its JSON text, bounds and patterns in words.
+void Close(Value& schema) {
+  if (!schema.IsObject()) return;
+  if (std::optional<Value> values = schema.Take(kValuesMark)) {
+    if (schema.Find("properties") == nullptr) return MapAsList(schema, std::move(*values));
+  }
+  for (auto& [key, value] : schema.members) {
+    if (IsSchemaMap(key) && value.IsObject()) {
+      for (auto& [name, sub] : value.members) Close(sub);
+    } else if (IsSchemaKey(key)) {
+      Close(value);
+    } else if (IsSchemaList(key) && value.kind == Value::Kind::kArray) {
+      for (Value& sub : value.items) Close(sub);
+    }
+  }
+  BoundsInWords(schema);
+  (void)schema.Take("patternProperties");
+  const bool object = HasType(schema, "object") || schema.Find("properties") != nullptr;
+  if (!object) return;
+  Value* props = schema.Find("properties");
+  if (props == nullptr || props->members.empty()) {
+    std::vector<std::string> types{"string"};
+    if (HasType(schema, "null")) types.push_back("null");
+    (void)schema.Take("additionalProperties");
+    (void)schema.Take("properties");
+    (void)schema.Take("required");
+    SetTypes(schema, types);
+    Describe(schema, "An object of any members, written as its JSON text.");
+    schema.Set(kJsonMark, Scalar("true"));
+    return;
+  }
+  std::vector<std::string> required;
+  if (const Value* r = schema.Find("required"); r != nullptr && r->kind == Value::Kind::kArray) {
+    for (const Value& n : r->items) required.push_back(n.String());
+  }
+  Value optional = Array();
+  Value all = Array();
+  for (auto& [name, sub] : props->members) {
+    all.items.push_back(StringValue(name));
+    if (std::find(required.begin(), required.end(), name) != required.end()) continue;
+    optional.items.push_back(StringValue(name));
+    if (sub.IsObject()) AddNull(sub);
+  }
+  schema.Set("required", std::move(all));
+  schema.Set("additionalProperties", Scalar("false"));
+  schema.Set(kOptionalMark, std::move(optional));
+}
+
+// A call's arguments as the full form takes them, from those the strict form describes: a null of an optional member
+// left out, a map's list its object again, an object's JSON text the object.
+void Back(std::string& out, const json::Node& given, const Value* schema) {
+  if (schema != nullptr && schema->IsObject()) {
+    if (schema->Find(kMapMark) != nullptr && given.type == json::Type::Array) {
+      const Value* items = schema->Find("items");
+      const Value* props = items != nullptr ? items->Find("properties") : nullptr;
+      const Value* value = props != nullptr ? props->Find("value") : nullptr;
+      out += '{';
+      for (const json::Node* pair : given.items()) {
+        const json::Node* k = pair->type == json::Type::Object ? pair->Find("key") : nullptr;
+        const json::Node* v = pair->type == json::Type::Object ? pair->Find("value") : nullptr;
+        if (k == nullptr || k->type != json::Type::String || v == nullptr) continue;
+        if (out.back() != '{') out += ',';
+        json::AppendString(out, k->str());
+        out += ':';
+        Back(out, *v, value);
+      }
+      out += '}';
+      return;
+    }
+    if (schema->Find(kJsonMark) != nullptr && given.type == json::Type::String) {
+      auto doc = json::Document::Parse(given.str());
+      if (doc && doc->root().type == json::Type::Object) {
+        (void)json::AppendCompact(out, doc->root().raw());
+        return;
+      }
+    }
+    const Value* props = schema->Find("properties");
+    const Value* optional = schema->Find(kOptionalMark);
+    if (given.type == json::Type::Object && props != nullptr) {
+      out += '{';
+      for (const json::Member& m : given.members()) {
+        const bool leftOut = m.value->IsNull() && optional != nullptr &&
+                             std::any_of(optional->items.begin(), optional->items.end(),
+                                         [&](const Value& n) { return n.String() == m.key; });
+        if (leftOut) continue;
+        if (out.back() != '{') out += ',';
+        json::AppendString(out, m.key);
+        out += ':';
+        Back(out, *m.value, props->Find(m.key));
+      }
+      out += '}';
+      return;
+    }
+    if (const Value* items = schema->Find("items"); items != nullptr && given.type == json::Type::Array) {
+      out += '[';
+      for (size_t i = 0; i < given.items().size(); ++i) {
+        if (i > 0) out += ',';
+        Back(out, *given.items()[i], items);
+      }
+      out += ']';
+      return;
+    }
+  }
+  (void)json::AppendCompact(out, given.raw());
+}
+
+Value InForm(std::string_view schema, SchemaForm form, bool& ok) {
+  auto doc = json::Document::Parse(schema);
+  ok = doc && doc->root().type == json::Type::Object;
+  if (!ok) return Object();
+  const Value root = Read(doc->root());
+  Walk walk{root.Find("$defs"), form == SchemaForm::kStrict, {}};
+  Value out = Portable(root, walk);
+  if (form == SchemaForm::kStrict) Close(out);
+  return out;
+}
+
 }  // namespace portable_form
 
 using portable_form::Compact;
@@ -436,11 +632,32 @@ using portable_form::Walk;
 
 std::string SchemaInForm(std::string_view schema, SchemaForm form) {
   if (form == SchemaForm::kFull) return std::string(schema);
-  auto doc = json::Document::Parse(schema);
-  if (!doc || doc->root().type != json::Type::Object) return std::string(schema);
-  const Value root = Read(doc->root());
-  Walk walk{root.Find("$defs"), {}};
-  return Compact(Portable(root, walk));
+  bool ok = false;
+  Value out = portable_form::InForm(schema, form, ok);
+  return ok ? Compact(out) : std::string(schema);
+}
+
+std::string DefinitionInForm(std::string_view definition, SchemaForm form) {
+  if (form == SchemaForm::kFull) return std::string(definition);
+  auto doc = json::Document::Parse(definition);
+  if (!doc || doc->root().type != json::Type::Object) return std::string(definition);
+  Value out = Read(doc->root());
+  if (Value* input = out.Find("inputSchema")) {
+    if (auto schema = json::Document::Parse(SchemaInForm(Compact(*input), form))) *input = Read(schema->root());
+  }
+  return Compact(out);
+}
+
+std::string ArgumentsInFull(std::string_view schema, const json::Node& given, SchemaForm form) {
+  std::string out;
+  if (form != SchemaForm::kStrict) {
+    (void)json::AppendCompact(out, given.raw());
+    return out;
+  }
+  bool ok = false;
+  const Value tree = portable_form::InForm(schema, form, ok);
+  portable_form::Back(out, given, ok ? &tree : nullptr);
+  return out;
 }
 
 }  // namespace vorn::mcp

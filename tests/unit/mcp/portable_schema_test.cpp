@@ -42,7 +42,42 @@ void Refusals(const json::Node& s, const std::string& path, std::vector<std::str
   }
 }
 
-size_t RefusedTools(SchemaForm form, std::string* first) {
+bool HasType(const json::Node& s, std::string_view type) {
+  const json::Node* t = s.Find("type");
+  if (t == nullptr) return false;
+  if (t->type == json::Type::String) return t->str() == type;
+  for (const json::Node* each : t->items()) {
+    if (each->str() == type) return true;
+  }
+  return false;
+}
+
+// The strict subset's refusals besides: an object open to other members, or with a member not required; a pattern or
+// a bound as a keyword.
+void StrictRefusals(const json::Node& s, const std::string& path, std::vector<std::string>& out) {
+  if (s.type != json::Type::Object) return;
+  const json::Node* props = s.Find("properties");
+  if (HasType(s, "object") || props != nullptr) {
+    const json::Node* extra = s.Find("additionalProperties");
+    if (extra == nullptr || extra->raw() != "false") out.push_back(path + " is open");
+    const json::Node* required = s.Find("required");
+    const size_t names = props != nullptr ? props->members().size() : 0;
+    if (names == 0 || required == nullptr || required->items().size() != names) out.push_back(path + " leaves out");
+    for (const json::Node* n : required != nullptr ? required->items() : std::span<const json::Node* const>{}) {
+      if (props == nullptr || props->Find(n->str()) == nullptr) out.push_back(path + " requires no member");
+    }
+  }
+  for (std::string_view k : {"pattern", "minimum", "maximum", "exclusiveMinimum", "exclusiveMaximum", "minLength",
+                             "maxLength", "minItems", "maxItems", "multipleOf", "patternProperties"}) {
+    if (s.Find(k) != nullptr) out.push_back(path + "/" + std::string(k));
+  }
+  if (props != nullptr) {
+    for (const json::Member& p : props->members()) StrictRefusals(*p.value, path + "/" + std::string(p.key), out);
+  }
+  if (const json::Node* items = s.Find("items")) StrictRefusals(*items, path + "/items", out);
+}
+
+size_t RefusedTools(SchemaForm form, std::string* first, bool strict = false) {
   std::vector<std::string> definitions = MetaToolDefinitions({}, form);
   for (const Tool& tool : AllTools()) definitions.push_back(ToolDefinition(tool, {}, {}, form));
   size_t refused = 0;
@@ -52,6 +87,7 @@ size_t RefusedTools(SchemaForm form, std::string* first) {
     if (!doc) continue;
     std::vector<std::string> problems;
     Refusals(*doc->root().Find("inputSchema"), "", problems);
+    if (strict) StrictRefusals(*doc->root().Find("inputSchema"), "", problems);
     if (problems.empty()) continue;
     if (refused++ == 0 && first != nullptr) *first = std::string(doc->root().Find("name")->str()) + problems[0];
   }
@@ -76,6 +112,45 @@ TEST(PortableSchema, TheSubsetRefusesNoToolAndTheFullFormStaysAsWritten) {
     EXPECT_EQ(required == nullptr ? "" : required->raw(),
               portable->root().Find("required") == nullptr ? "" : portable->root().Find("required")->raw());
     EXPECT_EQ(portable->root().Find("additionalProperties")->raw(), "false");
+  }
+}
+
+TEST(StrictSchema, TheStrictSubsetRefusesNoToolAndTheFullFormAlmostAll) {
+  std::string first;
+  EXPECT_EQ(RefusedTools(SchemaForm::kStrict, &first, true), 0u) << first;
+  EXPECT_GT(RefusedTools(SchemaForm::kFull, nullptr, true), 300u);
+  EXPECT_GT(RefusedTools(SchemaForm::kPortable, nullptr, true), 300u);
+}
+
+TEST(StrictSchema, ArgumentsTurnBackIntoWhatTheFullFormTakes) {
+  constexpr std::string_view kSchema =
+      R"({"type":"object","properties":{"id":{"type":"string"},"n":{"type":"integer","minimum":1},)"
+      R"("tags":{"type":"object","additionalProperties":{"type":"integer"}},"any":{"type":"object"},)"
+      R"("opt":{"anyOf":[{"type":"string"},{"type":"null"}]}},"required":["id"],"additionalProperties":false})";
+  EXPECT_EQ(SchemaInForm(kSchema, SchemaForm::kStrict),
+            R"({"type":"object","properties":{"id":{"type":"string"},"n":{"type":["integer","null"],)"
+            R"("description":"At least 1."},"tags":{"type":["array","null"],"items":{"type":"object","properties":)"
+            R"({"key":{"type":"string"},"value":{"type":"integer"}},"required":["key","value"],)"
+            R"("additionalProperties":false},"description":"A map, as a list of its members: each {\"key\": its )"
+            R"(name, \"value\": its value}."},"any":{"type":["string","null"],"description":"An object of any )"
+            R"(members, written as its JSON text."},"opt":{"type":["string","null"]}},"required":["id","n","tags",)"
+            R"("any","opt"],"additionalProperties":false})");
+  struct Case {
+    std::string_view given, full;
+  };
+  constexpr Case kCases[] = {
+      {R"({"id":"a","n":null,"tags":null,"any":null,"opt":null})", R"({"id":"a"})"},
+      {R"({"id":"a","n":2,"tags":[{"key":"x","value":1},{"key":"y","value":2}],"any":"{\"k\":[1]}","opt":"o"})",
+       R"({"id":"a","n":2,"tags":{"x":1,"y":2},"any":{"k":[1]},"opt":"o"})"},
+      // What the strict form does not describe goes on as it is, for the line builder to refuse.
+      {R"({"id":null,"tags":{"x":1},"any":"not json","other":null})",
+       R"({"id":null,"tags":{"x":1},"any":"not json","other":null})"},
+  };
+  for (const Case& c : kCases) {
+    auto given = json::Document::Parse(c.given);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(ArgumentsInFull(kSchema, given->root(), SchemaForm::kStrict), c.full) << c.given;
+    EXPECT_EQ(ArgumentsInFull(kSchema, given->root(), SchemaForm::kPortable), c.given) << c.given;
   }
 }
 
