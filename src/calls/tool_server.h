@@ -13,6 +13,10 @@
 namespace vorn::calls {
 
 // The server's flags, each checked.
+// --schemas: the tools' input schemas as written, in the subset the stricter model APIs take, or in that subset
+// with every object closed and every member required.
+enum class SchemaForm { kFull, kPortable, kStrict };
+
 struct ToolServerFlags {
   std::vector<std::string> toolsets;  // --toolsets, split at its commas
   std::vector<std::string> tools;     // --tools, in order
@@ -33,6 +37,7 @@ struct ToolServerFlags {
   int inFlight = 8;
   uint64_t maxAnswer = uint64_t{1} << 20;
   int pageSize = 0;  // 0: every tool on one page
+  SchemaForm schemas = SchemaForm::kFull;
   // The credentials of the operations that send their own (the tables' security fields), by the flag that gave
   // each at start ("analytics-capture-key"); secrets, never shown.
   std::map<std::string, std::string, std::less<>> operationCredentials;

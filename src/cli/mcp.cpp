@@ -61,6 +61,7 @@ constexpr std::string_view kFilesRootFlag = "files-root";
 constexpr std::string_view kInFlightFlag = "in-flight";
 constexpr std::string_view kMaxAnswerFlag = "max-answer";
 constexpr std::string_view kPageSizeFlag = "page-size";
+constexpr std::string_view kSchemasFlag = "schemas";
 
 constexpr int kInFlightMost = 64;
 constexpr int kPageSizeMost = 1000;
@@ -298,6 +299,19 @@ Error ReadFlags(cmdline::Command& cmd, ToolServerFlags& flags) {
     }
     flags.operationCredentials.emplace(name, f->ValueString());
   }
+  if (const cmdline::Flag* f = Given(cmd, kSchemasFlag)) {
+    const std::string_view form = TrimSpace(f->StringValue());
+    if (form == "full") {
+      flags.schemas = calls::SchemaForm::kFull;
+    } else if (form == "portable") {
+      flags.schemas = calls::SchemaForm::kPortable;
+    } else if (form == "strict") {
+      flags.schemas = calls::SchemaForm::kStrict;
+    } else {
+      return Refusal(Format("invalid argument %s for --%s: give full, portable or strict", Quote(f->StringValue()),
+                            kSchemasFlag));
+    }
+  }
   n = flags.pageSize;
   if (Error err = IntInRange(cmd, kPageSizeFlag, 1, kPageSizeMost, "tools a page", n)) return err;
   flags.pageSize = static_cast<int>(n);
@@ -363,6 +377,11 @@ void initMcpCmd(cmdline::Command& root) {
   flags.String(kMaxAnswerFlag, "", "",
                "Cut answers longer than SIZE (bytes, or with KiB, MiB, GiB: 64KiB), with a note (default 1 MiB)");
   flags.Int64(kPageSizeFlag, "", 0, "Tools per tools/list page, 1-1000 (default: all in one page)");
+  flags.String(kSchemasFlag, "", "",
+               "Input schemas as `FORM`: full (default; hosts that take all of JSON Schema), portable (no "
+               "references, choices of kinds, formats or constants, those said in words: hosts whose model API "
+               "takes only a common subset; some 4% fewer bytes), or strict (portable, every object closed and "
+               "every member required, null for one not given: hosts that hold calls to the schema; some 17% more)");
   // The operations' own credential flags, which the command line takes on each of those commands; the global
   // credential's flag is the root's already.
   for (const std::string& name : OwnCredentialFlagNames()) {

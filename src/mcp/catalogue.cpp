@@ -222,7 +222,8 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
   return text;
 }
 
-std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered) {
+std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered,
+                           SchemaForm form) {
   std::string out = "{\"name\":";
   json::AppendString(out, tool.name);
   out += ",\"title\":";
@@ -230,7 +231,7 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   out += ",\"description\":";
   json::AppendString(out, Description(tool, offered));
   out += ",\"inputSchema\":";
-  out += InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden);
+  out += SchemaInForm(InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden), form);
   out += ",\"annotations\":{";
   AppendBool(out, "readOnlyHint", tool.kind == OperationKind::kRead);
   out += ',';
@@ -243,7 +244,7 @@ std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> h
   return out;
 }
 
-std::vector<std::string> MetaToolDefinitions(const CallReach& reach) {
+std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm form) {
   std::string call(kCallOperation);
   call += ",\"annotations\":{";
   AppendBool(call, "readOnlyHint", reach.readOnly);
@@ -252,6 +253,11 @@ std::vector<std::string> MetaToolDefinitions(const CallReach& reach) {
   call += ',';
   AppendBool(call, "idempotentHint", reach.idempotent);
   call += ",\"openWorldHint\":true}}";
+  // The full form is already in the common subset; the strict one closes and requires.
+  if (form == SchemaForm::kStrict) {
+    return {DefinitionInForm(kSearchOperations, form), DefinitionInForm(kDescribeOperation, form),
+            DefinitionInForm(call, form)};
+  }
   return {std::string(kSearchOperations), std::string(kDescribeOperation), std::move(call)};
 }
 

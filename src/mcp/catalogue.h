@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "mcp/portable_schema.h"
 #include "mcp/tools.h"
 #include "tables/rows.h"
 
@@ -35,9 +36,9 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
 // One tool's definition as the tools/list array holds it, compact JSON text:
 // {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.
 // hidden: argument names the server takes away (e.g. "x-on-behalf-of" under --on-behalf-of).
-// offered: what the server offers, for the tools its "Next:" line names.
+// offered: what the server offers, for the tools its "Next:" line names. form: the input schema's (--schemas).
 std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden = {},
-                           const Offered& offered = {});
+                           const Offered& offered = {}, SchemaForm form = SchemaForm::kFull);
 
 // What call_operation can do under the guards in force, for its annotations: by default anything, as a server whose
 // guards let every kind send.
@@ -47,7 +48,7 @@ struct CallReach {
   bool idempotent = false;   // every operation that may send is a read or an idempotent write
 };
 // The three meta-tools' definitions (search_operations, describe_operation, call_operation), compact JSON each.
-std::vector<std::string> MetaToolDefinitions(const CallReach& reach = {});
+std::vector<std::string> MetaToolDefinitions(const CallReach& reach = {}, SchemaForm form = SchemaForm::kFull);
 
 // search_operations (search.cpp): the tools offered (offered, so that what is not offered is not found) scored on
 // every word of query, none required, over the name (weighing most), command words, path, summary and long help,

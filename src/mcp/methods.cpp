@@ -68,6 +68,7 @@ const Session::MetaTool Session::kMetaTools[] = {
 Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
                  std::vector<const Tool*> listed, bool selected)
     : pageSize_(flags.pageSize),
+      schemas_(flags.schemas),
       version_(flags.version),
       settings_(std::move(settings)),
       calls_(calls),
@@ -85,8 +86,8 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   }
   offered_ = Offered(listed_, reachable_);
   calls_.Offer(offered_);
-  definitions_ = MetaToolDefinitions(Reach());
-  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_));
+  definitions_ = MetaToolDefinitions(Reach(), schemas_);
+  for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_, schemas_));
 }
 
 Reply Session::Dispatch(const Incoming& in) {
@@ -274,6 +275,13 @@ Reply Session::CallTool(const Incoming& in) {
     }
   }
   const std::string_view tool = name->str();
+  // Under --schemas strict the arguments are turned back into the full form's before anything reads them.
+  std::optional<json::Document> full;
+  if (schemas_ == SchemaForm::kStrict) {
+    const Tool* named = Listed(tool) != nullptr ? Listed(tool) : Reachable(tool);
+    const std::string schema = named != nullptr ? ToolSchema(*named) : MetaSchema(tool);
+    if (!schema.empty()) arguments = &InFull(schema, *arguments, full);
+  }
   // A task asked for, of a session that speaks tasks: a call that may wait or walk runs as one, its progress kept for
   // what the task says of itself even when no one is told of it.
   const json::Node* task = tasks_ && !revision_.standalone ? in.Param("task") : nullptr;
@@ -363,12 +371,14 @@ bool Session::BecomesTask(std::string_view name, const json::Node& arguments) co
     tool = Reachable(operation->str());
     given = arguments.Find("arguments");
     if (given == nullptr || given->IsNull()) given = &NoArguments();
-    if (given->type != json::Type::Object) return false;
+    if (given->type != json::Type::Object || tool == nullptr) return false;
   } else {
     tool = Listed(name);
     if (tool == nullptr && settings_.readOnly) tool = Reachable(name);
   }
   if (tool == nullptr || !RunsAsTask(*tool)) return false;
+  std::optional<json::Document> full;
+  if (name == "call_operation") given = &InFull(ToolSchema(*tool), *given, full);
   // Arguments the loop inputs refuse make no task: the refusal is the call's answer.
   auto loop = ReadLoopArguments(*tool, *given, true);
   return loop && (loop->wait.wait || loop->walk.walk);
@@ -572,7 +582,7 @@ Reply Session::Describe(const Incoming&, const json::Node& arguments, const std:
         Format("unknown operation %s: search_operations finds the operations offered", QuoteEchoed(operation)));
   }
   // One copy of the definition: the text an agent reads.
-  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_), false));
+  return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_, schemas_), false));
 }
 
 Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
@@ -598,7 +608,32 @@ Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
   }
   if (given == nullptr || given->IsNull()) given = &NoArguments();
   if (given->type != json::Type::Object) return Refused("\"arguments\" takes an object of the operation's arguments");
-  return Call(in, *tool, *given, progress);
+  std::optional<json::Document> full;
+  return Call(in, *tool, InFull(ToolSchema(*tool), *given, full), progress);
+}
+
+std::string Session::ToolSchema(const Tool& tool) const {
+  return InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden_);
+}
+
+std::string Session::MetaSchema(std::string_view name) const {
+  for (const std::string& definition : MetaToolDefinitions()) {
+    auto doc = json::Document::Parse(definition);
+    if (!doc || doc->root().Find("name") == nullptr || doc->root().Find("name")->str() != name) continue;
+    std::string out;
+    (void)json::AppendCompact(out, doc->root().Find("inputSchema")->raw());
+    return out;
+  }
+  return {};
+}
+
+const json::Node& Session::InFull(std::string_view schema, const json::Node& given,
+                                  std::optional<json::Document>& full) const {
+  if (schemas_ != SchemaForm::kStrict) return given;
+  auto parsed = json::Document::Parse(ArgumentsInFull(schema, given, schemas_));
+  if (!parsed) return given;
+  full = std::move(*parsed);
+  return full->root();
 }
 
 const Tool* Session::Reachable(std::string_view name) const {

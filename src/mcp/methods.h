@@ -121,8 +121,14 @@ class Session {
   std::string Instructions() const;
   // What call_operation can do under the guards, of the operations it reaches.
   CallReach Reach() const;
+  // Under --schemas strict, a call's arguments as the full schema takes them (held in full); otherwise given.
+  const json::Node& InFull(std::string_view schema, const json::Node& given,
+                           std::optional<json::Document>& full) const;
+  std::string ToolSchema(const Tool& tool) const;
+  std::string MetaSchema(std::string_view name) const;
 
   const int pageSize_;
+  const SchemaForm schemas_;  // --schemas: how the definitions write their input schemas
   const std::string version_;  // the program's, as the server names itself
   const CallSettings settings_;
   ToolCalls& calls_;
