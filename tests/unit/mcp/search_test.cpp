@@ -256,7 +256,8 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
       byHalf[task.half].second.Add(base);
     }
     if (rank != 1) {
-      std::printf("  %-44s %-40s search %-2s (first %s), baseline %s\n", task.query.c_str(), task.expected[0].c_str(),
+      std::printf("  %-4s %-44s %-40s search %-2s (first %s), baseline %s\n", task.half.c_str(), task.query.c_str(),
+                  task.expected[0].c_str(),
                   rank == 0 ? "-" : std::to_string(rank).c_str(), found.empty() ? "none" : found.front()->name.c_str(),
                   base == 0 ? "-" : std::to_string(base).c_str());
     }
@@ -279,6 +280,14 @@ TEST(Search, RanksTheAgentsTasksAtLeastAsWellAsAPlainBM25) {
 TEST(Search, RanksAPersonsWordsAtLeastAsWellAsAPlainBM25) {
   ASSERT_GE(SearchTasks("search_person_tasks.tsv").size(), 50u);
   const auto [search, plain] = RankTheSet("search_person_tasks.tsv");
+  EXPECT_GE(search.first, plain.first);
+  EXPECT_GE(search.three, plain.three);
+  EXPECT_GE(search.ten, plain.ten);
+}
+
+TEST(Search, RanksAPersonsFreshWordsAtLeastAsWellAsAPlainBM25) {
+  ASSERT_GE(SearchTasks("search_person_fresh_tasks.tsv").size(), 25u);
+  const auto [search, plain] = RankTheSet("search_person_fresh_tasks.tsv");
   EXPECT_GE(search.first, plain.first);
   EXPECT_GE(search.three, plain.three);
   EXPECT_GE(search.ten, plain.ten);
