@@ -115,6 +115,14 @@ std::string SchemaText(const Tool& tool) {
   if (const auto parsed = json::Document::ParseView(sdk::utils::BodySchema(command.Operation->OperationID))) {
     AddSchemaWords(parsed->root(), out);
   }
+  // The get that a wait polls reads the job's state: the states it names are what its answer tells ("in_progress").
+  if (command.Wait != nullptr && command.Wait->Wait->Operation == command.Operation) {
+    const cli::WaitDesc& wait = *command.Wait->Wait;
+    out.append(wait.State).append(" ");
+    for (const auto states : {wait.Success, wait.Failure, wait.InProgress, wait.Steady}) {
+      for (std::string_view state : states) out.append(state).append(" ");
+    }
+  }
   return out;
 }
 
@@ -247,7 +255,7 @@ struct QueryWord {
 // The lexicon's words for word (or a phrase) as catalogue terms.
 void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into) {
   for (const std::string& same : SameSenseWords(word)) {
-    if (same.find(' ') != std::string::npos) continue;
+    if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
     std::string term = Stem(same);
     if (index.idf.contains(term)) into.Add(std::move(term), Tune().lexShare);
   }

@@ -27,7 +27,7 @@ namespace {
 
 // The senses of a word looked at: a word's first synonym sets are its commonest, the later ones rare meanings
 // that would take a query elsewhere ("crew" as a rowing team).
-constexpr size_t kLexiconSenses = 2;
+const size_t kLexiconSenses = std::getenv("SENSES") ? std::stoul(std::getenv("SENSES")) : 2;
 
 // One file mapped read-only for the process's life; empty when it cannot be opened.
 class MappedFile {
