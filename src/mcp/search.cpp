@@ -1,13 +1,14 @@
 // search_operations: every operation offered scored on every word of the query (none required) with BM25 over
-// several fields of differing weight, the tool's name weighing most; the query's verbs also stand for the
-// operations' verbs they mean. The index over every tool is built once; the statistics are the whole catalogue's,
+// several fields of differing weight, the tool's name weighing most and its schema least; each word of the query
+// scores by the best of itself and what stands for it: the operations' verbs an agent's verb means, the operations'
+// words a person's word means, the catalogue's words sharing its stem, and the words of the same sense in a lexical
+// database. The index over every tool is built once, on the first search; the statistics are the whole catalogue's,
 // so that a score does not depend on what a server offers.
 #include "mcp/search.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,44 +27,20 @@ namespace {
 // not do, but it holds the nouns a person may use for what the operation works on.
 enum Field { kName, kWords, kPath, kSummary, kLong, kSchema, kFields };
 
-struct Tuning {
-  double weight[kFields] = {3.0, 1.5, 1.0, 2.0, 0.5, 0.4};
-  double lengthNorm[kFields] = {0.5, 0.5, 0.75, 0.75, 0.75, 0.75};
-  double lexShare = 0.6, stemShare = 0.5, readShare = 1.2, nounShare = 0.8;
-  int lexUnknownOnly = 0, bigrams = 1, lexChange = 0;
-};
-const Tuning& Tune() {
-  static const Tuning t = [] {
-    Tuning x;
-    if (const char* env = std::getenv("VORN_SEARCH_TUNE")) {
-      std::string_view rest = env;
-      while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        const size_t eq = item.find('=');
-        const std::string key(item.substr(0, eq));
-        const double v = std::stod(std::string(item.substr(eq + 1)));
-        if (key == "schema") x.weight[kSchema] = v;
-        if (key == "long") x.weight[kLong] = v;
-        if (key == "bschema") x.lengthNorm[kSchema] = v;
-        if (key == "lex") x.lexShare = v;
-        if (key == "stem") x.stemShare = v;
-        if (key == "noun") x.nounShare = v;
-        if (key == "read") x.readShare = v;
-        if (key == "lexunknown") x.lexUnknownOnly = static_cast<int>(v);
-        if (key == "bigrams") x.bigrams = static_cast<int>(v);
-        if (key == "lexchange") x.lexChange = static_cast<int>(v);
-      }
-    }
-    return x;
-  }();
-  return t;
-}
-
+constexpr double kWeight[kFields] = {3.0, 1.5, 1.0, 2.0, 0.5, 0.4};
+constexpr double kLengthNorm[kFields] = {0.5, 0.5, 0.75, 0.75, 0.75, 0.75};
 constexpr double kK1 = 1.2;
-// An operation verb a query's verb stands for counts a little less than the query's own word.
+// What stands for a query's word counts less than the word itself: an operation verb a query's verb stands for a
+// little less, an operation's word a person's word stands for less, a word sharing its stem (where the catalogue
+// has not the word itself) less again, and a word of the same sense in the lexical database least, since the
+// database's senses are a language's, not this gateway's.
 constexpr double kVerbShare = 0.9;
+constexpr double kNounShare = 0.8;
+constexpr double kStemShare = 0.7;
+constexpr double kLexiconShare = 0.6;
+// A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's) score
+// counts this much more there, enough to put it before a change the same nouns describe about as well.
+constexpr double kReadShare = 1.2;
 
 struct Index {
   // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised.
@@ -171,7 +148,6 @@ std::unordered_set<std::string> ChangeVerbs(std::span<const Tool> tools) {
 const Index& TheIndex() {
   static const Index* index = [] {
     auto* x = new Index();
-    const Tuning& tune = Tune();
     const std::span<const Tool> tools = AllTools();
     std::vector<std::array<std::unordered_map<std::string, int>, kFields>> counts(tools.size());
     std::array<std::vector<size_t>, kFields> lengths;
@@ -189,9 +165,8 @@ const Index& TheIndex() {
     std::unordered_map<std::string, size_t> df;
     for (size_t i = 0; i < tools.size(); ++i) {
       for (int f = 0; f < kFields; ++f) {
-        const double b = tune.lengthNorm[f];
-        const double norm = 1 - b + b * static_cast<double>(lengths[f][i]) / average[f];
-        for (const auto& [term, n] : counts[i][f]) x->tf[i][term] += tune.weight[f] * n / norm;
+        const double norm = 1 - kLengthNorm[f] + kLengthNorm[f] * static_cast<double>(lengths[f][i]) / average[f];
+        for (const auto& [term, n] : counts[i][f]) x->tf[i][term] += kWeight[f] * n / norm;
       }
       for (const auto& entry : x->tf[i]) ++df[entry.first];
     }
@@ -257,7 +232,7 @@ void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into)
   for (const std::string& same : SameSenseWords(word)) {
     if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
     std::string term = Stem(same);
-    if (index.idf.contains(term)) into.Add(std::move(term), Tune().lexShare);
+    if (index.idf.contains(term)) into.Add(std::move(term), kLexiconShare);
   }
 }
 
@@ -267,21 +242,20 @@ void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryW
   const std::span<const std::string> stands = PeoplesWordsFor(terms);
   for (size_t i = 0; i < stands.size(); ++i) {
     if (i == 0) {
-      word.Add(stands[i], Tune().nounShare);
+      word.Add(stands[i], kNounShare);
     } else {
       QueryWord more;
-      more.Add(stands[i], Tune().nounShare);
+      more.Add(stands[i], kNounShare);
       extra.push_back(std::move(more));
     }
   }
 }
 
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
-  const Tuning& tune = Tune();
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
   for (size_t i = 0; i < words.size(); ++i) {
-    if (tune.bigrams && i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
+    if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
       QueryWord phrase;
       AddLexiconWords(index, words[i] + " " + words[i + 1], phrase);
       AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
@@ -292,10 +266,9 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
-    const bool known = index.idf.contains(word.term);
-    if (!tune.lexUnknownOnly || !known) AddLexiconWords(index, words[i], word);
-    if (!known || everyKin) {
-      for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), tune.stemShare);
+    AddLexiconWords(index, words[i], word);
+    if (!index.idf.contains(word.term) || everyKin) {
+      for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
     }
     out.push_back(std::move(word));
   }
@@ -309,11 +282,6 @@ bool NamesChange(const Index& index, std::span<const QueryWord> words) {
     if (index.changes.contains(word.term)) return true;
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;
-    }
-    if (Tune().lexChange) {
-      for (const auto& [other, share] : word.also) {
-        if (index.changes.contains(other)) return true;
-      }
     }
   }
   return false;
@@ -340,9 +308,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
       score += best;
     }
-    // A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's)
-    // score counts more there, enough to put it before a change the same nouns describe about as well.
-    if (!namesChange && !Changes(tool->kind)) score *= Tune().readShare;
+    if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || words.empty()) scored.push_back({tool, score});
   }

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 
 #include "base/strings.h"
@@ -27,7 +26,7 @@ namespace {
 
 // The senses of a word looked at: a word's first synonym sets are its commonest, the later ones rare meanings
 // that would take a query elsewhere ("crew" as a rowing team).
-const size_t kLexiconSenses = std::getenv("SENSES") ? std::stoul(std::getenv("SENSES")) : 2;
+constexpr size_t kLexiconSenses = 2;
 
 // One file mapped read-only for the process's life; empty when it cannot be opened.
 class MappedFile {
@@ -121,8 +120,7 @@ struct Lexicon {
 const Lexicon& TheLexicon() {
   static const Lexicon* lexicon = [] {
     auto* x = new Lexicon();
-    const char* env = std::getenv("VORN_LEXICON_DIR_FOR_TESTS");
-    const std::string dir = env != nullptr ? env : VORN_LEXICON_DIR;
+    const std::string dir = VORN_LEXICON_DIR;
     for (PartOfSpeech& part : x->parts) {
       const std::string name(part.name);
       part.index = MappedFile(dir + "/index." + name);
@@ -254,7 +252,10 @@ std::vector<std::string> SameSenseWords(std::string_view word) {
   std::string key = ToLowerASCII(word);
   std::replace(key.begin(), key.end(), ' ', '_');
   for (const PartOfSpeech& part : lexicon.parts) {
-    for (const std::string& lemma : BaseForms(part, key)) AddSenses(lexicon, part, lemma, out);
+    for (const std::string& lemma : BaseForms(part, key)) {
+      AddWord(out, Plain(lemma));  // "spend" for "spent"
+      AddSenses(lexicon, part, lemma, out);
+    }
   }
   const std::string plain = Plain(key);
   out.erase(std::remove(out.begin(), out.end(), plain), out.end());

@@ -235,8 +235,8 @@ const VerbTable& TheVerbs() {
       }
     }
     for (const NounRow& row : kNouns) {
-      std::string key;
-      for (const std::string& term : Terms(row.words)) key += (key.empty() ? "" : " ") + term;
+      std::string key;  // every word's term, a word that says nothing too ("log in")
+      for (const std::string& word : Words(row.words)) key += (key.empty() ? "" : " ") + Stem(word);
       for (std::string& term : Terms(row.stands)) t->nouns[key].push_back(std::move(term));
     }
     return t;

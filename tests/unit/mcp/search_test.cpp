@@ -16,6 +16,7 @@
 
 #include "base/strings.h"
 #include "mcp/catalogue.h"
+#include "mcp/search_lexicon.h"
 #include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
@@ -119,6 +120,78 @@ TEST(Search, TheAnswerKeepsItsShapeAndANoMatchSaysWhatToTry) {
   const std::string inGroup = SearchAnswer(some, "agent", "llm.batches", 10);
   EXPECT_NE(inGroup.find(R"(No operation in group \"llm.batches\" matches)"), std::string::npos) << inGroup;
   EXPECT_NE(inGroup.find("or no group"), std::string::npos) << inGroup;
+}
+
+TEST(Search, APersonsNounsStandForTheOperations) {
+  const auto stands = [](std::string_view words) {
+    std::vector<std::string> out;
+    for (std::string_view t : PeoplesWordsFor(words)) out.emplace_back(t);
+    return out;
+  };
+  EXPECT_EQ(stands(Stem("bots")), std::vector<std::string>{Stem("agent")});
+  EXPECT_EQ(stands(Stem("crew")), std::vector<std::string>{Stem("team")});
+  EXPECT_EQ(stands(Stem("knowledge")), (std::vector<std::string>{Stem("vector"), Stem("store")}));
+  EXPECT_EQ(stands(Stem("log") + " " + Stem("in")), std::vector<std::string>{Stem("auth")});
+  EXPECT_TRUE(stands(Stem("batch")).empty());
+  EXPECT_TRUE(stands(Stem("log")).empty());
+  const std::vector<const Tool*> all = EveryTool();
+  EXPECT_EQ(SearchTools(all, "draw a cat wearing a hat", "", 10).front()->name, "llm_images_create");
+  EXPECT_EQ(SearchTools(all, "who is on my crew", "", 10).front()->group, "auth.teams");
+  EXPECT_EQ(SearchTools(all, "snapshots saved partway through training", "", 10).front()->name,
+            "llm_fine-tuning_list-checkpoints");
+}
+
+TEST(Search, TheLexiconGivesTheWordsOfTheSameSense) {
+  if (!LexiconAvailable()) GTEST_SKIP() << "the lexical database is not installed (scripts/setup installs it)";
+  const auto has = [](std::string_view word, std::string_view same) {
+    const std::vector<std::string> words = SameSenseWords(word);
+    return std::find(words.begin(), words.end(), same) != words.end();
+  };
+  EXPECT_TRUE(has("spent", "spend"));  // an irregular form's base
+  EXPECT_TRUE(has("spent", "expend"));
+  EXPECT_TRUE(has("recordings", "transcription"));
+  EXPECT_TRUE(has("transcription", "transcribe"));  // derived from the same root
+  EXPECT_TRUE(has("call off", "cancel"));           // a phrase
+  EXPECT_TRUE(has("Pictures", "image"));
+  EXPECT_FALSE(has("spend", "spend"));  // never the word itself
+  EXPECT_TRUE(SameSenseWords("xyzzyq").empty());
+  EXPECT_TRUE(SameSenseWords("").empty());
+  // A query meets the catalogue through them: "call off" is the operations' cancel.
+  EXPECT_EQ(SearchTools(EveryTool(), "call off the batch", "", 10).front()->name, "llm_batches_cancel");
+}
+
+TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
+  const std::vector<const Tool*> all = EveryTool();
+  // The destructive operations' help speaks of what is in progress; the query asks to look.
+  EXPECT_EQ(SearchTools(all, "batch progress", "", 10).front()->name, "llm_batches_get");
+  EXPECT_EQ(SearchTools(all, "fine-tuning progress", "", 10).front()->name, "llm_fine-tuning_retrieve");
+  EXPECT_EQ(SearchTools(all, "eval run progress", "", 10).front()->name, "llm_evals_get-run");
+  for (const std::string query : {"batch progress", "sandbox pricing", "team members"}) {
+    EXPECT_NE(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+  // A verb of change, the operations' or a person's, says which.
+  for (const std::string query : {"cancel batch progress", "abort the batch in progress"}) {
+    EXPECT_EQ(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+}
+
+TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
+  struct Case {
+    std::string query, tool;
+  };
+  const std::vector<Case> cases = {
+      {"cancellations", "llm_batches_cancel"},
+      {"batching", "llm_batches_cancel"},
+      {"agentic", "agents_get"},
+      {"organisations", "auth_cluster_list-orgs"},
+      {"transcripts", "llm_speech_transcribe"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<const Tool*> offered = {ToolNamed(c.tool)};
+    ASSERT_NE(offered.front(), nullptr) << c.tool;
+    EXPECT_EQ(RankedNames(SearchTools(offered, c.query, "", 10)), std::vector<std::string>{c.tool}) << c.query;
+  }
+  EXPECT_TRUE(SearchTools(EveryTool(), "xyzzyq", "", 10).empty());
 }
 
 // ---- the evaluation ----
@@ -269,20 +342,22 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
   return byHalf[""];
 }
 
+// The counts of the search before it knew the schemas, the lexical database and a person's nouns (66/70/79 and
+// 5/7/14): what it meets now adds to what it led with, and takes none of it away.
 TEST(Search, RanksTheAgentsTasksAtLeastAsWellAsAPlainBM25) {
   ASSERT_GE(SearchTasks("search_tasks.tsv").size(), 60u);
   const auto [search, plain] = RankTheSet("search_tasks.tsv");
-  EXPECT_GE(search.first, plain.first);
-  EXPECT_GE(search.three, plain.three);
-  EXPECT_GE(search.ten, plain.ten);
+  EXPECT_GE(search.first, std::max(plain.first, 66));
+  EXPECT_GE(search.three, std::max(plain.three, 70));
+  EXPECT_GE(search.ten, std::max(plain.ten, 79));
 }
 
 TEST(Search, RanksAPersonsWordsAtLeastAsWellAsAPlainBM25) {
   ASSERT_GE(SearchTasks("search_person_tasks.tsv").size(), 50u);
   const auto [search, plain] = RankTheSet("search_person_tasks.tsv");
-  EXPECT_GE(search.first, plain.first);
-  EXPECT_GE(search.three, plain.three);
-  EXPECT_GE(search.ten, plain.ten);
+  EXPECT_GE(search.first, std::max(plain.first, 5));
+  EXPECT_GE(search.three, std::max(plain.three, 7));
+  EXPECT_GE(search.ten, std::max(plain.ten, 14));
 }
 
 TEST(Search, RanksAPersonsFreshWordsAtLeastAsWellAsAPlainBM25) {
@@ -294,16 +369,4 @@ TEST(Search, RanksAPersonsFreshWordsAtLeastAsWellAsAPlainBM25) {
 }
 
 }  // namespace
-}  // namespace vorn::mcp
-#include "mcp/search_lexicon.h"
-namespace vorn::mcp {
-TEST(SearchDebug, Words) {
-  const char* env = std::getenv("WORDS");
-  if (env == nullptr) return;
-  for (const std::string& w : Words(env)) {
-    std::printf("%s:", w.c_str());
-    for (const std::string& s : SameSenseWords(w)) std::printf(" [%s]", s.c_str());
-    std::printf("\n");
-  }
-}
 }  // namespace vorn::mcp
