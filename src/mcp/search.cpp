@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,10 +43,19 @@ constexpr double kLexiconShare = 0.6;
 // counts this much more there, enough to put it before a change the same nouns describe about as well.
 constexpr double kReadShare = 1.2;
 
+// A term of the catalogue by its number, and what it weighs in one tool.
+using TermID = uint32_t;
+struct Weighed {
+  TermID term;
+  float tf;
+};
+
 struct Index {
-  // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised.
-  std::vector<std::unordered_map<std::string, double>> tf;
-  std::unordered_map<std::string, double> idf;
+  std::unordered_map<std::string, TermID> ids;  // every term's number
+  std::vector<double> idf;                      // by number
+  // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised, in the
+  // order of the terms' numbers (compact: the schemas bring thousands of terms).
+  std::vector<std::vector<Weighed>> tf;
   std::vector<std::string> vocabulary;  // every term, sorted
   // The terms that start the commands that change something (a write's, an idempotent write's, a destructive
   // operation's) more often than they start a read's or a computation's: "create", "cancel", "set".
@@ -149,32 +159,54 @@ const Index& TheIndex() {
   static const Index* index = [] {
     auto* x = new Index();
     const std::span<const Tool> tools = AllTools();
-    std::vector<std::array<std::unordered_map<std::string, int>, kFields>> counts(tools.size());
+    // Each field's terms by number and count, then their weights once every field's average length is known.
+    std::vector<std::array<std::vector<std::pair<TermID, uint32_t>>, kFields>> counts(tools.size());
     std::array<std::vector<size_t>, kFields> lengths;
     double average[kFields] = {};
     for (size_t i = 0; i < tools.size(); ++i) {
       for (int f = 0; f < kFields; ++f) {
-        const std::vector<std::string> terms = Terms(FieldText(tools[i], static_cast<Field>(f)));
-        for (const std::string& term : terms) ++counts[i][f][term];
-        lengths[f].push_back(terms.size());
-        average[f] += static_cast<double>(terms.size());
+        std::vector<TermID> ids;
+        for (std::string& term : Terms(FieldText(tools[i], static_cast<Field>(f)))) {
+          ids.push_back(x->ids.emplace(std::move(term), static_cast<TermID>(x->ids.size())).first->second);
+        }
+        std::sort(ids.begin(), ids.end());
+        for (const TermID id : ids) {
+          if (counts[i][f].empty() || counts[i][f].back().first != id) counts[i][f].emplace_back(id, 0);
+          ++counts[i][f].back().second;
+        }
+        lengths[f].push_back(ids.size());
+        average[f] += static_cast<double>(ids.size());
       }
     }
     for (double& a : average) a = tools.empty() ? 1 : std::max(1.0, a / static_cast<double>(tools.size()));
     x->tf.resize(tools.size());
-    std::unordered_map<std::string, size_t> df;
+    std::vector<size_t> df(x->ids.size());
     for (size_t i = 0; i < tools.size(); ++i) {
+      std::vector<Weighed>& weights = x->tf[i];
       for (int f = 0; f < kFields; ++f) {
         const double norm = 1 - kLengthNorm[f] + kLengthNorm[f] * static_cast<double>(lengths[f][i]) / average[f];
-        for (const auto& [term, n] : counts[i][f]) x->tf[i][term] += kWeight[f] * n / norm;
+        for (const auto& [id, n] : counts[i][f]) weights.push_back({id, static_cast<float>(kWeight[f] * n / norm)});
+        std::vector<std::pair<TermID, uint32_t>>().swap(counts[i][f]);
       }
-      for (const auto& entry : x->tf[i]) ++df[entry.first];
+      // One weight a term: the fields' added up.
+      std::sort(weights.begin(), weights.end(), [](const Weighed& a, const Weighed& b) { return a.term < b.term; });
+      size_t kept = 0;
+      for (const Weighed& w : weights) {
+        if (kept > 0 && weights[kept - 1].term == w.term) {
+          weights[kept - 1].tf += w.tf;
+        } else {
+          weights[kept++] = w;
+          ++df[w.term];
+        }
+      }
+      weights.resize(kept);
+      weights.shrink_to_fit();
     }
     const double n = static_cast<double>(tools.size());
-    for (const auto& [term, d] : df) {
-      x->idf[term] = std::log(1 + (n - static_cast<double>(d) + 0.5) / (static_cast<double>(d) + 0.5));
-      x->vocabulary.push_back(term);
+    for (const size_t d : df) {
+      x->idf.push_back(std::log(1 + (n - static_cast<double>(d) + 0.5) / (static_cast<double>(d) + 0.5)));
     }
+    for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
     return x;
@@ -182,12 +214,20 @@ const Index& TheIndex() {
   return *index;
 }
 
-double TermScore(const Index& index, size_t tool, std::string_view term) {
-  const auto idf = index.idf.find(std::string(term));
-  if (idf == index.idf.end()) return 0;
-  const auto tf = index.tf[tool].find(std::string(term));
-  if (tf == index.tf[tool].end()) return 0;
-  return idf->second * tf->second / (kK1 + tf->second);
+constexpr TermID kNoTerm = ~TermID{0};
+
+TermID IdOf(const Index& index, const std::string& term) {
+  const auto found = index.ids.find(term);
+  return found == index.ids.end() ? kNoTerm : found->second;
+}
+
+double TermScore(const Index& index, size_t tool, TermID term) {
+  if (term == kNoTerm) return 0;
+  const std::vector<Weighed>& weights = index.tf[tool];
+  const auto at = std::lower_bound(weights.begin(), weights.end(), term,
+                                   [](const Weighed& w, TermID t) { return w.term < t; });
+  if (at == weights.end() || at->term != term) return 0;
+  return index.idf[term] * at->tf / (kK1 + at->tf);
 }
 
 // Whether two terms share a stem: the shorter one is how the other begins, or they begin alike long enough that
@@ -232,7 +272,7 @@ void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into)
   for (const std::string& same : SameSenseWords(word)) {
     if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
     std::string term = Stem(same);
-    if (index.idf.contains(term)) into.Add(std::move(term), kLexiconShare);
+    if (index.ids.contains(term)) into.Add(std::move(term), kLexiconShare);
   }
 }
 
@@ -267,7 +307,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
     AddLexiconWords(index, words[i], word);
-    if (!index.idf.contains(word.term) || everyKin) {
+    if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
     }
     out.push_back(std::move(word));
@@ -297,14 +337,24 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   const Index& index = TheIndex();
   const Tool* first = AllTools().data();
   const bool namesChange = NamesChange(index, words);
+  // The words' terms by number, once for every tool.
+  struct Numbered {
+    TermID term;
+    std::vector<std::pair<TermID, double>> also;
+  };
+  std::vector<Numbered> numbered;
+  for (const QueryWord& word : words) {
+    Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
+    for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
+  }
   std::vector<Scored> scored;
   for (const Tool* tool : offered) {
     if (!group.empty() && !InToolset(*tool, group)) continue;
     const size_t at = static_cast<size_t>(tool - first);
     if (tool < first || at >= index.tf.size()) continue;  // no tool of the catalogue
     double score = 0;
-    for (const QueryWord& word : words) {
-      double best = word.term.empty() ? 0 : TermScore(index, at, word.term);
+    for (const Numbered& word : numbered) {
+      double best = TermScore(index, at, word.term);
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
       score += best;
     }
