@@ -224,8 +224,8 @@ TermID IdOf(const Index& index, const std::string& term) {
 double TermScore(const Index& index, size_t tool, TermID term) {
   if (term == kNoTerm) return 0;
   const std::vector<Weighed>& weights = index.tf[tool];
-  const auto at = std::lower_bound(weights.begin(), weights.end(), term,
-                                   [](const Weighed& w, TermID t) { return w.term < t; });
+  const auto at =
+      std::lower_bound(weights.begin(), weights.end(), term, [](const Weighed& w, TermID t) { return w.term < t; });
   if (at == weights.end() || at->term != term) return 0;
   return index.idf[term] * at->tf / (kK1 + at->tf);
 }

@@ -59,6 +59,7 @@ std::string_view FirstField(std::string_view line) { return line.substr(0, line.
 // The line of a sorted file whose first field is key; empty when there is none. The licence's lines at the head
 // of a file start with a space, so they sort first and are never found.
 std::string_view FindLine(std::string_view text, std::string_view key) {
+  if (key.empty()) return {};
   size_t lo = 0, hi = text.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
@@ -87,7 +88,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 template <typename T>
-std::optional<T> Number(std::string_view field, int base = 10) {
+std::optional<T> FieldNumber(std::string_view field, int base = 10) {
   T value{};
   const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value, base);
   if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
@@ -98,8 +99,14 @@ std::optional<T> Number(std::string_view field, int base = 10) {
 struct Ending {
   std::string_view cut, put;
 };
-constexpr std::array<Ending, 8> kNounEndings = {{{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"},
-                                                 {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}}};
+constexpr std::array<Ending, 8> kNounEndings = {{{"s", ""},
+                                                 {"ses", "s"},
+                                                 {"xes", "x"},
+                                                 {"zes", "z"},
+                                                 {"ches", "ch"},
+                                                 {"shes", "sh"},
+                                                 {"men", "man"},
+                                                 {"ies", "y"}}};
 constexpr std::array<Ending, 8> kVerbEndings = {
     {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"}, {"ing", ""}}};
 constexpr std::array<Ending, 4> kAdjectiveEndings = {{{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}}};
@@ -112,8 +119,8 @@ struct PartOfSpeech {
 };
 
 struct Lexicon {
-  std::array<PartOfSpeech, 3> parts = {{{'n', "noun", kNounEndings}, {'v', "verb", kVerbEndings},
-                                        {'a', "adj", kAdjectiveEndings}}};
+  std::array<PartOfSpeech, 3> parts = {
+      {{'n', "noun", kNounEndings}, {'v', "verb", kVerbEndings}, {'a', "adj", kAdjectiveEndings}}};
   bool available = false;
 };
 
@@ -188,16 +195,16 @@ std::optional<SynonymSet> ReadSet(const PartOfSpeech& part, size_t offset) {
   const std::vector<std::string_view> f = Fields(LineAt(text, offset));
   // offset, lexicographer file, type, word count (hex), words with their lexical ids, pointer count, pointers.
   if (f.size() < 4) return std::nullopt;
-  const auto count = Number<unsigned>(f[3], 16);
+  const auto count = FieldNumber<unsigned>(f[3], 16);
   if (!count || f.size() < 5 + 2 * *count) return std::nullopt;
   SynonymSet set;
   for (unsigned i = 0; i < *count; ++i) set.words.push_back(f[4 + 2 * i]);
   size_t at = 4 + 2 * *count;
-  const auto pointers = Number<unsigned>(f[at++]);
+  const auto pointers = FieldNumber<unsigned>(f[at++]);
   if (!pointers || f.size() < at + 4 * *pointers) return set;
   for (unsigned i = 0; i < *pointers; ++i, at += 4) {
-    const auto target = Number<size_t>(f[at + 1]);
-    const auto ends = Number<unsigned>(f[at + 3], 16);
+    const auto target = FieldNumber<size_t>(f[at + 1]);
+    const auto ends = FieldNumber<unsigned>(f[at + 3], 16);
     if (!target || !ends || f[at + 2].empty()) continue;
     set.pointers.push_back({f[at], *target, f[at + 2][0], *ends >> 8, *ends & 0xff});
   }
@@ -214,11 +221,11 @@ void AddSenses(const Lexicon& lexicon, const PartOfSpeech& part, const std::stri
   const std::vector<std::string_view> f = Fields(FindLine(part.index.text(), lemma));
   // lemma, part, set count, pointer kinds' count, the kinds, sense count, tagged sense count, the sets' offsets.
   if (f.size() < 4) return;
-  const auto sets = Number<size_t>(f[2]);
-  const auto kinds = Number<size_t>(f[3]);
+  const auto sets = FieldNumber<size_t>(f[2]);
+  const auto kinds = FieldNumber<size_t>(f[3]);
   if (!sets || !kinds || f.size() < 6 + *kinds + *sets) return;
   for (size_t s = 0; s < *sets && s < kLexiconSenses; ++s) {
-    const auto offset = Number<size_t>(f[6 + *kinds + s]);
+    const auto offset = FieldNumber<size_t>(f[6 + *kinds + s]);
     if (!offset) continue;
     const std::optional<SynonymSet> set = ReadSet(part, *offset);
     if (!set) continue;

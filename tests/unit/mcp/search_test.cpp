@@ -180,11 +180,8 @@ TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
     std::string query, tool;
   };
   const std::vector<Case> cases = {
-      {"cancellations", "llm_batches_cancel"},
-      {"batching", "llm_batches_cancel"},
-      {"agentic", "agents_get"},
-      {"organisations", "auth_cluster_list-orgs"},
-      {"transcripts", "llm_speech_transcribe"},
+      {"cancellations", "llm_batches_cancel"},     {"batching", "llm_batches_cancel"},       {"agentic", "agents_get"},
+      {"organisations", "auth_cluster_list-orgs"}, {"transcripts", "llm_speech_transcribe"},
   };
   for (const Case& c : cases) {
     const std::vector<const Tool*> offered = {ToolNamed(c.tool)};
@@ -299,9 +296,7 @@ struct RankCounts {
     three += rank >= 1 && rank <= 3;
     ten += rank >= 1 && rank <= 10;
   }
-  std::string Text() const {
-    return std::to_string(first) + "/" + std::to_string(three) + "/" + std::to_string(ten);
-  }
+  std::string Text() const { return std::to_string(first) + "/" + std::to_string(three) + "/" + std::to_string(ten); }
 };
 
 size_t RankOf(std::span<const Tool* const> ranked, const SearchTask& task) {
@@ -330,9 +325,8 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
     }
     if (rank != 1) {
       std::printf("  %-4s %-44s %-40s search %-2s (first %s), baseline %s\n", task.half.c_str(), task.query.c_str(),
-                  task.expected[0].c_str(),
-                  rank == 0 ? "-" : std::to_string(rank).c_str(), found.empty() ? "none" : found.front()->name.c_str(),
-                  base == 0 ? "-" : std::to_string(base).c_str());
+                  task.expected[0].c_str(), rank == 0 ? "-" : std::to_string(rank).c_str(),
+                  found.empty() ? "none" : found.front()->name.c_str(), base == 0 ? "-" : std::to_string(base).c_str());
     }
   }
   for (const auto& [half, counts] : byHalf) {
