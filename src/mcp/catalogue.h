@@ -51,9 +51,11 @@ struct CallReach {
 std::vector<std::string> MetaToolDefinitions(const CallReach& reach = {}, SchemaForm form = SchemaForm::kFull);
 
 // search_operations (search.cpp): the tools offered (offered, so that what is not offered is not found) scored on
-// every word of query, none required, over the name (weighing most), command words, path, summary and long help,
-// the words compared as search.h's terms and the query's verbs standing for the operations' they mean; group: only
-// that toolset. The best limit in score order, ties in table order; no words: the group's tools in table order.
+// every word of query, none required, over the name (weighing most), command words, path, summary, long help and
+// schema, the words compared as search.h's terms, the query's verbs and a person's nouns standing for the
+// operations' they mean, and the lexical database's words of the same sense (search_lexicon.h); a read first where
+// the query names no change; group: only that toolset. The best limit in score order, ties in table order; no
+// words: the group's tools in table order. Nothing comes back only when no tool offered shares a stem with a word.
 std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
                                      std::string_view group, size_t limit);
 // search_operations' answer, SearchResult's object; when nothing matches, with a "note" that suggests fewer or

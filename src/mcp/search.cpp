@@ -1,131 +1,65 @@
 // search_operations: every operation offered scored on every word of the query (none required) with BM25 over
-// several fields of differing weight, the tool's name weighing most; the query's verbs also stand for the
-// operations' verbs they mean. The index over every tool is built once; the statistics are the whole catalogue's,
+// several fields of differing weight, the tool's name weighing most and its schema least; each word of the query
+// scores by the best of itself and what stands for it: the operations' verbs an agent's verb means, the operations'
+// words a person's word means, the catalogue's words sharing its stem, and the words of the same sense in a lexical
+// database. The index over every tool is built once, on the first search; the statistics are the whole catalogue's,
 // so that a score does not depend on what a server offers.
 #include "mcp/search.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/strings.h"
 #include "json/json.h"
 #include "mcp/catalogue.h"
+#include "mcp/search_lexicon.h"
+#include "sdk/utils/operation.h"
 
 namespace vorn::mcp {
 
 namespace {
 
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+// The fields of an operation a query's words are looked for in, each with its weight and its length normalisation:
+// the schema (its members' names, descriptions and values) weighs least, as it names much that the operation does
+// not do, but it holds the nouns a person may use for what the operation works on.
+enum Field { kName, kWords, kPath, kSummary, kLong, kSchema, kFields };
 
-bool HasVowel(std::string_view s) { return std::any_of(s.begin(), s.end(), IsVowel); }
-
-// The words of a query, a summary or a help text that tell no operation from another.
-constexpr std::array<std::string_view, 24> kStopWords = {
-    "a",  "an", "and", "are", "as", "at", "be", "by", "for",  "from", "i",  "in",
-    "is", "it", "its", "me",  "my", "of", "on", "or", "that", "the",  "to", "with",
-};
-
-// The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
-struct VerbRow {
-  std::string_view word;
-  std::array<std::string_view, 2> verbs;
-};
-constexpr VerbRow kVerbs[] = {
-    {"stop", {"cancel", "terminate"}},
-    {"abort", {"cancel", ""}},
-    {"kill", {"cancel", "terminate"}},
-    {"halt", {"cancel", "pause"}},
-    {"end", {"terminate", "cancel"}},
-    {"remove", {"delete", ""}},
-    {"erase", {"delete", ""}},
-    {"drop", {"delete", ""}},
-    {"destroy", {"delete", ""}},
-    {"show", {"get", "list"}},
-    {"read", {"get", ""}},
-    {"fetch", {"get", ""}},
-    {"view", {"get", ""}},
-    {"retrieve", {"get", ""}},
-    {"see", {"get", "list"}},
-    {"inspect", {"get", ""}},
-    {"add", {"create", ""}},
-    {"make", {"create", ""}},
-    {"new", {"create", ""}},
-    {"open", {"create", ""}},
-    {"start", {"create", ""}},
-    {"launch", {"create", ""}},
-    {"submit", {"create", ""}},
-    {"register", {"create", ""}},
-    {"change", {"update", "set"}},
-    {"edit", {"update", "set"}},
-    {"set", {"update", "put"}},
-    {"modify", {"update", "set"}},
-    {"rename", {"update", ""}},
-    {"rotate", {"regenerate", ""}},
-    {"renew", {"regenerate", ""}},
-    {"revert", {"rollback", ""}},
-    {"undo", {"rollback", ""}},
-    {"restore", {"rollback", ""}},
-    {"enumerate", {"list", ""}},
-    {"browse", {"list", ""}},
-    {"find", {"search", "list"}},
-    {"lookup", {"search", "get"}},
-    {"query", {"search", ""}},
-    {"continue", {"resume", ""}},
-    {"unpause", {"resume", ""}},
-    {"suspend", {"pause", ""}},
-    {"approve", {"decide", ""}},
-    {"deny", {"decide", ""}},
-    {"reject", {"decide", ""}},
-    {"download", {"content", ""}},
-    {"send", {"create", ""}},
-    {"copy", {"clone", ""}},
-    {"duplicate", {"clone", ""}},
-    {"run", {"create", ""}},
-};
-
-struct VerbTable {
-  std::unordered_map<std::string, std::vector<std::string>> byTerm;  // an agent's verb's term: the operations' verbs
-  std::unordered_set<std::string> verbs;                             // every term of the table
-};
-
-const VerbTable& TheVerbs() {
-  static const VerbTable* table = [] {
-    auto* t = new VerbTable();
-    for (const VerbRow& row : kVerbs) {
-      const std::string word = Stem(row.word);
-      t->verbs.insert(word);
-      for (std::string_view verb : row.verbs) {
-        if (verb.empty()) continue;
-        t->byTerm[word].push_back(Stem(verb));
-        t->verbs.insert(Stem(verb));
-      }
-    }
-    return t;
-  }();
-  return *table;
-}
-
-// The fields of an operation a query's words are looked for in, each with its weight and its length normalisation.
-enum Field { kName, kWords, kPath, kSummary, kLong, kFields };
-constexpr double kWeight[kFields] = {3.0, 1.5, 1.0, 2.0, 0.5};
-constexpr double kLengthNorm[kFields] = {0.5, 0.5, 0.75, 0.75, 0.75};
+constexpr double kWeight[kFields] = {3.0, 1.5, 1.0, 2.0, 0.5, 0.4};
+constexpr double kLengthNorm[kFields] = {0.5, 0.5, 0.75, 0.75, 0.75, 0.75};
 constexpr double kK1 = 1.2;
-// An operation verb a query's verb stands for counts a little less than the query's own word.
+// What stands for a query's word counts less than the word itself: an operation verb a query's verb stands for a
+// little less, an operation's word a person's word stands for less, a word sharing its stem (where the catalogue
+// has not the word itself) less again, and a word of the same sense in the lexical database least, since the
+// database's senses are a language's, not this gateway's.
 constexpr double kVerbShare = 0.9;
-// A query that names no verb ("sandbox pricing", "team members") most often asks to look: a read's score counts
-// this much more there, enough to put it before a change the same nouns describe about as well.
-constexpr double kReadShare = 1.1;
+constexpr double kNounShare = 0.8;
+constexpr double kStemShare = 0.7;
+constexpr double kLexiconShare = 0.6;
+// A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's) score
+// counts this much more there, enough to put it before a change the same nouns describe about as well.
+constexpr double kReadShare = 1.2;
 
-// Whether the term is a verb the table knows, an agent's or an operation's.
-bool IsVerb(std::string_view term) { return TheVerbs().verbs.contains(std::string(term)); }
+// A term of the catalogue by its number, and what it weighs in one tool.
+using TermID = uint32_t;
+struct Weighed {
+  TermID term;
+  float tf;
+};
 
 struct Index {
-  // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised.
-  std::vector<std::unordered_map<std::string, double>> tf;
-  std::unordered_map<std::string, double> idf;
+  std::unordered_map<std::string, TermID> ids;  // every term's number
+  std::vector<double> idf;                      // by number
+  // Per tool (in AllTools' order): each term's frequency over the fields, weighted and length-normalised, in the
+  // order of the terms' numbers (compact: the schemas bring thousands of terms).
+  std::vector<std::vector<Weighed>> tf;
+  std::vector<std::string> vocabulary;  // every term, sorted
+  // The terms that start the commands that change something (a write's, an idempotent write's, a destructive
+  // operation's) more often than they start a read's or a computation's: "create", "cancel", "set".
+  std::unordered_set<std::string> changes;
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -140,6 +74,43 @@ std::string_view WithoutVersionPrefix(std::string_view path) {
       !version.empty() && (IsDigit(version[0]) || (version.size() > 1 && version[0] == 'v' && IsDigit(version[1])));
   if (!isVersion) return path.substr(kApi.size() - 1);
   return slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+}
+
+// The words of a body schema a person may use: its members' names, its descriptions and its enumerations' values.
+void AddSchemaWords(const json::Node& node, std::string& out) {
+  for (const json::Member& m : node.members()) {
+    if (m.key == "description" && m.value->type == json::Type::String) {
+      out.append(m.value->str()).append(" ");
+    } else if (m.key == "properties") {
+      for (const json::Member& property : m.value->members()) out.append(property.key).append(" ");
+    } else if (m.key == "enum") {
+      for (const json::Node* value : m.value->items()) out.append(value->str()).append(" ");
+    }
+    if (m.key != "enum") AddSchemaWords(*m.value, out);
+  }
+  for (const json::Node* item : node.items()) AddSchemaWords(*item, out);
+}
+
+// The schema's words of a tool: its arguments' names, help and values, and its JSON body's schema.
+std::string SchemaText(const Tool& tool) {
+  const cli::CommandDesc& command = *tool.command;
+  std::string out;
+  for (const flagutil::FlagMeta& row : command.Flags) {
+    out.append(row.FlagName).append(" ").append(row.Description).append(" ");
+    for (std::string_view value : row.EnumValues) out.append(value).append(" ");
+  }
+  if (const auto parsed = json::Document::ParseView(sdk::utils::BodySchema(command.Operation->OperationID))) {
+    AddSchemaWords(parsed->root(), out);
+  }
+  // The get that a wait polls reads the job's state: the states it names are what its answer tells ("in_progress").
+  if (command.Wait != nullptr && command.Wait->Wait->Operation == command.Operation) {
+    const cli::WaitDesc& wait = *command.Wait->Wait;
+    out.append(wait.State).append(" ");
+    for (const auto states : {wait.Success, wait.Failure, wait.InProgress, wait.Steady}) {
+      for (std::string_view state : states) out.append(state).append(" ");
+    }
+  }
+  return out;
 }
 
 std::string FieldText(const Tool& tool, Field field) {
@@ -157,148 +128,252 @@ std::string FieldText(const Tool& tool, Field field) {
       return std::string(tool.command->Short);
     case kLong:
       return tool.command->Long != tool.command->Short ? std::string(tool.command->Long) : std::string();
+    case kSchema:
+      return SchemaText(tool);
     case kFields:
       break;
   }
   return {};
 }
 
+bool Changes(OperationKind kind) {
+  return kind == OperationKind::kWrite || kind == OperationKind::kIdempotentWrite ||
+         kind == OperationKind::kDestructive;
+}
+
+// The change verbs: a command's first word counted for the changes against the other kinds it starts.
+std::unordered_set<std::string> ChangeVerbs(std::span<const Tool> tools) {
+  std::unordered_map<std::string, int> balance;
+  for (const Tool& tool : tools) {
+    const std::vector<std::string> words = Terms(tool.words.back());
+    if (!words.empty()) balance[words.front()] += Changes(tool.kind) ? 1 : -1;
+  }
+  std::unordered_set<std::string> out;
+  for (const auto& [word, n] : balance) {
+    if (n > 0) out.insert(word);
+  }
+  return out;
+}
+
 const Index& TheIndex() {
   static const Index* index = [] {
     auto* x = new Index();
     const std::span<const Tool> tools = AllTools();
-    std::vector<std::array<std::unordered_map<std::string, int>, kFields>> counts(tools.size());
+    // Each field's terms by number and count, then their weights once every field's average length is known.
+    std::vector<std::array<std::vector<std::pair<TermID, uint32_t>>, kFields>> counts(tools.size());
     std::array<std::vector<size_t>, kFields> lengths;
     double average[kFields] = {};
     for (size_t i = 0; i < tools.size(); ++i) {
       for (int f = 0; f < kFields; ++f) {
-        const std::vector<std::string> terms = Terms(FieldText(tools[i], static_cast<Field>(f)));
-        for (const std::string& term : terms) ++counts[i][f][term];
-        lengths[f].push_back(terms.size());
-        average[f] += static_cast<double>(terms.size());
+        std::vector<TermID> ids;
+        for (std::string& term : Terms(FieldText(tools[i], static_cast<Field>(f)))) {
+          ids.push_back(x->ids.emplace(std::move(term), static_cast<TermID>(x->ids.size())).first->second);
+        }
+        std::sort(ids.begin(), ids.end());
+        for (const TermID id : ids) {
+          if (counts[i][f].empty() || counts[i][f].back().first != id) counts[i][f].emplace_back(id, 0);
+          ++counts[i][f].back().second;
+        }
+        lengths[f].push_back(ids.size());
+        average[f] += static_cast<double>(ids.size());
       }
     }
     for (double& a : average) a = tools.empty() ? 1 : std::max(1.0, a / static_cast<double>(tools.size()));
     x->tf.resize(tools.size());
-    std::unordered_map<std::string, size_t> df;
+    std::vector<size_t> df(x->ids.size());
     for (size_t i = 0; i < tools.size(); ++i) {
+      std::vector<Weighed>& weights = x->tf[i];
       for (int f = 0; f < kFields; ++f) {
         const double norm = 1 - kLengthNorm[f] + kLengthNorm[f] * static_cast<double>(lengths[f][i]) / average[f];
-        for (const auto& [term, n] : counts[i][f]) x->tf[i][term] += kWeight[f] * n / norm;
+        for (const auto& [id, n] : counts[i][f]) weights.push_back({id, static_cast<float>(kWeight[f] * n / norm)});
+        std::vector<std::pair<TermID, uint32_t>>().swap(counts[i][f]);
       }
-      for (const auto& entry : x->tf[i]) ++df[entry.first];
+      // One weight a term: the fields' added up.
+      std::sort(weights.begin(), weights.end(), [](const Weighed& a, const Weighed& b) { return a.term < b.term; });
+      size_t kept = 0;
+      for (const Weighed& w : weights) {
+        if (kept > 0 && weights[kept - 1].term == w.term) {
+          weights[kept - 1].tf += w.tf;
+        } else {
+          weights[kept++] = w;
+          ++df[w.term];
+        }
+      }
+      weights.resize(kept);
+      weights.shrink_to_fit();
     }
     const double n = static_cast<double>(tools.size());
-    for (const auto& [term, d] : df) {
-      x->idf[term] = std::log(1 + (n - static_cast<double>(d) + 0.5) / (static_cast<double>(d) + 0.5));
+    for (const size_t d : df) {
+      x->idf.push_back(std::log(1 + (n - static_cast<double>(d) + 0.5) / (static_cast<double>(d) + 0.5)));
     }
+    for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
+    std::sort(x->vocabulary.begin(), x->vocabulary.end());
+    x->changes = ChangeVerbs(tools);
     return x;
   }();
   return *index;
 }
 
-double TermScore(const Index& index, size_t tool, std::string_view term) {
-  const auto idf = index.idf.find(std::string(term));
-  if (idf == index.idf.end()) return 0;
-  const auto tf = index.tf[tool].find(std::string(term));
-  if (tf == index.tf[tool].end()) return 0;
-  return idf->second * tf->second / (kK1 + tf->second);
+constexpr TermID kNoTerm = ~TermID{0};
+
+TermID IdOf(const Index& index, const std::string& term) {
+  const auto found = index.ids.find(term);
+  return found == index.ids.end() ? kNoTerm : found->second;
 }
 
-}  // namespace
-
-std::string Stem(std::string_view word) {
-  std::string w = ToLowerASCII(word);
-  const auto ends = [&](std::string_view tail) { return w.size() > tail.size() && w.ends_with(tail); };
-  const auto cut = [&](size_t n) { w.resize(w.size() - n); };
-  // Plurals and the third person.
-  if (w.size() > 4 && (ends("ies") || ends("ied"))) {
-    cut(3);
-    w += 'y';
-  } else if (ends("sses")) {
-    cut(2);
-  } else if (w.size() > 4 && ends("es") &&
-             (w[w.size() - 3] == 's' || w[w.size() - 3] == 'x' || w[w.size() - 3] == 'z' ||
-              ((w[w.size() - 3] == 'h') && (w[w.size() - 4] == 'c' || w[w.size() - 4] == 's')))) {
-    cut(2);
-  } else if (w.size() > 3 && ends("s") && !ends("ss") && !ends("us") && !ends("is")) {
-    cut(1);
-  }
-  // The verb endings, where what is left is a word of its own; a doubled last consonant is one.
-  bool verb = false;
-  if (w.size() >= 6 && ends("ing") && HasVowel(std::string_view(w).substr(0, w.size() - 3))) {
-    cut(3);
-    verb = true;
-  } else if (w.size() >= 6 && ends("ed") && !ends("eed") && HasVowel(std::string_view(w).substr(0, w.size() - 2))) {
-    cut(2);
-    verb = true;
-  }
-  if (verb && w.size() >= 3 && w[w.size() - 1] == w[w.size() - 2] && !IsVowel(w.back()) && w.back() != 'l' &&
-      w.back() != 's' && w.back() != 'z') {
-    cut(1);
-  }
-  // A silent e, so that "create", "creates", "created" and "creating" are one term.
-  if (w.size() > 3 && w.back() == 'e') cut(1);
-  return w;
+double TermScore(const Index& index, size_t tool, TermID term) {
+  if (term == kNoTerm) return 0;
+  const std::vector<Weighed>& weights = index.tf[tool];
+  const auto at =
+      std::lower_bound(weights.begin(), weights.end(), term, [](const Weighed& w, TermID t) { return w.term < t; });
+  if (at == weights.end() || at->term != term) return 0;
+  return index.idf[term] * at->tf / (kK1 + at->tf);
 }
 
-std::vector<std::string> Terms(std::string_view text) {
+// Whether two terms share a stem: the shorter one is how the other begins, or they begin alike long enough that
+// what differs is an ending ("transcription" and "transcrib", "organisation" and "organization").
+bool ShareStem(std::string_view a, std::string_view b) {
+  const size_t shorter = std::min(a.size(), b.size());
+  size_t same = 0;
+  while (same < shorter && a[same] == b[same]) ++same;
+  return (same == shorter && same >= 4) || same >= 6;
+}
+
+// The terms of the catalogue that share a stem with term, term itself left out.
+std::vector<std::string> StemKin(const Index& index, const std::string& term) {
   std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!IsAlnum(text[i])) {
-      ++i;
-      continue;
-    }
-    // A word ends where the text's letters end, or where a capital follows a small letter ("GetMetricHistory").
-    size_t end = i + 1;
-    while (end < text.size() && IsAlnum(text[end]) &&
-           !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
-      ++end;
-    }
-    const std::string word = ToLowerASCII(text.substr(i, end - i));
-    i = end;
-    if (std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end()) continue;
-    out.push_back(Stem(word));
+  const std::string_view start = std::string_view(term).substr(0, std::min<size_t>(term.size(), 6));
+  const std::string_view head = start.substr(0, std::min<size_t>(start.size(), 4));
+  for (auto it = std::lower_bound(index.vocabulary.begin(), index.vocabulary.end(), head);
+       it != index.vocabulary.end() && it->starts_with(head); ++it) {
+    if (*it != term && ShareStem(*it, term)) out.push_back(*it);
   }
   return out;
 }
 
-std::span<const std::string> VerbsFor(std::string_view term) {
-  const VerbTable& table = TheVerbs();
-  const auto found = table.byTerm.find(std::string(term));
-  if (found == table.byTerm.end()) return {};
-  return found->second;
+// One word of a query: its own term and the terms that may stand for it, each with the share of its score.
+struct QueryWord {
+  std::string term;  // empty for a phrase that only stands for others ("call off")
+  std::vector<std::pair<std::string, double>> also;
+  void Add(std::string other, double share) {
+    if (other == term) return;
+    for (auto& [t, s] : also) {
+      if (t == other) {
+        s = std::max(s, share);
+        return;
+      }
+    }
+    also.emplace_back(std::move(other), share);
+  }
+};
+
+// The lexicon's words for word (or a phrase) as catalogue terms.
+void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into) {
+  for (const std::string& same : SameSenseWords(word)) {
+    if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
+    std::string term = Stem(same);
+    if (index.ids.contains(term)) into.Add(std::move(term), kLexiconShare);
+  }
 }
 
-std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
-                                     std::string_view group, size_t limit) {
-  std::vector<std::string> terms;
-  for (std::string& term : Terms(query)) {
-    if (std::find(terms.begin(), terms.end(), term) == terms.end()) terms.push_back(std::move(term));
+// The operations' words a person's word (or two) stands for: the first for the word itself, the others as words
+// of their own that stand for nothing else.
+void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryWord>& extra) {
+  const std::span<const std::string> stands = PeoplesWordsFor(terms);
+  for (size_t i = 0; i < stands.size(); ++i) {
+    if (i == 0) {
+      word.Add(stands[i], kNounShare);
+    } else {
+      QueryWord more;
+      more.Add(stands[i], kNounShare);
+      extra.push_back(std::move(more));
+    }
   }
+}
+
+std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
+  const std::vector<std::string> words = Words(query);
+  std::vector<QueryWord> out, extra;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
+      QueryWord phrase;
+      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase);
+      AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
+      if (!phrase.also.empty()) out.push_back(std::move(phrase));
+    }
+    if (IsStopWord(words[i])) continue;
+    QueryWord word{Stem(words[i]), {}};
+    if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
+    for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
+    AddPeoplesWords(word.term, word, extra);
+    AddLexiconWords(index, words[i], word);
+    if (!index.ids.contains(word.term) || everyKin) {
+      for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
+    }
+    out.push_back(std::move(word));
+  }
+  for (QueryWord& more : extra) out.push_back(std::move(more));
+  return out;
+}
+
+// Whether the query asks for a change: one of its words is a change verb, or stands for one.
+bool NamesChange(const Index& index, std::span<const QueryWord> words) {
+  for (const QueryWord& word : words) {
+    if (index.changes.contains(word.term)) return true;
+    for (const std::string& verb : VerbsFor(word.term)) {
+      if (index.changes.contains(verb)) return true;
+    }
+  }
+  return false;
+}
+
+struct Scored {
+  const Tool* tool;
+  double score;
+};
+
+std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const QueryWord> words,
+                          std::string_view group) {
   const Index& index = TheIndex();
   const Tool* first = AllTools().data();
-  struct Scored {
-    const Tool* tool;
-    double score;
+  const bool namesChange = NamesChange(index, words);
+  // The words' terms by number, once for every tool.
+  struct Numbered {
+    TermID term;
+    std::vector<std::pair<TermID, double>> also;
   };
-  const bool namesVerb = std::any_of(terms.begin(), terms.end(), [](const std::string& t) { return IsVerb(t); });
+  std::vector<Numbered> numbered;
+  for (const QueryWord& word : words) {
+    Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
+    for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
+  }
   std::vector<Scored> scored;
   for (const Tool* tool : offered) {
     if (!group.empty() && !InToolset(*tool, group)) continue;
     const size_t at = static_cast<size_t>(tool - first);
     if (tool < first || at >= index.tf.size()) continue;  // no tool of the catalogue
     double score = 0;
-    for (const std::string& term : terms) {
-      double best = TermScore(index, at, term);
-      for (const std::string& verb : VerbsFor(term)) best = std::max(best, kVerbShare * TermScore(index, at, verb));
+    for (const Numbered& word : numbered) {
+      double best = TermScore(index, at, word.term);
+      for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
       score += best;
     }
-    if (!namesVerb && tool->kind == OperationKind::kRead) score *= kReadShare;
+    if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     // No words (a group alone) finds every operation there, in table order.
-    if (score > 0 || terms.empty()) scored.push_back({tool, score});
+    if (score > 0 || words.empty()) scored.push_back({tool, score});
   }
+  return scored;
+}
+
+}  // namespace
+
+std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
+                                     std::string_view group, size_t limit) {
+  const Index& index = TheIndex();
+  std::vector<QueryWord> words = QueryWords(index, query, false);
+  std::vector<Scored> scored = Score(offered, words, group);
+  // Nothing found: the words that share a stem with the query's stand for them, so that a tool sharing one is found.
+  if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group);
   std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
   std::vector<const Tool*> out;
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);

@@ -493,7 +493,9 @@ TEST(Catalogue, BinaryAnswersAreToolsOnlyWithAFilesRoot) {
   EXPECT_TRUE(
       NamesOf(*SelectTools({}, std::vector<std::string>{"llm_files_*"}, false, true)).count("llm_files_content"));
   // What is not offered is not found.
-  EXPECT_TRUE(SearchTools(without, "speak", "", 10).empty());
+  for (const Tool* found : SearchTools(without, "speak", "", kSearchLimitMax)) {
+    EXPECT_FALSE(NamesOf(without).count(found->name) == 0 || found->name == "llm_speech_speak") << found->name;
+  }
 }
 
 // A tool whose call must name a file (an argument it requires is a file, as its flag's row declares) says so in its

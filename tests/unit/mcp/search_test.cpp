@@ -16,6 +16,7 @@
 
 #include "base/strings.h"
 #include "mcp/catalogue.h"
+#include "mcp/search_lexicon.h"
 #include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
@@ -100,7 +101,7 @@ TEST(Search, RanksByEveryWordNoneRequired) {
             (std::vector<std::string>{"llm_batches_create", "llm_batches_list"}));
   EXPECT_EQ(SearchTools(all, "get", "", 50).size(), 50u);
   EXPECT_EQ(SearchTools(all, "get", "", 10).size(), 10u);
-  EXPECT_TRUE(SearchTools(all, "xyzzy-nothing", "", 10).empty());
+  EXPECT_TRUE(SearchTools(all, "xyzzy-qwv", "", 10).empty());
   // What is not offered is not found.
   const std::vector<const Tool*> some = {ToolNamed("agents_get"), ToolNamed("llm_batches_cancel")};
   EXPECT_EQ(RankedNames(SearchTools(some, "cancel", "", 10)), std::vector<std::string>{"llm_batches_cancel"});
@@ -121,22 +122,104 @@ TEST(Search, TheAnswerKeepsItsShapeAndANoMatchSaysWhatToTry) {
   EXPECT_NE(inGroup.find("or no group"), std::string::npos) << inGroup;
 }
 
+TEST(Search, APersonsNounsStandForTheOperations) {
+  const auto stands = [](std::string_view words) {
+    std::vector<std::string> out;
+    for (std::string_view t : PeoplesWordsFor(words)) out.emplace_back(t);
+    return out;
+  };
+  EXPECT_EQ(stands(Stem("bots")), std::vector<std::string>{Stem("agent")});
+  EXPECT_EQ(stands(Stem("crew")), std::vector<std::string>{Stem("team")});
+  EXPECT_EQ(stands(Stem("knowledge")), (std::vector<std::string>{Stem("vector"), Stem("store")}));
+  EXPECT_EQ(stands(Stem("log") + " " + Stem("in")), std::vector<std::string>{Stem("auth")});
+  EXPECT_TRUE(stands(Stem("batch")).empty());
+  EXPECT_TRUE(stands(Stem("log")).empty());
+  const std::vector<const Tool*> all = EveryTool();
+  EXPECT_EQ(SearchTools(all, "draw a cat wearing a hat", "", 10).front()->name, "llm_images_create");
+  EXPECT_EQ(SearchTools(all, "who is on my crew", "", 10).front()->group, "auth.teams");
+  EXPECT_EQ(SearchTools(all, "snapshots saved partway through training", "", 10).front()->name,
+            "llm_fine-tuning_list-checkpoints");
+}
+
+TEST(Search, TheLexiconGivesTheWordsOfTheSameSense) {
+  if (!LexiconAvailable()) GTEST_SKIP() << "the lexical database is not installed (scripts/setup installs it)";
+  const auto has = [](std::string_view word, std::string_view same) {
+    const std::vector<std::string> words = SameSenseWords(word);
+    return std::find(words.begin(), words.end(), same) != words.end();
+  };
+  EXPECT_TRUE(has("spent", "spend"));  // an irregular form's base
+  EXPECT_TRUE(has("spent", "expend"));
+  EXPECT_TRUE(has("recordings", "transcription"));
+  EXPECT_TRUE(has("transcription", "transcribe"));  // derived from the same root
+  EXPECT_TRUE(has("call off", "cancel"));           // a phrase
+  EXPECT_TRUE(has("Pictures", "image"));
+  EXPECT_FALSE(has("spend", "spend"));  // never the word itself
+  EXPECT_TRUE(SameSenseWords("xyzzyq").empty());
+  EXPECT_TRUE(SameSenseWords("").empty());
+  // A query meets the catalogue through them: "call off" is the operations' cancel.
+  EXPECT_EQ(SearchTools(EveryTool(), "call off the batch", "", 10).front()->name, "llm_batches_cancel");
+}
+
+TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
+  const std::vector<const Tool*> all = EveryTool();
+  // The destructive operations' help speaks of what is in progress; the query asks to look.
+  EXPECT_EQ(SearchTools(all, "batch progress", "", 10).front()->name, "llm_batches_get");
+  EXPECT_EQ(SearchTools(all, "fine-tuning progress", "", 10).front()->name, "llm_fine-tuning_retrieve");
+  EXPECT_EQ(SearchTools(all, "eval run progress", "", 10).front()->name, "llm_evals_get-run");
+  for (const std::string query : {"batch progress", "sandbox pricing", "team members"}) {
+    EXPECT_NE(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+  // A verb of change, the operations' or a person's, says which.
+  for (const std::string query : {"cancel batch progress", "abort the batch in progress"}) {
+    EXPECT_EQ(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+}
+
+TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
+  struct Case {
+    std::string query, tool;
+  };
+  const std::vector<Case> cases = {
+      {"cancellations", "llm_batches_cancel"},     {"batching", "llm_batches_cancel"},       {"agentic", "agents_get"},
+      {"organisations", "auth_cluster_list-orgs"}, {"transcripts", "llm_speech_transcribe"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<const Tool*> offered = {ToolNamed(c.tool)};
+    ASSERT_NE(offered.front(), nullptr) << c.tool;
+    EXPECT_EQ(RankedNames(SearchTools(offered, c.query, "", 10)), std::vector<std::string>{c.tool}) << c.query;
+  }
+  EXPECT_TRUE(SearchTools(EveryTool(), "xyzzyq", "", 10).empty());
+}
+
 // ---- the evaluation ----
 
 struct SearchTask {
-  std::string query, expected;
+  std::string query;
+  std::vector<std::string> expected;  // any of them serves
+  std::string half;                   // the person's set: "tune" or "hold"
 };
 
-std::vector<SearchTask> SearchTasks() {
-  std::ifstream in(std::filesystem::path(VORN_TEST_DATA_DIR) / "unit" / "mcp" / "search_tasks.tsv");
-  EXPECT_TRUE(in.good());
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t end; (end = text.find(at, start)) != std::string::npos; start = end + 1) {
+    out.push_back(text.substr(start, end - start));
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+// A set of tasks: one a line, the query, a tab, the tool (or tools split by "|"), and maybe a tab and a half.
+std::vector<SearchTask> SearchTasks(const std::string& file) {
+  std::ifstream in(std::filesystem::path(VORN_TEST_DATA_DIR) / "unit" / "mcp" / file);
+  EXPECT_TRUE(in.good()) << file;
   std::vector<SearchTask> out;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    const size_t tab = line.find('\t');
-    EXPECT_NE(tab, std::string::npos) << line;
-    if (tab == std::string::npos) continue;
-    out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    const std::vector<std::string> fields = Split(line, '\t');
+    EXPECT_GE(fields.size(), 2u) << line;
+    if (fields.size() < 2) continue;
+    out.push_back({fields[0], Split(fields[1], '|'), fields.size() > 2 ? fields[2] : ""});
   }
   return out;
 }
@@ -208,42 +291,72 @@ class PlainBM25 {
 
 struct RankCounts {
   int first = 0, three = 0, ten = 0;
-  void Add(std::span<const Tool* const> ranked, const std::string& expected) {
-    for (size_t i = 0; i < ranked.size() && i < 10; ++i) {
-      if (ranked[i]->name != expected) continue;
-      first += i == 0;
-      three += i < 3;
-      ++ten;
-      return;
-    }
+  void Add(size_t rank) {  // 1-based; 0 when not in the first ten
+    first += rank == 1;
+    three += rank >= 1 && rank <= 3;
+    ten += rank >= 1 && rank <= 10;
   }
+  std::string Text() const { return std::to_string(first) + "/" + std::to_string(three) + "/" + std::to_string(ten); }
 };
 
-TEST(Search, RanksTheTasksAtLeastAsWellAsAPlainBM25) {
+size_t RankOf(std::span<const Tool* const> ranked, const SearchTask& task) {
+  for (size_t i = 0; i < ranked.size() && i < 10; ++i) {
+    if (std::find(task.expected.begin(), task.expected.end(), ranked[i]->name) != task.expected.end()) return i + 1;
+  }
+  return 0;
+}
+
+// Ranks every task of a set by the search and by the baseline, prints those the search does not rank first and
+// the counts at ranks 1, 3 and 10 (by half where the set has halves); the counts of the whole set.
+std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
   const std::vector<const Tool*> all = EveryTool();
-  const std::vector<SearchTask> tasks = SearchTasks();
-  ASSERT_GE(tasks.size(), 60u);
   const PlainBM25 baseline(all);
-  RankCounts search, plain;
+  std::map<std::string, std::pair<RankCounts, RankCounts>> byHalf;
+  const std::vector<SearchTask> tasks = SearchTasks(file);
   for (const SearchTask& task : tasks) {
-    ASSERT_NE(ToolNamed(task.expected), nullptr) << task.expected;
+    for (const std::string& name : task.expected) EXPECT_NE(ToolNamed(name), nullptr) << name;
     const std::vector<const Tool*> found = SearchTools(all, task.query, "", 10);
-    const std::vector<const Tool*> base = baseline.Rank(task.query);
-    search.Add(found, task.expected);
-    plain.Add(base, task.expected);
-    const auto rank = [&](std::span<const Tool* const> ranked) {
-      for (size_t i = 0; i < ranked.size() && i < 10; ++i) {
-        if (ranked[i]->name == task.expected) return std::to_string(i + 1);
-      }
-      return std::string("-");
-    };
-    if (found.empty() || found.front()->name != task.expected) {
-      std::printf("  %-36s %-44s search %s (first %s), baseline %s\n", task.query.c_str(), task.expected.c_str(),
-                  rank(found).c_str(), found.empty() ? "none" : found.front()->name.c_str(), rank(base).c_str());
+    const size_t rank = RankOf(found, task), base = RankOf(baseline.Rank(task.query), task);
+    byHalf[""].first.Add(rank);
+    byHalf[""].second.Add(base);
+    if (!task.half.empty()) {
+      byHalf[task.half].first.Add(rank);
+      byHalf[task.half].second.Add(base);
+    }
+    if (rank != 1) {
+      std::printf("  %-4s %-44s %-40s search %-2s (first %s), baseline %s\n", task.half.c_str(), task.query.c_str(),
+                  task.expected[0].c_str(), rank == 0 ? "-" : std::to_string(rank).c_str(),
+                  found.empty() ? "none" : found.front()->name.c_str(), base == 0 ? "-" : std::to_string(base).c_str());
     }
   }
-  std::printf("%zu tasks: search first %d, top 3 %d, top 10 %d; baseline first %d, top 3 %d, top 10 %d\n", tasks.size(),
-              search.first, search.three, search.ten, plain.first, plain.three, plain.ten);
+  for (const auto& [half, counts] : byHalf) {
+    std::printf("%s %s: at ranks 1/3/10 search %s, baseline %s\n", file.c_str(), half.empty() ? "all" : half.c_str(),
+                counts.first.Text().c_str(), counts.second.Text().c_str());
+  }
+  return byHalf[""];
+}
+
+// The counts of the search before it knew the schemas, the lexical database and a person's nouns (66/70/79 and
+// 5/7/14): what it meets now adds to what it led with, and takes none of it away.
+TEST(Search, RanksTheAgentsTasksAtLeastAsWellAsAPlainBM25) {
+  ASSERT_GE(SearchTasks("search_tasks.tsv").size(), 60u);
+  const auto [search, plain] = RankTheSet("search_tasks.tsv");
+  EXPECT_GE(search.first, std::max(plain.first, 66));
+  EXPECT_GE(search.three, std::max(plain.three, 70));
+  EXPECT_GE(search.ten, std::max(plain.ten, 79));
+}
+
+TEST(Search, RanksAPersonsWordsAtLeastAsWellAsAPlainBM25) {
+  ASSERT_GE(SearchTasks("search_person_tasks.tsv").size(), 50u);
+  const auto [search, plain] = RankTheSet("search_person_tasks.tsv");
+  EXPECT_GE(search.first, std::max(plain.first, 5));
+  EXPECT_GE(search.three, std::max(plain.three, 7));
+  EXPECT_GE(search.ten, std::max(plain.ten, 14));
+}
+
+TEST(Search, RanksAPersonsFreshWordsAtLeastAsWellAsAPlainBM25) {
+  ASSERT_GE(SearchTasks("search_person_fresh_tasks.tsv").size(), 25u);
+  const auto [search, plain] = RankTheSet("search_person_fresh_tasks.tsv");
   EXPECT_GE(search.first, plain.first);
   EXPECT_GE(search.three, plain.three);
   EXPECT_GE(search.ten, plain.ten);

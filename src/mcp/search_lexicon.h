@@ -1,0 +1,23 @@
+// The words people use for the same things, for search_operations: a lexical database's senses of a word (its
+// synonym sets and the words derived from the same root), read from the database's files where the system keeps
+// them, each looked up as a query needs it. Without the database every answer is empty and the search goes by the
+// operations' own words.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::mcp {
+
+// Whether the database's files are there (read once).
+bool LexiconAvailable();
+
+// The words that mean what word means in its commonest senses: the other members of the word's first synonym sets
+// as a noun, a verb and an adjective (its base form found by the database's own rules of inflection, "spent" ->
+// "spend", "recordings" -> "recording"), and the words derived from the same root ("transcription" ->
+// "transcribe"). Lower case; a word of several is given with spaces ("call off"), and such a word may be asked too.
+// The word itself is not among them.
+std::vector<std::string> SameSenseWords(std::string_view word);
+
+}  // namespace vorn::mcp

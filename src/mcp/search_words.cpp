@@ -1,0 +1,330 @@
+// The words of search_operations: how a text is cut into terms, and the verbs agents say for the operations' own.
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "base/strings.h"
+#include "mcp/search.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+bool HasVowel(std::string_view s) { return std::any_of(s.begin(), s.end(), IsVowel); }
+
+// The words of a query, a summary or a help text that tell no operation from another.
+constexpr std::array<std::string_view, 24> kStopWords = {
+    "a",  "an", "and", "are", "as", "at", "be", "by", "for",  "from", "i",  "in",
+    "is", "it", "its", "me",  "my", "of", "on", "or", "that", "the",  "to", "with",
+};
+
+// The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
+struct VerbRow {
+  std::string_view word;
+  std::array<std::string_view, 2> verbs;
+};
+constexpr VerbRow kVerbs[] = {
+    {"stop", {"cancel", "terminate"}},
+    {"abort", {"cancel", ""}},
+    {"kill", {"cancel", "terminate"}},
+    {"halt", {"cancel", "pause"}},
+    {"end", {"terminate", "cancel"}},
+    {"remove", {"delete", ""}},
+    {"kick", {"remove", "delete"}},
+    {"shut", {"terminate", "cancel"}},
+    {"erase", {"delete", ""}},
+    {"drop", {"delete", ""}},
+    {"destroy", {"delete", ""}},
+    {"show", {"get", "list"}},
+    {"read", {"get", ""}},
+    {"fetch", {"get", ""}},
+    {"view", {"get", ""}},
+    {"retrieve", {"get", ""}},
+    {"see", {"get", "list"}},
+    {"inspect", {"get", ""}},
+    {"add", {"create", ""}},
+    {"make", {"create", ""}},
+    {"build", {"create", ""}},
+    {"save", {"create", ""}},
+    {"new", {"create", ""}},
+    {"open", {"create", ""}},
+    {"start", {"create", ""}},
+    {"launch", {"create", ""}},
+    {"submit", {"create", ""}},
+    {"register", {"create", ""}},
+    {"change", {"update", "set"}},
+    {"edit", {"update", "set"}},
+    {"set", {"update", "put"}},
+    {"modify", {"update", "set"}},
+    {"rename", {"update", ""}},
+    {"rotate", {"regenerate", ""}},
+    {"renew", {"regenerate", ""}},
+    {"revert", {"rollback", ""}},
+    {"undo", {"rollback", ""}},
+    {"restore", {"rollback", ""}},
+    {"enumerate", {"list", ""}},
+    {"browse", {"list", ""}},
+    {"find", {"search", "list"}},
+    {"lookup", {"search", "get"}},
+    {"query", {"search", ""}},
+    {"continue", {"resume", ""}},
+    {"unpause", {"resume", ""}},
+    {"suspend", {"pause", ""}},
+    {"approve", {"decide", ""}},
+    {"deny", {"decide", ""}},
+    {"reject", {"decide", ""}},
+    {"download", {"content", ""}},
+    {"send", {"create", ""}},
+    {"copy", {"clone", ""}},
+    {"duplicate", {"clone", ""}},
+    {"run", {"create", ""}},
+};
+
+// The words people use for what the gateway's operations name otherwise, where the lexical database has no such
+// sense (a "bot" is no agent there, a "crew" no team): each row a person's word (or two) and the operations' words it
+// stands for, all of which a tool should have.
+struct NounRow {
+  std::string_view words;
+  std::string_view stands;
+};
+constexpr NounRow kNouns[] = {
+    {"bot", "agent"},
+    {"chatbot", "agent"},
+    {"assistant", "agent"},
+    {"crew", "team"},
+    {"squad", "team"},
+    {"department", "team"},
+    {"company", "organization"},
+    {"business", "organization"},
+    {"customer", "organization"},
+    {"coworker", "member"},
+    {"colleague", "member"},
+    {"teammate", "member"},
+    {"someone", "member"},
+    {"credential", "api key"},
+    {"log in", "auth"},
+    {"login", "auth"},
+    {"sign in", "auth"},
+    {"password", "secret"},
+    {"leak", "regenerate"},
+    {"swap", "regenerate"},
+    {"overnight", "batch"},
+    {"bulk", "batch"},
+    {"pile", "batch"},
+    {"training", "fine tuning"},
+    {"train", "fine tuning"},
+    {"teach", "fine tuning"},
+    {"snapshot", "checkpoint"},
+    {"knowledge", "vector store"},
+    {"document", "file"},
+    {"spreadsheet", "file"},
+    {"pdf", "file"},
+    {"attachment", "file"},
+    {"passage", "search"},
+    {"ai", "model"},
+    {"llm", "model"},
+    {"spend", "cost"},
+    {"spent", "cost"},
+    {"money", "budget"},
+    {"cap", "budget"},
+    {"allowance", "budget"},
+    {"throwaway", "sandbox"},
+    {"scratch", "sandbox"},
+    {"computer", "sandbox"},
+    {"vm", "sandbox"},
+    {"playground", "sandbox"},
+    {"python", "code"},
+    {"snippet", "code"},
+    {"script", "command"},
+    {"zip", "archive"},
+    {"tarball", "archive"},
+    {"graphics", "accelerator gpu"},
+    {"card", "accelerator"},
+    {"rent", "offer"},
+    {"estimate", "quote"},
+    {"print", "log"},
+    {"output", "log"},
+    {"copy", "scaling"},
+    {"replica", "scaling"},
+    {"disk", "volume"},
+    {"drive", "volume"},
+    {"storage", "volume"},
+    {"morning", "schedule"},
+    {"daily", "schedule"},
+    {"weekly", "schedule"},
+    {"nightly", "schedule"},
+    {"recurring", "schedule"},
+    {"cron", "schedule"},
+    {"skip", "pause"},
+    {"yes", "approval"},
+    {"thumb", "feedback"},
+    {"rating", "feedback"},
+    {"safe", "guardrails"},
+    {"moderation", "guardrails"},
+    {"offensive", "guardrails"},
+    {"bucket", "classify"},
+    {"categorize", "classify"},
+    {"sort", "classify"},
+    {"pull out", "extract"},
+    {"similarity", "embedding"},
+    {"vector", "embedding"},
+    {"note", "memory entry"},
+    {"remember", "memory"},
+    {"forget", "memory"},
+    {"instruction", "prompt"},
+    {"template", "prompt"},
+    {"wording", "version"},
+    {"earlier", "version"},
+    {"previous", "version"},
+    {"older", "version"},
+    {"project", "repository"},
+    {"codebase", "repository"},
+    {"repo", "repository"},
+    {"accuracy", "metric"},
+    {"loss", "metric"},
+    {"attempt", "run"},
+    {"trial", "run"},
+    {"click", "event"},
+    {"visitor", "event"},
+    {"website", "capture"},
+    {"coworker", "invite"},
+    {"throttle", "rate limit"},
+    {"minute", "rate limit"},
+    {"freeze", "suspend"},
+    {"grader", "eval"},
+    {"grading", "eval"},
+    {"exam", "eval"},
+    {"benchmark", "eval"},
+    {"retry", "rerun"},
+    {"tool server", "mcp server"},
+    {"plugin", "mcp server"},
+    {"chat", "conversation"},
+    {"message", "item"},
+    {"thread", "conversation"},
+    {"aloud", "speech"},
+    {"loud", "speech"},
+    {"voice", "speech"},
+    {"narrate", "speech"},
+    {"recording", "audio transcribe"},
+    {"dictation", "transcribe"},
+    {"subtitle", "transcribe"},
+    {"draw", "image"},
+    {"picture", "image"},
+    {"drawing", "image"},
+    {"illustration", "image"},
+    {"photo", "image"},
+    {"answer", "response"},
+};
+
+struct VerbTable {
+  std::unordered_map<std::string, std::vector<std::string>> byTerm;  // an agent's verb's term: the operations' verbs
+  // A person's word's term (two words': both, a space between): the operations' words it stands for, as terms.
+  std::unordered_map<std::string, std::vector<std::string>> nouns;
+};
+
+const VerbTable& TheVerbs() {
+  static const VerbTable* table = [] {
+    auto* t = new VerbTable();
+    for (const VerbRow& row : kVerbs) {
+      const std::string word = Stem(row.word);
+      for (std::string_view verb : row.verbs) {
+        if (verb.empty()) continue;
+        t->byTerm[word].push_back(Stem(verb));
+      }
+    }
+    for (const NounRow& row : kNouns) {
+      std::string key;  // every word's term, a word that says nothing too ("log in")
+      for (const std::string& word : Words(row.words)) key += (key.empty() ? "" : " ") + Stem(word);
+      for (std::string& term : Terms(row.stands)) t->nouns[key].push_back(std::move(term));
+    }
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+std::string Stem(std::string_view word) {
+  std::string w = ToLowerASCII(word);
+  const auto ends = [&](std::string_view tail) { return w.size() > tail.size() && w.ends_with(tail); };
+  const auto cut = [&](size_t n) { w.resize(w.size() - n); };
+  // Plurals and the third person.
+  if (w.size() > 4 && (ends("ies") || ends("ied"))) {
+    cut(3);
+    w += 'y';
+  } else if (ends("sses")) {
+    cut(2);
+  } else if (w.size() > 4 && ends("es") &&
+             (w[w.size() - 3] == 's' || w[w.size() - 3] == 'x' || w[w.size() - 3] == 'z' ||
+              ((w[w.size() - 3] == 'h') && (w[w.size() - 4] == 'c' || w[w.size() - 4] == 's')))) {
+    cut(2);
+  } else if (w.size() > 3 && ends("s") && !ends("ss") && !ends("us") && !ends("is")) {
+    cut(1);
+  }
+  // The verb endings, where what is left is a word of its own; a doubled last consonant is one.
+  bool verb = false;
+  if (w.size() >= 6 && ends("ing") && HasVowel(std::string_view(w).substr(0, w.size() - 3))) {
+    cut(3);
+    verb = true;
+  } else if (w.size() >= 6 && ends("ed") && !ends("eed") && HasVowel(std::string_view(w).substr(0, w.size() - 2))) {
+    cut(2);
+    verb = true;
+  }
+  if (verb && w.size() >= 3 && w[w.size() - 1] == w[w.size() - 2] && !IsVowel(w.back()) && w.back() != 'l' &&
+      w.back() != 's' && w.back() != 'z') {
+    cut(1);
+  }
+  // A silent e, so that "create", "creates", "created" and "creating" are one term.
+  if (w.size() > 3 && w.back() == 'e') cut(1);
+  return w;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!IsAlnum(text[i])) {
+      ++i;
+      continue;
+    }
+    // A word ends where the text's letters end, or where a capital follows a small letter ("GetMetricHistory").
+    size_t end = i + 1;
+    while (end < text.size() && IsAlnum(text[end]) &&
+           !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
+      ++end;
+    }
+    out.push_back(ToLowerASCII(text.substr(i, end - i)));
+    i = end;
+  }
+  return out;
+}
+
+bool IsStopWord(std::string_view word) {
+  return std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+}
+
+std::vector<std::string> Terms(std::string_view text) {
+  std::vector<std::string> out;
+  for (const std::string& word : Words(text)) {
+    if (!IsStopWord(word)) out.push_back(Stem(word));
+  }
+  return out;
+}
+
+std::span<const std::string> VerbsFor(std::string_view term) {
+  const VerbTable& table = TheVerbs();
+  const auto found = table.byTerm.find(std::string(term));
+  if (found == table.byTerm.end()) return {};
+  return found->second;
+}
+
+std::span<const std::string> PeoplesWordsFor(std::string_view terms) {
+  const VerbTable& table = TheVerbs();
+  const auto found = table.nouns.find(std::string(terms));
+  if (found == table.nouns.end()) return {};
+  return found->second;
+}
+
+}  // namespace vorn::mcp
