@@ -156,22 +156,14 @@ Reply Session::Initialize(const Incoming& in, const RequestContext&) {
   }
   initialized_ = true;
   sessionVersion_ = version;
-  if (const json::Node* declared = in.Param("capabilities");
-      declared != nullptr && declared->type == json::Type::Object) {
-    sessionCapabilities_ = Compact(declared->raw()).value_or("{}");
-  }
-  asksInForms_ = AsksInForms(in.Param("capabilities"));
-  namesMode_ = version != "2025-06-18";
-  // Tasks are said to a client that says it speaks them, in the revision that has them; any other gets what it
-  // always did, and a task it asks for anyway is no task.
-  const json::Node* capabilities = in.Param("capabilities");
-  const json::Node* speaks = capabilities != nullptr && capabilities->type == json::Type::Object
-                                 ? capabilities->Find("tasks")
-                                 : nullptr;
-  tasks_ = store_ != nullptr && version == kTasksVersion && speaks != nullptr && speaks->type == json::Type::Object;
+  // What the client declared is its requests' from now on, each context made with it: a session declares it anew.
+  const json::Node* declared = in.Param("capabilities");
+  sessionCapabilities_ = declared != nullptr && declared->type == json::Type::Object
+                             ? Compact(declared->raw()).value_or("{}")
+                             : std::string("{}");
   Object offered;
   offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
-  if (tasks_) {
+  if (SpeaksTasks(RequestContext{.revision = {.version = version, .clientCapabilities = sessionCapabilities_}})) {
     // No tasks/list: a task is read by its id alone, which is what names it.
     offered.Raw("tasks", Object()
                              .Raw("cancel", Object().Done())
@@ -219,7 +211,8 @@ Reply Session::ListTools(const Incoming& in, const RequestContext& cx) {
     }
     if (!good) return Reply::Error(kInvalidParams, "invalid cursor: give the nextCursor of the page before");
   }
-  if (tasks_ && taskDefinitions_.empty()) {
+  const bool tasks = SpeaksTasks(cx);
+  if (tasks && taskDefinitions_.empty()) {
     for (const std::string& definition : definitions_) {
       auto doc = json::Document::Parse(definition);
       const json::Node* name = doc ? doc->root().Find("name") : nullptr;
@@ -229,7 +222,7 @@ Reply Session::ListTools(const Incoming& in, const RequestContext& cx) {
       taskDefinitions_.push_back(task ? WithTaskSupport(definition) : definition);
     }
   }
-  const std::vector<std::string>& definitions = tasks_ && !cx.revision.standalone ? taskDefinitions_ : definitions_;
+  const std::vector<std::string>& definitions = tasks ? taskDefinitions_ : definitions_;
   const size_t end =
       pageSize_ > 0 ? std::min(definitions.size(), offset + static_cast<size_t>(pageSize_)) : definitions.size();
   Object result;
@@ -280,7 +273,7 @@ Reply Session::CallTool(const Incoming& in, const RequestContext& cx) {
   }
   // A task asked for, of a session that speaks tasks: a call that may wait or walk runs as one, its progress kept for
   // what the task says of itself even when no one is told of it.
-  const json::Node* task = tasks_ && !cx.revision.standalone ? in.Param("task") : nullptr;
+  const json::Node* task = SpeaksTasks(cx) ? in.Param("task") : nullptr;
   // In 2026-07-28 the server decides, for a client that declared the extension: a call that waits or walks runs as a
   // task, whose progress no one is told of (the extension has none for tasks).
   const bool decided = cx.revision.standalone && TasksExtension(cx) && BecomesTask(tool, *arguments);
@@ -351,6 +344,15 @@ Result<std::string> Session::TaskIdOf(const Incoming& in) const {
   return std::string(id->str());
 }
 
+bool Session::SpeaksTasks(const RequestContext& cx) const {
+  // Tasks are said to a client that says it speaks them, in the revision that has them; any other gets what it
+  // always did, and a task it asks for anyway is no task.
+  if (store_ == nullptr || cx.revision.standalone || cx.revision.version != kTasksVersion) return false;
+  auto declared = json::Document::Parse(cx.revision.clientCapabilities);
+  const json::Node* speaks = declared ? declared->root().Find("tasks") : nullptr;
+  return speaks != nullptr && speaks->type == json::Type::Object;
+}
+
 bool Session::TasksExtension(const RequestContext& cx) const {
   return store_ != nullptr && cx.revision.standalone && DeclaresTasksExtension(cx.revision.clientCapabilities);
 }
@@ -389,7 +391,7 @@ std::optional<Reply> Session::UndeclaredTasks(const Incoming& in, const RequestC
 
 std::optional<Reply> Session::TasksRefused(const Incoming& in, const RequestContext& cx) const {
   if (cx.revision.standalone) return UndeclaredTasks(in, cx);
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
+  if (!SpeaksTasks(cx)) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   return std::nullopt;
 }
 
@@ -402,7 +404,7 @@ Reply Session::GetTask(const Incoming& in, const RequestContext& cx) {
 }
 
 Reply Session::TaskResult(const Incoming& in, const RequestContext& cx) {
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
+  if (!SpeaksTasks(cx)) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
@@ -478,12 +480,9 @@ Reply Session::ReadAgain(const Incoming& in, const RequestContext& cx, const std
 
 Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& tool, const json::Node& arguments,
                     const std::optional<std::string>& progress) {
-  // A request that stands alone declares what its client can do in its own _meta.
-  bool canAsk = asksInForms_;
-  if (cx.revision.standalone) {
-    auto declared = json::Document::Parse(cx.revision.clientCapabilities);
-    canAsk = declared && AsksInForms(&declared->root());
-  }
+  // A request that stands alone declares what its client can do in its own _meta; a session's, at initialize.
+  auto declared = json::Document::Parse(cx.revision.clientCapabilities);
+  const bool canAsk = declared && AsksInForms(&declared->root());
   std::vector<std::string> warnings;
   ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings, canAsk);
   if (made.ask && cx.revision.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(warnings));
@@ -491,7 +490,8 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
               .result = std::move(made.result),
               .call = std::move(made.call),
               .warnings = std::move(warnings)};
-  if (made.ask) reply.ask = made.ask->Form(namesMode_);
+  // 2025-06-18 has no modes of asking to name.
+  if (made.ask) reply.ask = made.ask->Form(cx.revision.version != "2025-06-18");
   return reply;
 }
 

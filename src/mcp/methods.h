@@ -95,6 +95,9 @@ class Session {
   Result<std::string> TaskIdOf(const Incoming& in) const;
   // A waiting task of an earlier process: its wait made again here, checked as a call of its tool is.
   Reply ReadAgain(const Incoming& in, const RequestContext& cx, const std::string& id, bool result);
+  // A session's request whose client speaks tasks (it declared them at initialize, in the revision that has them),
+  // to a server that has them.
+  bool SpeaksTasks(const RequestContext& cx) const;
   // A standalone request's client declared the tasks extension, and this server has tasks: its calls that wait or
   // walk are answered with tasks.
   bool TasksExtension(const RequestContext& cx) const;
@@ -147,14 +150,10 @@ class Session {
   Offered offered_;                       // the ways the hints and "Next:" lines name
   std::vector<std::string> definitions_;  // the tools/list entries: the meta-tools, then the tools listed
   bool initialized_ = false;
-  // The client declared at initialize that it asks its person in forms; and whether its revision names the mode.
-  bool asksInForms_ = false;
-  bool namesMode_ = true;
   size_t level_;
   std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
   std::string sessionCapabilities_ = "{}";  // what initialize declared of the client, compact JSON
   TaskStore* store_ = nullptr;
-  bool tasks_ = false;                        // the client speaks tasks, and the server said it does
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };
