@@ -68,8 +68,9 @@ void initMcpCmd(cmdline::Command& root) {
   cmd->SetRunE(runMcpCmd);
   // Its help lists the flags it takes: the global ones it refuses are left out.
   auto usage = std::make_shared<cmdline::UsageTemplate>(*groupedUsageTemplate());
-  usage->inheritedFlags = [refuses = server != nullptr ? server->refuses : nullptr](
-                              const cmdline::FlagSet& inherited) { return TakenGlobalFlagUsages(refuses, inherited); };
+  usage->inheritedFlags = [refuses = server != nullptr ? server->refuses : nullptr](const cmdline::FlagSet& inherited) {
+    return TakenGlobalFlagUsages(refuses, inherited);
+  };
   cmd->SetUsageTemplate(std::move(usage));
   if (server != nullptr && server->declare) server->declare(cmd->Flags());
   root.AddCommand(std::move(cmd));

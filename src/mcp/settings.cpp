@@ -157,7 +157,8 @@ Error ReadGlobals(const cmdline::Command& cmd, bool& onBehalfOfHeader) {
     }
   }
   if (GivenTrue(cmd, settings::flag::kInteractive)) {
-    return FlagRefusal(Format("--%s cannot be used with %s: the server never prompts", settings::flag::kInteractive, path));
+    return FlagRefusal(
+        Format("--%s cannot be used with %s: the server never prompts", settings::flag::kInteractive, path));
   }
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   if (!run.headers) return run.headers.error();
@@ -166,7 +167,7 @@ Error ReadGlobals(const cmdline::Command& cmd, bool& onBehalfOfHeader) {
     // An agent host keeps the server's command line in a file of its settings, and shows it.
     if (const std::string flag = OwnCredentialFlagOfHeader(name); !flag.empty()) {
       return FlagRefusal(Format("-H %s cannot be used with %s: give that credential with --%s",
-                            Quote(MaskHeaderName(name)), path, flag));
+                                Quote(MaskHeaderName(name)), path, flag));
     }
     if (IsSecretHeaderName(name)) {
       return FlagRefusal(
@@ -206,7 +207,7 @@ Error ReadGuards(const cmdline::Command& cmd, CallSettings& c) {
   if (Error err = ReadAllowance(cmd, kAllowDestructiveFlag, c.allowDestructive, c.destructiveToolsets)) return err;
   if (c.readOnly && (c.allowWrites || c.allowDestructive)) {
     return FlagRefusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
-                          c.allowWrites ? kAllowWritesFlag : kAllowDestructiveFlag));
+                              c.allowWrites ? kAllowWritesFlag : kAllowDestructiveFlag));
   }
   if (c.allowDestructive && !c.allowWrites) {
     return FlagRefusal(Format("--%s needs --%s", kAllowDestructiveFlag, kAllowWritesFlag));
@@ -218,18 +219,19 @@ Error ReadGuards(const cmdline::Command& cmd, CallSettings& c) {
   c.confirmWrites = GivenTrue(cmd, kConfirmWritesFlag);
   if (c.readOnly && (c.confirmWrites || c.confirmDestructive)) {
     return FlagRefusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
-                          c.confirmWrites ? kConfirmWritesFlag : kConfirmDestructiveFlag));
+                              c.confirmWrites ? kConfirmWritesFlag : kConfirmDestructiveFlag));
   }
   if (c.confirmDestructive && !c.allowWrites) {
     return FlagRefusal(Format("--%s needs --%s", kConfirmDestructiveFlag, kAllowWritesFlag));
   }
   if (c.confirmDestructive && c.allowDestructive && c.destructiveToolsets.empty()) {
-    return FlagRefusal(Format("--%s cannot be used with --%s for every toolset: no destructive call is left to ask about",
-                          kConfirmDestructiveFlag, kAllowDestructiveFlag));
+    return FlagRefusal(
+        Format("--%s cannot be used with --%s for every toolset: no destructive call is left to ask about",
+               kConfirmDestructiveFlag, kAllowDestructiveFlag));
   }
   if (c.confirmWrites && c.allowWrites && c.writeToolsets.empty()) {
     return FlagRefusal(Format("--%s cannot be used with --%s for every toolset: no write is left to ask about",
-                          kConfirmWritesFlag, kAllowWritesFlag));
+                              kConfirmWritesFlag, kAllowWritesFlag));
   }
   return {};
 }
@@ -243,8 +245,8 @@ Error ReadOnBehalfOf(const cmdline::Command& cmd, bool onBehalfOfHeader, CallSet
     return FlagRefusal(Format("invalid value for --%s: a header value cannot hold CR, LF or NUL", kOnBehalfOfFlag));
   }
   if (onBehalfOfHeader) {
-    return FlagRefusal(Format("-H %s cannot be used with --%s: both set the same header", Quote(kOnBehalfOfHeader),
-                          kOnBehalfOfFlag));
+    return FlagRefusal(
+        Format("-H %s cannot be used with --%s: both set the same header", Quote(kOnBehalfOfHeader), kOnBehalfOfFlag));
   }
   c.onBehalfOf = id;
   return {};
@@ -277,7 +279,8 @@ Error ReadMaxAnswer(const cmdline::Command& cmd, CallSettings& c) {
         Format("invalid argument %s for --%s: %s", Quote(f->StringValue()), kMaxAnswerFlag, size.error().Text()));
   }
   if (*size == 0) {
-    return FlagRefusal(Format("invalid argument %s for --%s: at least 1 byte", Quote(f->StringValue()), kMaxAnswerFlag));
+    return FlagRefusal(
+        Format("invalid argument %s for --%s: at least 1 byte", Quote(f->StringValue()), kMaxAnswerFlag));
   }
   c.maxAnswer = *size;
   return {};
@@ -340,7 +343,8 @@ Result<ServerSettings> ReadSettings(const cmdline::Command& cmd) {
   // Last: a person who typed the command learns what it is for only once the flags hold.
   const ProcessEnv& process = flagutil::ProcessOf(cmd);
   if (process.isTerminal && process.isTerminal(0)) {
-    return Fail(FlagRefusal(Format("%s speaks JSON-RPC on standard input: start it from an agent host", cmd.CommandPath())));
+    return Fail(
+        FlagRefusal(Format("%s speaks JSON-RPC on standard input: start it from an agent host", cmd.CommandPath())));
   }
   return s;
 }
@@ -365,13 +369,13 @@ void DeclareFlags(cmdline::FlagSet& flags) {
   flags.StringArray(kToolsFlag, "", {}, "Offer the operations whose tool names match GLOB (repeatable)");
   flags.Bool(kAllFlag, "", false, "Offer every operation as a tool (about 870 kB of definitions, some 215k tokens)");
   if (cmdline::Flag* f = flags.String(kAllowWritesFlag, "", "",
-                                     "Let tools that create or change things send: everywhere, or only in the "
-                                     "`TOOLSETS` given (--allow-writes=llm.batches,llm.files)")) {
+                                      "Let tools that create or change things send: everywhere, or only in the "
+                                      "`TOOLSETS` given (--allow-writes=llm.batches,llm.files)")) {
     f->noOptDefVal = kEverywhere;
   }
   if (cmdline::Flag* f = flags.String(kAllowDestructiveFlag, "", "",
-                                     "Let tools that delete, cancel, terminate, revoke or roll back send: everywhere "
-                                     "writes may, or only in the `TOOLSETS` given (needs --allow-writes there)")) {
+                                      "Let tools that delete, cancel, terminate, revoke or roll back send: everywhere "
+                                      "writes may, or only in the `TOOLSETS` given (needs --allow-writes there)")) {
     f->noOptDefVal = kEverywhere;
   }
   flags.Bool(kConfirmDestructiveFlag, "", false,

@@ -24,9 +24,9 @@ std::string Message(int id, std::string_view method, std::string_view params = "
 }
 
 std::string OpenSession(std::string_view version, std::string_view capabilities = "{}") {
-  return Message(0, "initialize",
-                 "{\"protocolVersion\":\"" + std::string(version) + "\",\"capabilities\":" + std::string(capabilities) +
-                     "}");
+  return Message(
+      0, "initialize",
+      "{\"protocolVersion\":\"" + std::string(version) + "\",\"capabilities\":" + std::string(capabilities) + "}");
 }
 
 // A session on the tables, with the settings given; its calls are made, never run.
@@ -97,8 +97,8 @@ TEST(RequestContext, TwoRequestsOfDifferentRevisionsHandledInterleavedKeepTheirO
 
 TEST(RequestContext, ARevisionNotSpokenOrHalfNamedIsAnsweredBeforeAnyHandler) {
   SessionOnTables s;
-  const std::variant<RequestContext, Reply> unsupported = s.session->ContextOf(ReadMessage(Message(
-      1, "tools/list", R"({"_meta":{"io.modelcontextprotocol/protocolVersion":"2099-01-01"}})")));
+  const std::variant<RequestContext, Reply> unsupported = s.session->ContextOf(
+      ReadMessage(Message(1, "tools/list", R"({"_meta":{"io.modelcontextprotocol/protocolVersion":"2099-01-01"}})")));
   ASSERT_TRUE(std::holds_alternative<Reply>(unsupported));
   EXPECT_EQ(std::get<Reply>(unsupported).code, kUnsupportedVersion);
   EXPECT_NE(std::get<Reply>(unsupported).data.find("2099-01-01"), std::string::npos);

@@ -39,9 +39,10 @@ TEST(ReadSettings, TakesEachFlagIntoTheOneValueAndRefusesWhatCannotHold) {
   struct Case {
     std::vector<std::string> words;
     std::function<bool(const ServerSettings&)> holds;  // none: refused
-    std::string refusal;                                // the refusal's text, when refused
+    std::string refusal;                               // the refusal's text, when refused
   } const cases[] = {
-      {{}, [](const ServerSettings& s) {
+      {{},
+       [](const ServerSettings& s) {
          return s.inFlight == 8 && s.pageSize == 0 && s.schemas == SchemaForm::kFull && !s.calls.allowWrites &&
                 !s.calls.readOnly && s.calls.maxAnswer == (uint64_t{1} << 20) && s.toolsets.empty() && !s.all;
        }},
@@ -65,8 +66,7 @@ TEST(ReadSettings, TakesEachFlagIntoTheOneValueAndRefusesWhatCannotHold) {
        [](const ServerSettings& s) { return s.calls.readOnly && s.calls.onBehalfOf == "user-1"; }},
       {{"--in-flight", "64", "--page-size", "10", "--max-answer", "64KiB", "--schemas", "strict"},
        [](const ServerSettings& s) {
-         return s.inFlight == 64 && s.pageSize == 10 && s.calls.maxAnswer == 65536 &&
-                s.schemas == SchemaForm::kStrict;
+         return s.inFlight == 64 && s.pageSize == 10 && s.calls.maxAnswer == 65536 && s.schemas == SchemaForm::kStrict;
        }},
       {{"--files-root", "/"},
        [](const ServerSettings& s) { return s.filesRoot == "/" && s.calls.filesRootReal == "/"; }},
