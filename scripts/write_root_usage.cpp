@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "cxx_literal.h"
+#include "tool_server.h"
 #include "usage/usage.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
   }
   if (*VORN_VERSION != '\0') vorn::cli::Version = VORN_VERSION;
   vorn::usage::SetProgramVersion(vorn::cli::Version);
-  auto root = vorn::cli::NewRootCommand();
+  const vorn::cli::ToolServer toolServer = vorn::ProgramToolServer();
+  auto root = vorn::cli::NewRootCommand(&toolServer);
   if (!root) {
     std::cerr << "write_root_usage: " << root.error().Text() << "\n";
     return 1;

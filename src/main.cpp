@@ -21,12 +21,11 @@
 #include "base/stdout.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
-#include "cli/mcp.h"
 #include "clierrors/clierrors.h"
 #include "config/config.h"
 #include "flagutil/credential_names.h"
 #include "flagutil/flags.h"
-#include "mcp/server.h"
+#include "tool_server.h"
 #include "usage/usage.h"
 
 #include "build_info.h"
@@ -68,6 +67,7 @@ struct CommandRun {
   const std::vector<std::string>* args;
   vorn::config::Sources* env;
   const vorn::ProcessEnv* process;
+  const vorn::cli::ToolServer* toolServer;
   vorn::Error err;
   bool outOfMemory = false;
 };
@@ -76,7 +76,7 @@ struct CommandRun {
 // way out: the caller reports it with a text of its own.
 void Run(CommandRun& run) {
   try {
-    run.err = vorn::cli::Execute(*run.args, *run.env, *run.process);
+    run.err = vorn::cli::Execute(*run.args, *run.env, *run.process, run.toolServer);
   } catch (const std::bad_alloc&) {
     run.outOfMemory = true;
   } catch (const std::length_error&) {
@@ -90,8 +90,8 @@ void* RunCommand(void* p) {
 }
 
 CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Sources& env,
-                                const vorn::ProcessEnv& process) {
-  CommandRun run{&args, &env, &process, {}};
+                                const vorn::ProcessEnv& process, const vorn::cli::ToolServer& toolServer) {
+  CommandRun run{&args, &env, &process, &toolServer, {}};
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
     Run(run);
@@ -160,13 +160,13 @@ int main(int argc, char** argv) {
   }
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   vorn::flagutil::SetBuiltCredentialFlags({vorn::cli::kBuiltCredentialEverywhere, vorn::cli::kBuiltCredentialSomewhere});
-  vorn::cli::SetToolServer(vorn::mcp::Serve);
   const std::vector<std::string> args(argv + 1, argv + argc);
   // What the run takes from this process: its standard input, its environment variables, its terminals, its clock.
   const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(vorn::flagutil::kStdinBodyTimeout.nanos));
   // The configuration and the keychain of this run, read only when the run first needs them.
   vorn::config::Sources env{std::string(vorn::config::kAppName), std::string(vorn::config::kEnvPrefix), process.vars};
-  CommandRun run = ExecuteWithDeepStack(args, env, process);
+  const vorn::cli::ToolServer toolServer = vorn::ProgramToolServer();
+  CommandRun run = ExecuteWithDeepStack(args, env, process, toolServer);
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);

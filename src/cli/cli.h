@@ -27,16 +27,22 @@ extern std::string Commit;
 
 // The output formats and colour modes, in the order help texts and validation list them.
 
+struct ToolServer;
+
 // ---- dispatch ----
-// Runs args on a new tree that keeps env and process, the entry point's, for the run.
-Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process);
+// Runs args on a new tree that keeps env and process, the entry point's, for the run, and the tool server `vorn mcp`
+// hands its command to (none: the command says it is not part of the build).
+Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process,
+              const ToolServer* toolServer = nullptr);
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
 bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run,
                        const ProcessEnv& process);
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words);
 
 // ---- the tree ----
-Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
+// toolServer: what `vorn mcp` declares its flags by and hands its command to; none: the command has no flags of its
+// own and says it is not part of the build.
+Result<std::unique_ptr<cmdline::Command>> NewRootCommand(const ToolServer* toolServer = nullptr);
 
 // Lists the flags that hold a credential on some command of the tree, each marked as its table declares it: a walk
 // of a new tree built whole. Every tree built installs it as the lister of flagutil's credential names, which the

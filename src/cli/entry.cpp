@@ -8,6 +8,7 @@
 #include "base/stdout.h"
 #include "base/version.h"
 #include "cli/cli.h"
+#include "cli/mcp.h"
 #include "cli/render.h"
 #include "explorer/explorer.h"
 #include "flagutil/flags.h"
@@ -34,7 +35,7 @@ Error runExplorer(cmdline::Command& root) {
   auto words = explorer::Run(root, Version);
   if (!words) return words.error();
   if (words->empty()) return {};
-  auto fresh = NewRootCommand();
+  auto fresh = NewRootCommand(ToolServerOf(root));
   if (!fresh) return fresh.error();
   flagutil::KeepSources(**fresh, flagutil::SourcesOf(root));
   flagutil::KeepProcess(**fresh, flagutil::ProcessOf(root));
@@ -78,11 +79,12 @@ bool shouldAutoExplore(const std::vector<std::string>& args, const settings::Run
   return args.empty() && process.Draws(0) && process.Draws(1) && !output::IsAgentMode(run);
 }
 
-Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process) {
+Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process,
+              const ToolServer* toolServer) {
   usage::SetProgramVersion(Version);
   // The prompts, forms and explorer use only the colours the terminal shows, and none under NO_COLOR.
   tui::SetColorProfile(tui::DetectColorProfile(process.vars));
-  auto root = NewRootCommand();
+  auto root = NewRootCommand(toolServer);
   if (!root) return root.error();
   flagutil::KeepSources(**root, env);
   flagutil::KeepProcess(**root, process);

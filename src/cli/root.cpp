@@ -77,7 +77,7 @@ Error GroupRun(cmdline::Command& cmd, const cmdline::Args&) {
   return cmd.Help();
 }
 
-Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
+Result<std::unique_ptr<cmdline::Command>> NewRootCommand(const ToolServer* toolServer) {
   auto root =
       std::make_unique<cmdline::Command>("vorn", "DU-RIV API: Fine-Grained Authorization API for LLM resources");
   root->SetLong(
@@ -88,6 +88,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   root->SetRunE(GroupRun);
   root->SetPersistentPreRunE(PersistentPreRun);
 
+  if (toolServer != nullptr) KeepToolServer(*root, *toolServer);
   root->SetPendingCommands(&kRootGroups);
   initConfigureCmd(*root);
   initWhoamiCmd(*root);

@@ -57,7 +57,7 @@ void LineTransport::Take(std::string_view chunk) {
       if (passingOver_) return;
       buffer_.append(chunk);
       if (buffer_.size() > kLongestLine) {
-        receiver_.TooLong();
+        receiver_->TooLong(kSessionExchange);
         passingOver_ = true;
         std::string().swap(buffer_);
       }
@@ -84,10 +84,10 @@ void LineTransport::Take(std::string_view chunk) {
 void LineTransport::Hand(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (TrimSpace(line).empty()) return;
-  receiver_.Line(line);
+  receiver_->Message(line, kSessionExchange);
 }
 
-bool LineTransport::Write(std::string_view message) {
+bool LineTransport::Write(Exchange, std::string_view message, bool) {
   if (failed_) return false;
   std::string line;
   line.reserve(message.size() + 1);

@@ -1,6 +1,6 @@
 // The tool server's line transport: standard input read as it comes, a message a line, and whole messages written to
-// standard output, one a line. Input is read only as far as a turn of the driver allows, so that calls under way move
-// on between long runs of it.
+// standard output, one a line, every exchange sharing the one stream. Input is read only as far as a turn of the
+// driver allows, so that calls under way move on between long runs of it.
 #pragma once
 
 #include <cstddef>
@@ -8,40 +8,30 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "mcp/transport.h"
 
 namespace vorn::mcp {
 
 // The longest line taken: a longer one is passed over to its end.
 inline constexpr size_t kLongestLine = size_t{64} << 20;
 
-class LineTransport {
+class LineTransport final : public Transport {
  public:
-  // Where what is read goes.
-  class Receiver {
-   public:
-    virtual ~Receiver() = default;
-    // A line, its line end (and a carriage return before it) taken off; blank lines are not handed on.
-    virtual void Line(std::string_view line) = 0;
-    // A line longer than kLongestLine began: the rest of it is passed over.
-    virtual void TooLong() = 0;
-  };
+  LineTransport(int in, int out) : in_(in), out_(out) {}
 
-  LineTransport(int in, int out, Receiver& receiver) : in_(in), out_(out), receiver_(receiver) {}
-
-  // Reads what the input holds now, at most a turn's share, each line it ends handed on at once; a receiver that
-  // stops the transport stops the reading there.
-  void Read();
-  // Reads no more (what was read and not yet handed on is dropped).
-  void Stop() { reading_ = false; }
-  bool reading() const { return reading_; }
-  // The input ended while the transport read it (its last line, with or without its line end, handed on).
-  bool ended() const { return ended_; }
-  // The descriptor the driver's wait watches: the input while it is read, -1 after.
-  int Descriptor() const { return reading_ ? in_ : -1; }
-
-  // Writes a message and its line end at once; false once a write failed, and from then on (the server ends).
-  bool Write(std::string_view message);
-  const Error& failed() const { return failed_; }
+  void Attach(Receiver& receiver) override { receiver_ = &receiver; }
+  // Blank lines are not handed on; a line's end (and a carriage return before it) is taken off.
+  void Read() override;
+  void Stop() override { reading_ = false; }
+  bool reading() const override { return reading_; }
+  // Its last line, with or without its line end, was handed on.
+  bool ended() const override { return ended_; }
+  // The input while it is read, -1 after.
+  int Descriptor() const override { return reading_ ? in_ : -1; }
+  // A message and its line end, whatever its exchange.
+  bool Write(Exchange to, std::string_view message, bool last) override;
+  void Done(Exchange) override {}
+  const Error& failed() const override { return failed_; }
 
  private:
   // A run of bytes read: each line it ends handed on, the rest kept for the next.
@@ -51,7 +41,7 @@ class LineTransport {
 
   const int in_;
   const int out_;
-  Receiver& receiver_;
+  Receiver* receiver_ = nullptr;
   Error failed_;
   bool reading_ = true;
   bool ended_ = false;

@@ -26,7 +26,7 @@ const json::Node& NoArguments() {
 // have: why its revision took it away.
 struct Session::Method {
   std::string_view name;
-  Reply (Session::*handle)(const Incoming& in);
+  Reply (Session::*handle)(const Incoming& in, const RequestContext& cx);
   bool beforeInitialize = false;
   std::string_view removed;
 };
@@ -56,7 +56,8 @@ const Session::Method Session::kStandaloneMethods[] = {
 // A meta-tool: its name and its handler.
 struct Session::MetaTool {
   std::string_view name;
-  Reply (Session::*call)(const Incoming& in, const json::Node& arguments, const std::optional<std::string>& progress);
+  Reply (Session::*call)(const Incoming& in, const RequestContext& cx, const json::Node& arguments,
+                         const std::optional<std::string>& progress);
 };
 
 const Session::MetaTool Session::kMetaTools[] = {
@@ -65,12 +66,11 @@ const Session::MetaTool Session::kMetaTools[] = {
     {"call_operation", &Session::CallOperation},
 };
 
-Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, ToolCalls& calls,
-                 std::vector<const Tool*> listed, bool selected)
-    : pageSize_(flags.pageSize),
-      schemas_(flags.schemas),
-      version_(flags.version),
-      settings_(std::move(settings)),
+Session::Session(const ServerSettings& settings, ToolCalls& calls, std::vector<const Tool*> listed, bool selected)
+    : pageSize_(settings.pageSize),
+      schemas_(settings.schemas),
+      version_(settings.version),
+      settings_(settings.calls),
       calls_(calls),
       listed_(std::move(listed)),
       level_(kWarningLevel) {
@@ -90,18 +90,30 @@ Session::Session(const calls::ToolServerFlags& flags, CallSettings settings, Too
   for (const Tool* tool : listed_) definitions_.push_back(ToolDefinition(*tool, hidden_, offered_, schemas_));
 }
 
-Reply Session::Dispatch(const Incoming& in) {
+std::variant<RequestContext, Reply> Session::ContextOf(const Incoming& in) const {
   Asked asked = AskedRevision(in);
   // initialize opens a session whatever else its request says; server/discover is the probe of a client that may
   // speak either kind of revision, answered as 2026-07-28 answers it unless it names a revision not spoken.
-  if (in.method != "initialize" && (asked.kind != Asked::Kind::kSession || in.method == "server/discover")) {
-    return Standalone(in, std::move(asked));
+  if (in.method == "initialize" || (asked.kind == Asked::Kind::kSession && in.method != "server/discover")) {
+    return RequestContext{
+        .revision = {.version = sessionVersion_, .clientCapabilities = sessionCapabilities_, .logLevel = level_}};
   }
-  return InSession(in);
+  if (asked.kind == Asked::Kind::kUnsupported) {
+    Reply reply = Reply::Error(kUnsupportedVersion, "Unsupported protocol version");
+    reply.data = UnsupportedData(asked.requested);
+    return reply;
+  }
+  if (asked.kind == Asked::Kind::kInvalid) return Reply::Error(kInvalidParams, "invalid _meta: " + asked.why);
+  // A probe that names no revision of its own is answered as 2026-07-28 answers it.
+  if (asked.kind == Asked::Kind::kSession) asked.revision = Revision{.version = kStandaloneVersion, .standalone = true};
+  return RequestContext{.revision = std::move(asked.revision)};
 }
 
-Reply Session::InSession(const Incoming& in) {
-  revision_ = Revision{.version = sessionVersion_, .clientCapabilities = sessionCapabilities_, .logLevel = level_};
+Reply Session::Dispatch(const Incoming& in, const RequestContext& cx) {
+  return cx.revision.standalone ? Standalone(in, cx) : InSession(in, cx);
+}
+
+Reply Session::InSession(const Incoming& in, const RequestContext& cx) {
   const Method* method = nullptr;
   for (const Method& m : kMethods) {
     if (m.name == in.method) method = &m;
@@ -111,22 +123,10 @@ Reply Session::InSession(const Incoming& in) {
                         Format("%s before initialize: the session starts with initialize", Echoed(in.method)));
   }
   if (method == nullptr) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
-  Reply reply = (this->*method->handle)(in);
-  // logging/setLevel may have changed the level: its own answer has no warnings.
-  reply.tellWarnings = level_ <= kWarningLevel;
-  return reply;
+  return (this->*method->handle)(in, cx);
 }
 
-Reply Session::Standalone(const Incoming& in, Asked asked) {
-  if (asked.kind == Asked::Kind::kUnsupported) {
-    Reply reply = Reply::Error(kUnsupportedVersion, "Unsupported protocol version");
-    reply.data = UnsupportedData(asked.requested);
-    return reply;
-  }
-  if (asked.kind == Asked::Kind::kInvalid) return Reply::Error(kInvalidParams, "invalid _meta: " + asked.why);
-  // A probe that names no revision of its own is answered as 2026-07-28 answers it.
-  if (asked.kind == Asked::Kind::kSession) asked.revision = Revision{.version = kStandaloneVersion, .standalone = true};
-  revision_ = std::move(asked.revision);
+Reply Session::Standalone(const Incoming& in, const RequestContext& cx) {
   const Method* method = nullptr;
   for (const Method& m : kStandaloneMethods) {
     if (m.name == in.method) method = &m;
@@ -135,18 +135,16 @@ Reply Session::Standalone(const Incoming& in, Asked asked) {
   if (method->handle == nullptr) {
     return Reply::Error(kMethodNotFound, Format("method not found: %s (%s)", Echoed(in.method), method->removed));
   }
-  Reply reply = (this->*method->handle)(in);
-  reply.standalone = true;
-  reply.tellWarnings = revision_.tellsWarnings();
-  if (reply.code == 0 && !reply.call) {
-    reply.result = StandaloneResult(reply.result, version_, reply.inputRequired ? "input_required" : "complete");
+  Reply reply = (this->*method->handle)(in, cx);
+  if (reply.kind == Reply::Kind::kAnswer && reply.code == 0) {
+    reply.result = StandaloneResult(reply.result, version_, reply.resultType);
   }
   return reply;
 }
 
-Reply Session::Ping(const Incoming&) { return Reply::Result(Object().Done()); }
+Reply Session::Ping(const Incoming&, const RequestContext&) { return Reply::Result(Object().Done()); }
 
-Reply Session::Initialize(const Incoming& in) {
+Reply Session::Initialize(const Incoming& in, const RequestContext&) {
   if (in.params != nullptr && in.params->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "initialize takes an object of params");
   }
@@ -158,24 +156,14 @@ Reply Session::Initialize(const Incoming& in) {
   }
   initialized_ = true;
   sessionVersion_ = version;
-  if (const json::Node* declared = in.Param("capabilities");
-      declared != nullptr && declared->type == json::Type::Object) {
-    sessionCapabilities_ = Compact(declared->raw()).value_or("{}");
-  }
-  revision_.version = sessionVersion_;
-  revision_.clientCapabilities = sessionCapabilities_;
-  asksInForms_ = AsksInForms(in.Param("capabilities"));
-  namesMode_ = version != "2025-06-18";
-  // Tasks are said to a client that says it speaks them, in the revision that has them; any other gets what it
-  // always did, and a task it asks for anyway is no task.
-  const json::Node* capabilities = in.Param("capabilities");
-  const json::Node* speaks = capabilities != nullptr && capabilities->type == json::Type::Object
-                                 ? capabilities->Find("tasks")
-                                 : nullptr;
-  tasks_ = store_ != nullptr && version == kTasksVersion && speaks != nullptr && speaks->type == json::Type::Object;
+  // What the client declared is its requests' from now on, each context made with it: a session declares it anew.
+  const json::Node* declared = in.Param("capabilities");
+  sessionCapabilities_ = declared != nullptr && declared->type == json::Type::Object
+                             ? Compact(declared->raw()).value_or("{}")
+                             : std::string("{}");
   Object offered;
   offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
-  if (tasks_) {
+  if (SpeaksTasks(RequestContext{.revision = {.version = version, .clientCapabilities = sessionCapabilities_}})) {
     // No tasks/list: a task is read by its id alone, which is what names it.
     offered.Raw("tasks", Object()
                              .Raw("cancel", Object().Done())
@@ -191,7 +179,7 @@ Reply Session::Initialize(const Incoming& in) {
           .Done());
 }
 
-Reply Session::Discover(const Incoming&) {
+Reply Session::Discover(const Incoming&, const RequestContext&) {
   // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
   // of. The tasks extension is offered to every request that declares it.
   Object capabilities;
@@ -206,7 +194,7 @@ Reply Session::Discover(const Incoming&) {
                            .Done());
 }
 
-Reply Session::ListTools(const Incoming& in) {
+Reply Session::ListTools(const Incoming& in, const RequestContext& cx) {
   size_t offset = 0;
   if (const json::Node* cursor = in.Param("cursor"); cursor != nullptr && !cursor->IsNull()) {
     // The cursor is the next page's first entry, as this server wrote it; anything else is no cursor of its.
@@ -223,7 +211,8 @@ Reply Session::ListTools(const Incoming& in) {
     }
     if (!good) return Reply::Error(kInvalidParams, "invalid cursor: give the nextCursor of the page before");
   }
-  if (tasks_ && taskDefinitions_.empty()) {
+  const bool tasks = SpeaksTasks(cx);
+  if (tasks && taskDefinitions_.empty()) {
     for (const std::string& definition : definitions_) {
       auto doc = json::Document::Parse(definition);
       const json::Node* name = doc ? doc->root().Find("name") : nullptr;
@@ -233,17 +222,17 @@ Reply Session::ListTools(const Incoming& in) {
       taskDefinitions_.push_back(task ? WithTaskSupport(definition) : definition);
     }
   }
-  const std::vector<std::string>& definitions = tasks_ && !revision_.standalone ? taskDefinitions_ : definitions_;
+  const std::vector<std::string>& definitions = tasks ? taskDefinitions_ : definitions_;
   const size_t end =
       pageSize_ > 0 ? std::min(definitions.size(), offset + static_cast<size_t>(pageSize_)) : definitions.size();
   Object result;
   result.Array("tools", std::span(definitions).subspan(offset, end - offset));
   if (end < definitions.size()) result.String("nextCursor", "p" + std::to_string(end));
-  if (revision_.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
+  if (cx.revision.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
   return Reply::Result(result.Done());
 }
 
-Reply Session::SetLevel(const Incoming& in) {
+Reply Session::SetLevel(const Incoming& in, const RequestContext&) {
   const json::Node* level = in.Param("level");
   if (level != nullptr && level->type == json::Type::String) {
     if (std::optional<size_t> at = LogLevel(level->str())) {
@@ -256,7 +245,7 @@ Reply Session::SetLevel(const Incoming& in) {
                       "emergency");
 }
 
-Reply Session::CallTool(const Incoming& in) {
+Reply Session::CallTool(const Incoming& in, const RequestContext& cx) {
   const json::Node* name = in.Param("name");
   if (name == nullptr || name->type != json::Type::String) {
     return Reply::Error(kInvalidParams, "tools/call names its tool: params.name is a string");
@@ -284,32 +273,30 @@ Reply Session::CallTool(const Incoming& in) {
   }
   // A task asked for, of a session that speaks tasks: a call that may wait or walk runs as one, its progress kept for
   // what the task says of itself even when no one is told of it.
-  const json::Node* task = tasks_ && !revision_.standalone ? in.Param("task") : nullptr;
+  const json::Node* task = SpeaksTasks(cx) ? in.Param("task") : nullptr;
   // In 2026-07-28 the server decides, for a client that declared the extension: a call that waits or walks runs as a
   // task, whose progress no one is told of (the extension has none for tasks).
-  const bool decided = revision_.standalone && TasksExtension() && BecomesTask(tool, *arguments);
+  const bool decided = cx.revision.standalone && TasksExtension(cx) && BecomesTask(tool, *arguments);
   if (task != nullptr && task->type != json::Type::Object) {
     return Reply::Error(kInvalidParams, "tools/call takes its task as an object: params.task");
   }
   if (task != nullptr && !progress) progress = std::string(kUntoldToken);
   if (decided) progress = std::string(kUntoldToken);
   const auto asTask = [&](Reply reply) -> Reply {
-    if (decided && reply.code == 0 && reply.call && reply.ask.empty()) {
+    if (decided && reply.kind == Reply::Kind::kCall) {
       // A call refused or answered at once is no task: its result is the answer.
-      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), true);
-      reply.task = true;
-      reply.progress = true;
+      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), cx.revision);
+      reply.kind = Reply::Kind::kTask;
       return reply;
     }
-    if (task == nullptr || reply.code != 0) return reply;
+    if (task == nullptr || reply.failed()) return reply;
     // A call the guards leave to a person is a task waiting for the answer, which its question is related to.
-    if (reply.call && !reply.ask.empty()) {
+    if (reply.kind == Reply::Kind::kAsk) {
       reply.result = store_->Asking(std::move(reply.result), reply.call.get(), reply.ask);
     } else {
-      reply.result = store_->Begin(std::move(reply.result), reply.call.get());
+      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), cx.revision);
     }
-    reply.task = true;
-    reply.progress = true;
+    reply.kind = Reply::Kind::kTask;
     return reply;
   };
   const auto noTask = [&tool] {
@@ -320,13 +307,13 @@ Reply Session::CallTool(const Incoming& in) {
   for (const MetaTool& meta : kMetaTools) {
     if (meta.name != tool) continue;
     if (task != nullptr && meta.call != &Session::CallOperation) return noTask();
-    return asTask((this->*meta.call)(in, *arguments, progress));
+    return asTask((this->*meta.call)(in, cx, *arguments, progress));
   }
   const Tool* found = Listed(tool);
   if (found == nullptr && settings_.readOnly) found = Reachable(tool);
   if (found == nullptr) return Reply::Error(kInvalidParams, Format("unknown tool %s", QuoteEchoed(tool)));
   if (task != nullptr && !RunsAsTask(*found)) return noTask();
-  return asTask(Call(in, *found, *arguments, progress));
+  return asTask(Call(in, cx, *found, *arguments, progress));
 }
 
 namespace {
@@ -338,9 +325,8 @@ int64_t UnixNowMs() {
 
 Reply ReplyOf(TaskAnswer answer) {
   if (answer.code != 0) return Reply::Error(answer.code, std::move(answer.message));
-  Reply reply = Reply::Result(std::move(answer.result));
-  reply.later = answer.later;
-  return reply;
+  if (answer.later) return Reply::Later();
+  return Reply::Result(std::move(answer.result));
 }
 
 }  // namespace
@@ -358,8 +344,17 @@ Result<std::string> Session::TaskIdOf(const Incoming& in) const {
   return std::string(id->str());
 }
 
-bool Session::TasksExtension() const {
-  return store_ != nullptr && revision_.standalone && DeclaresTasksExtension(revision_.clientCapabilities);
+bool Session::SpeaksTasks(const RequestContext& cx) const {
+  // Tasks are said to a client that says it speaks them, in the revision that has them; any other gets what it
+  // always did, and a task it asks for anyway is no task.
+  if (store_ == nullptr || cx.revision.standalone || cx.revision.version != kTasksVersion) return false;
+  auto declared = json::Document::Parse(cx.revision.clientCapabilities);
+  const json::Node* speaks = declared ? declared->root().Find("tasks") : nullptr;
+  return speaks != nullptr && speaks->type == json::Type::Object;
+}
+
+bool Session::TasksExtension(const RequestContext& cx) const {
+  return store_ != nullptr && cx.revision.standalone && DeclaresTasksExtension(cx.revision.clientCapabilities);
 }
 
 bool Session::BecomesTask(std::string_view name, const json::Node& arguments) const {
@@ -384,8 +379,8 @@ bool Session::BecomesTask(std::string_view name, const json::Node& arguments) co
   return loop && (loop->wait.wait || loop->walk.walk);
 }
 
-std::optional<Reply> Session::UndeclaredTasks(const Incoming& in) const {
-  if (TasksExtension()) return std::nullopt;
+std::optional<Reply> Session::UndeclaredTasks(const Incoming& in, const RequestContext& cx) const {
+  if (TasksExtension(cx)) return std::nullopt;
   Reply reply = Reply::Error(kMissingCapability,
                              Format("%s is the tasks extension's: a request of it declares %s in its client "
                                     "capabilities' extensions",
@@ -394,38 +389,38 @@ std::optional<Reply> Session::UndeclaredTasks(const Incoming& in) const {
   return reply;
 }
 
-std::optional<Reply> Session::TasksRefused(const Incoming& in) const {
-  if (revision_.standalone) return UndeclaredTasks(in);
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
+std::optional<Reply> Session::TasksRefused(const Incoming& in, const RequestContext& cx) const {
+  if (cx.revision.standalone) return UndeclaredTasks(in, cx);
+  if (!SpeaksTasks(cx)) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   return std::nullopt;
 }
 
-Reply Session::GetTask(const Incoming& in) {
-  if (auto refused = TasksRefused(in)) return std::move(*refused);
+Reply Session::GetTask(const Incoming& in, const RequestContext& cx) {
+  if (auto refused = TasksRefused(in, cx)) return std::move(*refused);
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return ReplyOf(store_->Get(*id, revision_.standalone));
-  return ReadAgain(in, *id, false);
+  if (store_->Known(*id)) return ReplyOf(store_->Get(*id, cx.revision));
+  return ReadAgain(in, cx, *id, false);
 }
 
-Reply Session::TaskResult(const Incoming& in) {
-  if (!tasks_) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
+Reply Session::TaskResult(const Incoming& in, const RequestContext& cx) {
+  if (!SpeaksTasks(cx)) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
-  return ReadAgain(in, *id, true);
+  return ReadAgain(in, cx, *id, true);
 }
 
-Reply Session::CancelTask(const Incoming& in) {
-  if (auto refused = TasksRefused(in)) return std::move(*refused);
+Reply Session::CancelTask(const Incoming& in, const RequestContext& cx) {
+  if (auto refused = TasksRefused(in, cx)) return std::move(*refused);
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, revision_.standalone));
+  if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, cx.revision));
   const auto key = ReadWaitTaskId(*id);
   if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
-  if (revision_.standalone && key) return Reply::Result(Object().Done());
+  if (cx.revision.standalone && key) return Reply::Result(Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
   if (key) {
@@ -437,7 +432,7 @@ Reply Session::CancelTask(const Incoming& in) {
   return Reply::Error(kInvalidParams, Format("unknown task %q", *id));
 }
 
-Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result) {
+Reply Session::ReadAgain(const Incoming& in, const RequestContext& cx, const std::string& id, bool result) {
   if (IsProcessTaskId(id)) {
     return Reply::Error(kInvalidParams,
                         Format("unknown task %q: a task that walks pages or makes one call, or waits for a job its "
@@ -479,35 +474,30 @@ Reply Session::ReadAgain(const Incoming& in, const std::string& id, bool result)
   if (!made.call) {
     return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
-  store_->Resumed(in.id, id, *key, made.call.get(), result, revision_.standalone);
-  Reply reply;
-  reply.call = std::move(made.call);
-  reply.task = true;
-  reply.later = true;
-  reply.progress = true;
-  return reply;
+  store_->Resumed(in.id, id, *key, made.call.get(), result, cx.revision);
+  return Reply::Later(std::move(made.call));
 }
 
-Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& arguments,
+Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& tool, const json::Node& arguments,
                     const std::optional<std::string>& progress) {
-  Reply reply;
-  reply.progress = progress.has_value();
-  // A request that stands alone declares what its client can do in its own _meta.
-  bool canAsk = asksInForms_;
-  if (revision_.standalone) {
-    auto declared = json::Document::Parse(revision_.clientCapabilities);
-    canAsk = declared && AsksInForms(&declared->root());
-  }
-  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, reply.warnings, canAsk);
-  if (made.ask && revision_.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(reply));
-  reply.result = std::move(made.result);
-  reply.call = std::move(made.call);
-  if (made.ask) reply.ask = made.ask->Form(namesMode_);
+  // A request that stands alone declares what its client can do in its own _meta; a session's, at initialize.
+  auto declared = json::Document::Parse(cx.revision.clientCapabilities);
+  const bool canAsk = declared && AsksInForms(&declared->root());
+  std::vector<std::string> warnings;
+  ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings, canAsk);
+  if (made.ask && cx.revision.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(warnings));
+  Reply reply{.kind = !made.call ? Reply::Kind::kAnswer : made.ask ? Reply::Kind::kAsk : Reply::Kind::kCall,
+              .result = std::move(made.result),
+              .call = std::move(made.call),
+              .warnings = std::move(warnings)};
+  // 2025-06-18 has no modes of asking to name.
+  if (made.ask) reply.ask = made.ask->Form(cx.revision.version != "2025-06-18");
   return reply;
 }
 
 Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
-                             Reply reply) {
+                             std::vector<std::string> warnings) {
+  Reply reply{.warnings = std::move(warnings)};
   const std::string given = Compact(arguments.raw()).value_or("{}");
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
@@ -518,7 +508,7 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   // Not yet answered: the question, and nothing sent.
   if (answer == nullptr) {
     reply.result = InputRequired(*made.ask, confirmStates_.Issue(tool.name, given, nowMs));
-    reply.inputRequired = true;
+    reply.resultType = "input_required";
     return reply;
   }
   // An answer is taken with a state this process gave for this very call, once; any other answer, or a state
@@ -527,6 +517,7 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   const bool valid = state != nullptr && state->type == json::Type::String &&
                      confirmStates_.Spend(state->str(), tool.name, given, nowMs) == ConfirmStates::Check::kValid;
   if (valid && SaysSend(answer)) {
+    reply.kind = Reply::Kind::kCall;
     reply.call = std::move(made.call);
   } else {
     reply.result = std::move(made.result);
@@ -538,7 +529,8 @@ Reply Session::Refused(std::string text) const {
   return Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
 }
 
-Reply Session::Search(const Incoming&, const json::Node& arguments, const std::optional<std::string>&) {
+Reply Session::Search(const Incoming&, const RequestContext&, const json::Node& arguments,
+                      const std::optional<std::string>&) {
   std::string_view query, group;
   size_t limit = kSearchLimitDefault;
   bool hasQuery = false;
@@ -568,7 +560,8 @@ Reply Session::Search(const Incoming&, const json::Node& arguments, const std::o
   return Reply::Result(TextResult(list, false, list));
 }
 
-Reply Session::Describe(const Incoming&, const json::Node& arguments, const std::optional<std::string>&) {
+Reply Session::Describe(const Incoming&, const RequestContext&, const json::Node& arguments,
+                        const std::optional<std::string>&) {
   std::string_view operation;
   for (const json::Member& m : arguments.members()) {
     if (m.key != "operation") return Refused(Format("unknown argument %s", QuoteEchoed(m.key)));
@@ -585,7 +578,7 @@ Reply Session::Describe(const Incoming&, const json::Node& arguments, const std:
   return Reply::Result(TextResult(ToolDefinition(*tool, hidden_, offered_, schemas_), false));
 }
 
-Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
+Reply Session::CallOperation(const Incoming& in, const RequestContext& cx, const json::Node& arguments,
                              const std::optional<std::string>& progress) {
   std::string_view operation;
   const json::Node* given = nullptr;
@@ -609,7 +602,7 @@ Reply Session::CallOperation(const Incoming& in, const json::Node& arguments,
   if (given == nullptr || given->IsNull()) given = &NoArguments();
   if (given->type != json::Type::Object) return Refused("\"arguments\" takes an object of the operation's arguments");
   std::optional<json::Document> full;
-  return Call(in, *tool, InFull(ToolSchema(*tool), *given, full), progress);
+  return Call(in, cx, *tool, InFull(ToolSchema(*tool), *given, full), progress);
 }
 
 std::string Session::ToolSchema(const Tool& tool) const {

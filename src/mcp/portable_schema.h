@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "calls/tool_server.h"
 #include "json/json.h"
 
 namespace vorn::mcp {
 
-using calls::SchemaForm;
+// --schemas: the tools' input schemas as written, in the subset the stricter model APIs take, or in that subset
+// with every object closed and every member required.
+enum class SchemaForm { kFull, kPortable, kStrict };
 
 // How deep a definition that reaches itself is spelled out before its loosest form stands in.
 inline constexpr int kInlineDepth = 3;

@@ -50,6 +50,14 @@ struct Revision {
   bool tellsWarnings() const { return logLevel && *logLevel <= kWarningLevel; }
 };
 
+// What one request is handled with, made for it when it arrives and given to its handler: nothing of it is kept by
+// the methods once the request is answered.
+struct RequestContext {
+  Revision revision;
+  // The caller the request came from, as its transport knows it; empty: the one person the server serves.
+  std::string caller;
+};
+
 // What a request's _meta says of its revision.
 struct Asked {
   enum class Kind : uint8_t {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "base/error.h"
-#include "calls/tool_server.h"
+#include "mcp/settings.h"
 #include "cmdline/command.h"
 
 namespace vorn::mcp {
 
-// Serves the command's tools, its flags checked, until standard input ends or a signal comes; the error the command
-// ends with (a refusal at start is a usage error, before standard input is read).
-Error Serve(cmdline::Command& cmd, const calls::ToolServerFlags& flags);
+// Serves the command's tools, its flags (DeclareFlags's) read and checked, until standard input ends or a signal
+// comes; the error the command ends with (a refusal at start is a usage error, before standard input is read).
+// handed: what the command line hands over with the command.
+Error Serve(cmdline::Command& cmd, Handed handed);
 
 }  // namespace vorn::mcp

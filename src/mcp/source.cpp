@@ -15,8 +15,8 @@ constexpr std::chrono::seconds kBoundAfterEnd = kCallCutAfter;
 
 }  // namespace
 
-void ToolSource::Write(const std::string& message) {
-  if (!transport_.Write(message) && transport_.reading()) Stop("standard output cannot be written");
+void ToolSource::Write(Exchange to, const std::string& message, bool last) {
+  if (!transport_.Write(to, message, last) && transport_.reading()) Stop("standard output cannot be written");
 }
 
 void ToolSource::Deliver(const Queued& q, const std::string& result) {
@@ -27,12 +27,14 @@ void ToolSource::Deliver(const Queued& q, const std::string& result) {
   if (!transport_.failed()) Answer(q, result);
 }
 
-void ToolSource::Warn(std::string_view text) {
+void ToolSource::Warn(std::string_view text, Exchange to) {
   // The level says what the text's own lead said.
   if (text.starts_with("Warning: ")) text.remove_prefix(9);
-  Write(NotificationMessage(
-      "notifications/message",
-      Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()));
+  Write(to,
+        NotificationMessage(
+            "notifications/message",
+            Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()),
+        false);
 }
 
 void ToolSource::Stop(std::string why) {
@@ -95,7 +97,7 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
   // What fits the free slots runs as if input went on; what waits beyond them would start only as calls end, for a
   // host that is gone: it is answered at once, and nothing is sent for it.
   // A dry run's calls go one at a time, each at once: its room is what --in-flight gives.
-  const size_t most = static_cast<size_t>(flags_.inFlight);
+  const size_t most = static_cast<size_t>(settings_.inFlight);
   const size_t room = underWay < most ? most - underWay : 0;
   while (queued_.size() > room) {
     Queued q = std::move(queued_[room]);
@@ -135,7 +137,7 @@ calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay
   // A call's own cancel cuts its context alone, as its halt does; the server's cut, every call's.
   q.call->Hand(driver_->context().WithInterrupt(&cut_).WithInterrupt(q.call->cancelFlag()).WithInterrupt(
                    q.call->haltFlag()),
-               q.progress ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter), &cut_,
+               q.call->progress() != nullptr ? std::nullopt : std::optional<http::Clock::time_point>(now + kCallCutAfter), &cut_,
                &notices_);
   notices_.Handing(q.call->progress());
   under_.push_back(std::move(q));
@@ -181,28 +183,30 @@ Error ToolSource::Finish() {
   return {};
 }
 
-void ToolSource::TooLong() {
-  Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine));
+void ToolSource::TooLong(Exchange from) {
+  Fail("null", kParseError, Format("parse error: a message is at most %d bytes", kLongestLine), {}, from);
 }
 
-void ToolSource::Line(std::string_view line) {
-  Incoming in = ReadMessage(line);
+void ToolSource::Message(std::string_view message, Exchange from) {
+  Incoming in = ReadMessage(message);
   switch (in.kind) {
     case Incoming::Kind::kParseError:
-      Fail("null", kParseError, "parse error: " + in.why);
+      Fail("null", kParseError, "parse error: " + in.why, {}, from);
       return;
     case Incoming::Kind::kInvalid:
-      Fail(in.id, kInvalidRequest, "invalid request: " + in.why);
+      Fail(in.id, kInvalidRequest, "invalid request: " + in.why, {}, from);
       return;
     case Incoming::Kind::kResponse:
       // A response answers a question the server asked; any other is let be.
       asks_.Answered(in);
+      transport_.Done(from);
       return;
     case Incoming::Kind::kNotification:
       if (in.method == "notifications/cancelled") Cancelled(in);
+      transport_.Done(from);
       return;
     case Incoming::Kind::kRequest:
-      Request(in);
+      Request(in, from);
       return;
   }
 }
@@ -251,41 +255,61 @@ void ToolSource::Settled(AskedCall asked, bool send) {
     if (!transport_.failed()) Answer(asked.id, asked.refusal);
     return;
   }
-  if (CallProgress* told = asked.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
-  queued_.push_back(Queued{std::move(asked.call), asked.progress});
+  // Only a session's revisions ask the person by a request of the server's own.
+  Queue(std::move(asked.call), RequestContext{}, kSessionExchange);
 }
 
-void ToolSource::Request(const Incoming& in) {
+void ToolSource::Queue(std::unique_ptr<ToolCall> call, RequestContext cx, Exchange from) {
+  if (CallProgress* told = call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
+  queued_.push_back(Queued{std::move(call), std::move(cx), from});
+}
+
+void ToolSource::Request(const Incoming& in, Exchange from) {
   // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
-  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id));
-  Reply reply = session_.Dispatch(in);
-  // Every message of a call comes before its result.
-  if (reply.tellWarnings) {
-    for (const std::string& warning : reply.warnings) Warn(warning);
+  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id), {}, from);
+  std::variant<RequestContext, Reply> opened = session_.ContextOf(in);
+  if (Reply* refused = std::get_if<Reply>(&opened)) {
+    return Fail(in.id, refused->code, refused->message, refused->data, from);
   }
-  if (reply.code != 0) return Fail(in.id, reply.code, reply.message, reply.data);
-  if (!reply.call) {
-    if (!reply.later) Answer(in.id, reply.result);
-    return;
+  const RequestContext& cx = std::get<RequestContext>(opened);
+  Reply reply = session_.Dispatch(in, cx);
+  // Every message of a call comes before its result.
+  if (cx.revision.tellsWarnings()) {
+    for (const std::string& warning : reply.warnings) Warn(warning, from);
+  }
+  Follow(in, std::move(reply), cx, from);
+}
+
+void ToolSource::Follow(const Incoming& in, Reply reply, const RequestContext& cx, Exchange from) {
+  switch (reply.kind) {
+    case Reply::Kind::kAnswer:
+      if (reply.code != 0) return Fail(in.id, reply.code, reply.message, reply.data, from);
+      return Answer(in.id, reply.result, from);
+    case Reply::Kind::kLater:
+      if (reply.call) Queue(std::move(reply.call), cx, from);
+      return;
+    case Reply::Kind::kCall:
+      return Queue(std::move(reply.call), cx, from);
+    case Reply::Kind::kTask:
+      // A task's call is answered now with its task, and goes on as the task's; its question, when its person is
+      // asked first, names the task.
+      Answer(in.id, reply.result, from);
+      if (!reply.call) return;
+      if (reply.ask.empty() || driver_ == nullptr) return Queue(std::move(reply.call), cx, from);
+      break;
+    case Reply::Kind::kAsk:
+      if (driver_ == nullptr) return Queue(std::move(reply.call), cx, from);
+      break;
   }
   // A call the guards leave to a person waits for the answer, held apart from the calls that go.
-  if (!reply.ask.empty() && driver_ != nullptr) {
-    // A task's call is answered with its task before its question is asked, which names the task.
-    if (reply.task) Answer(in.id, reply.result);
-    asks_.Ask(AskedCall{.id = in.id,
-                        .call = std::move(reply.call),
-                        .progress = reply.progress,
-                        .refusal = std::move(reply.result),
-                        .form = std::move(reply.ask),
-                        .task = reply.task},
-              driver_->Now());
-    return;
-  }
-  // A task's call is answered now with its task, and goes on as the task's.
-  if (reply.task && !reply.later) Answer(in.id, reply.result);
-  // One that waits for a free slot hears so while it waits.
-  if (CallProgress* told = reply.call->progress(); told != nullptr && driver_ != nullptr) told->Queued(driver_->Now());
-  queued_.push_back(Queued{std::move(reply.call), reply.progress, reply.standalone});
+  const bool progress = reply.call->progress() != nullptr;
+  asks_.Ask(AskedCall{.id = in.id,
+                      .call = std::move(reply.call),
+                      .progress = progress,
+                      .refusal = std::move(reply.result),
+                      .form = std::move(reply.ask),
+                      .task = reply.kind == Reply::Kind::kTask},
+            driver_->Now());
 }
 
 }  // namespace vorn::mcp

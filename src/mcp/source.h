@@ -1,7 +1,7 @@
-// The tool server's source of the loop driver: the session's messages read from its line transport on the driver's
-// one wait and handed to the table of methods, each tools/call of an operation a policy of the run, at most
-// --in-flight under way; the answers, cancels, the end of input, the cut of a call at its time and the progress
-// reminders, each at its turn.
+// The tool server's source of the loop driver: the messages its transport reads on the driver's one wait, each
+// request given its own context and handed to the table of methods, each tools/call of an operation a policy of the
+// run, at most --in-flight under way; the answers (each by the exchange its request came by), cancels, the end of
+// input, the cut of a call at its time and the progress reminders, each at its turn.
 #pragma once
 
 #include <atomic>
@@ -16,45 +16,45 @@
 #include <vector>
 
 #include "calls/driver.h"
-#include "calls/tool_server.h"
 #include "mcp/calls.h"
 #include "mcp/asker.h"
 #include "mcp/jsonrpc.h"
-#include "mcp/line_transport.h"
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
+#include "mcp/settings.h"
 #include "mcp/tasks.h"
+#include "mcp/transport.h"
 
 namespace vorn::mcp {
 
-class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
+class ToolSource final : public calls::LoopSource, Transport::Receiver {
  public:
-  // in, out: the descriptors of the session's messages; root, json and previews: what its calls are made of (as
-  // ToolCalls takes them); listed and selected: the tools offered (as Session takes them); timed: --timeout bounds
-  // every call; notices: where the run's events go, the calls' progress notifications.
-  ToolSource(int in, int out, const calls::ToolServerFlags& flags, CallSettings settings, settings::RunSettings json,
-             std::ostringstream* previews, cmdline::Command& root, std::vector<const Tool*> listed, bool selected,
-             bool timed, ProgressNotices& notices)
+  // transport: how the messages travel; settings: the server's; root and previews: what its calls are made of (as
+  // ToolCalls takes them); listed and selected: the tools offered (as Session takes them); notices: where the run's
+  // events go, the calls' progress notifications.
+  ToolSource(Transport& transport, const ServerSettings& settings, std::ostringstream* previews,
+             cmdline::Command& root, std::vector<const Tool*> listed, bool selected, ProgressNotices& notices)
       : notices_(notices),
-        flags_(flags),
-        calls_(root, settings, std::move(json), previews),
-        session_(flags, settings, calls_, std::move(listed), selected),
-        timed_(timed),
-        inFlight_(settings.dryRun ? 1 : static_cast<size_t>(flags.inFlight)),
-        transport_(in, out, *this),
-        asks_([this](const std::string& message) { Write(message); },
+        settings_(settings),
+        calls_(root, settings.calls, settings.run, previews),
+        session_(settings, calls_, std::move(listed), selected),
+        timed_(settings.run.timeLimit && settings.run.timeLimit->has_value()),
+        inFlight_(settings.calls.dryRun ? 1 : static_cast<size_t>(settings.inFlight)),
+        transport_(transport),
+        asks_([this](const std::string& message) { Write(kSessionExchange, message, false); },
               [this](AskedCall asked, bool send) { Settled(std::move(asked), send); }),
         tasks_([this](const std::string& message) {
-                 if (!transport_.failed()) Write(message);
+                 if (!transport_.failed()) Write(kSessionExchange, message, true);
                },
                [] {
                  return std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                      .count();
                },
-               flags.version) {
+               settings.version) {
+    transport_.Attach(*this);
     notices_.SetTell([this](const std::string& params) {
-      if (!transport_.failed()) Write(NotificationMessage("notifications/progress", params));
+      if (!transport_.failed()) Write(kSessionExchange, NotificationMessage("notifications/progress", params), false);
     });
     session_.SetTasks(&tasks_);
   }
@@ -80,18 +80,24 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   Error Finish() override;
 
  private:
+  // A call that goes to the driver, with what its request is answered by once it ends: the request's own context,
+  // kept as long as the request is unanswered, and the exchange it came by.
   struct Queued {
     std::unique_ptr<ToolCall> call;
-    bool progress = false;    // its request asked for progress: it is never cut at its own time
-    bool standalone = false;  // its request stood alone: its result is written as that revision writes results
+    RequestContext context;
+    Exchange exchange = kSessionExchange;
   };
-  // Whether a call has no time of its own: nothing but its host's cancel or a signal would end it.
-  bool Unbounded(const Queued& q) const { return q.progress && !q.call->waits() && !timed_; }
+  // Whether a call has no time of its own: it asked for progress (so it is never cut at its own time), and nothing
+  // but its host's cancel or a signal would end it.
+  bool Unbounded(const Queued& q) const { return q.call->progress() != nullptr && !q.call->waits() && !timed_; }
 
-  // The transport's lines: each a message.
-  void Line(std::string_view line) override;
-  void TooLong() override;
-  void Request(const Incoming& in);
+  void Message(std::string_view message, Exchange from) override;
+  void TooLong(Exchange from) override;
+  void Request(const Incoming& in, Exchange from);
+  // What the source does with a request's reply, by its kind.
+  void Follow(const Incoming& in, Reply reply, const RequestContext& cx, Exchange from);
+  // A call goes to wait for a slot; one that asked for progress hears so while it waits.
+  void Queue(std::unique_ptr<ToolCall> call, RequestContext cx, Exchange from);
   // Whether a call that has not ended, nor been cancelled, has the request id.
   bool InUse(std::string_view id) const;
   // A call whose person was asked about it: queued to go, or answered with its refusal.
@@ -101,19 +107,25 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   // calls with no time of their own get one.
   void SettleEnd(http::Clock::time_point now, size_t underWay);
 
-  void Write(const std::string& message);
-  // A call's result: its request's answer, or its task's.
+  // Writes a message of an exchange's; last: it answers the exchange's request.
+  void Write(Exchange to, const std::string& message, bool last);
   // A call's result: to its task when it runs as one, else answered as its request's revision writes results.
   void Deliver(const Queued& q, const std::string& result);
-  void Answer(std::string_view id, std::string_view result) { Write(ResultMessage(id, result)); }
+  void Answer(std::string_view id, std::string_view result, Exchange to = kSessionExchange) {
+    Write(to, ResultMessage(id, result), true);
+  }
   // A call's result, as its request's revision writes it.
   void Answer(const Queued& q, const std::string& result) {
-    Write(ResultMessage(q.call->id(), q.standalone ? StandaloneResult(result, flags_.version) : result));
+    Write(q.exchange,
+          ResultMessage(q.call->id(),
+                        q.context.revision.standalone ? StandaloneResult(result, settings_.version) : result),
+          true);
   }
-  void Fail(std::string_view id, int code, std::string_view message, std::string_view data = {}) {
-    Write(ErrorMessage(id, code, message, data));
+  void Fail(std::string_view id, int code, std::string_view message, std::string_view data = {},
+            Exchange to = kSessionExchange) {
+    Write(to, ErrorMessage(id, code, message, data), true);
   }
-  void Warn(std::string_view text);
+  void Warn(std::string_view text, Exchange to);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
   void Stop(std::string why);
   // After the end of input, halts the calls with no time of their own once their bound is due.
@@ -123,14 +135,14 @@ class ToolSource final : public calls::LoopSource, LineTransport::Receiver {
   void Remind(http::Clock::time_point now);
 
   ProgressNotices& notices_;
-  const calls::ToolServerFlags& flags_;
+  const ServerSettings settings_;
   ToolCalls calls_;
   Session session_;
   const bool timed_;  // --timeout bounds every call of the gateway's
   const size_t inFlight_;
   calls::LoopDriver* driver_ = nullptr;
 
-  LineTransport transport_;
+  Transport& transport_;
   RequestAsker asks_;  // the calls held while their person is asked
   std::deque<Queued> queued_;
   std::list<Queued> under_;

@@ -292,7 +292,8 @@ TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdM
   return tasks_.insert_or_assign(std::move(id), std::move(task)).first->second;
 }
 
-std::string TaskStore::Begin(std::string result, ToolCall* call, bool standalone) {
+std::string TaskStore::Begin(std::string result, ToolCall* call, const Revision& revision) {
+  const bool standalone = revision.standalone;
   const int64_t now = now_();
   std::optional<WaitTaskKey> key;
   if (call != nullptr) key = KeyOf(*call, now);
@@ -339,7 +340,8 @@ void TaskStore::Answered(const ToolCall& call, bool send) {
 }
 
 void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
-                        bool result, bool standalone) {
+                        bool result, const Revision& revision) {
+  const bool standalone = revision.standalone;
   Task& task = Add(std::move(id), call, key.createdMs);
   if (result) {
     task.waiters.push_back(requestId);
@@ -429,10 +431,10 @@ void TaskStore::Finished(Task& task) {
   }
 }
 
-TaskAnswer TaskStore::Get(std::string_view id, bool standalone) {
+TaskAnswer TaskStore::Get(std::string_view id, const Revision& revision) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
-  return {.result = TaskJSON(*task, standalone)};
+  return {.result = TaskJSON(*task, revision.standalone)};
 }
 
 TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
@@ -446,7 +448,8 @@ TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) 
   return {.result = ResultOf(*task)};
 }
 
-TaskAnswer TaskStore::Cancel(std::string_view id, bool standalone) {
+TaskAnswer TaskStore::Cancel(std::string_view id, const Revision& revision) {
+  const bool standalone = revision.standalone;
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   // 2026-07-28 acknowledges a cancel whatever the task's end: a task that ended stays as it ended.

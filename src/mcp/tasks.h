@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "mcp/calls.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/revision.h"
 #include "mcp/tools.h"
 
 namespace vorn::mcp {
@@ -103,9 +104,9 @@ class TaskStore {
             std::string version = {});
 
   // A task-augmented tools/call made a task: what answers it at once (its CreateTaskResult). call: the call that runs
-  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed). standalone: the
-  // request was of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task").
-  std::string Begin(std::string result, ToolCall* call, bool standalone = false);
+  // as the task's; none: result is what it was answered with at once (a refusal: a task that failed). revision: the
+  // request's; one of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task").
+  std::string Begin(std::string result, ToolCall* call, const Revision& revision);
   // A task-augmented call the guards leave to a person: a task of this process alone, made waiting for the answer
   // (input_required), which refusal ends unless the person accepts; form, the params of the elicitation/create that
   // asks, is given the task it is related to. What answers the call at once (its CreateTaskResult).
@@ -115,17 +116,17 @@ class TaskStore {
   void Answered(const ToolCall& call, bool send);
   // A waiting task of an earlier process read again here: call waits for its job; the request of requestId
   // (tasks/get: once its first read was answered; tasks/result: once it ended) is answered then, as its revision
-  // writes the answer (standalone: 2026-07-28, whole).
+  // writes the answer (2026-07-28's whole).
   void Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call, bool result,
-               bool standalone = false);
+               const Revision& revision);
 
   bool Known(std::string_view id) const { return tasks_.find(id) != tasks_.end(); }
-  // standalone: the task as the 2026-07-28 extension writes it, its result inline once it ended.
-  TaskAnswer Get(std::string_view id, bool standalone = false);
+  // As the request's revision writes it: 2026-07-28's extension has its result inline once it ended.
+  TaskAnswer Get(std::string_view id, const Revision& revision);
   // requestId: of the request that waits when the task has not ended.
   TaskAnswer Result(const std::string& requestId, std::string_view id);
-  // standalone: answered as the 2026-07-28 extension answers a cancel, with an empty result, even of an ended task.
-  TaskAnswer Cancel(std::string_view id, bool standalone = false);
+  // As the request's revision answers it: 2026-07-28's extension with an empty result, even of an ended task.
+  TaskAnswer Cancel(std::string_view id, const Revision& revision);
 
   // Whether the call is a task's: its result goes to the task, and its request id is the client's again.
   bool Holds(const ToolCall& call) const;

@@ -21,6 +21,7 @@
 #include "flagutil/register.h"
 #include "json/json.h"
 #include "mcp/resources.h"
+#include "tool_server.h"
 #include "unit/mcp/tool_named.h"
 
 namespace vorn::mcp {
@@ -337,7 +338,8 @@ TEST(Catalogue, TheDefinitionsOfAllStayWithinTheirSizeAndTheHelpSaysIt) {
   EXPECT_LE(array.size(), 961500u);
   const size_t kilobytes = (array.size() + 5000) / 10000 * 10;
   const size_t tokens = (array.size() / 4 + 2500) / 5000 * 5;
-  auto root = cli::NewRootCommand();
+  const cli::ToolServer server = ProgramToolServer();
+  auto root = cli::NewRootCommand(&server);
   ASSERT_TRUE(root);
   cmdline::Command* mcp = (*root)->FindChild("mcp");
   ASSERT_NE(mcp, nullptr);

@@ -4,6 +4,7 @@
 // time while one that asked hears where it stands; the results of calls that stood alone (2026-07-28) written as that
 // revision writes them, however they end, beside a session's.
 #include "mcp/source.h"
+#include "mcp/line_transport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -60,8 +61,8 @@ std::string CallOf(int id, std::string_view operation, std::string_view argument
 
 // A session of the source on a scripted caller: its messages written to a pipe, what it writes kept in a file.
 struct Served {
-  calls::ToolServerFlags flags;
-  CallSettings settings;
+  ServerSettings server;
+  CallSettings& settings = server.calls;
   std::unique_ptr<cmdline::Command> root;
   int in[2] = {-1, -1};
   FILE* out = nullptr;
@@ -71,7 +72,7 @@ struct Served {
   std::ostringstream loopOut, loopErr;  // where the loop's own writes go: the server makes none
 
   explicit Served(int inFlight, std::function<Scripted(int)> script) {
-    flags.inFlight = inFlight;
+    server.inFlight = inFlight;
     auto made = cli::NewRootCommand();
     EXPECT_TRUE(made);
     root = std::move(*made);
@@ -109,7 +110,9 @@ struct Served {
     json.formExplicit = true;
     json.agentMode = true;
     json.color = settings::ColorMode::kNever;
-    ToolSource source(in[0], ::fileno(out), flags, settings, json, nullptr, *root, {}, false, false, *notices);
+    server.run = json;
+    LineTransport transport(in[0], ::fileno(out));
+    ToolSource source(transport, server, nullptr, *root, {}, false, *notices);
     EXPECT_FALSE(source.Run(*driver));
     EXPECT_EQ(loopOut.str(), "");
     std::rewind(out);

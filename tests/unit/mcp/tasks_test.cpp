@@ -150,7 +150,8 @@ TEST(TaskStore, WritesATaskAsTheRequestsRevisionDoes) {
   std::vector<std::string> written;
   TaskStore store([&](const std::string& m) { written.push_back(m); }, [] { return int64_t{1767225600000}; }, "9.9");
   const std::string refused = R"({"content":[{"type":"text","text":"no"}],"isError":true})";
-  const std::string created = store.Begin(refused, nullptr, true);
+  const Revision standalone{.version = kStandaloneVersion, .standalone = true}, session{};
+  const std::string created = store.Begin(refused, nullptr, standalone);
   ASSERT_TRUE(created.starts_with(R"({"resultType":"task","taskId":"p1.)")) << created;
   EXPECT_TRUE(created.ends_with(
       R"("status":"working","createdAt":"2026-01-01T00:00:00.000Z",)"
@@ -161,17 +162,17 @@ TEST(TaskStore, WritesATaskAsTheRequestsRevisionDoes) {
   const std::string id = created.substr(at, created.find('"', at) - at);
   ASSERT_TRUE(store.Known(id)) << id;
   // 2026-07-28 has a task fail only by a protocol error: a call whose result is an error completed.
-  const TaskAnswer now = store.Get(id, true);
+  const TaskAnswer now = store.Get(id, standalone);
   EXPECT_EQ(now.result, R"({"taskId":")" + id +
                             R"(","status":"completed","statusMessage":"no","createdAt":"2026-01-01T00:00:00.000Z",)"
                             R"("lastUpdatedAt":"2026-01-01T00:00:00.000Z","ttlMs":null,"pollIntervalMs":1000,)"
                             R"("result":)" +
                             refused + "}");
-  EXPECT_NE(store.Get(id).result.find(R"("status":"failed")"), std::string::npos);
+  EXPECT_NE(store.Get(id, session).result.find(R"("status":"failed")"), std::string::npos);
   // A cancel of an ended task is acknowledged in 2026-07-28, and refused in 2025-11-25.
-  EXPECT_EQ(store.Cancel(id, true).result, "{}");
-  EXPECT_EQ(store.Cancel(id).code, kInvalidParams);
-  EXPECT_EQ(store.Get("p1.0000000000000000", true).code, kInvalidParams);
+  EXPECT_EQ(store.Cancel(id, standalone).result, "{}");
+  EXPECT_EQ(store.Cancel(id, session).code, kInvalidParams);
+  EXPECT_EQ(store.Get("p1.0000000000000000", standalone).code, kInvalidParams);
   EXPECT_TRUE(written.empty());
 }
 

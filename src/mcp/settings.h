@@ -1,0 +1,57 @@
+// The tool server's settings: `vorn mcp`'s flags, declared on the command the command line registers, read and
+// refused once at start, before standard input is read, into the one value the server is made of.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "calls/wait.h"
+#include "cmdline/command.h"
+#include "mcp/calls.h"
+#include "mcp/portable_schema.h"
+#include "settings/settings.h"
+
+namespace vorn::mcp {
+
+// The header --on-behalf-of sets on every call.
+inline constexpr std::string_view kOnBehalfOfHeader = "X-On-Behalf-Of";
+
+// What the server is made of: its flags, each checked, and what its start learned (the credential, the secrets it
+// holds), passed down whole.
+struct ServerSettings {
+  std::vector<std::string> toolsets;  // --toolsets, split at its commas
+  std::vector<std::string> tools;     // --tools, in order
+  bool all = false;
+  std::string filesRoot;  // --files-root as given; calls.filesRootReal as the system resolves it
+  int inFlight = 8;
+  int pageSize = 0;  // 0: every tool on one page
+  SchemaForm schemas = SchemaForm::kFull;
+  std::string version;  // the program's, as `vorn version` says it, and as the server names itself
+  // What every call is made under: the guards, the bound of an answer, the files root, the credentials.
+  CallSettings calls;
+  // The run's settings as the answers are written: what -o json prints in agent mode.
+  settings::RunSettings run;
+};
+
+// What the command line hands the server with its command, which only the command line knows.
+struct Handed {
+  std::vector<calls::HintFlag> hintFlags;  // the run's flags a way to wait again repeats
+  std::string version;
+};
+
+// Declares the server's own flags on its command.
+void DeclareFlags(cmdline::FlagSet& flags);
+// The global flags the server refuses: the rendering flags (each answer is a protocol message holding what -o json
+// prints) and --interactive (it never prompts).
+bool RefusesGlobalFlag(std::string_view name);
+// The command's flags read into the server's settings (calls.dryRun, the run's settings and what the start learns
+// are not set here); a refusal is a usage error, before standard input is read.
+Result<ServerSettings> ReadSettings(const cmdline::Command& cmd);
+// The run's settings of the command line as the server's answers are written: -o json in agent mode, with nothing
+// that would shape it otherwise (no jq, no colour, no headers).
+settings::RunSettings AnswersRun(const settings::RunSettings& run);
+
+}  // namespace vorn::mcp

@@ -1,0 +1,53 @@
+// The seam between the tool server's source and the way its messages travel: a transport hands each message it reads
+// to its receiver with the exchange it came by, and writes what the source says of that exchange back by it. Over
+// standard input and output every message shares one stream both ways; a transport of one request a connection keeps
+// each request's messages, and its answer, to that request's own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace vorn::mcp {
+
+// Where a message came from, and where what answers it goes: the transport's own mark of one exchange.
+using Exchange = uint64_t;
+// The exchange of a transport whose messages share one stream, and of the messages of the server's own that belong
+// to no request (its questions to the client, its progress notifications).
+inline constexpr Exchange kSessionExchange = 0;
+
+class Transport {
+ public:
+  // Where what is read goes.
+  class Receiver {
+   public:
+    virtual ~Receiver() = default;
+    // A message, as its exchange brought it.
+    virtual void Message(std::string_view message, Exchange from) = 0;
+    // A message longer than the transport takes began: the rest of it is passed over.
+    virtual void TooLong(Exchange from) = 0;
+  };
+
+  virtual ~Transport() = default;
+  // Where messages go from now on: set once, before the first Read.
+  virtual void Attach(Receiver& receiver) = 0;
+  // Reads what the input holds now, at most a turn's share, each message handed on at once; a receiver that stops
+  // the transport stops the reading there.
+  virtual void Read() = 0;
+  // Reads no more (what was read and not yet handed on is dropped).
+  virtual void Stop() = 0;
+  virtual bool reading() const = 0;
+  // The input ended while the transport read it: no message will come any more.
+  virtual bool ended() const = 0;
+  // The descriptor the driver's wait watches for input; -1 once there is none to watch.
+  virtual int Descriptor() const = 0;
+  // Writes a message of an exchange's at once: one told while it is under way, or (last) what answers it, which ends
+  // it. False once a write failed, and from then on (the server ends).
+  virtual bool Write(Exchange to, std::string_view message, bool last) = 0;
+  // Nothing will be written for the exchange: its message wanted no answer (a notification, a response).
+  virtual void Done(Exchange from) = 0;
+  virtual const Error& failed() const = 0;
+};
+
+}  // namespace vorn::mcp
