@@ -7,6 +7,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
+#include "json/ordered.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/tasks.h"
@@ -16,7 +17,7 @@ namespace vorn::mcp {
 namespace {
 
 const json::Node& NoArguments() {
-  static const json::Document kEmpty = *json::Document::Parse("{}");
+  static const json::Document kEmpty = *json::Document::Parse(json::kEmptyObject);
   return kEmpty.root();
 }
 
@@ -144,7 +145,7 @@ Reply Session::Standalone(const Incoming& in, Asked asked) {
   return reply;
 }
 
-Reply Session::Ping(const Incoming&) { return Reply::Result(Object().Done()); }
+Reply Session::Ping(const Incoming&) { return Reply::Result(json::Object().Done()); }
 
 Reply Session::Initialize(const Incoming& in) {
   if (in.params != nullptr && in.params->type != json::Type::Object) {
@@ -160,7 +161,7 @@ Reply Session::Initialize(const Incoming& in) {
   sessionVersion_ = version;
   if (const json::Node* declared = in.Param("capabilities");
       declared != nullptr && declared->type == json::Type::Object) {
-    sessionCapabilities_ = Compact(declared->raw()).value_or("{}");
+    sessionCapabilities_ = Compact(declared->raw()).value_or(std::string(json::kEmptyObject));
   }
   revision_.version = sessionVersion_;
   revision_.clientCapabilities = sessionCapabilities_;
@@ -173,17 +174,17 @@ Reply Session::Initialize(const Incoming& in) {
                                  ? capabilities->Find("tasks")
                                  : nullptr;
   tasks_ = store_ != nullptr && version == kTasksVersion && speaks != nullptr && speaks->type == json::Type::Object;
-  Object offered;
-  offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
+  json::Object offered;
+  offered.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
   if (tasks_) {
     // No tasks/list: a task is read by its id alone, which is what names it.
-    offered.Raw("tasks", Object()
-                             .Raw("cancel", Object().Done())
-                             .Raw("requests", Object().Raw("tools", Object().Raw("call", "{}").Done()).Done())
+    offered.Raw("tasks", json::Object()
+                             .Raw("cancel", json::Object().Done())
+                             .Raw("requests", json::Object().Raw("tools", json::Object().Raw("call", json::kEmptyObject).Done()).Done())
                              .Done());
   }
   return Reply::Result(
-      Object()
+      json::Object()
           .String("protocolVersion", version)
           .Raw("capabilities", offered.Done())
           .Raw("serverInfo", ServerInfo(version_))
@@ -194,10 +195,10 @@ Reply Session::Initialize(const Incoming& in) {
 Reply Session::Discover(const Incoming&) {
   // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
   // of. The tasks extension is offered to every request that declares it.
-  Object capabilities;
-  capabilities.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
-  if (store_ != nullptr) capabilities.Raw("extensions", Object().Raw(kTasksExtension, Object().Done()).Done());
-  return Reply::Result(Object()
+  json::Object capabilities;
+  capabilities.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
+  if (store_ != nullptr) capabilities.Raw("extensions", json::Object().Raw(kTasksExtension, json::Object().Done()).Done());
+  return Reply::Result(json::Object()
                            .Raw("supportedVersions", SupportedVersions())
                            .Raw("capabilities", capabilities.Done())
                            .String("instructions", Instructions())
@@ -236,7 +237,7 @@ Reply Session::ListTools(const Incoming& in) {
   const std::vector<std::string>& definitions = tasks_ && !revision_.standalone ? taskDefinitions_ : definitions_;
   const size_t end =
       pageSize_ > 0 ? std::min(definitions.size(), offset + static_cast<size_t>(pageSize_)) : definitions.size();
-  Object result;
+  json::Object result;
   result.Array("tools", std::span(definitions).subspan(offset, end - offset));
   if (end < definitions.size()) result.String("nextCursor", "p" + std::to_string(end));
   if (revision_.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
@@ -248,7 +249,7 @@ Reply Session::SetLevel(const Incoming& in) {
   if (level != nullptr && level->type == json::Type::String) {
     if (std::optional<size_t> at = LogLevel(level->str())) {
       level_ = *at;
-      return Reply::Result(Object().Done());
+      return Reply::Result(json::Object().Done());
     }
   }
   return Reply::Error(kInvalidParams,
@@ -425,7 +426,7 @@ Reply Session::CancelTask(const Incoming& in) {
   if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
-  if (revision_.standalone && key) return Reply::Result(Object().Done());
+  if (revision_.standalone && key) return Reply::Result(json::Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
   if (key) {
@@ -508,7 +509,7 @@ Reply Session::Call(const Incoming& in, const Tool& tool, const json::Node& argu
 
 Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
                              Reply reply) {
-  const std::string given = Compact(arguments.raw()).value_or("{}");
+  const std::string given = Compact(arguments.raw()).value_or(std::string(json::kEmptyObject));
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();

@@ -12,6 +12,7 @@
 
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/ordered.h"
 #include "mcp/catalogue.h"
 
 namespace vorn::mcp {
@@ -330,11 +331,7 @@ std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view 
     }
   }
   note += '.';
-  out.resize(out.size() - 1);  // the closing brace
-  out += ",\"note\":";
-  json::AppendString(out, note);
-  out += '}';
-  return out;
+  return json::Object(json::WriteOptions{}).Members(out).String("note", note).Done();
 }
 
 }  // namespace vorn::mcp
