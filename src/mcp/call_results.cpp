@@ -284,7 +284,9 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   }
   for (const std::string& block : more) {
     result.Text(CutAt(block, most));
-    if (block.size() > most) result.Text(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
+    if (block.size() > most) {
+      result.Text(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
+    }
   }
   if (object && !cut) result.Structured(*object);
   return result.Done(true);

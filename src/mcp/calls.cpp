@@ -564,9 +564,9 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   const bool walks = loop->walk.walk, waits = loop->wait.wait;
-  auto call =
-      std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
-                                 Compact(arguments.raw()).value_or(std::string(json::kEmptyObject)), std::move(*loop), std::move(progressToken));
+  auto call = std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
+                                         Compact(arguments.raw()).value_or(std::string(json::kEmptyObject)),
+                                         std::move(*loop), std::move(progressToken));
   const sdk::utils::SecuritySource* ownSecurity = call->own_ ? &*call->own_ : nullptr;
   if (walks && driver_ != nullptr) {
     // A page size the call gives is the walk's, as one given on the command line is.

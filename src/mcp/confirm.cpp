@@ -77,7 +77,7 @@ std::string Question::Form(bool withMode) const {
   json::Object params;
   if (withMode) params.String("mode", "form");
   params.String("message", message);
-  params.Raw("requestedSchema", json::Object().String("type", "object").Raw("properties", json::Object().Done()).Done());
+  params.Add("requestedSchema", json::Object().String("type", "object").Raw("properties", json::kEmptyObject));
   return params.Done();
 }
 

@@ -11,9 +11,9 @@
 #include "calls/loop_inputs.h"
 #include "calls/walk.h"
 #include "calls/progress_line.h"
-#include "json/ordered.h"
 #include "calls/wait_steps.h"
 #include "clierrors/clierrors.h"
+#include "json/ordered.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/facts.h"
 

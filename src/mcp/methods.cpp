@@ -178,10 +178,10 @@ Reply Session::Initialize(const Incoming& in) {
   offered.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
   if (tasks_) {
     // No tasks/list: a task is read by its id alone, which is what names it.
-    offered.Raw("tasks", json::Object()
-                             .Raw("cancel", json::Object().Done())
-                             .Raw("requests", json::Object().Raw("tools", json::Object().Raw("call", json::kEmptyObject).Done()).Done())
-                             .Done());
+    offered.Add("tasks",
+                json::Object()
+                    .Raw("cancel", json::Object().Done())
+                    .Add("requests", json::Object().Add("tools", json::Object().Raw("call", json::kEmptyObject))));
   }
   return Reply::Result(
       json::Object()
@@ -197,7 +197,7 @@ Reply Session::Discover(const Incoming&) {
   // of. The tasks extension is offered to every request that declares it.
   json::Object capabilities;
   capabilities.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
-  if (store_ != nullptr) capabilities.Raw("extensions", json::Object().Raw(kTasksExtension, json::Object().Done()).Done());
+  if (store_ != nullptr) capabilities.Add("extensions", json::Object().Raw(kTasksExtension, json::kEmptyObject));
   return Reply::Result(json::Object()
                            .Raw("supportedVersions", SupportedVersions())
                            .Raw("capabilities", capabilities.Done())

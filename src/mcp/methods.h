@@ -144,7 +144,7 @@ class Session {
   bool namesMode_ = true;
   size_t level_;
   std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
-  std::string sessionCapabilities_ = std::string(json::kEmptyObject);  // what initialize declared of the client, compact JSON
+  std::string sessionCapabilities_{json::kEmptyObject};    // what initialize declared of the client, compact JSON
   Revision revision_;                       // the request's being dispatched
   TaskStore* store_ = nullptr;
   bool tasks_ = false;                        // the client speaks tasks, and the server said it does

@@ -32,7 +32,7 @@ void ToolSource::Warn(std::string_view text) {
   if (text.starts_with("Warning: ")) text.remove_prefix(9);
   Write(NotificationMessage(
       "notifications/message",
-      Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()));
+      json::Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()));
 }
 
 void ToolSource::Stop(std::string why) {

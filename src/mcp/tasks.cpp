@@ -195,10 +195,7 @@ bool RunsAsTask(const Tool& tool) {
 
 std::string WithTaskSupport(std::string_view definition) {
   if (!definition.starts_with('{') || !definition.ends_with('}')) return std::string(definition);
-  return json::Object()
-      .Members(definition)
-      .Add("execution", json::Object().String("taskSupport", "optional"))
-      .Done();
+  return json::Object().Members(definition).Add("execution", json::Object().String("taskSupport", "optional")).Done();
 }
 
 std::string TaskTime(int64_t unixMs) {
@@ -324,7 +321,9 @@ std::string TaskStore::Asking(std::string refusal, ToolCall* call, std::string& 
   task.result = std::move(refusal);
   task.message = "waiting for the person's answer: the call is sent once if they accept, and nothing is sent otherwise";
   // The question is the task's, as every message of a task says.
-  if (form.starts_with('{') && form.ends_with('}')) form = json::Object().Members(form).Raw("_meta", RelatedTask(id)).Done();
+  if (form.starts_with('{') && form.ends_with('}')) {
+    form = json::Object().Members(form).Raw("_meta", RelatedTask(id)).Done();
+  }
   return json::Object().Raw("task", TaskJSON(task)).Done();
 }
 

@@ -106,10 +106,8 @@ std::string Offered::Named(const Tool& tool) const {
 std::string Offered::Call(const Tool& tool, std::string_view arguments) const {
   if (Listed(tool)) return tool.name + " " + std::string(arguments);
   if (!Reached(tool)) return {};
-  return "call_operation " + json::Object(json::WriteOptions{})
-                                 .String("operation", tool.name)
-                                 .Raw("arguments", arguments)
-                                 .Done();
+  return "call_operation " +
+         json::Object(json::WriteOptions{}).String("operation", tool.name).Raw("arguments", arguments).Done();
 }
 
 }  // namespace vorn::mcp
