@@ -2,7 +2,7 @@
 // exact input text it came from (numbers stay exact, sub-documents stay raw), strings are decoded
 // with invalid UTF-8 and lone surrogates as U+FFFD, a repeated key keeps its last value, and
 // nesting is bounded. The writer produces the compact form the SDK codec sends and the sorted, optionally indented
-// and filtered form of a parsed value.
+// and filtered form of a parsed value; json/ordered.h builds objects whose members stand in the order written.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -19,7 +20,7 @@ void RequestAsker::Ask(AskedCall asked, http::Clock::time_point now) {
   held.until = now + (asked.progress ? std::chrono::duration_cast<std::chrono::seconds>(kAnswerWithin)
                                      : std::chrono::seconds(kCallCutAfter));
   if (CallProgress* progress = asked.call->progress(); progress != nullptr) progress->Asking(now);
-  const std::string message = Object()
+  const std::string message = json::Object()
                                   .String("jsonrpc", "2.0")
                                   .Raw("id", held.request)
                                   .String("method", "elicitation/create")
@@ -97,7 +98,7 @@ void RequestAsker::Each(const std::function<void(ToolCall& call)>& fn) const {
 
 void RequestAsker::Withdraw(const Held& held, std::string_view why) {
   write_(NotificationMessage("notifications/cancelled",
-                             Object().Raw("requestId", held.request).String("reason", why).Done()));
+                             json::Object().Raw("requestId", held.request).String("reason", why).Done()));
 }
 
 }  // namespace vorn::mcp

@@ -7,6 +7,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
+#include "json/ordered.h"
 #include "mcp/call_shared.h"
 #include "mcp/calls.h"
 #include "mcp/fit.h"
@@ -274,31 +275,21 @@ std::string ToolCalls::LoopFailed(const Entry& entry, const Error& failure, std:
   // Over --max-answer the failure and each block after it are cut as an answer is, and no structure repeats them.
   bool cut = object ? object->size() > most : shown.size() > most;
   for (const std::string& block : more) cut = cut || block.size() > most;
-  std::string result = "{\"content\":[{\"type\":\"text\",\"text\":";
+  ToolResult result;
   if (object && cut) {
     std::optional<std::string> fit = FitObject(*object, most);
-    result += JSONString(fit ? *fit : *object);
+    result.Text(fit ? *fit : *object);
   } else {
-    result += JSONString(object ? std::string_view(*object) : CutAt(shown, most));
+    result.Text(object ? std::string_view(*object) : CutAt(shown, most));
   }
-  result += '}';
   for (const std::string& block : more) {
-    result += ",{\"type\":\"text\",\"text\":";
-    result += JSONString(CutAt(block, most));
-    result += '}';
+    result.Text(CutAt(block, most));
     if (block.size() > most) {
-      result += ",{\"type\":\"text\",\"text\":";
-      result += JSONString(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
-      result += '}';
+      result.Text(Format("[the answer is %d bytes, cut at --max-answer %d]", block.size(), most));
     }
   }
-  result += ']';
-  if (object && !cut) {
-    result += ",\"structuredContent\":";
-    result += *object;
-  }
-  result += ",\"isError\":true}";
-  return result;
+  if (object && !cut) result.Structured(*object);
+  return result.Done(true);
 }
 
 std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::string_view why) {
@@ -342,7 +333,7 @@ std::string ToolCalls::WaitResult(const Entry& entry, ToolCall& call, std::strin
   std::string hint;
   if (ranOut || call.stopped_ || caught != 0) {
     auto arguments = json::Document::Parse(call.arguments_);
-    static const json::Document kEmpty = *json::Document::Parse("{}");
+    static const json::Document kEmpty = *json::Document::Parse(json::kEmptyObject);
     const std::string again =
         WaitAgainCall(tool, wait, call.loop_, arguments ? arguments->root() : kEmpty.root(), offered_);
     if (!again.empty()) hint = "wait again with " + again;
@@ -384,17 +375,10 @@ std::string ToolCalls::WalkResult(const Entry& entry, ToolCall& call, std::strin
     note += resume.empty() ? "]" : "; resume the walk with " + resume + "]";
     std::optional<std::string> object;
     if (std::string_view t = TrimSpace(doc); t.starts_with('{')) object = Compact(t);
-    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-    out += JSONString(doc);
-    out += "},{\"type\":\"text\",\"text\":";
-    out += JSONString(note);
-    out += "}]";
-    if (object) {
-      out += ",\"structuredContent\":";
-      out += *object;
-    }
-    out += ",\"isError\":false}";
-    return out;
+    ToolResult result;
+    result.Text(doc).Text(note);
+    if (object) result.Structured(*object);
+    return result.Done(false);
   }
   Error failure = stopped;
   // The walk's own way on names a flag; a call's names the arguments.

@@ -23,6 +23,7 @@
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
+#include "json/ordered.h"
 #include "mcp/call_shared.h"
 #include "mcp/fit.h"
 #include "mcp/hints.h"
@@ -226,15 +227,6 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
-  const std::string block = Object().String("type", "text").String("text", text).Done();
-  Object result;
-  result.Array("content", std::span(&block, 1));
-  if (structured) result.Raw("structuredContent", *structured);
-  result.Raw("isError", isError ? "true" : "false");
-  return result.Done();
-}
-
 namespace {
 
 // What cut a call that asked for no progress at kCallCutAfter, and what one that asks for it gets instead.
@@ -315,7 +307,7 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
                 : std::nullopt;
     if (pause && object->ends_with('}')) {
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(*pause).count();
-      object->insert(object->size() - 1, Format("%s\"retry_after\":%d", object->size() > 2 ? "," : "", seconds));
+      object = json::Object().Members(*object).Int("retry_after", seconds).Done();
     }
   }
   return FailureOf(*object);
@@ -324,12 +316,10 @@ std::string ToolCalls::Failed(const Entry& entry, const Error& err) const {
 std::string ToolCalls::FailureOf(const std::string& object) const {
   // A failure over --max-answer is cut as an answer is, its text given once and no structure beside it.
   if (std::optional<std::string> fit = FitObject(object, settings_.maxAnswer)) {
-    std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-    out += JSONString(*fit);
-    out += "},{\"type\":\"text\",\"text\":";
-    out += JSONString(Format("[the failure is %d bytes, cut at --max-answer %d]", object.size(), settings_.maxAnswer));
-    out += "}],\"isError\":true}";
-    return out;
+    return ToolResult()
+        .Text(*fit)
+        .Text(Format("[the failure is %d bytes, cut at --max-answer %d]", object.size(), settings_.maxAnswer))
+        .Done(true);
   }
   return TextResult(object, true, object);
 }
@@ -495,7 +485,7 @@ Error ToolCalls::Guards(const Tool& tool, const json::Node& arguments) const {
 }
 
 bool ToolCalls::MaySend(const Tool& tool) const {
-  static const json::Document kNone = *json::Document::Parse("{}");
+  static const json::Document kNone = *json::Document::Parse(json::kEmptyObject);
   return !Guard(tool, kNone.root(), settings_,
                 Asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive});
 }
@@ -574,9 +564,9 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     return made;
   }
   const bool walks = loop->walk.walk, waits = loop->wait.wait;
-  auto call =
-      std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
-                                 Compact(arguments.raw()).value_or("{}"), std::move(*loop), std::move(progressToken));
+  auto call = std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
+                                         Compact(arguments.raw()).value_or(std::string(json::kEmptyObject)),
+                                         std::move(*loop), std::move(progressToken));
   const sdk::utils::SecuritySource* ownSecurity = call->own_ ? &*call->own_ : nullptr;
   if (walks && driver_ != nullptr) {
     // A page size the call gives is the walk's, as one given on the command line is.
@@ -645,18 +635,9 @@ std::string ToolCalls::LinkResult(const Tool& tool, std::string_view name, uint6
                                   : Format("the answer is %d bytes, over --max-answer %d: it was written whole to %s",
                                            size, settings_.maxAnswer, path);
   (void)tool;
-  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-  out += JSONString(note);
-  out += "},{\"type\":\"resource_link\",\"uri\":";
-  out += JSONString(FileURI(path));
-  out += ",\"name\":";
-  out += JSONString(name);
-  out += ",\"mimeType\":";
-  out += JSONString(mediaType.empty() ? (binary ? "application/octet-stream" : "application/json") : mediaType);
-  out += ",\"size\":";
-  out += std::to_string(size);
-  out += "}],\"isError\":false}";
-  return out;
+  const std::string_view type =
+      mediaType.empty() ? (binary ? "application/octet-stream" : "application/json") : mediaType;
+  return ToolResult().Text(note).Link(FileURI(path), name, type, size).Done(false);
 }
 
 std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string text, std::string_view mediaType,
@@ -696,12 +677,7 @@ std::string ToolCalls::Answer(const Entry& entry, const Tool& tool, std::string 
     }
   }
   note += "]";
-  std::string out = "{\"content\":[{\"type\":\"text\",\"text\":";
-  out += JSONString(CutAt(text, most));
-  out += "},{\"type\":\"text\",\"text\":";
-  out += JSONString(note);
-  out += "}],\"isError\":false}";
-  return out;
+  return ToolResult().Text(CutAt(text, most)).Text(note).Done(false);
 }
 
 std::string ToolCalls::ResultOf(ToolCall& call, std::string_view why) {

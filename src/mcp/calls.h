@@ -28,6 +28,7 @@
 #include "mcp/long_calls.h"
 #include "mcp/redaction.h"
 #include "mcp/streams.h"
+#include "mcp/tool_result.h"
 #include "output/target.h"
 #include "settings/settings.h"
 
@@ -73,9 +74,6 @@ struct CallSettings {
   // The run's flags a way to wait again repeats, as the command line gave them to the server.
   std::vector<calls::HintFlag> hintFlags;
 };
-
-// A tools/call result, compact JSON: one text block, structure when given, isError.
-std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured = std::nullopt);
 
 class ToolCalls;
 

@@ -7,6 +7,7 @@
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
+#include "json/ordered.h"
 #include "mcp/input_schema.h"
 #include "mcp/resources.h"
 #include "mcp/streams.h"
@@ -60,9 +61,17 @@ std::vector<std::string_view> ListWords(std::span<const std::string> values) {
   return out;
 }
 
-void AppendBool(std::string& out, std::string_view key, bool value) {
-  json::AppendString(out, key);
-  out += value ? ":true" : ":false";
+// The strings of a tool's definition and of search results, escaped as the JSON writer's default does.
+constexpr json::WriteOptions kDefinitionStrings{};
+
+// The hints of a tool's annotations.
+json::Object Annotations(bool readOnly, bool destructive, bool idempotent, bool openWorld) {
+  json::Object out(kDefinitionStrings);
+  out.Bool("readOnlyHint", readOnly)
+      .Bool("destructiveHint", destructive)
+      .Bool("idempotentHint", idempotent)
+      .Bool("openWorldHint", openWorld);
+  return out;
 }
 
 std::string Description(const Tool& tool, const Offered& offered) {
@@ -117,7 +126,7 @@ constexpr std::string_view kCallOperation =
     R"(describe_operation lists them: the same guards and result as its own tool.","inputSchema":{"type":"object",)"
     R"("properties":{"operation":{"type":"string","description":"A name search_operations gave"},)"
     R"("arguments":{"type":"object","description":"Its arguments"}},"required":["operation"],)"
-    R"("additionalProperties":false})";
+    R"("additionalProperties":false}})";
 
 }  // namespace
 
@@ -224,35 +233,23 @@ std::string UnknownToolset(std::string_view what, std::string_view name) {
 
 std::string ToolDefinition(const Tool& tool, std::span<const std::string_view> hidden, const Offered& offered,
                            SchemaForm form) {
-  std::string out = "{\"name\":";
-  json::AppendString(out, tool.name);
-  out += ",\"title\":";
-  json::AppendString(out, tool.command->Short);
-  out += ",\"description\":";
-  json::AppendString(out, Description(tool, offered));
-  out += ",\"inputSchema\":";
-  out += SchemaInForm(InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden), form);
-  out += ",\"annotations\":{";
-  AppendBool(out, "readOnlyHint", tool.kind == OperationKind::kRead);
-  out += ',';
-  AppendBool(out, "destructiveHint", tool.kind == OperationKind::kDestructive);
-  out += ',';
-  AppendBool(out, "idempotentHint", tool.kind == OperationKind::kRead || tool.kind == OperationKind::kIdempotentWrite);
-  out += ',';
-  AppendBool(out, "openWorldHint", true);
-  out += "}}";
-  return out;
+  const bool read = tool.kind == OperationKind::kRead;
+  return json::Object(kDefinitionStrings)
+      .String("name", tool.name)
+      .String("title", tool.command->Short)
+      .String("description", Description(tool, offered))
+      .Raw("inputSchema", SchemaInForm(InputSchemaText(CommandInputSchema(*tool.command, tool.words), hidden), form))
+      .Add("annotations", Annotations(read, tool.kind == OperationKind::kDestructive,
+                                      read || tool.kind == OperationKind::kIdempotentWrite, true))
+      .Done();
 }
 
 std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm form) {
-  std::string call(kCallOperation);
-  call += ",\"annotations\":{";
-  AppendBool(call, "readOnlyHint", reach.readOnly);
-  call += ',';
-  AppendBool(call, "destructiveHint", reach.destructive);
-  call += ',';
-  AppendBool(call, "idempotentHint", reach.idempotent);
-  call += ",\"openWorldHint\":true}}";
+  // call_operation's hints are those of the operations it reaches.
+  std::string call = json::Object(kDefinitionStrings)
+                         .Members(kCallOperation)
+                         .Add("annotations", Annotations(reach.readOnly, reach.destructive, reach.idempotent, true))
+                         .Done();
   // The full form is already in the common subset; the strict one closes and requires.
   if (form == SchemaForm::kStrict) {
     return {DefinitionInForm(kSearchOperations, form), DefinitionInForm(kDescribeOperation, form),
@@ -262,24 +259,16 @@ std::vector<std::string> MetaToolDefinitions(const CallReach& reach, SchemaForm 
 }
 
 std::string SearchResult(std::span<const Tool* const> found) {
-  std::string out = "{\"operations\":[";
-  for (size_t i = 0; i < found.size(); ++i) {
-    const Tool& tool = *found[i];
-    if (i > 0) out += ',';
-    out += "{\"name\":";
-    json::AppendString(out, tool.name);
-    out += ",\"method\":";
-    json::AppendString(out, tool.command->Operation->HTTPMethod);
-    out += ",\"path\":";
-    json::AppendString(out, tool.command->Operation->PathTemplate);
-    out += ",\"summary\":";
-    json::AppendString(out, tool.command->Short);
-    out += ",\"kind\":";
-    json::AppendString(out, KindName(tool.kind));
-    out += '}';
+  json::List operations(kDefinitionStrings);
+  for (const Tool* tool : found) {
+    operations.Add(json::Object(kDefinitionStrings)
+                       .String("name", tool->name)
+                       .String("method", tool->command->Operation->HTTPMethod)
+                       .String("path", tool->command->Operation->PathTemplate)
+                       .String("summary", tool->command->Short)
+                       .String("kind", KindName(tool->kind)));
   }
-  out += "]}";
-  return out;
+  return json::Object(kDefinitionStrings).Add("operations", std::move(operations)).Done();
 }
 
 bool TakesArgument(const Tool& tool, std::string_view name) {

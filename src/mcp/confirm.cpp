@@ -10,6 +10,7 @@
 #include "base/hmac.h"
 #include "base/random.h"
 #include "base/sha256.h"
+#include "json/ordered.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/descriptor.h"
 
@@ -73,10 +74,10 @@ bool AsksInForms(const json::Node* capabilities) {
 }
 
 std::string Question::Form(bool withMode) const {
-  Object params;
+  json::Object params;
   if (withMode) params.String("mode", "form");
   params.String("message", message);
-  params.Raw("requestedSchema", Object().String("type", "object").Raw("properties", Object().Done()).Done());
+  params.Add("requestedSchema", json::Object().String("type", "object").Raw("properties", json::kEmptyObject));
   return params.Done();
 }
 
@@ -129,11 +130,11 @@ bool SaysSend(const json::Node* result) {
 }
 
 std::string InputRequired(const Question& question, std::string_view requestState) {
-  Object ask;
+  json::Object ask;
   ask.String("method", "elicitation/create").Raw("params", question.Form(true));
-  Object requests;
+  json::Object requests;
   requests.Raw(kConfirmInput, ask.Done());
-  Object result;
+  json::Object result;
   result.Raw("inputRequests", requests.Done()).String("requestState", requestState);
   return result.Done();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/ordered.h"
 #include "mcp/jsonrpc.h"
 
 namespace vorn::mcp {
@@ -53,30 +54,24 @@ void TextsOf(FitPart& p, std::vector<FitPart*>& texts) {
   for (FitPart& q : p.parts) TextsOf(q, texts);
 }
 
-void WriteFit(const FitPart& p, std::string& out) {
+std::string WriteFit(const FitPart& p) {
   switch (p.kind) {
     case FitPart::Kind::kText:
-      out += JSONString(CutAt(p.value, p.keep));
-      return;
+      return JSONString(CutAt(p.value, p.keep));
     case FitPart::Kind::kRaw:
-      out += p.value;
-      return;
-    case FitPart::Kind::kObject:
+      return p.value;
+    case FitPart::Kind::kObject: {
+      json::Object out;
+      for (const FitPart& part : p.parts) out.Raw(part.key, WriteFit(part));
+      return out.Done();
+    }
     case FitPart::Kind::kArray: {
-      const bool object = p.kind == FitPart::Kind::kObject;
-      out += object ? '{' : '[';
-      for (size_t i = 0; i < p.parts.size(); ++i) {
-        if (i > 0) out += ',';
-        if (object) {
-          out += JSONString(p.parts[i].key);
-          out += ':';
-        }
-        WriteFit(p.parts[i], out);
-      }
-      out += object ? '}' : ']';
-      return;
+      json::List out;
+      for (const FitPart& part : p.parts) out.Raw(WriteFit(part));
+      return out.Done();
     }
   }
+  return {};
 }
 
 }  // namespace
@@ -103,11 +98,7 @@ std::optional<std::string> FitObject(std::string_view object, uint64_t most) {
       }
     }
   }
-  auto write = [&root] {
-    std::string out;
-    WriteFit(root, out);
-    return out;
-  };
+  auto write = [&root] { return WriteFit(root); };
   std::string out = write();
   // Each round cuts the longest string by what is over, or to nothing; escapes make a kept byte count more.
   for (int round = 0; round < 64 && out.size() > most; ++round) {

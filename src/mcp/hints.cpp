@@ -8,6 +8,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/ordered.h"
 #include "mcp/jsonrpc.h"
 #include "output/classify.h"
 
@@ -96,13 +97,10 @@ output::HintWording ToolCallWording(const HintFacts& facts) {
 std::string PlainHints(std::string object) {
   auto doc = json::Document::Parse(object);
   if (!doc || doc->root().type != json::Type::Object) return object;
-  std::string out = "{";
+  json::Object out;
   for (const json::Member& m : doc->root().members()) {
-    if (out.size() > 1) out += ',';
-    out += JSONString(m.key);
-    out += ':';
     if (m.key != "hints" || m.value->type != json::Type::Array) {
-      out += *Compact(m.value->raw());
+      out.Raw(m.key, *Compact(m.value->raw()));
       continue;
     }
     std::vector<std::string_view> hints;
@@ -111,14 +109,11 @@ std::string PlainHints(std::string object) {
                          std::find(hints.begin(), hints.end(), item->str()) == hints.end();
       if (fresh) hints.push_back(item->str());
     }
-    out += '[';
-    for (size_t i = 0; i < hints.size(); ++i) {
-      if (i > 0) out += ',';
-      out += JSONString(hints[i]);
-    }
-    out += ']';
+    json::List plain;
+    for (std::string_view hint : hints) plain.String(hint);
+    out.Add(m.key, plain);
   }
-  return out + "}";
+  return out.Done();
 }
 
 }  // namespace vorn::mcp

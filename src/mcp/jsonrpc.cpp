@@ -8,7 +8,7 @@ namespace vorn::mcp {
 
 namespace {
 
-constexpr json::WriteOptions kPlain{.escapeHTML = false};
+constexpr json::WriteOptions kPlain = json::kPlainStrings;
 
 Incoming Invalid(Incoming in, std::string why) {
   in.kind = Incoming::Kind::kInvalid;
@@ -78,46 +78,6 @@ std::optional<std::string> Compact(std::string_view text) {
   return out;
 }
 
-Object& Object::String(std::string_view key, std::string_view text) {
-  Key(key);
-  json::AppendString(out_, text, kPlain);
-  return *this;
-}
-
-Object& Object::Int(std::string_view key, int64_t value) {
-  Key(key);
-  json::AppendInt(out_, value);
-  return *this;
-}
-
-Object& Object::Raw(std::string_view key, std::string_view json) {
-  Key(key);
-  out_ += json;
-  return *this;
-}
-
-Object& Object::Array(std::string_view key, std::span<const std::string> elements) {
-  Key(key);
-  out_ += '[';
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (i > 0) out_ += ',';
-    out_ += elements[i];
-  }
-  out_ += ']';
-  return *this;
-}
-
-std::string Object::Done() {
-  out_ += '}';
-  return std::move(out_);
-}
-
-void Object::Key(std::string_view key) {
-  if (out_.size() > 1) out_ += ',';
-  json::AppendString(out_, key, kPlain);
-  out_ += ':';
-}
-
 bool SameId(std::string_view a, std::string_view b) {
   if (a == b) return true;
   // A JSON string starts with a quote, a number with a digit or a minus.
@@ -133,18 +93,22 @@ bool SameId(std::string_view a, std::string_view b) {
 }
 
 std::string ResultMessage(std::string_view id, std::string_view result) {
-  return Object().String("jsonrpc", "2.0").Raw("id", id).Raw("result", result).Done();
+  return json::Object().String("jsonrpc", "2.0").Raw("id", id).Raw("result", result).Done();
 }
 
 std::string ErrorMessage(std::string_view id, int code, std::string_view message, std::string_view data) {
-  Object error;
+  json::Object error;
   error.Int("code", code).String("message", message);
   if (!data.empty()) error.Raw("data", data);
-  return Object().String("jsonrpc", "2.0").Raw("id", id).Raw("error", error.Done()).Done();
+  return json::Object().String("jsonrpc", "2.0").Raw("id", id).Add("error", std::move(error)).Done();
 }
 
 std::string NotificationMessage(std::string_view method, std::string_view params) {
-  return Object().String("jsonrpc", "2.0").String("method", method).Raw("params", params).Done();
+  return json::Object().String("jsonrpc", "2.0").String("method", method).Raw("params", params).Done();
+}
+
+std::string ProgressParams(std::string_view token, int64_t progress, std::string_view message) {
+  return json::Object().Raw("progressToken", token).Int("progress", progress).String("message", message).Done();
 }
 
 }  // namespace vorn::mcp

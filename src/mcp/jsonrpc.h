@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "json/json.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -52,23 +52,13 @@ std::string NotificationMessage(std::string_view method, std::string_view params
 // A JSON string of text, as the messages write text (not escaping <, > and &).
 std::string JSONString(std::string_view text);
 
-// A compact JSON object written with the JSON writer, its members in the order they are added (a message's members
-// stand in the order readers of the protocol expect), keys and strings as the messages write them.
-class Object {
- public:
-  Object& String(std::string_view key, std::string_view text);
-  Object& Int(std::string_view key, int64_t value);
-  // A member whose value is JSON text already, compact.
-  Object& Raw(std::string_view key, std::string_view json);
-  // An array of values that are JSON text already, compact.
-  Object& Array(std::string_view key, std::span<const std::string> elements);
-  // The object's text; the object is spent.
-  std::string Done();
+// The notifications/progress params of a call that asked for progress: token as the request gave it (JSON text), the
+// call's count so far (strictly increasing, from 1) and what it says. {"progressToken":TOKEN,"progress":N,"message":M}
+std::string ProgressParams(std::string_view token, int64_t progress, std::string_view message);
 
- private:
-  void Key(std::string_view key);
-  std::string out_ = "{";
-};
+// The ordered writer under its old name, for code written against it before it moved to src/json.
+using Object = json::Object;
+
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
 // JSON.
 std::optional<std::string> Compact(std::string_view text);

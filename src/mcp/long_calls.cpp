@@ -13,6 +13,7 @@
 #include "calls/progress_line.h"
 #include "calls/wait_steps.h"
 #include "clierrors/clierrors.h"
+#include "json/ordered.h"
 #include "mcp/jsonrpc.h"
 #include "sdk/utils/facts.h"
 
@@ -130,14 +131,9 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
 
 std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair<std::string, std::string>> set,
                           std::span<const std::string_view> drop) {
-  std::string out = "{";
+  json::Object out;
   std::vector<bool> used(set.size(), false);
-  auto member = [&](std::string_view key, std::string_view value) {
-    if (out.size() > 1) out += ',';
-    out += JSONString(key);
-    out += ':';
-    out += value;
-  };
+  auto member = [&out](std::string_view key, std::string_view value) { out.Raw(key, value); };
   for (const json::Member& m : arguments.members()) {
     if (std::find(drop.begin(), drop.end(), m.key) != drop.end()) continue;
     bool replaced = false;
@@ -152,7 +148,7 @@ std::string ArgumentsWith(const json::Node& arguments, std::span<const std::pair
   for (size_t i = 0; i < set.size(); ++i) {
     if (!used[i]) member(set[i].first, set[i].second);
   }
-  return out + "}";
+  return out.Done();
 }
 
 std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const LoopArguments& loop,
@@ -184,7 +180,7 @@ std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const Lo
                           (m.key == kEndUserArgument && TakesArgument(*get, m.key));
     if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
   }
-  static const json::Document kEmpty = *json::Document::Parse("{}");
+  static const json::Document kEmpty = *json::Document::Parse(json::kEmptyObject);
   return offered.Call(*get, ArgumentsWith(kEmpty.root(), members));
 }
 
@@ -265,8 +261,14 @@ std::string CallProgress::Pausing(http::Clock::time_point now, http::Clock::time
 }
 
 std::string CallProgress::Told(http::Clock::time_point now, std::string_view message) {
-  return "{\"progressToken\":" + token_ + ",\"progress\":" + std::to_string(Next(now)) +
-         ",\"message\":" + JSONString(message) + "}";
+  return ProgressParams(token_, Next(now), message);
+}
+
+bool TellsNoOne(std::string_view params) {
+  // The token is the params' first member, so the untold token's params all begin as these do.
+  static const std::string untold = ProgressParams(kUntoldToken, 0, {});
+  static const std::string_view head = std::string_view(untold).substr(0, untold.find(',') + 1);
+  return params.starts_with(head);
 }
 
 std::optional<http::Clock::time_point> CallProgress::DueAt() const {

@@ -73,7 +73,8 @@ inline constexpr std::chrono::seconds kProgressEvery{1};
 // The progress token of a call whose progress is kept but told to no one (a task's whose request asked for none): no
 // client's token is null.
 inline constexpr std::string_view kUntoldToken = "null";
-inline constexpr std::string_view kUntoldParams = "{\"progressToken\":null,";
+// Whether progress params are those of a call with the untold token.
+bool TellsNoOne(std::string_view params);
 
 // What a call that asked for progress has told its client, and where it stands: sending to the gateway since a time,
 // or pausing until one, with what it has done so far.
@@ -141,7 +142,7 @@ class ProgressNotices final : public calls::LoopSink {
   http::Clock::time_point Now() const { return now_(); }
   // Writes a notification of a call's own (a stream's event); one of a call with the untold token, never.
   void Notify(const std::string& params) const {
-    if (tell_ && !params.starts_with(kUntoldParams)) tell_(params);
+    if (tell_ && !TellsNoOne(params)) tell_(params);
   }
 
   // The call whose policy the driver starts next (the next kStarted event's slot); none: one that asked for no

@@ -7,6 +7,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
+#include "json/ordered.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/tasks.h"
@@ -16,7 +17,7 @@ namespace vorn::mcp {
 namespace {
 
 const json::Node& NoArguments() {
-  static const json::Document kEmpty = *json::Document::Parse("{}");
+  static const json::Document kEmpty = *json::Document::Parse(json::kEmptyObject);
   return kEmpty.root();
 }
 
@@ -142,7 +143,7 @@ Reply Session::Standalone(const Incoming& in, const RequestContext& cx) {
   return reply;
 }
 
-Reply Session::Ping(const Incoming&, const RequestContext&) { return Reply::Result(Object().Done()); }
+Reply Session::Ping(const Incoming&, const RequestContext&) { return Reply::Result(json::Object().Done()); }
 
 Reply Session::Initialize(const Incoming& in, const RequestContext&) {
   if (in.params != nullptr && in.params->type != json::Type::Object) {
@@ -159,19 +160,19 @@ Reply Session::Initialize(const Incoming& in, const RequestContext&) {
   // What the client declared is its requests' from now on, each context made with it: a session declares it anew.
   const json::Node* declared = in.Param("capabilities");
   sessionCapabilities_ = declared != nullptr && declared->type == json::Type::Object
-                             ? Compact(declared->raw()).value_or("{}")
-                             : std::string("{}");
-  Object offered;
-  offered.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
+                             ? Compact(declared->raw()).value_or(std::string(json::kEmptyObject))
+                             : std::string(json::kEmptyObject);
+  json::Object offered;
+  offered.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
   if (SpeaksTasks(RequestContext{.revision = {.version = version, .clientCapabilities = sessionCapabilities_}})) {
     // No tasks/list: a task is read by its id alone, which is what names it.
-    offered.Raw("tasks", Object()
-                             .Raw("cancel", Object().Done())
-                             .Raw("requests", Object().Raw("tools", Object().Raw("call", "{}").Done()).Done())
-                             .Done());
+    offered.Add("tasks",
+                json::Object()
+                    .Raw("cancel", json::Object().Done())
+                    .Add("requests", json::Object().Add("tools", json::Object().Raw("call", json::kEmptyObject))));
   }
   return Reply::Result(
-      Object()
+      json::Object()
           .String("protocolVersion", version)
           .Raw("capabilities", offered.Done())
           .Raw("serverInfo", ServerInfo(version_))
@@ -182,10 +183,10 @@ Reply Session::Initialize(const Incoming& in, const RequestContext&) {
 Reply Session::Discover(const Incoming&, const RequestContext&) {
   // initialize's capabilities: the tools listed are fixed for the process, so there is no change of the list to hear
   // of. The tasks extension is offered to every request that declares it.
-  Object capabilities;
-  capabilities.Raw("tools", Object().Raw("listChanged", "false").Done()).Raw("logging", Object().Done());
-  if (store_ != nullptr) capabilities.Raw("extensions", Object().Raw(kTasksExtension, Object().Done()).Done());
-  return Reply::Result(Object()
+  json::Object capabilities;
+  capabilities.Raw("tools", json::Object().Bool("listChanged", false).Done()).Raw("logging", json::Object().Done());
+  if (store_ != nullptr) capabilities.Add("extensions", json::Object().Raw(kTasksExtension, json::kEmptyObject));
+  return Reply::Result(json::Object()
                            .Raw("supportedVersions", SupportedVersions())
                            .Raw("capabilities", capabilities.Done())
                            .String("instructions", Instructions())
@@ -225,7 +226,7 @@ Reply Session::ListTools(const Incoming& in, const RequestContext& cx) {
   const std::vector<std::string>& definitions = tasks ? taskDefinitions_ : definitions_;
   const size_t end =
       pageSize_ > 0 ? std::min(definitions.size(), offset + static_cast<size_t>(pageSize_)) : definitions.size();
-  Object result;
+  json::Object result;
   result.Array("tools", std::span(definitions).subspan(offset, end - offset));
   if (end < definitions.size()) result.String("nextCursor", "p" + std::to_string(end));
   if (cx.revision.standalone) result.Int("ttlMs", kListTtlMs).String("cacheScope", kListCacheScope);
@@ -237,7 +238,7 @@ Reply Session::SetLevel(const Incoming& in, const RequestContext&) {
   if (level != nullptr && level->type == json::Type::String) {
     if (std::optional<size_t> at = LogLevel(level->str())) {
       level_ = *at;
-      return Reply::Result(Object().Done());
+      return Reply::Result(json::Object().Done());
     }
   }
   return Reply::Error(kInvalidParams,
@@ -420,7 +421,7 @@ Reply Session::CancelTask(const Incoming& in, const RequestContext& cx) {
   if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
-  if (cx.revision.standalone && key) return Reply::Result(Object().Done());
+  if (cx.revision.standalone && key) return Reply::Result(json::Object().Done());
   // A task of an earlier process reads nothing here: there are no polls of it to end, and its job is the job's own
   // tools' to cancel.
   if (key) {
@@ -498,7 +499,7 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
 Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
                              std::vector<std::string> warnings) {
   Reply reply{.warnings = std::move(warnings)};
-  const std::string given = Compact(arguments.raw()).value_or("{}");
+  const std::string given = Compact(arguments.raw()).value_or(std::string(json::kEmptyObject));
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();

@@ -152,7 +152,7 @@ class Session {
   bool initialized_ = false;
   size_t level_;
   std::string_view sessionVersion_ = kSessionVersions[0];  // what initialize agreed
-  std::string sessionCapabilities_ = "{}";  // what initialize declared of the client, compact JSON
+  std::string sessionCapabilities_{json::kEmptyObject};    // what initialize declared of the client, compact JSON
   TaskStore* store_ = nullptr;
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries

@@ -2,6 +2,7 @@
 #include "mcp/revision.h"
 
 #include "base/gofmt.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -41,7 +42,7 @@ Asked AskedRevision(const Incoming& in) {
   }
   named.revision.version = kStandaloneVersion;
   named.revision.standalone = true;
-  named.revision.clientCapabilities = Compact(capabilities->raw()).value_or("{}");
+  named.revision.clientCapabilities = Compact(capabilities->raw()).value_or(std::string(json::kEmptyObject));
   if (const json::Node* level = meta->Find(kLogLevelKey); level != nullptr) {
     std::optional<size_t> at = level->type == json::Type::String ? LogLevel(level->str()) : std::nullopt;
     if (!at) {
@@ -57,26 +58,27 @@ Asked AskedRevision(const Incoming& in) {
 }
 
 std::string SupportedVersions() {
-  std::string out = "[" + JSONString(kStandaloneVersion);
-  for (std::string_view v : kSessionVersions) out += "," + JSONString(v);
-  return out + "]";
+  json::List out;
+  out.String(kStandaloneVersion);
+  for (std::string_view v : kSessionVersions) out.String(v);
+  return out.Done();
 }
 
 std::string UnsupportedData(std::string_view requested) {
-  return Object().Raw("supported", SupportedVersions()).String("requested", Echoed(requested)).Done();
+  return json::Object().Raw("supported", SupportedVersions()).String("requested", Echoed(requested)).Done();
 }
 
 std::string ServerInfo(std::string_view version) {
-  return Object().String("name", "vorn").String("version", version).Done();
+  return json::Object().String("name", "vorn").String("version", version).Done();
 }
 
 std::string StandaloneResult(std::string_view result, std::string_view version, std::string_view resultType) {
-  // The result is a compact object the server wrote: "{" ... "}".
-  std::string_view inner = result.substr(1, result.size() - 2);
-  std::string out = R"({"resultType":)" + JSONString(resultType);
-  if (!inner.empty()) out.append(",").append(inner);
-  out.append(R"(,"_meta":{)").append(JSONString(kServerInfoKey)).append(":").append(ServerInfo(version)).append("}}");
-  return out;
+  // The result is a compact object the server wrote.
+  return json::Object()
+      .String("resultType", resultType)
+      .Members(result)
+      .Add("_meta", json::Object().Raw(kServerInfoKey, ServerInfo(version)))
+      .Done();
 }
 
 }  // namespace vorn::mcp

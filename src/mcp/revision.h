@@ -42,7 +42,7 @@ struct Revision {
   std::string_view version;  // the session's revision, or the one the request names
   bool standalone = false;   // 2026-07-28: the request stands alone, its client's capabilities its own
   // The client's capabilities (compact JSON): the standalone request's own, or those initialize declared.
-  std::string clientCapabilities = "{}";
+  std::string clientCapabilities{json::kEmptyObject};
   // The level of logging in force for the request: a standalone request's own (none: no log message is sent for
   // it), or the session's.
   std::optional<size_t> logLevel;

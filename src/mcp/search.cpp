@@ -15,6 +15,7 @@
 
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/ordered.h"
 #include "mcp/catalogue.h"
 #include "mcp/search_lexicon.h"
 #include "sdk/utils/operation.h"
@@ -405,11 +406,7 @@ std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view 
     }
   }
   note += '.';
-  out.resize(out.size() - 1);  // the closing brace
-  out += ",\"note\":";
-  json::AppendString(out, note);
-  out += '}';
-  return out;
+  return json::Object(json::WriteOptions{}).Members(out).String("note", note).Done();
 }
 
 }  // namespace vorn::mcp

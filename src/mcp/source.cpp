@@ -33,7 +33,7 @@ void ToolSource::Warn(std::string_view text, Exchange to) {
   Write(to,
         NotificationMessage(
             "notifications/message",
-            Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()),
+            json::Object().String("level", "warning").String("logger", "vorn").String("data", MaskURLsInText(text)).Done()),
         false);
 }
 

@@ -9,8 +9,10 @@
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
 #include "http/http.h"
+#include "json/ordered.h"
 #include "mcp/hints.h"
 #include "mcp/jsonrpc.h"
+#include "mcp/tool_result.h"
 #include "output/stream.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/tags.h"
@@ -109,15 +111,15 @@ std::vector<std::string> TextStreamEvents(std::string_view piece, bool atEnd) {
       }
     });
     if (!data) continue;
-    std::string event = "{\"data\":";
     const std::optional<std::string> document = json::Document::Parse(*data) ? Compact(*data) : std::nullopt;
-    event += document ? *document : JSONString(*data);
-    if (!name.empty()) {
-      event += ",\"event\":";
-      event += JSONString(name);
+    json::Object event;
+    if (document) {
+      event.Raw("data", *document);
+    } else {
+      event.String("data", *data);
     }
-    event += '}';
-    events.push_back(std::move(event));
+    if (!name.empty()) event.String("event", name);
+    events.push_back(event.Done());
     if (cut->consume == 0) break;
   }
   return events;
@@ -219,27 +221,13 @@ std::string StreamFailureResult(std::string_view lines, std::string_view shown, 
                                 std::string_view note) {
   std::optional<std::string> object = Compact(TrimSpace(shown));
   if (object) object = PlainHints(std::move(*object));
-  std::string out = "{\"content\":[";
-  if (!lines.empty()) {
-    out += "{\"type\":\"text\",\"text\":";
-    out += JSONString(lines);
-    out += "},";
-  }
-  if (!note.empty()) {
-    out += "{\"type\":\"text\",\"text\":";
-    out += JSONString(note);
-    out += "},";
-  }
-  out += "{\"type\":\"text\",\"text\":";
+  ToolResult result;
+  if (!lines.empty()) result.Text(lines);
+  if (!note.empty()) result.Text(note);
   const std::string said = shown.empty() ? err.Text() : std::string(shown);
-  out += JSONString(object ? std::string_view(*object) : std::string_view(said));
-  out += "}]";
-  if (object && object->starts_with('{')) {
-    out += ",\"structuredContent\":";
-    out += *object;
-  }
-  out += ",\"isError\":true}";
-  return out;
+  result.Text(object ? std::string_view(*object) : std::string_view(said));
+  if (object && object->starts_with('{')) result.Structured(*object);
+  return result.Done(true);
 }
 
 StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils::OperationResponse& response,
@@ -282,14 +270,7 @@ StreamEvents ReadStreamEvents(const cli::CommandDesc& command, const sdk::utils:
 }
 
 std::string EventProgressParams(std::string_view token, int64_t progress, std::string_view event) {
-  std::string out = "{\"progressToken\":";
-  out += token;
-  out += ",\"progress\":";
-  out += std::to_string(progress);
-  out += ",\"message\":";
-  out += JSONString(event);
-  out += '}';
-  return out;
+  return ProgressParams(token, progress, event);
 }
 
 }  // namespace vorn::mcp

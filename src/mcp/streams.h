@@ -98,7 +98,7 @@ class EventFeed {
 
 // The params of the notifications/progress message that an event of a call with a progressToken makes: token is the
 // token as the request gave it (JSON text), progress the call's count so far (strictly increasing, from 1), the
-// event its message. {"progressToken":TOKEN,"progress":N,"message":EVENT}
+// event its message, as ProgressParams writes every progress.
 std::string EventProgressParams(std::string_view token, int64_t progress, std::string_view event);
 
 }  // namespace vorn::mcp

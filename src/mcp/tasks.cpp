@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "calls/loop_inputs.h"
+#include "json/ordered.h"
 #include "mcp/input_schema.h"
 #include "mcp/long_calls.h"
 #include "mcp/revision.h"
@@ -27,6 +28,11 @@ constexpr std::string_view kEndUser = "x-on-behalf-of";
 constexpr int64_t kPollLeast = 100, kPollMost = 5000, kPollOther = 500;
 
 Error Bad(std::string text) { return NewError(std::move(text)); }
+
+// The _meta that ties a message to its task.
+std::string RelatedTask(std::string_view id) {
+  return json::Object().Add(kRelatedTaskKey, json::Object().String("taskId", id)).Done();
+}
 
 bool IsHex(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); });
@@ -91,9 +97,9 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs);
 
 std::string WaitTaskId(const WaitTaskKey& key) {
   // The job's ids in the get's order, as its row names them.
-  Object job;
+  json::Object job;
   for (const auto& [name, id] : key.job) job.String(name, id);
-  Object o;
+  json::Object o;
   o.String("tool", key.tool).Raw("job", job.Done());
   if (!key.waitFor.empty()) o.String(calls::kWaitForFlag, key.waitFor);
   if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
@@ -161,10 +167,10 @@ bool IsProcessTaskId(std::string_view id) { return id.starts_with(kProcessPrefix
 std::string TaskNonce() { return RandomHex(8); }
 
 std::string WaitArgumentsOf(const WaitTaskKey& key) {
-  Object o;
+  json::Object o;
   for (const auto& [name, id] : key.job) o.String(name, id);
   if (key.waitFor.empty()) {
-    o.Raw(calls::kWaitFlag, "true");
+    o.Bool(calls::kWaitFlag, true);
   } else {
     o.String(calls::kWaitForFlag, key.waitFor);
   }
@@ -188,10 +194,8 @@ bool RunsAsTask(const Tool& tool) {
 }
 
 std::string WithTaskSupport(std::string_view definition) {
-  const size_t end = definition.rfind('}');
-  if (end == std::string_view::npos) return std::string(definition);
-  return std::string(definition.substr(0, end)) + ",\"execution\":{\"taskSupport\":\"optional\"}" +
-         std::string(definition.substr(end));
+  if (!definition.starts_with('{') || !definition.ends_with('}')) return std::string(definition);
+  return json::Object().Members(definition).Add("execution", json::Object().String("taskSupport", "optional")).Done();
 }
 
 std::string TaskTime(int64_t unixMs) {
@@ -263,9 +267,9 @@ std::string Standing(const ToolCall& call) {
 // ---- the store ----
 
 std::string MissingTasksData() {
-  return Object()
-      .Raw("requiredCapabilities",
-           Object().Raw("extensions", Object().Raw(kTasksExtension, Object().Done()).Done()).Done())
+  return json::Object()
+      .Add("requiredCapabilities",
+           json::Object().Add("extensions", json::Object().Raw(kTasksExtension, json::kEmptyObject)))
       .Done();
 }
 
@@ -305,12 +309,9 @@ std::string TaskStore::Begin(std::string result, ToolCall* call, const Revision&
     task.result = std::move(result);
     Finished(task);
   }
-  if (!standalone) return Object().Raw("task", created).Done();
+  if (!standalone) return json::Object().Raw("task", created).Done();
   // The revision's result with the task's members beside its own: "resultType" first, the server in _meta.
-  std::string out = R"({"resultType":"task",)";
-  out.append(std::string_view(created).substr(1, created.size() - 2));
-  out.append(R"(,"_meta":{)").append(JSONString(kServerInfoKey)).append(":").append(ServerInfo(version_)).append("}}");
-  return out;
+  return StandaloneResult(created, version_, "task");
 }
 
 std::string TaskStore::Asking(std::string refusal, ToolCall* call, std::string& form) {
@@ -321,12 +322,10 @@ std::string TaskStore::Asking(std::string refusal, ToolCall* call, std::string& 
   task.result = std::move(refusal);
   task.message = "waiting for the person's answer: the call is sent once if they accept, and nothing is sent otherwise";
   // The question is the task's, as every message of a task says.
-  const size_t end = form.rfind('}');
-  if (end != std::string::npos) {
-    const std::string meta = Object().Raw(kRelatedTaskKey, Object().String("taskId", id).Done()).Done();
-    form = form.substr(0, end) + ",\"_meta\":" + meta + form.substr(end);
+  if (form.starts_with('{') && form.ends_with('}')) {
+    form = json::Object().Members(form).Raw("_meta", RelatedTask(id)).Done();
   }
-  return Object().Raw("task", TaskJSON(task)).Done();
+  return json::Object().Raw("task", TaskJSON(task)).Done();
 }
 
 void TaskStore::Answered(const ToolCall& call, bool send) {
@@ -367,7 +366,7 @@ bool TaskStore::Holds(const ToolCall& call) const {
 }
 
 std::string TaskStore::TaskJSON(const Task& task, bool standalone) const {
-  Object o;
+  json::Object o;
   // In 2026-07-28 a task fails only by a protocol error, which none of these calls' results is: a call whose result
   // is an error completed, the error its result's.
   const bool ended = task.status == Status::kCompleted || task.status == Status::kFailed;
@@ -382,10 +381,10 @@ std::string TaskStore::TaskJSON(const Task& task, bool standalone) const {
   o.String("createdAt", TaskTime(task.createdMs)).String("lastUpdatedAt", TaskTime(task.updatedMs));
   // A task is kept while the process runs, as long as the finished after it leave it room.
   if (!standalone) {
-    o.Raw("ttl", "null").Int("pollInterval", task.pollMs);
+    o.Null("ttl").Int("pollInterval", task.pollMs);
     return o.Done();
   }
-  o.Raw("ttlMs", "null").Int("pollIntervalMs", task.pollMs);
+  o.Null("ttlMs").Int("pollIntervalMs", task.pollMs);
   if (ended) o.Raw("result", task.result);
   return o.Done();
 }
@@ -396,11 +395,9 @@ std::string TaskStore::Read(const Task& task, bool standalone) const {
 }
 
 std::string TaskStore::ResultOf(const Task& task) const {
-  std::string result = task.result;
-  const size_t end = result.rfind('}');
-  if (end == std::string::npos) return result;
-  const std::string meta = Object().Raw(kRelatedTaskKey, Object().String("taskId", task.id).Done()).Done();
-  return result.substr(0, end) + ",\"_meta\":" + meta + result.substr(end);
+  const std::string& result = task.result;
+  if (!result.starts_with('{') || !result.ends_with('}')) return result;
+  return json::Object().Members(result).Raw("_meta", RelatedTask(task.id)).Done();
 }
 
 void TaskStore::Finished(Task& task) {
@@ -453,7 +450,7 @@ TaskAnswer TaskStore::Cancel(std::string_view id, const Revision& revision) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   // 2026-07-28 acknowledges a cancel whatever the task's end: a task that ended stays as it ended.
-  if (standalone && !Open(task->status)) return {.result = Object().Done()};
+  if (standalone && !Open(task->status)) return {.result = std::string(json::kEmptyObject)};
   if (!Open(task->status)) {
     return {
         .code = kInvalidParams,
@@ -469,7 +466,7 @@ TaskAnswer TaskStore::Cancel(std::string_view id, const Revision& revision) {
                       : "the task was cancelled: its calls ended";
   if (call != nullptr) call->Cancel();
   Finished(*task);
-  if (standalone) return {.result = Object().Done()};
+  if (standalone) return {.result = std::string(json::kEmptyObject)};
   return {.result = TaskJSON(*task)};
 }
 

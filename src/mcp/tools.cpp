@@ -8,6 +8,7 @@
 #include "calls/call_kind.h"
 #include "calls/operation_facts.h"
 #include "json/json.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -105,12 +106,8 @@ std::string Offered::Named(const Tool& tool) const {
 std::string Offered::Call(const Tool& tool, std::string_view arguments) const {
   if (Listed(tool)) return tool.name + " " + std::string(arguments);
   if (!Reached(tool)) return {};
-  std::string out = "call_operation {\"operation\":";
-  json::AppendString(out, tool.name);
-  out += ",\"arguments\":";
-  out += arguments;
-  out += '}';
-  return out;
+  return "call_operation " +
+         json::Object(json::WriteOptions{}).String("operation", tool.name).Raw("arguments", arguments).Done();
 }
 
 }  // namespace vorn::mcp
