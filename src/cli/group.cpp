@@ -317,7 +317,9 @@ Error AddGroupCommand(cmdline::Command& cmd, const CommandDesc& desc) {
       cmdline::Flag* file = own.String(output::kOutputFileFlag, "", "", output::kOutputFileUsage);
       if (file != nullptr) file->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
     }
-    if (own.Lookup(output::kOutputB64Flag) == nullptr) own.Bool(output::kOutputB64Flag, "", false, output::kOutputB64Usage);
+    if (own.Lookup(output::kOutputB64Flag) == nullptr) {
+      own.Bool(output::kOutputB64Flag, "", false, output::kOutputB64Usage);
+    }
   }
   return {};
 }
