@@ -143,14 +143,18 @@ void HoldClosedStandardDescriptors() {
 
 }  // namespace
 
-// The command's thread has a heap of its own, which by default gives back every free run of over 128 KB at its top
-// at once: a command that reads answer after answer (a walk of a list's pages) then frees its working set and faults
-// it in again for every answer. A few megabytes kept cost no more than the answer they are kept for.
+// The heap by default gives back every free run of over 128 KB at its top at once: a command that reads answer after
+// answer (a walk of a list's pages) then frees its working set and faults it in again for every answer. A few
+// megabytes kept cost no more than the answer they are kept for.
 constexpr int kHeapKept = 4 << 20;
 
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
   mallopt(M_TRIM_THRESHOLD, kHeapKept);
+  // The command's thread would otherwise get an arena of its own, grown a page at a time by a system call each (some
+  // sixty before a single call's first byte); the process's own heap grows in steps of 128 KB. The command does its
+  // work on one thread, so there is nothing to share the heap with.
+  mallopt(M_ARENA_MAX, 1);
   vorn::KeepStandardOutputReason();
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;

@@ -15,25 +15,9 @@ namespace {
 constexpr std::array<std::string_view, 10> kSecretParts = {"key",    "token",    "secret", "auth",      "session",
                                                            "cookie", "password", "passwd", "signature", "credential"};
 
-constexpr std::array<std::string_view, 8> kSecretMembers = {"password",     "secret", "token",      "accesstoken",
-                                                            "refreshtoken", "apikey", "privatekey", "clientsecret"};
-
 constexpr std::array<std::string_view, 8> kSecretHeaders = {"authorization", "proxy-authorization", "x-api-key",
                                                             "api-key",       "x-session-token",     "cookie",
                                                             "set-cookie",    "x-analytics-key"};
-
-constexpr std::array<std::string_view, 4> kCountingEnds = {"id", "ids", "count", "tokens"};
-constexpr std::array<std::string_view, 8> kCredentialNames = {"key",    "apikey",        "token",       "secret",
-                                                              "password", "authorization", "credentials", "cookie"};
-constexpr std::array<std::string_view, 5> kCredentialEnds = {"token", "secret", "password", "apikey", "credentials"};
-
-// Names that count or identify rather than hold a secret (keyId, max_tokens, token_count).
-bool CountsOrIdentifies(std::string_view n) {
-  for (std::string_view end : kCountingEnds) {
-    if (n.ends_with(end)) return true;
-  }
-  return false;
-}
 
 // NormalizeSecretName handed to f: in a buffer on the stack for a name of usual length, since a long body's
 // preview asks this of every member it writes.
@@ -64,15 +48,26 @@ std::string NormalizeSecretName(std::string_view name) {
   return out;
 }
 
+// By the last letter, since a long body's preview asks this of every member it writes: each credential name and end
+// is told by one comparison, and no counting end ("id", "ids", "count", "tokens") ends like any of them.
 bool IsCredentialName(std::string_view n) {
-  if (CountsOrIdentifies(n)) return false;
-  for (std::string_view exact : kCredentialNames) {
-    if (n == exact) return true;
+  if (n.empty()) return false;
+  switch (n.back()) {
+    case 'd':
+      return n.ends_with("password");
+    case 't':
+      return n.ends_with("secret");
+    case 'n':
+      return n.ends_with("token") || n == "authorization";
+    case 'y':
+      return n == "key" || n.ends_with("apikey");
+    case 's':
+      return n.ends_with("credentials");
+    case 'e':
+      return n == "cookie";
+    default:
+      return false;
   }
-  for (std::string_view end : kCredentialEnds) {
-    if (n.ends_with(end)) return true;
-  }
-  return false;
 }
 
 bool IsSecretName(std::string_view name) {
@@ -86,12 +81,8 @@ bool IsSecretName(std::string_view name) {
 }
 
 bool IsSecretMemberName(std::string_view name) {
-  return WithNormalized(name, [](std::string_view n) {
-    for (std::string_view member : kSecretMembers) {
-      if (n == member) return true;
-    }
-    return IsCredentialName(n);
-  });
+  // Every other secret member name is a credential name too.
+  return WithNormalized(name, [](std::string_view n) { return n == "privatekey" || IsCredentialName(n); });
 }
 
 bool IsSecretHeaderName(std::string_view name) {

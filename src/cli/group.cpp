@@ -279,6 +279,80 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   return err;
 }
 
+namespace {
+
+// One operation's command with its flags: the table's, the loop flags it takes, its own credentials and where a
+// binary answer goes.
+Error AddGroupCommand(cmdline::Command& cmd, const CommandDesc& desc) {
+  const std::string generatedName = GeneratedName(desc.Operation->OperationID);
+  // The rows completed from their fields live as long as the command.
+  std::shared_ptr<const flagutil::DerivedTable> flags =
+      flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags, desc.Operation);
+  auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName, flags->rows()),
+                                             [&desc, flags](cmdline::Command& self, const cmdline::Args&) {
+                                               return RunOperation(self, desc, flags->rows());
+                                             });
+  if (!added) return added.error();
+  interactive::SetInputChecks(
+      **added, {.beforePrompts =
+                    [&desc, flags](cmdline::Command& self) { return CheckBeforePrompts(self, desc, flags->rows()); },
+                .flagValue =
+                    [&desc, flags](cmdline::Command&, std::string_view flag, const std::string& text) {
+                      return CheckPromptedText(desc, flags->rows(), flag, text);
+                    },
+                .inputsElsewhere = [](cmdline::Command& self) { return ReadBulkFlags(self).bulk; }});
+  if (TakesBulk(desc)) AddBulkFlags(**added);
+  // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
+  for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
+    const std::string name = GeneratedName(f->name);
+    cmdline::Flag* own = flagutil::OwnFlag(**added, name);
+    if (own == nullptr) own = (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
+    own->credential = true;
+  }
+  if (desc.Paging != nullptr) AddPagingFlags(**added);
+  if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
+  if (desc.Render == RenderKind::kBinary) {
+    cmdline::FlagSet& own = (*added)->Flags();
+    if (own.Lookup(output::kOutputFileFlag) == nullptr) {
+      cmdline::Flag* file = own.String(output::kOutputFileFlag, "", "", output::kOutputFileUsage);
+      if (file != nullptr) file->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+    }
+    if (own.Lookup(output::kOutputB64Flag) == nullptr) {
+      own.Bool(output::kOutputB64Flag, "", false, output::kOutputB64Usage);
+    }
+  }
+  return {};
+}
+
+// A group's children, its nested groups and then its commands, each built when a run names it: a single call
+// defines the flags of its own command alone, and the group's help lists the rest by their rows.
+class GroupChildren final : public cmdline::PendingCommands {
+ public:
+  GroupChildren(const GroupDesc& group, std::span<const GroupRegistration> registrations)
+      : group_(group), registrations_(registrations), subgroups_(Subgroups(group, registrations)) {}
+  size_t Count() const override { return subgroups_.size() + group_.Commands.size(); }
+  std::string_view Name(size_t i) const override { return IsGroup(i) ? subgroups_[i]->Name : Command(i).Name; }
+  std::span<const std::string_view> Aliases(size_t i) const override {
+    return IsGroup(i) ? subgroups_[i]->Aliases : Command(i).Aliases;
+  }
+  std::string_view Short(size_t i) const override { return IsGroup(i) ? subgroups_[i]->Short : Command(i).Short; }
+  Error Build(cmdline::Command& parent, size_t i) const override {
+    Error err = IsGroup(i) ? InitGroup(parent, *subgroups_[i], registrations_) : AddGroupCommand(parent, Command(i));
+    if (err) return Errorf("init %s: %w", group_.Name, err);
+    return {};
+  }
+
+ private:
+  bool IsGroup(size_t i) const { return i < subgroups_.size(); }
+  const CommandDesc& Command(size_t i) const { return group_.Commands[i - subgroups_.size()]; }
+
+  const GroupDesc& group_;
+  std::span<const GroupRegistration> registrations_;
+  std::vector<const GroupDesc*> subgroups_;
+};
+
+}  // namespace
+
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group, std::span<const GroupRegistration> registrations) {
   auto cmd = std::make_unique<cmdline::Command>(group.Name, group.Short);
   cmd->SetLong(group.Long.empty() ? group.Short : group.Long);
@@ -286,59 +360,8 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group, std::span<cons
   cmd->SetAnnotation("mintforge_cli_group", "true");
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE(GroupRun);
-  // The commands are built when something first asks for them: a run builds only the group it names.
-  cmd->SetLazyCommands([&group, registrations](cmdline::Command& self) -> Error {
-    if (Error err = BuildGroupCommands(self, group, registrations)) return Errorf("init %s: %w", group.Name, err);
-    return {};
-  });
+  cmd->SetPendingCommands(std::make_unique<GroupChildren>(group, registrations));
   parent.AddCommand(std::move(cmd));
-  return {};
-}
-
-Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
-                         std::span<const GroupRegistration> registrations) {
-  for (const GroupDesc* sub : Subgroups(group, registrations)) {
-    if (Error err = InitGroup(cmd, *sub, registrations)) return err;
-  }
-  for (const CommandDesc& desc : group.Commands) {
-    const std::string generatedName = GeneratedName(desc.Operation->OperationID);
-    // The rows completed from their fields live as long as the command.
-    std::shared_ptr<const flagutil::DerivedTable> flags =
-        flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags, desc.Operation);
-    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName, flags->rows()),
-                                               [&desc, flags](cmdline::Command& self, const cmdline::Args&) {
-                                                 return RunOperation(self, desc, flags->rows());
-                                               });
-    if (!added) return added.error();
-    interactive::SetInputChecks(
-        **added, {.beforePrompts =
-                      [&desc, flags](cmdline::Command& self) { return CheckBeforePrompts(self, desc, flags->rows()); },
-                  .flagValue =
-                      [&desc, flags](cmdline::Command&, std::string_view flag, const std::string& text) {
-                        return CheckPromptedText(desc, flags->rows(), flag, text);
-                      },
-                  .inputsElsewhere = [](cmdline::Command& self) { return ReadBulkFlags(self).bulk; }});
-    if (TakesBulk(desc)) AddBulkFlags(**added);
-    // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
-    for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
-      const std::string name = GeneratedName(f->name);
-      cmdline::Flag* own = flagutil::OwnFlag(**added, name);
-      if (own == nullptr) own = (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
-      own->credential = true;
-    }
-    if (desc.Paging != nullptr) AddPagingFlags(**added);
-    if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
-    if (desc.Render == RenderKind::kBinary) {
-      cmdline::FlagSet& flags = (*added)->Flags();
-      if (flags.Lookup(output::kOutputFileFlag) == nullptr) {
-        cmdline::Flag* file = flags.String(output::kOutputFileFlag, "", "", output::kOutputFileUsage);
-        if (file != nullptr) file->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
-      }
-      if (flags.Lookup(output::kOutputB64Flag) == nullptr) {
-        flags.Bool(output::kOutputB64Flag, "", false, output::kOutputB64Usage);
-      }
-    }
-  }
   return {};
 }
 

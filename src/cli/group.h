@@ -15,15 +15,11 @@
 
 namespace vorn::cli {
 
-// The group command, attached to parent; its commands are built (BuildGroupCommands) when the tree is first
-// asked for them, and a failure then is the tree's build error ("init NAME: ..."). Its nested groups are those
-// the registration list names with it as their parent.
+// The group command, attached to parent; each of its children (its nested groups, those the registration list
+// names with it as their parent, then its commands) is built when the tree is first asked for it, and a failure
+// then is the tree's build error ("init NAME: ...").
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group,
                 std::span<const GroupRegistration> registrations = GroupRegistrations());
-// Adds the group's nested groups and commands to cmd; the first command that fails to build is returned unchanged.
-Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
-                         std::span<const GroupRegistration> registrations = GroupRegistrations());
-
 // The help of the flags that give an operation's own security record; usage documents name their value after
 // the field (--session-cookie <sessionCookie>).
 inline constexpr std::string_view kCredentialFlagHelp = "Security credential";

@@ -250,10 +250,25 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
   return {"application/json", "{}"};
 }
 
+namespace {
+
+// NormalizeSecretName(name) == key, compared as it goes: a dry run asks it of every member of its body.
+bool NormalizesTo(std::string_view name, std::string_view key) {
+  size_t k = 0;
+  for (char c : name) {
+    if (c == '_' || c == '-') continue;
+    if (k == key.size() || ToLowerASCII(c) != key[k]) return false;
+    ++k;
+  }
+  return k == key.size();
+}
+
+}  // namespace
+
 bool containsJSONKey(std::string_view value, std::string_view key) {
   // Leaving out "_" and "-" only shortens a name: a shorter one is never the key.
   return json::FirstValueHoldsKey(
-      value, [key](std::string_view name) { return name.size() >= key.size() && NormalizeSecretName(name) == key; });
+      value, [key](std::string_view name) { return name.size() >= key.size() && NormalizesTo(name, key); });
 }
 
 bool isTokenExchange(const http::Request* req, std::string_view body) {

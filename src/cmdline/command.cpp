@@ -112,6 +112,7 @@ struct Command::Rare {
   HelpFunc helpFunc;
   BuildFunc lazyCommands;
   const PendingCommands* pending = nullptr;
+  std::unique_ptr<const PendingCommands> ownedPending;
   std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
@@ -283,6 +284,11 @@ void Command::SetPendingCommands(const PendingCommands* source) {
   pendingLeft_ = rare.pendingBuilt.size();
 }
 
+void Command::SetPendingCommands(std::unique_ptr<const PendingCommands> source) {
+  SetPendingCommands(source.get());
+  rare_->ownedPending = std::move(source);
+}
+
 void Command::BuildPendingChild(size_t i) const {
   auto* self = const_cast<Command*>(this);
   if (self->rare_->pendingBuilt[i]) return;
@@ -314,6 +320,18 @@ void Command::BuildAllPendingChildren() const {
 }
 
 bool Command::DropBuiltCommands() {
+  if (rare_ && rare_->pending != nullptr) {
+    const size_t built = rare_->pendingBuilt.size() - pendingLeft_;
+    // Children of other origins, or a build that added none, would be lost or miscounted.
+    if (built == 0 || children_.size() != built) return false;
+    std::fill(rare_->pendingBuilt.begin(), rare_->pendingBuilt.end(), false);
+    pendingLeft_ = rare_->pendingBuilt.size();
+    children_.clear();
+    sorted_.clear();
+    sortedValid_ = true;
+    helpCommand_ = nullptr;
+    return true;
+  }
   if (!rare_ || !rare_->lazyCommands || lazyPending_) return false;
   children_.clear();
   sorted_.clear();
@@ -417,6 +435,11 @@ const Command::ValueLister* Command::FlagValueLister(const Flag* flag) const {
 void Command::MergePersistentFlags() {
   const Command* root = Root();
   flags_.SetTreeCredentials(root->rare_ ? &root->rare_->treeCredentials : nullptr);
+  size_t persistent = 0;
+  for (const Command* c = this; c != nullptr; c = c->parent_) persistent += c->persistentFlags_.size();
+  if (parentsFlags_ && mergedParent_ == parent_ && mergedPersistent_ == persistent) return;
+  mergedParent_ = parent_;
+  mergedPersistent_ = persistent;
   if (!parentsFlags_) parentsFlags_ = std::make_unique<FlagSet>(Name());
   for (Command* p = parent_; p != nullptr; p = p->parent_) parentsFlags_->AddFlagSet(p->persistentFlags_);
   flags_.AddFlagSet(persistentFlags_);

@@ -178,6 +178,8 @@ class Command {
   // else that asks for the children (Commands(), a walk) builds them all. They are listed as available
   // commands, so they must be runnable. The source is not owned and must outlive the command.
   void SetPendingCommands(const PendingCommands* source);
+  // The same with a source the command owns.
+  void SetPendingCommands(std::unique_ptr<const PendingCommands> source);
   // The children built so far, in the order of Commands(), without running a pending builder.
   const std::vector<Command*>& BuiltCommands() const;
   // On the root: called for each child a builder adds, once the builder has returned, in order of
@@ -188,8 +190,9 @@ class Command {
   Error BuildError() const;
   // Runs every pending builder of the tree below this command.
   void BuildAll();
-  // Destroys the children a builder made and makes the builder pending again, so that a walk of a large tree
-  // can hold one group's commands at a time. False (nothing done) when the children were not built lazily.
+  // Destroys the children a builder made (or the pending children built) and makes them pending again, so that a
+  // walk of a large tree can hold one group's commands at a time. False (nothing done) when the children were not
+  // built lazily, or not all of them.
   bool DropBuiltCommands();
 
   // ---- flags ----
@@ -358,6 +361,10 @@ class Command {
 
   FlagSet flags_, persistentFlags_;
   std::unique_ptr<FlagSet> parentsFlags_, localFlags_, inheritedFlags_;
+  // What the last merge of the persistent flags saw: the parent and the number of persistent flags of this command
+  // and its ancestors. Sets only grow, so the same parent and number mean nothing is left to merge.
+  const Command* mergedParent_ = nullptr;
+  size_t mergedPersistent_ = static_cast<size_t>(-1);
 
   PositionalArgs args_;
   RunEFunc preRunE_, runE_;

@@ -810,89 +810,114 @@ Result<bool> FlagSet::GetBool(std::string_view name) const {
 namespace {
 
 // The value placeholder of a flag and its help text: a back-quoted word of the help names the value and
-// loses its quotes; otherwise the type gives the name.
-std::pair<std::string, std::string> UnquoteUsage(const Flag& flag) {
-  const std::string& usage = flag.usage;
+// loses its quotes; otherwise the type gives the name. Found as positions, so the listing copies the text around
+// the quotes without a copy of its own.
+struct QuotedName {
+  size_t open = std::string::npos;
+  size_t close = std::string::npos;
+};
+
+QuotedName FindQuotedName(const std::string& usage) {
   const size_t open = usage.find('`');
-  if (open != std::string::npos) {
-    const size_t close = usage.find('`', open + 1);
-    if (close != std::string::npos) {
-      std::string name = usage.substr(open + 1, close - open - 1);
-      std::string text = usage.substr(0, open) + name + usage.substr(close + 1);
-      return {std::move(name), std::move(text)};
-    }
+  if (open == std::string::npos) return {};
+  const size_t close = usage.find('`', open + 1);
+  if (close == std::string::npos) return {};
+  return {open, close};
+}
+
+// The value's name in the left column: the back-quoted word of the usage, else one by the flag's type.
+std::string_view VarName(const Flag& flag, const QuotedName& quoted) {
+  if (quoted.close != std::string::npos) {
+    return std::string_view(flag.usage).substr(quoted.open + 1, quoted.close - quoted.open - 1);
   }
-  std::string name;
   switch (flag.type) {
     case FlagType::kBool:
-      break;
+      return {};
     case FlagType::kFloat64:
-      name = "float";
-      break;
+      return "float";
     case FlagType::kInt64:
-      name = "int";
-      break;
+      return "int";
     default:
-      name = flag.TypeName();
+      return flag.TypeName();
+  }
+}
+
+// The left column of a flag's line: its names, the value's name and the value a bare flag takes.
+void AppendLeft(std::string& out, const Flag& f, std::string_view varname) {
+  if (f.shorthand) {
+    out += "  -";
+    out += f.shorthand;
+    out += ", --";
+  } else {
+    out += "      --";
+  }
+  out += f.name;
+  if (!varname.empty()) {
+    out += ' ';
+    out += varname;
+  }
+  if (f.noOptDefVal.empty()) return;
+  switch (f.type) {
+    case FlagType::kString:
+      out += "[=\"";
+      out += f.noOptDefVal;
+      out += "\"]";
+      break;
+    case FlagType::kBool:
+      if (f.noOptDefVal == "true") break;
+      [[fallthrough]];
+    default:
+      out += "[=";
+      out += f.noOptDefVal;
+      out += ']';
       break;
   }
-  return {std::move(name), usage};
+}
+
+// Text of several lines continues under the help column.
+void AppendIndented(std::string& out, std::string_view text, size_t column) {
+  for (size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {
+    out.append(text.data(), nl + 1);
+    out.append(column, ' ');
+  }
+  out += text;
 }
 
 }  // namespace
 
+// Each line is written once into the result; the left column's width comes from a first pass that writes it to a
+// scratch string.
 std::string FlagSet::FlagUsages() const {
-  struct Line {
-    std::string left;
-    std::string right;
-  };
-  std::vector<Line> lines;
   size_t maxLeft = 0;
+  size_t total = 0;
+  std::string left;
   for (const Flag* f : Flags()) {
-    Line line;
-    if (f->shorthand) {
-      line.left = "  -";
-      line.left += f->shorthand;
-      line.left += ", --" + f->name;
-    } else {
-      line.left = "      --" + f->name;
-    }
-    auto [varname, usage] = UnquoteUsage(*f);
-    if (!varname.empty()) line.left += " " + varname;
-    if (!f->noOptDefVal.empty()) {
-      switch (f->type) {
-        case FlagType::kString:
-          line.left += "[=\"" + f->noOptDefVal + "\"]";
-          break;
-        case FlagType::kBool:
-          if (f->noOptDefVal != "true") line.left += "[=" + f->noOptDefVal + "]";
-          break;
-        default:
-          line.left += "[=" + f->noOptDefVal + "]";
-          break;
-      }
-    }
-    maxLeft = std::max(maxLeft, line.left.size());
-    line.right = std::move(usage);
-    if (!f->DefaultIsZeroValue()) {
-      if (f->type == FlagType::kString) {
-        line.right += " (default " + Quote(f->defValue) + ")";
-      } else {
-        line.right += " (default " + f->defValue + ")";
-      }
-    }
-    lines.push_back(std::move(line));
+    left.clear();
+    AppendLeft(left, *f, VarName(*f, FindQuotedName(f->usage)));
+    maxLeft = std::max(maxLeft, left.size());
+    total += left.size() + f->usage.size() + f->defValue.size() + 16;
   }
   // The help column starts three spaces after the longest left part.
   const size_t column = maxLeft + 3;
   std::string out;
-  for (const Line& line : lines) {
-    out += line.left;
-    out.append(column - line.left.size(), ' ');
-    // A help text of several lines continues under the help column.
-    for (char c : line.right) {
-      out += c;
-      if (c == '\n') out.append(column, ' ');
+  out.reserve(total + column * Flags().size());
+  for (const Flag* f : Flags()) {
+    const QuotedName quoted = FindQuotedName(f->usage);
+    const size_t lineStart = out.size();
+    AppendLeft(out, *f, VarName(*f, quoted));
+    out.append(column - (out.size() - lineStart), ' ');
+    const std::string_view usage = f->usage;
+    if (quoted.close == std::string::npos) {
+      AppendIndented(out, usage, column);
+    } else {
+      AppendIndented(out, usage.substr(0, quoted.open), column);
+      AppendIndented(out, usage.substr(quoted.open + 1, quoted.close - quoted.open - 1), column);
+      AppendIndented(out, usage.substr(quoted.close + 1), column);
+    }
+    if (!f->DefaultIsZeroValue()) {
+      out += " (default ";
+      AppendIndented(out, f->type == FlagType::kString ? Quote(f->defValue) : f->defValue, column);
+      out += ')';
     }
     out += '\n';
   }

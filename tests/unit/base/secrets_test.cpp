@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -77,6 +79,51 @@ TEST(SecretNamesTest, JSONMembers) {
       {"the_upstream_service_of_the_records_that_this_agent_reads_access_description", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsSecretMemberName(c.name), c.secret) << c.name;
+}
+
+// The member rule as written out in words: a secret member's name, or a credential name (one of the names, or ending
+// in one of the ends) that does not count or identify. Every name made of the words and ends, with letters before and
+// after, is judged alike by the rule and by the function.
+TEST(SecretNamesTest, MemberRuleAsWritten) {
+  constexpr std::string_view kMembers[] = {"password",     "secret", "token",      "accesstoken",
+                                           "refreshtoken", "apikey", "privatekey", "clientsecret"};
+  constexpr std::string_view kNames[] = {"key",      "apikey",        "token",       "secret",
+                                         "password", "authorization", "credentials", "cookie"};
+  constexpr std::string_view kEnds[] = {"token", "secret", "password", "apikey", "credentials"};
+  constexpr std::string_view kCounting[] = {"id", "ids", "count", "tokens"};
+  auto rule = [&](const std::string& n) {
+    for (std::string_view m : kMembers) {
+      if (n == m) return true;
+    }
+    for (std::string_view c : kCounting) {
+      if (n.ends_with(c)) return false;
+    }
+    for (std::string_view c : kNames) {
+      if (n == c) return true;
+    }
+    for (std::string_view e : kEnds) {
+      if (n.ends_with(e)) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> words;
+  for (auto list : {std::span<const std::string_view>(kMembers), std::span<const std::string_view>(kNames),
+                    std::span<const std::string_view>(kEnds), std::span<const std::string_view>(kCounting)}) {
+    for (std::string_view w : list) words.emplace_back(w);
+  }
+  for (std::string_view w : {"name", "type", "description", "d", "t", "n", "y", "s", "e", "ey", "ookie", ""}) {
+    words.emplace_back(w);
+  }
+  const std::string_view kAround[] = {"", "x", "my", "secret", "token", "key", "id", "count", "s"};
+  for (const std::string& w : words) {
+    for (std::string_view before : kAround) {
+      for (std::string_view after : kAround) {
+        const std::string n = std::string(before) + w + std::string(after);
+        EXPECT_EQ(IsSecretMemberName(n), rule(n)) << n;
+        EXPECT_EQ(IsSecretMemberName("My_" + n), rule("my" + n)) << n;
+      }
+    }
+  }
 }
 
 TEST(MaskURLSecretsTest, UserInformationAndSecretQueryValues) {

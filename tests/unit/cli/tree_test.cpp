@@ -50,6 +50,37 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
   EXPECT_GT(CountRunnable(**root), CommandGroups().size() * 2);
 }
 
+// A run names one command of a group: that command is built with its flags, its siblings are not, and the group's
+// listing still names them all.
+TEST(CommandTreeTest, NamingACommandBuildsItAlone) {
+  auto root = NewRootCommand();
+  ASSERT_TRUE(root) << root.error().Text();
+  auto found = (*root)->Find({"agents", "get"});
+  ASSERT_FALSE(found.error) << found.error.Text();
+  ASSERT_NE(found.command, nullptr);
+  cmdline::Command* group = found.command->Parent();
+  ASSERT_EQ(group->BuiltCommands().size(), 1u);
+  EXPECT_EQ(group->BuiltCommands().front(), found.command);
+  EXPECT_NE(found.command->Flags().Lookup("agent-id"), nullptr);
+  const std::string usage = group->UsageText();
+  const GroupDesc* agents = nullptr;
+  for (const GroupDesc* g : CommandGroups()) {
+    if (g->Name == "agents") agents = g;
+  }
+  ASSERT_NE(agents, nullptr);
+  for (const CommandDesc& cmd : agents->Commands) {
+    EXPECT_NE(usage.find("\n  " + std::string(cmd.Name) + " "), std::string::npos) << cmd.Name;
+  }
+  EXPECT_EQ(group->BuiltCommands().size(), 1u) << "the listing built the commands it lists";
+  // A walk of the tree builds the rest, once each.
+  const size_t all = group->Commands().size();
+  EXPECT_GT(all, 1u);
+  EXPECT_TRUE(group->DropBuiltCommands());
+  EXPECT_TRUE(group->BuiltCommands().empty());
+  EXPECT_EQ(group->Commands().size(), all);
+  EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();
+}
+
 // A group nested in another is built with its parent's commands and reached through both words.
 constexpr CommandDesc kInnerCommands[] = {{.Name = "get", .Short = "Get", .Operation = &sdk::operations::kGetAgent}};
 constexpr GroupDesc kInner = {.Name = "inner", .Short = "Inner", .Commands = kInnerCommands};
