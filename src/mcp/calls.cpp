@@ -200,19 +200,6 @@ uint64_t DeclaredLength(const std::shared_ptr<http::Response>& res) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-// The row of a flag name, union variants' field rows included.
-const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
-  for (const flagutil::FlagMeta& row : rows) {
-    if (row.FlagName == name) return &row;
-    if (row.Union == nullptr) continue;
-    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
-      if (!v.CanExpand) continue;
-      if (const flagutil::FlagMeta* found = RowOf(v.Fields, name)) return found;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // Writes all of text to fd.
@@ -282,7 +269,7 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
   cmd->SetErr(&entry->warnings);
   // A secret field of a body is data the call sets, as the rest of the body is.
   entry->builder = std::make_unique<calls::LineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
-  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
+  entry->table = &CommandInputSchema(*tool.command, tool.words);
   Entry* out = entry.get();
   entries_.emplace(tool.name, std::move(entry));
   return out;
@@ -346,12 +333,9 @@ std::string ToolCalls::Refused(const Error& err) const {
   return FailureOf(*object);
 }
 
-Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const json::Node& arguments,
                                                      flagutil::OpenedFiles& opened,
                                                      std::optional<json::Document>& added) const {
-  const cmdline::Command& cmd = *entry.cmd;
-  const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
-  const bool bodyFlag = calls::HasBodyFlag(*tool.command->Operation);
   // A file the call will read, opened now, once, beneath --files-root (where a relative path starts; an absolute one
   // names a place under it), through no symbolic link and no "..": a regular file (a FIFO, a terminal or the
   // server's own input would take what is not the call's), whose descriptor the build reads, so that the file read is
@@ -401,87 +385,23 @@ Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const 
     opened.Add(std::string(path), fd);
     return {};
   };
+  const InputSchema& table = *entry.table;
   std::vector<json::Member> members;
   for (const json::Member& m : arguments.members()) {
-    const std::string_view key = m.key;
+    const ArgumentRole& role = table.Role(m.key);
     // A walk's and a wait's arguments are the loop's, read apart from the line.
-    if (TakesLoopArgument(tool, key)) continue;
-    if (!settings_.onBehalfOf.empty() && key == kOnBehalfOfArgument) {
-      return Fail(Refusal(Format("%q is set by the server's --on-behalf-of for every call", key)));
-    }
-    if (!TakesArgument(tool, key)) {
-      const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
-      if (found.flag != nullptr && found.flag->credential) {
-        if (calls::IsOwnCredentialFlag(*tool.command->Operation, key)) {
-          return Fail(Refusal(Format(
-              "%q is a credential: the server takes it once, at start (--%s), and never from a call", key, key)));
-        }
-        return Fail(
-            Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
-      }
-      if (found.flag != nullptr && found.inherited) {
-        return Fail(Refusal(Format("%q is a global flag: the server's command line sets it for every call", key)));
-      }
-      if (key == "help" || key == flagutil::kSchemaFlagName) {
-        return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
-      }
-      if (IsWalkArgument(key)) {
-        return Fail(Refusal(Format("%q is not an argument of %s: it has no pages to walk", key, tool.name)));
-      }
-      if (IsWaitArgument(key)) {
-        return Fail(Refusal(Format("%q is not an argument of %s: it has no job to wait for", key, tool.name)));
-      }
-      if (calls::IsLoopFlagName(key)) {
-        return Fail(Refusal(Format("%q is a loop flag: a tool call is one call", key)));
-      }
-      std::string text = Format("unknown argument %q", key);
-      if (const std::string near = flagutil::closestMatch(key, entry.arguments); !near.empty()) {
-        text += Format(" (did you mean %q?)", near);
-      }
-      return Fail(Refusal(std::move(text)));
-    }
-    const flagutil::FlagMeta* row = RowOf(rows, key);
-    const json::Node& v = *m.value;
-    if (bodyFlag && key == flagutil::kBodyFlagName && v.type == json::Type::String && v.str() == "@-") {
-      return Fail(Refusal(
-          Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol", key)));
-    }
-    // The files a value names, as the flag's declaration says: the whole value a path (a file list's, each of its
-    // items), or a path after a lead ("@" of a body, "file:" of bytes; "@@" is a literal "@").
-    static const std::vector<std::string> kNoFiles;
-    const cmdline::Command::FlagLookup own = cmd.FindFlag(key);
-    const cmdline::Flag* flag = own.inherited ? nullptr : own.flag;
-    const std::vector<std::string>* leads = flag != nullptr ? flag->Annotation(cmdline::kFlagFilesAnnotation) : nullptr;
-    for (const std::string& lead : leads != nullptr ? *leads : kNoFiles) {
-      if (!lead.empty()) {
-        if (v.type != json::Type::String || !v.str().starts_with(lead) || v.str().size() == lead.size()) continue;
-        if (lead == "@" && v.str()[1] == '@') continue;
-        if (Error refused = place(key, v.str().substr(lead.size()), lead == "@")) return Fail(refused);
-      } else if (row == nullptr || row->Kind != flagutil::FlagKindFileArray) {
-        if (v.type != json::Type::String) continue;
-        if (Error refused = place(key, v.str(), false)) return Fail(refused);
-      } else {
-        // Each item as the list's reader splits it (a path, then ";fileName=" and a name); an element of the wrong
-        // type is the builder's to refuse, in its words.
-        std::vector<std::string_view> texts;
-        if (v.type == json::Type::String) texts.push_back(v.str());
-        if (v.type == json::Type::Array) {
-          for (const json::Node* item : v.items()) {
-            if (item->type != json::Type::String) break;
-            texts.push_back(item->str());
-          }
-        }
-        for (std::string_view text : texts) {
-          for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(text)) {
-            if (Error refused = place(key, item.path, false)) return Fail(refused);
-          }
-        }
-      }
+    if (role.is == ArgumentIs::kWalk || role.is == ArgumentIs::kWait) continue;
+    if (role.serverSets && !settings_.onBehalfOf.empty()) return Fail(ServerSetsRefusal(m.key));
+    if (role.is == ArgumentIs::kRefused) return Fail(table.Refusal(m.key, role));
+    auto files = table.arguments[static_cast<size_t>(role.argument)].FilesIn(*m.value);
+    if (!files) return Fail(files.error());
+    for (const NamedFile& file : *files) {
+      if (Error refused = place(m.key, file.path, file.whole)) return Fail(refused);
     }
     members.push_back(m);
   }
   // The operation's own header row carries the end user where it has one; every call carries the -H header too.
-  if (!settings_.onBehalfOf.empty() && entry.cmd->LocalFlags().Lookup(kOnBehalfOfArgument) != nullptr) {
+  if (!settings_.onBehalfOf.empty() && table.Role(kOnBehalfOfArgument).is == ArgumentIs::kInput) {
     auto value = json::Document::Parse(JSONString(settings_.onBehalfOf));
     if (!value) return Fail(value.error());
     added = std::move(*value);
@@ -552,7 +472,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   // The files the arguments name, open from their check to their read.
   flagutil::OpenedFiles opened;
   std::optional<json::Document> added;
-  auto inputs = InputsOf(*entry, tool, arguments, opened, added);
+  auto inputs = InputsOf(*entry, arguments, opened, added);
   if (!inputs) {
     made.result = Refused(inputs.error());
     return made;

@@ -16,7 +16,10 @@
 #include "calls/operation_facts.h"
 #include "calls/walk.h"
 #include "calls/wait.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/body.h"
 #include "flagutil/derive.h"
+#include "flagutil/flags.h"
 #include "flagutil/register.h"
 #include "json/json.h"
 #include "mcp/resources.h"
@@ -778,23 +781,131 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
   return WithDescription(std::move(out), help);
 }
 
-// Whether a key is one a call never gives: a global flag, a credential the operation sends, help and the body's schema, where an answer's
-// bytes go, a flag that makes
-// a loop of the command (but a walk's where the command's pages can be walked, a wait's where it can wait), and the
+// An input's argument: its schema as the line builder takes the flag (the body whole, or a member's row), with what
+// its key names and where it goes, and whether it is required.
+Argument InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row, bool hasBody, bool bodyArgument,
+                       const Tool* tool, const cli::CommandDesc& desc, Facts& facts) {
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  const cmdline::Flag* f = &flag;
+  Takes takes = calls::LineBuilder::TakesOf(*f);
+  if (f->name == flagutil::kBodyFlagName && hasBody) {
+    takes = Takes::kBody;
+    row = nullptr;
+  } else if (row != nullptr) {
+    takes = calls::LineBuilder::TakesOf(*row);
+  }
+  Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false,
+                    takes == Takes::kFile || takes == Takes::kFileList};
+  // A tool call answers whole: the switch that asks for an event stream takes only false.
+  if (f->name == StreamArgument(desc)) {
+    std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();
+    if (!help.empty() && help.back() != '.') help += '.';
+    argument.schema = WithDescription(R"({"type":"boolean","const":false})",
+                                      (help.empty() ? "" : help + " ") + std::string(kStreamRefused));
+  }
+  // What a key names and which tools give one; where the flag has no help, where the argument goes.
+  if (row != nullptr && takes != Takes::kBody) {
+    const sdk::utils::ResolvedField* field =
+        op.RequestType != nullptr ? FieldAt(op.RequestType, row->FieldPath) : nullptr;
+    const std::string key = KeyText(tool, field, HasDescription(argument.schema));
+    argument.schema = WithMore(std::move(argument.schema), key);
+    if (!HasDescription(argument.schema)) {
+      argument.schema = WithDescription(std::move(argument.schema), PlaceText(desc, *row, field, facts.bodyField));
+    }
+  }
+  // A body given whole stands in for the rows of its members, so that only the others are always required.
+  if (row != nullptr && row->Required) {
+    if (bodyArgument && flagutil::isBodyFieldPath(row->FieldPath, facts.bodyField)) {
+      argument.schema = WithRequiredNote(std::move(argument.schema));
+    } else {
+      argument.required = true;
+    }
+  }
+  argument.body = takes == Takes::kBody;
+  return argument;
+}
+
+// What a flag of the command is to its tool: a walk's or a wait's argument where the command's pages can be walked
+// or its job waited for, else an input, unless a call never gives it: a global flag, a credential the operation
+// sends, help and the body's schema, where an answer's bytes go, a flag that makes a loop of the command, and the
 // flags of a union's variants and their fields (the union's own flag takes its JSON).
-bool NeverAnArgument(const cli::CommandDesc& desc, const cmdline::Command& cmd, const cmdline::Flag& flag,
-                     const flagutil::FlagMeta* row) {
-  if (desc.Paging != nullptr && IsWalkArgument(flag.name)) return false;
-  if (desc.Wait != nullptr && IsWaitArgument(flag.name)) return false;
+ArgumentIs FlagIs(const cli::CommandDesc& desc, const cmdline::Command& cmd, const cmdline::Flag& flag,
+                  const flagutil::FlagMeta* row) {
+  if (desc.Paging != nullptr && IsWalkArgument(flag.name)) return ArgumentIs::kWalk;
+  if (desc.Wait != nullptr && IsWaitArgument(flag.name)) return ArgumentIs::kWait;
   // Where an answer's bytes go is the server's to say (a file under --files-root, a CSV export's text), never a
   // call's: the command line's output-file and output-b64 are no arguments.
-  if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return true;
+  if (flag.name == output::kOutputFileFlag || flag.name == output::kOutputB64Flag) return ArgumentIs::kRefused;
   // A credential the operation sends is the server's, given at its start; a field the model marks secret (a body's
   // webhook secret) is data the call sets.
   const bool credential = calls::IsOwnCredentialFlag(*desc.Operation, flag.name) || (flag.credential && row == nullptr);
-  return cmd.FindFlag(flag.name).inherited || credential ||
-         flag.name == "help" || flag.name == flagutil::kSchemaFlagName || calls::IsLoopFlagName(flag.name) ||
-         flag.name.find('.') != std::string::npos;
+  const bool never = cmd.FindFlag(flag.name).inherited || credential || flag.name == "help" ||
+                     flag.name == flagutil::kSchemaFlagName || calls::IsLoopFlagName(flag.name) ||
+                     flag.name.find('.') != std::string::npos;
+  return never ? ArgumentIs::kRefused : ArgumentIs::kInput;
+}
+
+Error Refused(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+// Why a call never gives a name the tool does not take, as its refusal says it; empty for a name that means nothing
+// to the tool, an unknown argument.
+std::string WhyNever(const cli::CommandDesc& desc, const cmdline::Command& cmd, std::string_view tool,
+                     std::string_view name) {
+  const cmdline::Command::FlagLookup found = cmd.FindFlag(name);
+  if (found.flag != nullptr && found.flag->credential) {
+    if (calls::IsOwnCredentialFlag(*desc.Operation, name)) {
+      return Format("%q is a credential: the server takes it once, at start (--%s), and never from a call", name,
+                    name);
+    }
+    return Format("%q is a credential: the server reads it once, at start, and never from a call", name);
+  }
+  if (found.flag != nullptr && found.inherited) {
+    return Format("%q is a global flag: the server's command line sets it for every call", name);
+  }
+  if (name == "help" || name == flagutil::kSchemaFlagName) {
+    return Format("%q is not an argument: describe_operation gives a tool's whole definition", name);
+  }
+  if (IsWalkArgument(name)) return Format("%q is not an argument of %s: it has no pages to walk", name, tool);
+  if (IsWaitArgument(name)) return Format("%q is not an argument of %s: it has no job to wait for", name, tool);
+  if (calls::IsLoopFlagName(name)) return Format("%q is a loop flag: a tool call is one call", name);
+  return {};
+}
+
+// The roles of the table: each argument's, a walk's and a wait's names where the command walks or waits, and every
+// other name the command's flags, help, the schema flag and the loops give, with why a call never gives it.
+void AddRoles(InputSchema& schema, const cli::CommandDesc& desc, cmdline::Command& cmd, std::string_view tool) {
+  for (size_t i = 0; i < schema.arguments.size(); ++i) {
+    schema.roles[schema.arguments[i].name] = ArgumentRole{schema.arguments[i].is, static_cast<int>(i)};
+  }
+  std::vector<std::string_view> names{"help", flagutil::kSchemaFlagName, calls::kAllPagesFlag, calls::kMaxItemsFlag,
+                                      calls::kWaitFlag, calls::kWaitForFlag, calls::kWaitIntervalFlag,
+                                      calls::kWaitTimeoutFlag};
+  names.insert(names.end(), std::begin(calls::kBulkFlags), std::end(calls::kBulkFlags));
+  for (const cmdline::FlagSet* set : {&cmd.Flags(), &cmd.LocalFlags(), &cmd.InheritedFlags()}) {
+    for (const cmdline::Flag* f : set->Flags()) names.push_back(f->name);
+  }
+  for (std::string_view name : names) {
+    if (schema.roles.contains(name)) continue;
+    ArgumentRole role;
+    if (desc.Paging != nullptr && IsWalkArgument(name)) role.is = ArgumentIs::kWalk;
+    if (desc.Wait != nullptr && IsWaitArgument(name)) role.is = ArgumentIs::kWait;
+    if (role.is == ArgumentIs::kRefused) role.why = WhyNever(desc, cmd, tool, name);
+    if (role.is != ArgumentIs::kRefused || !role.why.empty()) schema.roles.emplace(name, std::move(role));
+  }
+  schema.roles[std::string(kOnBehalfOfArgument)].serverSets = true;
+}
+
+// The row of a flag name, union variants' field rows included.
+const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.FlagName == name) return &row;
+    if (row.Union == nullptr) continue;
+    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      if (!v.CanExpand) continue;
+      if (const flagutil::FlagMeta* found = RowOf(v.Fields, name)) return found;
+    }
+  }
+  return nullptr;
 }
 
 InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> words) {
@@ -823,47 +934,21 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
   for (const cmdline::Flag* f : cmd->LocalFlags().Flags()) {
     auto found = rows.find(f->name);
     const flagutil::FlagMeta* row = found != rows.end() ? found->second : nullptr;
-    if (NeverAnArgument(desc, *cmd, *f, row)) continue;
-    if (calls::IsLoopFlagName(f->name)) {
-      schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false});
+    const ArgumentIs is = FlagIs(desc, *cmd, *f, row);
+    if (is == ArgumentIs::kRefused) continue;
+    if (is != ArgumentIs::kInput) {
+      schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false, false, is});
       continue;
     }
-    Takes takes = calls::LineBuilder::TakesOf(*f);
-    if (f->name == flagutil::kBodyFlagName && hasBody) {
-      takes = Takes::kBody;
-      row = nullptr;
-    } else if (row != nullptr) {
-      takes = calls::LineBuilder::TakesOf(*row);
+    Argument argument = InputArgument(*f, row, hasBody, bodyArgument, tool, desc, facts);
+    if (const std::vector<std::string>* leads = f->Annotation(cmdline::kFlagFilesAnnotation)) {
+      argument.fileLeads = *leads;
     }
-    Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false,
-                      takes == Takes::kFile || takes == Takes::kFileList};
-    // A tool call answers whole: the switch that asks for an event stream takes only false.
-    if (f->name == StreamArgument(desc)) {
-      std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();
-      if (!help.empty() && help.back() != '.') help += '.';
-      argument.schema = WithDescription(R"({"type":"boolean","const":false})",
-                                        (help.empty() ? "" : help + " ") + std::string(kStreamRefused));
-    }
-    // What a key names and which tools give one; where the flag has no help, where the argument goes.
-    if (row != nullptr && takes != Takes::kBody) {
-      const sdk::utils::ResolvedField* field =
-          op.RequestType != nullptr ? FieldAt(op.RequestType, row->FieldPath) : nullptr;
-      const std::string key = KeyText(tool, field, HasDescription(argument.schema));
-      argument.schema = WithMore(std::move(argument.schema), key);
-      if (!HasDescription(argument.schema)) {
-        argument.schema = WithDescription(std::move(argument.schema), PlaceText(desc, *row, field, facts.bodyField));
-      }
-    }
-    // A body given whole stands in for the rows of its members, so that only the others are always required.
-    if (row != nullptr && row->Required) {
-      if (bodyArgument && flagutil::isBodyFieldPath(row->FieldPath, facts.bodyField)) {
-        argument.schema = WithRequiredNote(std::move(argument.schema));
-      } else {
-        argument.required = true;
-      }
-    }
+    const flagutil::FlagMeta* own = RowOf(derived->rows(), f->name);
+    argument.fileList = own != nullptr && own->Kind == flagutil::FlagKindFileArray;
     schema.arguments.push_back(std::move(argument));
   }
+  AddRoles(schema, desc, *cmd, tool != nullptr ? std::string_view(tool->name) : std::string_view());
   if (facts.usesDefs && facts.body != nullptr) {
     if (const json::Node* defs = facts.body->Find("$defs"); defs != nullptr && defs->type == json::Type::Object) {
       schema.defs = "{";
@@ -886,6 +971,62 @@ bool IsWalkArgument(std::string_view name) { return name == calls::kAllPagesFlag
 bool IsWaitArgument(std::string_view name) {
   return name == calls::kWaitFlag || name == calls::kWaitForFlag || name == calls::kWaitIntervalFlag ||
          name == calls::kWaitTimeoutFlag;
+}
+
+const ArgumentRole& InputSchema::Role(std::string_view name) const {
+  static const ArgumentRole kUnknown;
+  const auto it = roles.find(name);
+  return it != roles.end() ? it->second : kUnknown;
+}
+
+Error InputSchema::Refusal(std::string_view name, const ArgumentRole& role) const {
+  if (!role.why.empty()) return Refused(role.why);
+  std::string text = Format("unknown argument %q", name);
+  std::vector<std::string_view> names;
+  for (const Argument& a : arguments) names.push_back(a.name);
+  if (const std::string near = flagutil::closestMatch(name, names); !near.empty()) {
+    text += Format(" (did you mean %q?)", near);
+  }
+  return Refused(std::move(text));
+}
+
+Error ServerSetsRefusal(std::string_view name) {
+  return Refused(Format("%q is set by the server's --on-behalf-of for every call", name));
+}
+
+Result<std::vector<NamedFile>> Argument::FilesIn(const json::Node& value) const {
+  const bool text = value.type == json::Type::String;
+  if (body && text && value.str() == "@-") {
+    return Fail(Refused(
+        Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol", name)));
+  }
+  // The whole value a path (a file list's, each of its items), or a path after a lead ("@" of a body, "file:" of
+  // bytes; "@@" is a literal "@").
+  std::vector<NamedFile> files;
+  for (const std::string& lead : fileLeads) {
+    if (!lead.empty()) {
+      if (!text || !value.str().starts_with(lead) || value.str().size() == lead.size()) continue;
+      if (lead == "@" && value.str()[1] == '@') continue;
+      files.push_back(NamedFile{value.str().substr(lead.size()), lead == "@"});
+    } else if (!fileList) {
+      if (text) files.push_back(NamedFile{value.str()});
+    } else {
+      // Each item as the list's reader splits it (a path, then ";fileName=" and a name); an element of the wrong
+      // type is the builder's to refuse, in its words.
+      std::vector<std::string_view> texts;
+      if (text) texts.push_back(value.str());
+      if (value.type == json::Type::Array) {
+        for (const json::Node* item : value.items()) {
+          if (item->type != json::Type::String) break;
+          texts.push_back(item->str());
+        }
+      }
+      for (std::string_view one : texts) {
+        for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(one)) files.push_back(NamedFile{item.path});
+      }
+    }
+  }
+  return files;
 }
 
 const InputSchema& CommandInputSchema(const cli::CommandDesc& command, std::span<const std::string> words) {
