@@ -391,8 +391,7 @@ Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const 
     const ArgumentRole& role = table.Role(m.key);
     // A walk's and a wait's arguments are the loop's, read apart from the line.
     if (role.is == ArgumentIs::kWalk || role.is == ArgumentIs::kWait) continue;
-    if (role.serverSets && !settings_.onBehalfOf.empty()) return Fail(ServerSetsRefusal(m.key));
-    if (role.is == ArgumentIs::kRefused) return Fail(table.Refusal(m.key, role));
+    if (Error refused = table.Refusal(m.key, role, !settings_.onBehalfOf.empty())) return Fail(refused);
     auto files = table.arguments[static_cast<size_t>(role.argument)].FilesIn(*m.value);
     if (!files) return Fail(files.error());
     for (const NamedFile& file : *files) {
@@ -497,6 +496,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   auto call =
       std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
                                  Compact(arguments.raw()).value_or("{}"), std::move(*loop), std::move(progressToken));
+  if (asking) {
+    made.result = std::move(*asking);
+    made.ask = AskAbout(tool, entry->flags->rows(), arguments, Does(tool), Lacks(tool, settings_), redaction_);
+  }
   const sdk::utils::SecuritySource* ownSecurity = call->own_ ? &*call->own_ : nullptr;
   if (walks && driver_ != nullptr) {
     // A page size the call gives is the walk's, as one given on the command line is.
@@ -517,10 +520,6 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   call->calls_ = this;
   if (call->progress_) call->progress_->MaskWith(&redaction_);
-  if (asking) {
-    made.result = std::move(*asking);
-    made.ask = AskAbout(tool, entry->flags->rows(), arguments, Does(tool), Lacks(tool, settings_), redaction_);
-  }
   made.call = std::move(call);
   return made;
 }

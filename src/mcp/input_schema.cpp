@@ -979,19 +979,22 @@ const ArgumentRole& InputSchema::Role(std::string_view name) const {
   return it != roles.end() ? it->second : kUnknown;
 }
 
-Error InputSchema::Refusal(std::string_view name, const ArgumentRole& role) const {
-  if (!role.why.empty()) return Refused(role.why);
-  std::string text = Format("unknown argument %q", name);
-  std::vector<std::string_view> names;
-  for (const Argument& a : arguments) names.push_back(a.name);
-  if (const std::string near = flagutil::closestMatch(name, names); !near.empty()) {
-    text += Format(" (did you mean %q?)", near);
+Error InputSchema::Refusal(std::string_view name, const ArgumentRole& role, bool endUserSet) const {
+  const bool setByServer = role.serverSets && endUserSet;
+  if (role.is != ArgumentIs::kRefused && !setByServer) return {};
+  std::string near;
+  if (!setByServer && role.why.empty()) {
+    std::vector<std::string_view> names;
+    for (const Argument& a : arguments) names.push_back(a.name);
+    near = flagutil::closestMatch(name, names);
   }
-  return Refused(std::move(text));
-}
-
-Error ServerSetsRefusal(std::string_view name) {
-  return Refused(Format("%q is set by the server's --on-behalf-of for every call", name));
+  std::string text = role.why;
+  if (setByServer) {
+    text = Format("%q is set by the server's --on-behalf-of for every call", name);
+  } else if (text.empty()) {
+    text = near.empty() ? Format("unknown argument %q", name) : Format("unknown argument %q (did you mean %q?)", name, near);
+  }
+  return clierrors::WithCLIValidation(NewError(std::move(text)));
 }
 
 Result<std::vector<NamedFile>> Argument::FilesIn(const json::Node& value) const {

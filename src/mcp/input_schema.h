@@ -69,12 +69,10 @@ struct InputSchema {
 
   // The role of a name: one lookup; a name the table does not hold is refused as unknown.
   const ArgumentRole& Role(std::string_view name) const;
-  // The refusal of a name a call gave: the role's reason, or an unknown argument with the nearest the tool takes.
-  Error Refusal(std::string_view name, const ArgumentRole& role) const;
+  // The refusal of a name a call gave, none when the call may give it; endUserSet: the server sets the end user
+  // (--on-behalf-of) on every call. A refused name's reason, or an unknown argument with the nearest the tool takes.
+  Error Refusal(std::string_view name, const ArgumentRole& role, bool endUserSet) const;
 };
-
-// The refusal of an argument the server sets for every call.
-Error ServerSetsRefusal(std::string_view name);
 
 // A walk's arguments, on the tools whose command's pages can be walked (all-pages, max-items): a walk stops at
 // max-items items, this many unless the call says otherwise, and never takes more than the most.

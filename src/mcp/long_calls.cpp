@@ -107,8 +107,7 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
     } else if (key == calls::kWaitTimeoutFlag || key == calls::kWaitIntervalFlag) {
       std::optional<std::string_view> text;
       if (v.type == json::Type::String) text = v.str();
-      const bool timeout = key == calls::kWaitTimeoutFlag;
-      if (Error err = timeout ? reader.WaitTimeout(text, shown) : reader.WaitInterval(text, shown)) return Fail(err);
+      if (Error err = reader.WaitDuration(key, text, shown)) return Fail(err);
     }
   }
   if (Error err = reader.EndWalk(before)) return Fail(err);
