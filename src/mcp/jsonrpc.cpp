@@ -80,7 +80,13 @@ std::optional<std::string> Compact(std::string_view text) {
 
 Object& Object::String(std::string_view key, std::string_view text) {
   Key(key);
-  json::AppendString(out_, text, kPlain);
+  json::AppendString(out_, text, strings_);
+  return *this;
+}
+
+Object& Object::Bool(std::string_view key, bool value) {
+  Key(key);
+  out_ += value ? "true" : "false";
   return *this;
 }
 
@@ -114,7 +120,7 @@ std::string Object::Done() {
 
 void Object::Key(std::string_view key) {
   if (out_.size() > 1) out_ += ',';
-  json::AppendString(out_, key, kPlain);
+  json::AppendString(out_, key, strings_);
   out_ += ':';
 }
 

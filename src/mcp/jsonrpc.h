@@ -56,8 +56,12 @@ std::string JSONString(std::string_view text);
 // stand in the order readers of the protocol expect), keys and strings as the messages write them.
 class Object {
  public:
+  // strings: how keys and strings are escaped; by default <, > and & stand as they are.
+  explicit Object(json::WriteOptions strings = {.escapeHTML = false}) : strings_(strings) {}
+
   Object& String(std::string_view key, std::string_view text);
   Object& Int(std::string_view key, int64_t value);
+  Object& Bool(std::string_view key, bool value);
   // A member whose value is JSON text already, compact.
   Object& Raw(std::string_view key, std::string_view json);
   // An array of values that are JSON text already, compact.
@@ -67,6 +71,7 @@ class Object {
 
  private:
   void Key(std::string_view key);
+  json::WriteOptions strings_;
   std::string out_ = "{";
 };
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
