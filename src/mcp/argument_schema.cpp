@@ -585,7 +585,7 @@ std::string PlaceText(const cli::CommandDesc& desc, const flagutil::FlagMeta& ro
   }
   if (field != nullptr) {
     if (auto path = sdk::utils::parseParamTag("pathParam", *field, "simple", false)) {
-      return "The path's {" + path->ParamName + "}";
+      return Format("The path's {%s}", path->ParamName);
     }
     if (auto query = sdk::utils::parseParamTag("queryParam", *field, "form", true)) {
       return "The query parameter " + query->ParamName;
