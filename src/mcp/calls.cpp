@@ -188,6 +188,30 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
   });
 }
 
+// Why the server cannot make a call of a tool it does not offer: one that answers with binary data, or reads a file,
+// needs the files root (filesRoot: it was given one).
+Error Unoffered(const Tool& tool, bool filesRoot) {
+  if (Offerable(tool, filesRoot)) return {};
+  return Refusal(
+      AnswersBytes(tool)
+          ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
+                   tool.name)
+          : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name));
+}
+
+// Moves the lines written to said, each trimmed and none empty, to lines.
+void TakeLines(std::ostringstream& said, std::vector<std::string>& lines) {
+  const std::string text = said.str();
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    const std::string_view one = TrimSpace(rest.substr(0, end));
+    if (!one.empty()) lines.emplace_back(one);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  said.str({});
+}
+
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
 std::string FileURI(std::string_view path) { return "file://" + PercentEscape(path, "/-._~"); }
 
@@ -441,23 +465,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     asking = Refused(refused);
   }
   const cli::CommandDesc& desc = *tool.command;
-  if (Error refused = RefuseStream(desc, arguments)) {
-    made.result = Refused(refused);
-    return made;
-  }
-  if (!Offerable(tool, !settings_.filesRootReal.empty())) {
-    made.result = Refused(Refusal(
-        AnswersBytes(tool)
-            ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
-                     tool.name)
-            : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name)));
-    return made;
-  }
+  if (Error refused = RefuseStream(desc, arguments)) return Refusing(refused);
+  if (Error refused = Unoffered(tool, !settings_.filesRootReal.empty())) return Refusing(refused);
   Entry* entry = EntryOf(tool);
-  if (entry == nullptr) {
-    made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
-    return made;
-  }
+  if (entry == nullptr) return Refusing(NewError(Format("%s has no command in this build", tool.name)));
   const sdk::utils::OperationDesc& op = *desc.Operation;
   std::optional<sdk::utils::SecuritySource> own;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
@@ -472,22 +483,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   flagutil::OpenedFiles opened;
   std::optional<json::Document> added;
   auto inputs = InputsOf(*entry, arguments, opened, added);
-  if (!inputs) {
-    made.result = Refused(inputs.error());
-    return made;
-  }
+  if (!inputs) return Refusing(inputs.error());
   entry->warnings.str({});
   auto built = entry->builder->BuildMembers(*inputs, flagutil::BuildMode::kSend, &opened);
-  if (std::string said = entry->warnings.str(); !said.empty()) {
-    for (std::string_view rest = said; !rest.empty();) {
-      const size_t end = rest.find('\n');
-      const std::string_view one = TrimSpace(rest.substr(0, end));
-      if (!one.empty()) warnings.emplace_back(one);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    entry->warnings.str({});
-  }
+  TakeLines(entry->warnings, warnings);
   if (!built) {
     made.result = Refused(built.error());
     return made;
