@@ -683,7 +683,7 @@ std::string LoopArgumentSchema(const cmdline::Flag& flag) {
   return WithDescription(out.Done(), help);
 }
 
-Argument InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row, bool hasBody, bool bodyArgument,
+InputArgumentSchema InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row, bool hasBody, bool bodyArgument,
                        const Tool* tool, const cli::CommandDesc& desc, SchemaFacts& facts) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   const cmdline::Flag* f = &flag;
@@ -694,8 +694,8 @@ Argument InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row,
   } else if (row != nullptr) {
     takes = calls::LineBuilder::TakesOf(*row);
   }
-  Argument argument{f->name, ArgumentSchema(*f, row, takes, facts), false,
-                    takes == Takes::kFile || takes == Takes::kFileList};
+  InputArgumentSchema argument{ArgumentSchema(*f, row, takes, facts), false,
+                               takes == Takes::kFile || takes == Takes::kFileList};
   // A tool call answers whole: the switch that asks for an event stream takes only false.
   if (f->name == StreamArgument(desc)) {
     std::string help = row != nullptr ? ArgumentHelp(row->Description, false) : std::string();

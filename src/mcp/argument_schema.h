@@ -3,17 +3,25 @@
 // a wait's argument as the tool server takes its flag.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "cmdline/command.h"
 #include "json/json.h"
-#include "mcp/input_schema.h"
 #include "mcp/tools.h"
 #include "sdk/utils/descriptor.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
+
+// A walk's arguments, on the tools whose command's pages can be walked (all-pages, max-items): a walk stops at
+// max-items items, this many unless the call says otherwise, and never takes more than the most.
+inline constexpr int64_t kMaxItemsDefault = 1000;
+inline constexpr int64_t kMaxItemsMost = 10000;
+// A wait's arguments, on the tools whose command can wait for its job (wait, wait-for, wait-interval,
+// wait-timeout): a wait ends within this unless the call says otherwise, under the 60 s a client waits for an answer.
+inline constexpr std::string_view kWaitTimeoutDefault = "50s";
 
 // Keys and strings of a schema as the stored schemas hold them: <, > and & escaped.
 inline constexpr json::WriteOptions kSchemaStrings{};
@@ -27,11 +35,20 @@ struct SchemaFacts {
   bool usesDefs = false;
 };
 
+// What an input's schema says of it: the schema, compact JSON; whether it is required; whether its value is a path
+// the call reads, or a list of them; whether it is the whole request body.
+struct InputArgumentSchema {
+  std::string schema;
+  bool required = false;
+  bool file = false;
+  bool body = false;
+};
+
 // An input's argument: its schema as the line builder takes the flag (the body whole, or a member's row), with what
 // its key names and where it goes, and whether it is required. hasBody: the operation takes its body as a flag;
 // bodyArgument: the command has that flag, which then stands in for its members' rows. tool: the command's tool,
 // for what a key names.
-Argument InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row, bool hasBody, bool bodyArgument,
+InputArgumentSchema InputArgument(const cmdline::Flag& flag, const flagutil::FlagMeta* row, bool hasBody, bool bodyArgument,
                        const Tool* tool, const cli::CommandDesc& desc, SchemaFacts& facts);
 
 // The schema of a walk's or a wait's argument, as the tool server takes it: the command line's flag, with the

@@ -174,7 +174,9 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
       schema.arguments.push_back(Argument{f->name, LoopArgumentSchema(*f), false, false, is});
       continue;
     }
-    Argument argument = InputArgument(*f, row, hasBody, bodyArgument, tool, desc, facts);
+    InputArgumentSchema written = InputArgument(*f, row, hasBody, bodyArgument, tool, desc, facts);
+    Argument argument{f->name, std::move(written.schema), written.required, written.file};
+    argument.body = written.body;
     if (const std::vector<std::string>* leads = f->Annotation(cmdline::kFlagFilesAnnotation)) {
       argument.fileLeads = *leads;
     }

@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "json/json.h"
+#include "mcp/argument_schema.h"
 #include "tables/rows.h"
 
 namespace vorn::mcp {
@@ -73,14 +74,6 @@ struct InputSchema {
   // (--on-behalf-of) on every call. A refused name's reason, or an unknown argument with the nearest the tool takes.
   Error Refusal(std::string_view name, const ArgumentRole& role, bool endUserSet) const;
 };
-
-// A walk's arguments, on the tools whose command's pages can be walked (all-pages, max-items): a walk stops at
-// max-items items, this many unless the call says otherwise, and never takes more than the most.
-inline constexpr int64_t kMaxItemsDefault = 1000;
-inline constexpr int64_t kMaxItemsMost = 10000;
-// A wait's arguments, on the tools whose command can wait for its job (wait, wait-for, wait-interval,
-// wait-timeout): a wait ends within this unless the call says otherwise, under the 60 s a client waits for an answer.
-inline constexpr std::string_view kWaitTimeoutDefault = "50s";
 
 // Whether a name is a walk's argument, or a wait's: the loop flags a tool call takes where its command can walk or
 // wait (a bulk run's flags never are arguments).

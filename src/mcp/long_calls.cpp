@@ -68,9 +68,8 @@ std::string Left(http::Clock::time_point now, http::Clock::time_point until) {
 }  // namespace
 
 bool TakesLoopArgument(const Tool& tool, std::string_view key) {
-  const cli::CommandDesc& desc = *tool.command;
-  if (desc.Paging != nullptr && IsWalkArgument(key)) return true;
-  return desc.Wait != nullptr && IsWaitArgument(key);
+  const ArgumentIs is = CommandInputSchema(*tool.command, tool.words).Role(key).is;
+  return is == ArgumentIs::kWalk || is == ArgumentIs::kWait;
 }
 
 Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress) {
