@@ -81,35 +81,50 @@ ArgumentIs FlagIs(const cli::CommandDesc& desc, const cmdline::Command& cmd, con
 
 Error Refused(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
-// Why a call never gives a name the tool does not take, as its refusal says it; empty for a name that means nothing
-// to the tool, an unknown argument.
-std::string WhyNever(const cli::CommandDesc& desc, const cmdline::Command& cmd, std::string_view tool,
-                     std::string_view name) {
+// Why a call never gives a name the tool does not take.
+RefusedAs WhyNever(const cli::CommandDesc& desc, const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Command::FlagLookup found = cmd.FindFlag(name);
   if (found.flag != nullptr && found.flag->credential) {
-    if (calls::IsOwnCredentialFlag(*desc.Operation, name)) {
+    return calls::IsOwnCredentialFlag(*desc.Operation, name) ? RefusedAs::kOwnCredential : RefusedAs::kCredential;
+  }
+  if (found.flag != nullptr && found.inherited) return RefusedAs::kGlobalFlag;
+  if (name == "help" || name == flagutil::kSchemaFlagName) return RefusedAs::kDescription;
+  if (IsWalkArgument(name)) return RefusedAs::kNoPages;
+  if (IsWaitArgument(name)) return RefusedAs::kNoJob;
+  if (calls::IsLoopFlagName(name)) return RefusedAs::kLoopFlag;
+  return RefusedAs::kUnknown;
+}
+
+// A refusal of a name, as the reason says it; tool: the tool's name; near: the nearest argument of an unknown one.
+std::string RefusalText(RefusedAs why, std::string_view name, std::string_view tool, std::string_view near) {
+  switch (why) {
+    case RefusedAs::kOwnCredential:
       return Format("%q is a credential: the server takes it once, at start (--%s), and never from a call", name,
                     name);
-    }
-    return Format("%q is a credential: the server reads it once, at start, and never from a call", name);
+    case RefusedAs::kCredential:
+      return Format("%q is a credential: the server reads it once, at start, and never from a call", name);
+    case RefusedAs::kGlobalFlag:
+      return Format("%q is a global flag: the server's command line sets it for every call", name);
+    case RefusedAs::kDescription:
+      return Format("%q is not an argument: describe_operation gives a tool's whole definition", name);
+    case RefusedAs::kNoPages:
+      return Format("%q is not an argument of %s: it has no pages to walk", name, tool);
+    case RefusedAs::kNoJob:
+      return Format("%q is not an argument of %s: it has no job to wait for", name, tool);
+    case RefusedAs::kLoopFlag:
+      return Format("%q is a loop flag: a tool call is one call", name);
+    case RefusedAs::kUnknown:
+      break;
   }
-  if (found.flag != nullptr && found.inherited) {
-    return Format("%q is a global flag: the server's command line sets it for every call", name);
-  }
-  if (name == "help" || name == flagutil::kSchemaFlagName) {
-    return Format("%q is not an argument: describe_operation gives a tool's whole definition", name);
-  }
-  if (IsWalkArgument(name)) return Format("%q is not an argument of %s: it has no pages to walk", name, tool);
-  if (IsWaitArgument(name)) return Format("%q is not an argument of %s: it has no job to wait for", name, tool);
-  if (calls::IsLoopFlagName(name)) return Format("%q is a loop flag: a tool call is one call", name);
-  return {};
+  return near.empty() ? Format("unknown argument %q", name) : Format("unknown argument %q (did you mean %q?)", name, near);
 }
 
 // The roles of the table: each argument's, a walk's and a wait's names where the command walks or waits, and every
 // other name the command's flags, help, the schema flag and the loops give, with why a call never gives it.
-void AddRoles(InputSchema& schema, const cli::CommandDesc& desc, cmdline::Command& cmd, std::string_view tool) {
+void AddRoles(InputSchema& schema, const cli::CommandDesc& desc, cmdline::Command& cmd) {
   for (size_t i = 0; i < schema.arguments.size(); ++i) {
-    schema.roles[schema.arguments[i].name] = ArgumentRole{schema.arguments[i].is, static_cast<int>(i)};
+    schema.roles[schema.arguments[i].name] =
+        ArgumentRole{.is = schema.arguments[i].is, .argument = static_cast<int>(i)};
   }
   std::vector<std::string_view> names{"help", flagutil::kSchemaFlagName, calls::kAllPagesFlag, calls::kMaxItemsFlag,
                                       calls::kWaitFlag, calls::kWaitForFlag, calls::kWaitIntervalFlag,
@@ -119,12 +134,12 @@ void AddRoles(InputSchema& schema, const cli::CommandDesc& desc, cmdline::Comman
     for (const cmdline::Flag* f : set->Flags()) names.push_back(f->name);
   }
   for (std::string_view name : names) {
-    if (schema.roles.contains(name)) continue;
+    if (schema.roles.find(name) != schema.roles.end()) continue;
     ArgumentRole role;
     if (desc.Paging != nullptr && IsWalkArgument(name)) role.is = ArgumentIs::kWalk;
     if (desc.Wait != nullptr && IsWaitArgument(name)) role.is = ArgumentIs::kWait;
-    if (role.is == ArgumentIs::kRefused) role.why = WhyNever(desc, cmd, tool, name);
-    if (role.is != ArgumentIs::kRefused || !role.why.empty()) schema.roles.emplace(name, std::move(role));
+    if (role.is == ArgumentIs::kRefused) role.why = WhyNever(desc, cmd, name);
+    if (role.is != ArgumentIs::kRefused || role.why != RefusedAs::kUnknown) schema.roles.emplace(std::string(name), role);
   }
   schema.roles[std::string(kOnBehalfOfArgument)].serverSets = true;
 }
@@ -184,7 +199,8 @@ InputSchema Make(const cli::CommandDesc& desc, std::span<const std::string> word
     argument.fileList = own != nullptr && own->Kind == flagutil::FlagKindFileArray;
     schema.arguments.push_back(std::move(argument));
   }
-  AddRoles(schema, desc, *cmd, tool != nullptr ? std::string_view(tool->name) : std::string_view());
+  if (tool != nullptr) schema.tool = tool->name;
+  AddRoles(schema, desc, *cmd);
   if (facts.usesDefs && facts.body != nullptr) schema.defs = DefinitionsOf(*facts.body);
   return schema;
 }
@@ -210,18 +226,14 @@ Error InputSchema::Refusal(std::string_view name, const ArgumentRole& role, bool
   const bool setByServer = role.serverSets && endUserSet;
   if (role.is != ArgumentIs::kRefused && !setByServer) return {};
   std::string near;
-  if (!setByServer && role.why.empty()) {
+  if (!setByServer && role.why == RefusedAs::kUnknown) {
     std::vector<std::string_view> names;
     for (const Argument& a : arguments) names.push_back(a.name);
     near = flagutil::closestMatch(name, names);
   }
-  std::string text = role.why;
-  if (setByServer) {
-    text = Format("%q is set by the server's --on-behalf-of for every call", name);
-  } else if (text.empty()) {
-    text = near.empty() ? Format("unknown argument %q", name) : Format("unknown argument %q (did you mean %q?)", name, near);
-  }
-  return clierrors::WithCLIValidation(NewError(std::move(text)));
+  return clierrors::WithCLIValidation(NewError(
+      setByServer ? Format("%q is set by the server's --on-behalf-of for every call", name)
+                  : RefusalText(role.why, name, tool, near)));
 }
 
 Result<std::vector<NamedFile>> Argument::FilesIn(const json::Node& value) const {

@@ -53,12 +53,26 @@ struct Argument {
   Result<std::vector<NamedFile>> FilesIn(const json::Node& value) const;
 };
 
+// Why a call never gives a name: it means nothing to the tool; it is a credential the operation sends, or another,
+// the server's to give at start; a global flag; help or the schema flag, which describe_operation stands for; a walk's
+// or a wait's, of a tool whose command has no pages or no job; a flag that makes a loop.
+enum class RefusedAs : uint8_t {
+  kUnknown,
+  kOwnCredential,
+  kCredential,
+  kGlobalFlag,
+  kDescription,
+  kNoPages,
+  kNoJob,
+  kLoopFlag,
+};
+
 // What the table says of one name.
 struct ArgumentRole {
   ArgumentIs is = ArgumentIs::kRefused;
-  int argument = -1;        // its row of the arguments, when the tool takes it
-  bool serverSets = false;  // the server sets it on every call when started with --on-behalf-of
-  std::string why;          // a refused name's refusal; empty: no name of the tool at all
+  RefusedAs why = RefusedAs::kUnknown;  // a refused name's reason
+  bool serverSets = false;              // the server sets it on every call when started with --on-behalf-of
+  int argument = -1;                    // its row of the arguments, when the tool takes it
 };
 
 // A tool's arguments in the order the command's flags are listed, the definitions the schemas name ("$defs", a
@@ -67,6 +81,7 @@ struct InputSchema {
   std::vector<Argument> arguments;
   std::string defs;
   std::map<std::string, ArgumentRole, std::less<>> roles;
+  std::string tool;  // the tool's name, as refusals give it
 
   // The role of a name: one lookup; a name the table does not hold is refused as unknown.
   const ArgumentRole& Role(std::string_view name) const;
