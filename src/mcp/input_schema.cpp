@@ -95,9 +95,18 @@ RefusedAs WhyNever(const cli::CommandDesc& desc, const cmdline::Command& cmd, st
   return RefusedAs::kUnknown;
 }
 
-// A refusal of a name, as the reason says it; tool: the tool's name; near: the nearest argument of an unknown one.
-std::string RefusalText(RefusedAs why, std::string_view name, std::string_view tool, std::string_view near) {
+// A refusal of a name, as the reason says it; an unknown one with the nearest argument of the table's.
+std::string RefusalText(const InputSchema& table, RefusedAs why, std::string_view name) {
+  if (why == RefusedAs::kUnknown) {
+    std::vector<std::string_view> names;
+    for (const Argument& a : table.arguments) names.push_back(a.name);
+    const std::string near = flagutil::closestMatch(name, names);
+    return near.empty() ? Format("unknown argument %q", name)
+                        : Format("unknown argument %q (did you mean %q?)", name, near);
+  }
   switch (why) {
+    case RefusedAs::kServerSets:
+      return Format("%q is set by the server's --on-behalf-of for every call", name);
     case RefusedAs::kOwnCredential:
       return Format("%q is a credential: the server takes it once, at start (--%s), and never from a call", name,
                     name);
@@ -108,15 +117,14 @@ std::string RefusalText(RefusedAs why, std::string_view name, std::string_view t
     case RefusedAs::kDescription:
       return Format("%q is not an argument: describe_operation gives a tool's whole definition", name);
     case RefusedAs::kNoPages:
-      return Format("%q is not an argument of %s: it has no pages to walk", name, tool);
+      return Format("%q is not an argument of %s: it has no pages to walk", name, table.tool);
     case RefusedAs::kNoJob:
-      return Format("%q is not an argument of %s: it has no job to wait for", name, tool);
+      return Format("%q is not an argument of %s: it has no job to wait for", name, table.tool);
     case RefusedAs::kLoopFlag:
-      return Format("%q is a loop flag: a tool call is one call", name);
     case RefusedAs::kUnknown:
       break;
   }
-  return near.empty() ? Format("unknown argument %q", name) : Format("unknown argument %q (did you mean %q?)", name, near);
+  return Format("%q is a loop flag: a tool call is one call", name);
 }
 
 // The roles of the table: each argument's, a walk's and a wait's names where the command walks or waits, and every
@@ -223,17 +231,10 @@ const ArgumentRole& InputSchema::Role(std::string_view name) const {
 }
 
 Error InputSchema::Refusal(std::string_view name, const ArgumentRole& role, bool endUserSet) const {
-  const bool setByServer = role.serverSets && endUserSet;
-  if (role.is != ArgumentIs::kRefused && !setByServer) return {};
-  std::string near;
-  if (!setByServer && role.why == RefusedAs::kUnknown) {
-    std::vector<std::string_view> names;
-    for (const Argument& a : arguments) names.push_back(a.name);
-    near = flagutil::closestMatch(name, names);
-  }
-  return clierrors::WithCLIValidation(NewError(
-      setByServer ? Format("%q is set by the server's --on-behalf-of for every call", name)
-                  : RefusalText(role.why, name, tool, near)));
+  const RefusedAs why = role.serverSets && endUserSet ? RefusedAs::kServerSets : role.why;
+  if (role.is != ArgumentIs::kRefused && why != RefusedAs::kServerSets) return {};
+  std::string text = RefusalText(*this, why, name);
+  return clierrors::WithCLIValidation(NewError(std::move(text)));
 }
 
 Result<std::vector<NamedFile>> Argument::FilesIn(const json::Node& value) const {

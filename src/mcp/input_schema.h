@@ -55,9 +55,11 @@ struct Argument {
 
 // Why a call never gives a name: it means nothing to the tool; it is a credential the operation sends, or another,
 // the server's to give at start; a global flag; help or the schema flag, which describe_operation stands for; a walk's
-// or a wait's, of a tool whose command has no pages or no job; a flag that makes a loop.
+// or a wait's, of a tool whose command has no pages or no job; a flag that makes a loop; the end user, which the
+// server's --on-behalf-of sets.
 enum class RefusedAs : uint8_t {
   kUnknown,
+  kServerSets,
   kOwnCredential,
   kCredential,
   kGlobalFlag,
