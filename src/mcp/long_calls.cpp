@@ -21,7 +21,6 @@ namespace vorn::mcp {
 namespace {
 
 constexpr std::string_view kBeforeArgument = "before";
-constexpr std::string_view kEndUserArgument = "x-on-behalf-of";
 // What a wait's line puts between its parts.
 constexpr std::string_view kDot = " \xC2\xB7 ";
 
@@ -179,7 +178,7 @@ std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const Lo
   }
   for (const json::Member& m : arguments.members()) {
     const bool repeated = m.key == calls::kWaitTimeoutFlag || m.key == calls::kWaitIntervalFlag ||
-                          (m.key == kEndUserArgument && TakesArgument(*get, m.key));
+                          (m.key == kOnBehalfOfArgument && TakesArgument(*get, m.key));
     if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
   }
   static const json::Document kEmpty = *json::Document::Parse("{}");
