@@ -94,19 +94,17 @@ Result<std::chrono::nanoseconds> LoopInputReader::PositiveDuration(std::string_v
   return std::chrono::nanoseconds(nanos);
 }
 
-Error LoopInputReader::WaitTimeout(std::optional<std::string_view> text, std::string_view shown) {
-  auto d = PositiveDuration(kWaitTimeoutFlag, text, shown);
+Error LoopInputReader::WaitDuration(std::string_view input, std::optional<std::string_view> text,
+                                    std::string_view shown) {
+  auto d = PositiveDuration(input, text, shown);
   if (!d) return d.error();
-  Waits(kWaitTimeoutFlag);
-  wait_.deadline = *d;
-  return {};
-}
-
-Error LoopInputReader::WaitInterval(std::optional<std::string_view> text, std::string_view shown) {
-  auto d = PositiveDuration(kWaitIntervalFlag, text, shown);
-  if (!d) return d.error();
-  wait_.intervalGiven = true;
-  wait_.interval = *d;
+  if (input == kWaitTimeoutFlag) {
+    Waits(kWaitTimeoutFlag);
+    wait_.deadline = *d;
+  } else {
+    wait_.intervalGiven = true;
+    wait_.interval = *d;
+  }
   return {};
 }
 

@@ -91,8 +91,14 @@ class LoopInputReader {
   void WaitFor(std::string_view states);
   // Every state wait-for named so far is one of the row's.
   Error Goal() const;
-  Error WaitTimeout(std::optional<std::string_view> text, std::string_view shown);
-  Error WaitInterval(std::optional<std::string_view> text, std::string_view shown);
+  Error WaitTimeout(std::optional<std::string_view> text, std::string_view shown) {
+    return WaitDuration(kWaitTimeoutFlag, text, shown);
+  }
+  Error WaitInterval(std::optional<std::string_view> text, std::string_view shown) {
+    return WaitDuration(kWaitIntervalFlag, text, shown);
+  }
+  // Either of a wait's durations, named by its input (wait-timeout, wait-interval).
+  Error WaitDuration(std::string_view input, std::optional<std::string_view> text, std::string_view shown);
 
   // The walk asked for, refused with before (the walk goes forward only).
   Error EndWalk(bool before);

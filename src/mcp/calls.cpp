@@ -189,6 +189,30 @@ Result<sdk::utils::SecuritySource> OwnCredentials(const Tool& tool, const CallSe
   });
 }
 
+// Why the server cannot make a call of a tool it does not offer: one that answers with binary data, or reads a file,
+// needs the files root (filesRoot: it was given one).
+Error Unoffered(const Tool& tool, bool filesRoot) {
+  if (Offerable(tool, filesRoot)) return {};
+  return Refusal(
+      AnswersBytes(tool)
+          ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
+                   tool.name)
+          : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name));
+}
+
+// Moves the lines written to said, each trimmed and none empty, to lines.
+void TakeLines(std::ostringstream& said, std::vector<std::string>& lines) {
+  const std::string text = said.str();
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    const std::string_view one = TrimSpace(rest.substr(0, end));
+    if (!one.empty()) lines.emplace_back(one);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  said.str({});
+}
+
 // A path as a URI's path: every byte but the unreserved ones and "/" escaped.
 std::string FileURI(std::string_view path) { return "file://" + PercentEscape(path, "/-._~"); }
 
@@ -199,19 +223,6 @@ uint64_t DeclaredLength(const std::shared_ptr<http::Response>& res) {
   uint64_t n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
-}
-
-// The row of a flag name, union variants' field rows included.
-const flagutil::FlagMeta* RowOf(std::span<const flagutil::FlagMeta> rows, std::string_view name) {
-  for (const flagutil::FlagMeta& row : rows) {
-    if (row.FlagName == name) return &row;
-    if (row.Union == nullptr) continue;
-    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
-      if (!v.CanExpand) continue;
-      if (const flagutil::FlagMeta* found = RowOf(v.Fields, name)) return found;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -274,7 +285,7 @@ ToolCalls::Entry* ToolCalls::EntryOf(const Tool& tool) {
   cmd->SetErr(&entry->warnings);
   // A secret field of a body is data the call sets, as the rest of the body is.
   entry->builder = std::make_unique<calls::LineBuilder>(*cmd, *tool.command, entry->flags->rows(), true);
-  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) entry->arguments.push_back(a.name);
+  entry->table = &CommandInputSchema(*tool.command, tool.words);
   Entry* out = entry.get();
   entries_.emplace(tool.name, std::move(entry));
   return out;
@@ -336,12 +347,9 @@ std::string ToolCalls::Refused(const Error& err) const {
   return FailureOf(*object);
 }
 
-Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const json::Node& arguments,
                                                      flagutil::OpenedFiles& opened,
                                                      std::optional<json::Document>& added) const {
-  const cmdline::Command& cmd = *entry.cmd;
-  const std::span<const flagutil::FlagMeta> rows = entry.flags->rows();
-  const bool bodyFlag = calls::HasBodyFlag(*tool.command->Operation);
   // A file the call will read, opened now, once, beneath --files-root (where a relative path starts; an absolute one
   // names a place under it), through no symbolic link and no "..": a regular file (a FIFO, a terminal or the
   // server's own input would take what is not the call's), whose descriptor the build reads, so that the file read is
@@ -391,87 +399,22 @@ Result<std::vector<json::Member>> ToolCalls::InputsOf(const Entry& entry, const 
     opened.Add(std::string(path), fd);
     return {};
   };
+  const InputSchema& table = *entry.table;
   std::vector<json::Member> members;
   for (const json::Member& m : arguments.members()) {
-    const std::string_view key = m.key;
+    const ArgumentRole& role = table.Role(m.key);
     // A walk's and a wait's arguments are the loop's, read apart from the line.
-    if (TakesLoopArgument(tool, key)) continue;
-    if (!settings_.onBehalfOf.empty() && key == kOnBehalfOfArgument) {
-      return Fail(Refusal(Format("%q is set by the server's --on-behalf-of for every call", key)));
-    }
-    if (!TakesArgument(tool, key)) {
-      const cmdline::Command::FlagLookup found = cmd.FindFlag(key);
-      if (found.flag != nullptr && found.flag->credential) {
-        if (calls::IsOwnCredentialFlag(*tool.command->Operation, key)) {
-          return Fail(Refusal(Format(
-              "%q is a credential: the server takes it once, at start (--%s), and never from a call", key, key)));
-        }
-        return Fail(
-            Refusal(Format("%q is a credential: the server reads it once, at start, and never from a call", key)));
-      }
-      if (found.flag != nullptr && found.inherited) {
-        return Fail(Refusal(Format("%q is a global flag: the server's command line sets it for every call", key)));
-      }
-      if (key == "help" || key == flagutil::kSchemaFlagName) {
-        return Fail(Refusal(Format("%q is not an argument: describe_operation gives a tool's whole definition", key)));
-      }
-      if (IsWalkArgument(key)) {
-        return Fail(Refusal(Format("%q is not an argument of %s: it has no pages to walk", key, tool.name)));
-      }
-      if (IsWaitArgument(key)) {
-        return Fail(Refusal(Format("%q is not an argument of %s: it has no job to wait for", key, tool.name)));
-      }
-      if (calls::IsLoopFlagName(key)) {
-        return Fail(Refusal(Format("%q is a loop flag: a tool call is one call", key)));
-      }
-      std::string text = Format("unknown argument %q", key);
-      if (const std::string near = flagutil::closestMatch(key, entry.arguments); !near.empty()) {
-        text += Format(" (did you mean %q?)", near);
-      }
-      return Fail(Refusal(std::move(text)));
-    }
-    const flagutil::FlagMeta* row = RowOf(rows, key);
-    const json::Node& v = *m.value;
-    if (bodyFlag && key == flagutil::kBodyFlagName && v.type == json::Type::String && v.str() == "@-") {
-      return Fail(Refusal(
-          Format("%q cannot read standard input (\"@-\"): the server's standard input carries the protocol", key)));
-    }
-    // The files a value names, as the flag's declaration says: the whole value a path (a file list's, each of its
-    // items), or a path after a lead ("@" of a body, "file:" of bytes; "@@" is a literal "@").
-    static const std::vector<std::string> kNoFiles;
-    const cmdline::Command::FlagLookup own = cmd.FindFlag(key);
-    const cmdline::Flag* flag = own.inherited ? nullptr : own.flag;
-    const std::vector<std::string>* leads = flag != nullptr ? flag->Annotation(cmdline::kFlagFilesAnnotation) : nullptr;
-    for (const std::string& lead : leads != nullptr ? *leads : kNoFiles) {
-      if (!lead.empty()) {
-        if (v.type != json::Type::String || !v.str().starts_with(lead) || v.str().size() == lead.size()) continue;
-        if (lead == "@" && v.str()[1] == '@') continue;
-        if (Error refused = place(key, v.str().substr(lead.size()), lead == "@")) return Fail(refused);
-      } else if (row == nullptr || row->Kind != flagutil::FlagKindFileArray) {
-        if (v.type != json::Type::String) continue;
-        if (Error refused = place(key, v.str(), false)) return Fail(refused);
-      } else {
-        // Each item as the list's reader splits it (a path, then ";fileName=" and a name); an element of the wrong
-        // type is the builder's to refuse, in its words.
-        std::vector<std::string_view> texts;
-        if (v.type == json::Type::String) texts.push_back(v.str());
-        if (v.type == json::Type::Array) {
-          for (const json::Node* item : v.items()) {
-            if (item->type != json::Type::String) break;
-            texts.push_back(item->str());
-          }
-        }
-        for (std::string_view text : texts) {
-          for (const flagutil::FileArrayItem& item : flagutil::SplitFileArray(text)) {
-            if (Error refused = place(key, item.path, false)) return Fail(refused);
-          }
-        }
-      }
+    if (role.is == ArgumentIs::kWalk || role.is == ArgumentIs::kWait) continue;
+    if (Error refused = table.Refusal(m.key, role, !settings_.onBehalfOf.empty())) return Fail(refused);
+    auto files = table.arguments[static_cast<size_t>(role.argument)].FilesIn(*m.value);
+    if (!files) return Fail(files.error());
+    for (const NamedFile& file : *files) {
+      if (Error refused = place(m.key, file.path, file.whole)) return Fail(refused);
     }
     members.push_back(m);
   }
   // The operation's own header row carries the end user where it has one; every call carries the -H header too.
-  if (!settings_.onBehalfOf.empty() && entry.cmd->LocalFlags().Lookup(kOnBehalfOfArgument) != nullptr) {
+  if (!settings_.onBehalfOf.empty() && table.Role(kOnBehalfOfArgument).is == ArgumentIs::kInput) {
     auto value = json::Document::Parse(JSONString(settings_.onBehalfOf));
     if (!value) return Fail(value.error());
     added = std::move(*value);
@@ -512,23 +455,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     asking = Refused(refused);
   }
   const cli::CommandDesc& desc = *tool.command;
-  if (Error refused = RefuseStream(desc, arguments)) {
-    made.result = Refused(refused);
-    return made;
-  }
-  if (!Offerable(tool, !settings_.filesRootReal.empty())) {
-    made.result = Refused(Refusal(
-        AnswersBytes(tool)
-            ? Format("%s answers with binary data, which the server writes only under --files-root: nothing was sent",
-                     tool.name)
-            : Format("%s reads a file, and file arguments need --files-root DIR: nothing was sent", tool.name)));
-    return made;
-  }
+  if (Error refused = RefuseStream(desc, arguments)) return Refusing(refused);
+  if (Error refused = Unoffered(tool, !settings_.filesRootReal.empty())) return Refusing(refused);
   Entry* entry = EntryOf(tool);
-  if (entry == nullptr) {
-    made.result = Refused(NewError(Format("%s has no command in this build", tool.name)));
-    return made;
-  }
+  if (entry == nullptr) return Refusing(NewError(Format("%s has no command in this build", tool.name)));
   const sdk::utils::OperationDesc& op = *desc.Operation;
   std::optional<sdk::utils::SecuritySource> own;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
@@ -542,23 +472,11 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   // The files the arguments name, open from their check to their read.
   flagutil::OpenedFiles opened;
   std::optional<json::Document> added;
-  auto inputs = InputsOf(*entry, tool, arguments, opened, added);
-  if (!inputs) {
-    made.result = Refused(inputs.error());
-    return made;
-  }
+  auto inputs = InputsOf(*entry, arguments, opened, added);
+  if (!inputs) return Refusing(inputs.error());
   entry->warnings.str({});
   auto built = entry->builder->BuildMembers(*inputs, flagutil::BuildMode::kSend, &opened);
-  if (std::string said = entry->warnings.str(); !said.empty()) {
-    for (std::string_view rest = said; !rest.empty();) {
-      const size_t end = rest.find('\n');
-      const std::string_view one = TrimSpace(rest.substr(0, end));
-      if (!one.empty()) warnings.emplace_back(one);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    entry->warnings.str({});
-  }
+  TakeLines(entry->warnings, warnings);
   if (!built) {
     made.result = Refused(built.error());
     return made;
@@ -567,6 +485,10 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   auto call = std::make_unique<ToolCall>(std::move(id), tool, std::move(built->request), std::move(own),
                                          Compact(arguments.raw()).value_or(std::string(json::kEmptyObject)),
                                          std::move(*loop), std::move(progressToken));
+  if (asking) {
+    made.result = std::move(*asking);
+    made.ask = AskAbout(tool, entry->flags->rows(), arguments, Does(tool), Lacks(tool, settings_), redaction_);
+  }
   const sdk::utils::SecuritySource* ownSecurity = call->own_ ? &*call->own_ : nullptr;
   if (walks && driver_ != nullptr) {
     // A page size the call gives is the walk's, as one given on the command line is.
@@ -587,10 +509,6 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   }
   call->calls_ = this;
   if (call->progress_) call->progress_->MaskWith(&redaction_);
-  if (asking) {
-    made.result = std::move(*asking);
-    made.ask = AskAbout(tool, entry->flags->rows(), arguments, Does(tool), Lacks(tool, settings_), redaction_);
-  }
   made.call = std::move(call);
   return made;
 }

@@ -38,9 +38,6 @@ namespace vorn::mcp {
 // 60 s.
 inline constexpr std::chrono::seconds kCallCutAfter{55};
 
-// The argument --on-behalf-of takes away from the tools that have it.
-inline constexpr std::string_view kOnBehalfOfArgument = "x-on-behalf-of";
-
 // What the server's calls share, decided once at start.
 struct CallSettings {
   bool allowWrites = false;
@@ -240,7 +237,7 @@ class ToolCalls {
     std::shared_ptr<const flagutil::DerivedTable> flags;
     std::ostringstream warnings;
     std::unique_ptr<calls::LineBuilder> builder;
-    std::vector<std::string_view> arguments;  // the names the tool takes, for a suggestion
+    const InputSchema* table = nullptr;  // the table of its arguments
   };
   Entry* EntryOf(const Tool& tool);
   output::Target TargetOf(const Entry& entry, std::ostream& out, std::ostream& err) const;
@@ -286,7 +283,7 @@ class ToolCalls {
   Result<std::string> WriteUnderRoot(const Tool& tool, std::string_view text, std::string_view extension);
   // The arguments as the inputs the builder takes, each a key and its value as the host sent it, the files they name
   // opened into opened, or the refusal; a value the server adds (the end user of --on-behalf-of) is held in added.
-  Result<std::vector<json::Member>> InputsOf(const Entry& entry, const Tool& tool, const json::Node& arguments,
+  Result<std::vector<json::Member>> InputsOf(const Entry& entry, const json::Node& arguments,
                                              flagutil::OpenedFiles& opened,
                                              std::optional<json::Document>& added) const;
   Made Refusing(const Error& err) const;

@@ -272,10 +272,7 @@ std::string SearchResult(std::span<const Tool* const> found) {
 }
 
 bool TakesArgument(const Tool& tool, std::string_view name) {
-  for (const Argument& a : CommandInputSchema(*tool.command, tool.words).arguments) {
-    if (a.name == name) return true;
-  }
-  return false;
+  return CommandInputSchema(*tool.command, tool.words).Role(name).argument >= 0;
 }
 
 }  // namespace vorn::mcp

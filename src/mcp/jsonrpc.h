@@ -56,9 +56,6 @@ std::string JSONString(std::string_view text);
 // call's count so far (strictly increasing, from 1) and what it says. {"progressToken":TOKEN,"progress":N,"message":M}
 std::string ProgressParams(std::string_view token, int64_t progress, std::string_view message);
 
-// The ordered writer under its old name, for code written against it before it moved to src/json.
-using Object = json::Object;
-
 // A JSON text made compact, its numbers and strings as they stand (big numbers keep their digits); none when it is no
 // JSON.
 std::optional<std::string> Compact(std::string_view text);

@@ -22,7 +22,6 @@ namespace vorn::mcp {
 namespace {
 
 constexpr std::string_view kBeforeArgument = "before";
-constexpr std::string_view kEndUserArgument = "x-on-behalf-of";
 // What a wait's line puts between its parts.
 constexpr std::string_view kDot = " \xC2\xB7 ";
 
@@ -69,9 +68,8 @@ std::string Left(http::Clock::time_point now, http::Clock::time_point until) {
 }  // namespace
 
 bool TakesLoopArgument(const Tool& tool, std::string_view key) {
-  const cli::CommandDesc& desc = *tool.command;
-  if (desc.Paging != nullptr && IsWalkArgument(key)) return true;
-  return desc.Wait != nullptr && IsWaitArgument(key);
+  const ArgumentIs is = CommandInputSchema(*tool.command, tool.words).Role(key).is;
+  return is == ArgumentIs::kWalk || is == ArgumentIs::kWait;
 }
 
 Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& arguments, bool progress) {
@@ -108,8 +106,7 @@ Result<LoopArguments> ReadLoopArguments(const Tool& tool, const json::Node& argu
     } else if (key == calls::kWaitTimeoutFlag || key == calls::kWaitIntervalFlag) {
       std::optional<std::string_view> text;
       if (v.type == json::Type::String) text = v.str();
-      const bool timeout = key == calls::kWaitTimeoutFlag;
-      if (Error err = timeout ? reader.WaitTimeout(text, shown) : reader.WaitInterval(text, shown)) return Fail(err);
+      if (Error err = reader.WaitDuration(key, text, shown)) return Fail(err);
     }
   }
   if (Error err = reader.EndWalk(before)) return Fail(err);
@@ -177,7 +174,7 @@ std::string WaitAgainCall(const Tool& tool, const calls::JobWait& wait, const Lo
   }
   for (const json::Member& m : arguments.members()) {
     const bool repeated = m.key == calls::kWaitTimeoutFlag || m.key == calls::kWaitIntervalFlag ||
-                          (m.key == kEndUserArgument && TakesArgument(*get, m.key));
+                          (m.key == kOnBehalfOfArgument && TakesArgument(*get, m.key));
     if (repeated) members.emplace_back(m.key, Compact(m.value->raw()).value_or(std::string(m.value->raw())));
   }
   static const json::Document kEmpty = *json::Document::Parse(json::kEmptyObject);

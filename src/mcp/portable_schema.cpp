@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "mcp/jsonrpc.h"
 
 namespace vorn::mcp {
 
@@ -65,10 +66,20 @@ constexpr std::string_view kMapMark = "\x01map";            // a map written as 
 constexpr std::string_view kJsonMark = "\x01json";          // an open object written as its JSON text
 constexpr std::string_view kOptionalMark = "\x01optional";  // the names a null stands for leaving out
 
+// Keys and strings as the full schema holds them: <, > and & escaped.
+constexpr json::WriteOptions kSchemaStrings{};
+
 Value Scalar(std::string text) { return Value{Value::Kind::kScalar, std::move(text), {}, {}}; }
 Value StringValue(std::string_view s) { return Scalar(json::QuoteString(s)); }
 Value Object() { return Value{Value::Kind::kObject, {}, {}, {}}; }
 Value Array() { return Value{Value::Kind::kArray, {}, {}, {}}; }
+
+// A JSON text compact, its strings as the full schema writes them.
+std::string CompactText(std::string_view raw) {
+  std::string out;
+  (void)json::AppendCompact(out, raw);
+  return out;
+}
 
 Value Read(const json::Node& node) {
   if (node.type == json::Type::Object) {
@@ -81,42 +92,28 @@ Value Read(const json::Node& node) {
     for (const json::Node* item : node.items()) out.items.push_back(Read(*item));
     return out;
   }
-  std::string text;
-  (void)json::AppendCompact(text, node.raw());
-  return Scalar(std::move(text));
+  return Scalar(CompactText(node.raw()));
 }
 
-void Write(std::string& out, const Value& v) {
+// The value's compact text; the marks of the tree are left out.
+std::string Compact(const Value& v) {
   switch (v.kind) {
     case Value::Kind::kScalar:
-      out += v.text;
-      return;
-    case Value::Kind::kArray:
-      out += '[';
-      for (size_t i = 0; i < v.items.size(); ++i) {
-        if (i > 0) out += ',';
-        Write(out, v.items[i]);
+      return v.text;
+    case Value::Kind::kArray: {
+      std::string out = "[";
+      for (size_t i = 0; i < v.items.size(); ++i) out += (i > 0 ? "," : "") + Compact(v.items[i]);
+      return out + "]";
+    }
+    case Value::Kind::kObject: {
+      json::Object out(kSchemaStrings);
+      for (const auto& [key, member] : v.members) {
+        if (!key.starts_with(kMark)) out.Raw(key, Compact(member));
       }
-      out += ']';
-      return;
-    case Value::Kind::kObject:
-      out += '{';
-      for (size_t i = 0; i < v.members.size(); ++i) {
-        if (v.members[i].first.starts_with(kMark)) continue;
-        if (out.back() != '{') out += ',';
-        json::AppendString(out, v.members[i].first);
-        out += ':';
-        Write(out, v.members[i].second);
-      }
-      out += '}';
-      return;
+      return out.Done();
+    }
   }
-}
-
-std::string Compact(const Value& v) {
-  std::string out;
-  Write(out, v);
-  return out;
+  return v.text;
 }
 
 // ---- words for what the subset cannot say ----
@@ -489,7 +486,9 @@ void MapAsList(Value& schema, Value values) {
   const bool nullable = HasType(schema, "null");
   Value pair = Object();
   Value props = Object();
-  props.Set("key", Read(json::Document::Parse(R"({"type":"string"})")->root()));
+  Value key = Object();
+  key.Set("type", StringValue("string"));
+  props.Set("key", std::move(key));
   props.Set("value", std::move(values));
   pair.Set("type", StringValue("object"));
   pair.Set("properties", std::move(props));
@@ -554,61 +553,53 @@ void Close(Value& schema) {
 }
 
 // A call's arguments as the full form takes them, from those the strict form describes: a null of an optional member
-// left out, a map's list its object again, an object's JSON text the object.
-void Back(std::string& out, const json::Node& given, const Value* schema) {
+// left out, a map's list its object again, an object's JSON text the object. Compact JSON.
+std::string Back(const json::Node& given, const Value* schema);
+
+// A map's list of {key, value} objects as the map; value: the schema of its values.
+std::string MapBack(const json::Node& given, const Value* value) {
+  json::Object out(kSchemaStrings);
+  for (const json::Node* pair : given.items()) {
+    const json::Node* k = pair->type == json::Type::Object ? pair->Find("key") : nullptr;
+    const json::Node* v = pair->type == json::Type::Object ? pair->Find("value") : nullptr;
+    if (k == nullptr || k->type != json::Type::String || v == nullptr) continue;
+    out.Raw(k->str(), Back(*v, value));
+  }
+  return out.Done();
+}
+
+// An object's members but the optional ones given null, each as its property's schema takes it.
+std::string ObjectBack(const json::Node& given, const Value& props, const Value* optional) {
+  json::Object out(kSchemaStrings);
+  for (const json::Member& m : given.members()) {
+    const bool leftOut = m.value->IsNull() && optional != nullptr &&
+                         std::any_of(optional->items.begin(), optional->items.end(),
+                                     [&](const Value& n) { return n.String() == m.key; });
+    if (!leftOut) out.Raw(m.key, Back(*m.value, props.Find(m.key)));
+  }
+  return out.Done();
+}
+
+std::string Back(const json::Node& given, const Value* schema) {
   if (schema != nullptr && schema->IsObject()) {
     if (schema->Find(kMapMark) != nullptr && given.type == json::Type::Array) {
       const Value* items = schema->Find("items");
       const Value* props = items != nullptr ? items->Find("properties") : nullptr;
-      const Value* value = props != nullptr ? props->Find("value") : nullptr;
-      out += '{';
-      for (const json::Node* pair : given.items()) {
-        const json::Node* k = pair->type == json::Type::Object ? pair->Find("key") : nullptr;
-        const json::Node* v = pair->type == json::Type::Object ? pair->Find("value") : nullptr;
-        if (k == nullptr || k->type != json::Type::String || v == nullptr) continue;
-        if (out.back() != '{') out += ',';
-        json::AppendString(out, k->str());
-        out += ':';
-        Back(out, *v, value);
-      }
-      out += '}';
-      return;
+      return MapBack(given, props != nullptr ? props->Find("value") : nullptr);
     }
     if (schema->Find(kJsonMark) != nullptr && given.type == json::Type::String) {
       auto doc = json::Document::Parse(given.str());
-      if (doc && doc->root().type == json::Type::Object) {
-        (void)json::AppendCompact(out, doc->root().raw());
-        return;
-      }
+      if (doc && doc->root().type == json::Type::Object) return CompactText(doc->root().raw());
     }
     const Value* props = schema->Find("properties");
-    const Value* optional = schema->Find(kOptionalMark);
-    if (given.type == json::Type::Object && props != nullptr) {
-      out += '{';
-      for (const json::Member& m : given.members()) {
-        const bool leftOut = m.value->IsNull() && optional != nullptr &&
-                             std::any_of(optional->items.begin(), optional->items.end(),
-                                         [&](const Value& n) { return n.String() == m.key; });
-        if (leftOut) continue;
-        if (out.back() != '{') out += ',';
-        json::AppendString(out, m.key);
-        out += ':';
-        Back(out, *m.value, props->Find(m.key));
-      }
-      out += '}';
-      return;
-    }
+    if (given.type == json::Type::Object && props != nullptr) return ObjectBack(given, *props, schema->Find(kOptionalMark));
     if (const Value* items = schema->Find("items"); items != nullptr && given.type == json::Type::Array) {
-      out += '[';
-      for (size_t i = 0; i < given.items().size(); ++i) {
-        if (i > 0) out += ',';
-        Back(out, *given.items()[i], items);
-      }
-      out += ']';
-      return;
+      std::string out = "[";
+      for (size_t i = 0; i < given.items().size(); ++i) out += (i > 0 ? "," : "") + Back(*given.items()[i], items);
+      return out + "]";
     }
   }
-  (void)json::AppendCompact(out, given.raw());
+  return CompactText(given.raw());
 }
 
 Value InForm(std::string_view schema, SchemaForm form, bool& ok) {
@@ -649,15 +640,10 @@ std::string DefinitionInForm(std::string_view definition, SchemaForm form) {
 }
 
 std::string ArgumentsInFull(std::string_view schema, const json::Node& given, SchemaForm form) {
-  std::string out;
-  if (form != SchemaForm::kStrict) {
-    (void)json::AppendCompact(out, given.raw());
-    return out;
-  }
+  if (form != SchemaForm::kStrict) return portable_form::CompactText(given.raw());
   bool ok = false;
   const Value tree = portable_form::InForm(schema, form, ok);
-  portable_form::Back(out, given, ok ? &tree : nullptr);
-  return out;
+  return portable_form::Back(given, ok ? &tree : nullptr);
 }
 
 }  // namespace vorn::mcp

@@ -25,10 +25,9 @@ ALLOWED = {
     ("confirm.cpp", "{"),
     ("resources.cpp", "{"),
     ("resources.cpp", "{}"),
+    # Prose: how a map written as a list reads, in its schema's description.
+    ("portable_schema.cpp", 'A map, as a list of its members: each {"key": its name, "value": its value}.'),
 }
-
-# Files whose schemas are still written by hand; each leaves this list as it moves to the ordered writer.
-PENDING = {"input_schema.cpp", "portable_schema.cpp"}
 
 OPENS = re.compile(r'\{\s*"|^\{\s*\}$|\{\s*$')
 ESCAPE = re.compile(r"\\(?:[\"'?\\abfnrtv]|[0-7]{1,3}|x[0-9A-Fa-f]+|u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8})")
@@ -119,7 +118,7 @@ def main():
     folder = os.path.join(sys.argv[1], "src", "mcp")
     faults = []
     for name in sorted(os.listdir(folder)):
-        if not name.endswith((".cpp", ".h")) or name in PENDING:
+        if not name.endswith((".cpp", ".h")):
             continue
         with open(os.path.join(folder, name), encoding="utf-8") as f:
             text = f.read()
