@@ -209,18 +209,10 @@ class Wait final : public JobWait {
     goneIsGoal_ = !row_.Gone.empty() && std::find(goal_.begin(), goal_.end(), row_.Gone) != goal_.end();
   }
 
-  // The command's own call, or the first read of the job when the command is its get.
+  // The first read of the job, when the command is its get: no call of the command's goes before it.
   LoopStep Start() override {
-    if (Error err = Resolve()) return EndNow(err);
-    if (Error err = CheckNeeds()) return EndNow(err);
-    started_ = driver_.Now();
-    startedAt_ = process_.UnixNow();
-    if (deadline_) deadlineAt_ = DeadlineAt();
-    if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
-    if (desc_.Operation != row_.Operation) {
-      phase_ = Phase::kOwnCall;
-      return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
-    }
+    if (Begin()) return LoopStep::End();
+    if (std::optional<LoopStep> own = OwnCall()) return *own;
     for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
     pollRequest_ = request_;
     if (driver_.dryRun()) {
@@ -231,17 +223,59 @@ class Wait final : public JobWait {
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
 
-  LoopStep Answered(LoopReply reply, bool cut) override {
-    switch (phase_) {
-      case Phase::kPreview:
-        return EndNow(reply && !*reply ? DryRun() : Error());
-      case Phase::kOwnCall:
-        if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
-        break;
-      case Phase::kPoll:
-        Polled(std::move(reply), cut);
-        break;
+  // The command's own call, which the wait goes on from; none for its get, whose first read is the command's.
+  std::optional<LoopStep> OwnCall() override {
+    if (desc_.Operation == row_.Operation) return std::nullopt;
+    return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
+  }
+
+  // The wait's clock starts before the command's own call, which its deadline counts.
+  Error Begin() override {
+    if (Error err = Resolve()) return *(ended_ = err);
+    if (Error err = CheckNeeds()) return *(ended_ = err);
+    started_ = driver_.Now();
+    startedAt_ = process_.UnixNow();
+    if (deadline_) deadlineAt_ = DeadlineAt();
+    if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
+    return {};
+  }
+
+  // The command's answer, a success the operation declares: it names the job and, where it is the get's kind of
+  // record, is the first state seen.
+  LoopStep From(LoopReply reply) override {
+    if (desc_.Operation != row_.Operation) {
+      TakeOwnAnswer(std::move(**reply));
+      return Next();
     }
+    // The command is the job's get (a bulk line's own call): its answer is the first read.
+    for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
+    pollRequest_ = request_;
+    ++polls_;
+    Polled(std::move(reply), false);
+    return Next();
+  }
+
+  // The command's own call ended without going on: a dry run's note, a signal's end, else the failure as the call's.
+  Error Ended(LoopReply end) override {
+    if (end && !*end) {
+      // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
+      for (size_t i = 0; i < row_.Keys.size(); ++i) {
+        std::optional<std::string> id = RequestText(row_.Keys[i].Field);
+        if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
+        ids_.push_back(id.value_or(""));
+      }
+      ended_ = DryRun();
+    } else if (!end && driver_.caught() != 0) {
+      InterruptedOwnCall();
+    } else {
+      ended_ = output::RenderError(target(), end ? NewError("the answer is no success") : end.error());
+    }
+    return Finish();
+  }
+
+  LoopStep Answered(LoopReply reply, bool cut) override {
+    if (phase_ == Phase::kPreview) return EndNow(reply && !*reply ? DryRun() : Error());
+    Polled(std::move(reply), cut);
     return Next();
   }
 
@@ -256,12 +290,6 @@ class Wait final : public JobWait {
 
   void Waiting() override { Redraw(); }
   bool ShowsClock() const override { return !progressText_.empty() || !note_.empty(); }
-
-  LoopStep AfterOwnCall(LoopReply reply) override {
-    LoopStep first = Start();
-    if (first.kind == LoopStep::Kind::kEnd) return first;
-    return Answered(std::move(reply), false);
-  }
 
   LoopStep Resume(std::string_view job) override {
     std::vector<std::string> ids;
@@ -297,7 +325,7 @@ class Wait final : public JobWait {
   std::string_view GatewayPause() const override { return note_; }
 
  private:
-  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
+  enum class Phase : uint8_t { kPreview, kPoll };
 
   // The polls of the job ids names, in the row's order, as a later run resumes them.
   LoopStep PollsOf(std::vector<std::string> ids) {
@@ -364,6 +392,9 @@ class Wait final : public JobWait {
     auto keys = KeysOf(answer, row_.State);
     if (answer == nullptr || !keys) return NewError("the wait row names a state its get's answer does not have");
     stateKeys_ = std::move(*keys);
+    // Asked again when a run checks a line's wait before its call and begins it at the call: the same keys.
+    reasonKeys_.clear();
+    endedKeys_.clear();
     for (std::string_view r : row_.Reasons) {
       if (auto k = KeysOf(answer, r)) reasonKeys_.push_back(std::move(*k));
     }
@@ -457,33 +488,16 @@ class Wait final : public JobWait {
         Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText()));
   }
 
-  // The command's own call, sent once as every call is: its failure ends the command as it always has; its answer
-  // names the job and, where it is the get's kind of record, is the first state seen.
-  // What the command's answer ends at once: the dry run's note, a failure shown as the call's; none when the wait
-  // goes on (or has ended without more to show).
-  std::optional<Error> OwnAnswered(LoopReply reply) {
+  // The command's own answer, a declared success, sent once as every call is: it names the job and, where it is the
+  // get's kind of record, is the first state seen.
+  void TakeOwnAnswer(LoopAnswer own) {
     const sdk::utils::OperationDesc& op = *desc_.Operation;
-    if (reply && !*reply) {
-      // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
-      for (size_t i = 0; i < row_.Keys.size(); ++i) {
-        std::optional<std::string> id = RequestText(row_.Keys[i].Field);
-        if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
-        ids_.push_back(id.value_or(""));
-      }
-      return DryRun();
-    }
-    if (!reply && driver_.caught() != 0) {
-      InterruptedOwnCall();
-      return std::nullopt;
-    }
-    if (!reply) return output::RenderError(target(), reply.error());
-    sdk::utils::OperationResponse& response = (*reply)->response;
+    sdk::utils::OperationResponse& response = own.response;
     auto [answer, field] = sdk::utils::JSONAnswerOf(op);
-    const bool declared = (*reply)->declared;
-    std::shared_ptr<const std::string> text;
+    // Only a JSON answer is read again as the get's record is; any other is written as it came.
+    const std::shared_ptr<const std::string> text = answer != nullptr ? own.text : nullptr;
     std::optional<json::Document> doc;
-    if (answer != nullptr && declared) {
-      text = (*reply)->text;
+    if (answer != nullptr) {
       if (auto d = json::Document::ParseView(*text); d && d->root().type == json::Type::Object)
         doc.emplace(std::move(*d));
     }
@@ -498,27 +512,26 @@ class Wait final : public JobWait {
           lacking = at == nullptr || at->type == json::Type::Null;
         }
       }
-      if (!id && lacking && use_.IDs[i].MayLack && declared) {
+      if (!id && lacking && use_.IDs[i].MayLack) {
         Keep(std::move(response), text, &op, field);
         nothing_ = Format("the answer names no %s, so there is nothing to wait for\n", row_.Noun);
         end_ = {true};
-        return std::nullopt;
+        return;
       }
       if (!id || !PollableID(*id)) {
-        if (declared) Keep(std::move(response), text, &op, field);
+        Keep(std::move(response), text, &op, field);
         const std::string why =
             !id ? Format("the answer names no %s to wait for", row_.Noun)
                 : Format("the answer names the %s %s, which cannot be read back", row_.Noun, Quote(*id));
         end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason, why)};
-        return std::nullopt;
+        return;
       }
       ids_.push_back(std::move(*id));
     }
     MakePollRequest();
     const bool observation = doc && KeysOf(answer, row_.State).has_value();
-    if (declared) Keep(std::move(response), text, &op, field);
+    Keep(std::move(response), text, &op, field);
     if (observation) Observe(doc->root(), false);
-    return std::nullopt;
   }
 
   // A signal while the command's own request was under way: it may have reached the gateway, which may have acted.
@@ -834,7 +847,7 @@ class Wait final : public JobWait {
   const sdk::utils::OperationDesc* lastOp_ = nullptr;
   std::string_view lastField_;
   WaitEnd end_;
-  Phase phase_ = Phase::kOwnCall;
+  Phase phase_ = Phase::kPoll;
   std::optional<Error> ended_;   // the command ends with it, nothing more shown
   WaitClock::time_point cutAt_;  // where the next read is cut
 };
@@ -859,7 +872,9 @@ std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const ProcessEnv& pro
 Error RunWait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
               const WaitFlags& flags, Value request, const sdk::utils::SecuritySource* ownSecurity) {
   Wait policy(driver, process, std::move(hintFlags), desc, flags, std::move(request), ownSecurity);
-  return driver.Run(policy);
+  JoinedCall steps;
+  steps.Then(policy);
+  return driver.Run(steps);
 }
 
 }  // namespace vorn::calls

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/process.h"
 #include "calls/driver.h"
+#include "calls/joined.h"
 #include "calls/loop_inputs.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
@@ -26,7 +27,7 @@ struct HintFlag {
   std::string value;
 };
 
-// Sends the command's own call once on the driver, then polls the job's get until the wait ends; the last answer
+// Sends the command's own call once on the driver, joined to the wait (calls/joined.h), then polls the job's get until the wait ends; the last answer
 // seen is written as the get's answer is, then the error that ended the wait, if any. hintFlags: the run's flags the
 // way to wait again repeats.
 Error RunWait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
@@ -41,9 +42,10 @@ std::string FlagOfField(const CommandDesc& desc, std::string_view field);
 // read vorn llm batches get --batch-id <batch-id> until the state is completed, sending nothing now\n".
 std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags);
 
-// A wait for a job as a policy of its own: the one --wait runs, and the one a bulk line goes on with in its slot
-// once its own call succeeded, whose end the run records instead of showing (quiet: it draws nothing either).
-class JobWait : public LoopPolicy {
+// A wait for a job, which goes on from the command's own call (or, for its get, begins with it): the one --wait runs,
+// and the one a bulk line or a tool call goes on with in its slot, whose end the owner records instead of showing
+// (quiet: it draws nothing either).
+class JobWait : public OnwardPolicy {
  public:
   // A wait in the process given (which outlives it); quiet: it draws nothing, its end recorded by another (a bulk
   // line's, a tool call's). hintFlags: the run's flags the way to wait again repeats.
@@ -51,8 +53,6 @@ class JobWait : public LoopPolicy {
                                        const CommandDesc& desc, const WaitFlags& flags, sdk::utils::Value request,
                                        const sdk::utils::SecuritySource* ownSecurity, bool quiet);
 
-  // The first step after the command's own answer (a success the operation declares), that another made.
-  virtual LoopStep AfterOwnCall(LoopReply reply) = 0;
   // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as
   // JobRecord() wrote it).
   virtual LoopStep Resume(std::string_view job) = 0;

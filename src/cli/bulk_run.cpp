@@ -31,7 +31,7 @@
 #include "cli/render.h"
 #include "cli/transfer_progress.h"
 #include "calls/resume_hint.h"
-#include "calls/then.h"
+#include "calls/joined.h"
 #include "calls/wait_steps.h"
 #include "cli/waiting.h"
 #include "client/client.h"
@@ -153,15 +153,16 @@ class BulkRun final : public LoopSource, public BulkRunner {
   LoopPolicy* Starting(BulkLineCall* slot, http::Clock::time_point now);
   // The lines the run knows of: the input's, or those read so far as they came.
   uint64_t LineCount() const { return stream_ != nullptr ? taken_ : input_->index().lines().size(); }
-  // The wait of a line whose own call succeeded: its first step after the answer.
-  LoopStep StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now);
+  // A line's wait went on from its own call's answer: the job is there, and a rerun reads it again.
+  void Created(BulkLineCall& slot, http::Clock::time_point now);
   void EndWait(BulkLineCall& slot, http::Clock::time_point now);
   void EndWalk(BulkLineCall& slot, http::Clock::time_point now);
   // The walk of a line whose request is a walk's first page; none when the run walks no pages.
   Result<std::unique_ptr<PageWalk>> WalkOf(std::string_view text, sdk::utils::Value request) const;
-  // What a send's end means: the line's end, its next send after a pause, or its wait's first step.
-  LoopStep Answered(BulkLineCall& slot, LoopReply reply, http::Clock::time_point now);
-  SendEnd Judge(const BulkLineCall& slot, LoopReply& reply);
+  // What a send's end means: its next send after a pause, or none when it is the line's own call's end (kept in
+  // the slot, recorded unless the wait or the walk goes on from it).
+  std::optional<LoopStep> AfterSend(BulkLineCall& slot, const LoopReply& reply, http::Clock::time_point now);
+  SendEnd Judge(const BulkLineCall& slot, const LoopReply& reply);
   // A failure as a record's error; hint: the way on, when it has one.
   std::string ErrorJSON(const Error& err, std::string_view hint = {}) const;
   // The answer as the record holds it (empty for an empty body), or why --jq could not run on it.
@@ -247,19 +248,29 @@ class BulkLineCall final : public LoopPolicy {
         run_(run),
         label_(Format("[line %d] ", line.number)),
         ctx_(http::Context::Background()),
-        sends_(*this) {
-    steps_.FirstPolicy(sends_);
-  }
+        sends_(*this) {}
 
   LoopStep Start() override {
     if (resume_) return Going(steps_.HandOn(*wait, wait->Resume(*resume_)));
-    return Going(steps_.Start());
+    steps_.Then(sends_, wait != nullptr ? static_cast<OnwardPolicy*>(wait.get()) : walk.get());
+    LoopStep step = steps_.Start();
+    // What goes on from the line's call refused it before it was sent.
+    if (const Error& refused = steps_.refused()) {
+      run_.End(*this, BulkStatus::kFailed, true, std::nullopt, {}, run_.ErrorJSON(refused), run_.driver_->Now());
+    }
+    return Going(step);
   }
   LoopStep Answered(LoopReply reply, bool cut) override {
     calling = false;
     // A read of the job or a page is a request the line sent, as its own sends are.
-    if (steps_.then() != nullptr) followed += std::max(followSends_, 1);
-    return Going(steps_.Answered(std::move(reply), cut));
+    const bool own = steps_.then() == nullptr;
+    if (!own) followed += std::max(followSends_, 1);
+    LoopStep step = steps_.Answered(std::move(reply), cut);
+    if (own && wait != nullptr && steps_.then() == wait.get()) run_.Created(*this, run_.driver_->Now());
+    // The line's own call ended it: its one record is that call's end.
+    if (steps_.TakeEnd()) run_.End(*this, sent->status, sent->retry, sent->http, sent->answer, sent->error,
+                                   run_.driver_->Now());
+    return Going(step);
   }
   LoopStep Woken() override { return Going(steps_.Woken()); }
   // A run that stopped sends no line again: one that waits to be ends at once. A wait's reads and a walk's pages go
@@ -289,25 +300,30 @@ class BulkLineCall final : public LoopPolicy {
   // The last send's end, for a line that a stop ends while it waits to go again.
   std::optional<int> lastHttp;
   std::string lastError;
-  // With --wait, once the command's own call succeeded: the wait for its job.
+  // The line's own call's end, as its record says it when nothing goes on from it.
+  struct SentEnd {
+    BulkStatus status;
+    std::optional<bool> retry;
+    std::optional<int> http;
+    std::string answer, error;
+  };
+  std::optional<SentEnd> sent;
+  // With --wait: the wait for its job, which goes on from the command's own call once that succeeded.
   std::unique_ptr<JobWait> wait;
   // With --all-pages or --max-items: the walk whose first page the line's send is, from its second page on.
   std::unique_ptr<PageWalk> walk;
   // How far the line's send went, where the run shows its line.
   std::shared_ptr<SentBytes> bytes;
 
-  // The wait or the walk goes on in the slot from the answer of the line's own call: first is its first step.
-  LoopStep HandOn(LoopPolicy& policy, LoopStep first) { return steps_.HandOn(policy, first); }
-
  private:
   // The line's own sends, the first part of its steps, until the run ends the line on one's answer or hands the slot
   // on to the wait or the walk.
-  class Sends final : public LoopPolicy {
+  class Sends final : public OwnSends {
    public:
     explicit Sends(BulkLineCall& line) : line_(line) {}
     LoopStep Start() override { return line_.Send(); }
-    LoopStep Answered(LoopReply reply, bool) override {
-      return line_.run_.Answered(line_, std::move(reply), line_.run_.driver_->Now());
+    std::optional<LoopStep> After(const LoopReply& reply, bool) override {
+      return line_.run_.AfterSend(line_, reply, line_.run_.driver_->Now());
     }
     // A pause before the line is sent again.
     LoopStep Woken() override {
@@ -319,7 +335,6 @@ class BulkLineCall final : public LoopPolicy {
       return line_.Send();
     }
     bool WakeNow() const override { return line_.run_.stopped_; }
-    Error Finish() override { return {}; }
 
    private:
     BulkLineCall& line_;
@@ -365,7 +380,7 @@ class BulkLineCall final : public LoopPolicy {
   http::Context ctx_;
   std::optional<std::string> resume_;
   Sends sends_;
-  ThenPolicy steps_;     // the sends, then the wait or the walk once it goes on
+  JoinedCall steps_;     // the sends, then the wait or the walk once it goes on
   int followSends_ = 0;  // the requests of the wait's or the walk's call under way, counted by the transport
 };
 
@@ -630,6 +645,14 @@ BulkLineCall* BulkRun::Opened(std::unique_ptr<BulkLineCall> slot, const Result<s
     slot->walk = std::move(*walk);
     slot->request = slot->walk->FirstPage();
   }
+  if (waitFlags_.wait && mode == flagutil::BuildMode::kSend) {
+    // The wait begins with the line's own call: what it refuses, it refuses before anything is sent.
+    slot->wait = MakeJobWait(*driver_, cmd_, desc_, waitFlags_, slot->request, own_, true);
+    if (Error refused = slot->wait->Begin()) {
+      End(*slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(refused), now);
+      return nullptr;
+    }
+  }
   under_.push_back(std::move(slot));
   return under_.back().get();
 }
@@ -682,7 +705,7 @@ Result<std::string> BulkRun::AnswerJSON(const LoopAnswer& answer) const {
   return json::QuoteString(*answer.text);
 }
 
-SendEnd BulkRun::Judge(const BulkLineCall& slot, LoopReply& reply) {
+SendEnd BulkRun::Judge(const BulkLineCall& slot, const LoopReply& reply) {
   SendEnd end;
   end.outcome.sends = slot.sends;
   end.outcome.unprocessed = slot.unprocessed;
@@ -731,9 +754,7 @@ SendEnd BulkRun::Judge(const BulkLineCall& slot, LoopReply& reply) {
     return end;
   }
   if (res != nullptr) end.outcome.retryAfter = retryAfter(res->header);
-  Error err = sdk::utils::DefaultAnswerError(op_, answer.response);
-  if (!err) err = NewError(Format("unexpected status %d", end.outcome.http));
-  end.error = ErrorJSON(err);
+  end.error = ErrorJSON(UndeclaredAnswer(op_, answer));
   return end;
 }
 
@@ -772,7 +793,7 @@ void BulkRun::End(BulkLineCall& slot, BulkStatus status, std::optional<bool> ret
   }
 }
 
-LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::time_point now) {
+std::optional<LoopStep> BulkRun::AfterSend(BulkLineCall& slot, const LoopReply& reply, http::Clock::time_point now) {
   SendEnd end = Judge(slot, reply);
   const BulkNext next = NextAfter(slot.call, slot.tries, end.outcome);
   slot.tries = next.tries;
@@ -804,31 +825,22 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
     stopped_ = true;
     if (next.stop == BulkStop::kAuth) authStopped_ = true;
   }
-  if (next.status == BulkStatus::kOk && slot.walk != nullptr) {
-    slot.lastHttp = http;
-    return slot.HandOn(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
-  }
-  if (next.status == BulkStatus::kOk && waitFlags_.wait)
-    return StartWait(slot, std::move(reply), end.outcome.http, now);
-  End(slot, next.status, next.retry, http, end.answer, end.error, now);
-  return LoopStep::End();
+  slot.lastHttp = http;
+  slot.sent = BulkLineCall::SentEnd{next.status, next.retry, http, std::move(end.answer), std::move(end.error)};
+  return std::nullopt;
 }
 
-LoopStep BulkRun::StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now) {
-  slot.wait = MakeJobWait(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
-  const LoopStep step = slot.HandOn(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
+void BulkRun::Created(BulkLineCall& slot, http::Clock::time_point now) {
   // The job is there: a rerun reads it again instead of making another.
-  if (slot.wait->Named()) {
-    Record(BulkRecord{.line = slot.line->number,
-                      .key = slot.line->key,
-                      .status = BulkStatus::kCreated,
-                      .http = http,
-                      .attempts = slot.tries.attempts,
-                      .ms = std::chrono::duration_cast<milliseconds>(now - slot.started),
-                      .job = slot.wait->JobRecord()},
-           now);
-  }
-  return step;
+  if (!slot.wait->Named()) return;
+  Record(BulkRecord{.line = slot.line->number,
+                    .key = slot.line->key,
+                    .status = BulkStatus::kCreated,
+                    .http = slot.lastHttp,
+                    .attempts = slot.tries.attempts,
+                    .ms = std::chrono::duration_cast<milliseconds>(now - slot.started),
+                    .job = slot.wait->JobRecord()},
+         now);
 }
 
 void BulkRun::EndWait(BulkLineCall& slot, http::Clock::time_point now) {
