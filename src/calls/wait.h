@@ -13,6 +13,7 @@
 #include "calls/driver.h"
 #include "calls/joined.h"
 #include "calls/loop_inputs.h"
+#include "calls/wait_words.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"
@@ -32,15 +33,6 @@ struct HintFlag {
 // way to wait again repeats.
 Error RunWait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
               const WaitFlags& flags, sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
-
-// "a, b or c": states as the messages list them, last the word before the last.
-std::string JoinStates(std::span<const std::string> states, std::string_view last);
-// "--background": the flag that sets a request field, as messages name it.
-std::string FlagOfField(const CommandDesc& desc, std::string_view field);
-
-// What a bulk run's dry run says after its previews when its lines would wait: "dry run: each line's wait would then
-// read vorn llm batches get --batch-id <batch-id> until the state is completed, sending nothing now\n".
-std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags);
 
 // A wait for a job, which goes on from the command's own call (or, for its get, begins with it): the one --wait runs,
 // and the one a bulk line or a tool call goes on with in its slot, whose end the owner records instead of showing
