@@ -545,7 +545,7 @@ Error LoopDriver::Run(LoopPolicy& policy) {
   return Run(one, 1);
 }
 
-Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const {
+Error LoopDriver::Failure(Error cause, output::Hint hint, bool callFailed) const {
   return output::LoopFailure(std::move(cause), std::move(hint), callFailed, caught(), callsSent_ > 1);
 }
 

@@ -22,6 +22,7 @@
 #include "calls/progress_line.h"
 #include "calls/signals.h"
 #include "http/http.h"
+#include "output/hint.h"
 #include "output/target.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
@@ -223,7 +224,7 @@ class LoopDriver {
   Error Run(LoopPolicy& policy);
   // A loop's failure, with the process's real exit code after a signal; once a call followed the command's own, no
   // answer makes it a usage error: the command line was taken.
-  Error Failure(Error cause, std::string hint, bool callFailed) const;
+  Error Failure(Error cause, output::Hint hint, bool callFailed) const;
   // Ends the process by the signal caught, if one was, once what was written is out.
   void Reraise();
 

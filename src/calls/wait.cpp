@@ -70,7 +70,7 @@ struct WaitEnd {
   bool done = false;
   Error error;
   bool callFailed = false;
-  std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
+  output::Hint hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
 
 }  // namespace
@@ -349,10 +349,12 @@ class Wait final : public JobWait {
   // "wait again with vorn llm batches get --batch-id batch_1 --wait --server-url http://gw.example": the get with
   // the job's ids and the run's own flags that reach and show the same job the same way, each value as the shell
   // hands it back to its flag.
-  std::string WaitAgain() const {
-    std::string hint = Format("wait again with %s %s", output::kProgramName, row_.Poll);
+  output::Hint WaitAgain() const {
+    std::string hint = Format("%s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
-      if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) return UnresumableNote("id");
+      if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) {
+        return output::Words(UnresumableNote("id"));
+      }
       hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false);
     }
     if (flags_.goal.empty()) {
@@ -366,7 +368,7 @@ class Wait final : public JobWait {
       }
     }
     for (const HintFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
-    return hint;
+    return output::WayOn(output::HintKind::kWaitAgainWith, std::move(hint));
   }
 
   // "batch batch_1", "vector store file file_1 of vs_1".
@@ -451,7 +453,7 @@ class Wait final : public JobWait {
             clierrors::AsyncError({}, Format("the command was interrupted by %s while %s was under way: it may have "
                                              "reached the gateway",
                                              driver_.SignalName(), what)),
-            false, ids_.empty() ? std::string() : WaitAgain()};
+            false, ids_.empty() ? output::Hint() : WaitAgain()};
   }
 
   // The last answer seen, to be written once the wait ends.
@@ -556,7 +558,8 @@ class Wait final : public JobWait {
         return;
       case PollFailure::kTooLong:
         end_ = {true, err, true,
-                Format("%s; %s later", TooLongPause(*facts.pause, kLongestRetryAfter, "a wait"), WaitAgain())};
+                output::Words(Format("%s; %s later", TooLongPause(*facts.pause, kLongestRetryAfter, "a wait"),
+                                     output::CommandLineWords(WaitAgain())))};
         return;
       case PollFailure::kEnd:
         if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {

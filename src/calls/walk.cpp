@@ -317,10 +317,11 @@ class Walk final : public PageWalk {
                                    : "items were left out: their ids were on the page before, which wrote them";
       if (Error err = Note(Format("Note: %d %s", leftOut_, what))) return err;
     }
-    std::string hint;
+    output::Hint hint;
     if (end_.resumable && resumeAt_) {
-      const std::string resume = Resume(*resumeAt_);
-      hint = resume.empty() ? UnresumableNote("cursor") : "resume the walk with " + resume;
+      std::string resume = Resume(*resumeAt_);
+      hint = resume.empty() ? output::Words(UnresumableNote("cursor"))
+                            : output::WayOn(output::HintKind::kResumeWalk, std::move(resume));
     }
     Error failure;
     if (end_.failure) failure = driver_.Failure(end_.failure, hint, end_.pageFailed);

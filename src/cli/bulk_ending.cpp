@@ -11,21 +11,27 @@ using std::chrono::nanoseconds;
 
 // The end of a run with a line that is not ok: the summary is the person's text, and a member of the machine's
 // error object; the way on, when there is one, is one of its hints.
-class BulkFailure final : public ErrorNode, public output::MachineErrorFieldsCapability {
+class BulkFailure final : public ErrorNode,
+                          public output::MachineErrorFieldsCapability,
+                          public output::HintsCapability {
  public:
-  BulkFailure(std::string text, std::string summary, std::string hint)
+  BulkFailure(std::string text, std::string summary, std::optional<output::Hint> hint)
       : text_(std::move(text)), summary_(std::move(summary)), hint_(std::move(hint)) {}
   std::string Message() const override { return text_; }
   std::vector<std::pair<std::string, std::string>> MachineErrorFields() const override { return {{"bulk", summary_}}; }
+  std::vector<output::Hint> Hints() const override {
+    if (!hint_) return {};
+    return {*hint_};
+  }
   std::optional<std::vector<std::string>> CLIHints() const override {
-    if (hint_.empty()) return std::nullopt;
-    return std::vector<std::string>{hint_};
+    if (!hint_) return std::nullopt;
+    return std::vector<std::string>{output::CommandLineWords(*hint_)};
   }
 
  private:
   std::string text_;
   std::string summary_;
-  std::string hint_;
+  std::optional<output::Hint> hint_;
 };
 
 }  // namespace
@@ -176,10 +182,14 @@ Error BulkRun::Finish() {
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
   const int code = writeFailed_ || readFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
-  std::string hint;
-  if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied())
-    hint = "send what is left with: " + RerunCommand();
-  if (!machine) (void)output::WriteLoopEnding(target_, BulkSummaryText(summary) + "\n", hint);
+  std::optional<output::Hint> hint;
+  if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied()) {
+    hint = output::WayOn(output::HintKind::kSendWhatIsLeft, RerunCommand());
+  }
+  if (!machine) {
+    (void)output::WriteLoopEnding(target_, BulkSummaryText(summary) + "\n",
+                                  hint ? output::CommandLineWords(*hint) : std::string());
+  }
   if (code == 0) {
     if (machine) {
       target_.Err() << BulkSummaryJSON(summary) << "\n";
