@@ -34,19 +34,19 @@ LoopStep JoinedCall::SendOwn(LoopStep step) {
 
 LoopStep JoinedCall::Start() {
   if (then_ != nullptr) return then_->Start();
-  std::optional<LoopStep> own;
-  if (onward_ != nullptr && sends_ == nullptr) {
-    own = onward_->OwnCall();
-    // No call of the command's goes before: the onward's first step is it.
-    if (!own) return HandOn(*onward_, onward_->Start());
-  }
-  // The onward begins before the command's call goes out, so that what it counts counts that call.
   if (onward_ != nullptr) {
+    // The onward begins before the command's call goes out, so that what it counts counts that call; what it refuses,
+    // it refuses before anything is sent.
     refused_ = onward_->Begin();
     if (refused_) return LoopStep::End();
+    if (sends_ == nullptr) {
+      std::optional<LoopStep> own = onward_->OwnCall();
+      // No call of the command's goes before: the onward's first step is it.
+      if (!own) return HandOn(*onward_, onward_->Start());
+      return SendOwn(*own);
+    }
   }
   if (sends_ != nullptr) return SendOwn(sends_->Start());
-  if (own) return SendOwn(*own);
   return call_ ? SendOwn(*call_) : LoopStep::End();
 }
 

@@ -201,6 +201,19 @@ TEST(JoinedCall, AnOnwardThatRefusesSendsNothingAndOneWithNoOwnCallBeginsWithIts
     EXPECT_EQ(run.driver->Run(steps).Text(), "wait's end");
     EXPECT_EQ(steps.refused().Text(), "wait refuses");
     EXPECT_EQ(run.caller->started, 0);
+    EXPECT_EQ(steps.then(), nullptr);
+  }
+  {
+    // The same for one whose command is its job's get: it never went on.
+    Harness run(milliseconds(5));
+    Part wait(*run.driver, "wait", 2, milliseconds(10), 9, run.log);
+    wait.refuse = true;
+    wait.ownCall = false;
+    JoinedCall steps;
+    steps.Then(wait);
+    EXPECT_EQ(run.driver->Run(steps).Text(), "wait's end");
+    EXPECT_EQ(run.caller->started, 0);
+    EXPECT_EQ(steps.then(), nullptr);
   }
   {
     // A tool call's or the command line's wait whose command is its job's get.
@@ -212,7 +225,7 @@ TEST(JoinedCall, AnOnwardThatRefusesSendsNothingAndOneWithNoOwnCallBeginsWithIts
     steps.Then(wait);
     EXPECT_EQ(run.driver->Run(steps).Text(), "wait's end");
     EXPECT_EQ(steps.then(), &wait);
-    EXPECT_EQ(run.log, (std::vector<std::string>{"wait start", "wait answered read 1", "wait woken",
+    EXPECT_EQ(run.log, (std::vector<std::string>{"wait begins", "wait start", "wait answered read 1", "wait woken",
                                                  "wait answered read 2", "wait finish"}));
   }
 }
