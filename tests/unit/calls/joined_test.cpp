@@ -191,6 +191,22 @@ TEST(JoinedCall, AnyOtherEndOfTheOwnCallIsKeptForTheOwnerOrShownByTheOnwardAsThe
   }
 }
 
+TEST(JoinedCall, AStopDuringTheOnwardsPauseWakesTheOnward) {
+  Harness run(milliseconds(5));
+  run.caller->script = [](int n) { return scripted::Answer("read " + std::to_string(n)); };
+  Part wait(*run.driver, "wait", 10, milliseconds(5000), 9, run.log);
+  JoinedCall steps;
+  steps.Then(wait);
+  // The stop comes once the onward's read is answered, as it pauses before the next.
+  run.caller->onWait = [&] {
+    if (run.log.size() == 5) run.driver->Stop(15);
+  };
+  EXPECT_EQ(run.driver->Run(steps).Text(), "wait's end");
+  EXPECT_EQ(run.log, (std::vector<std::string>{"wait begins", "wait goes on", "wait answered read 1", "wait woken",
+                                               "wait answered read 2", "wait stopped", "wait finish"}));
+  EXPECT_EQ(run.caller->started, 2);
+}
+
 TEST(JoinedCall, AnOnwardThatRefusesSendsNothingAndOneWithNoOwnCallBeginsWithItsOwnStart) {
   {
     Harness run(milliseconds(5));
