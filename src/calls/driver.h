@@ -236,6 +236,19 @@ class LoopDriver {
   // A second signal the loop took: what it cut is said where a person reads it.
   void TakeCut();
   LoopCaller& CallerFor(size_t most);
+  // The slots under way; of those calling, the calls the first signal lets go on (their context is not the loop's).
+  size_t Live() const;
+  size_t GoingOn() const;
+  // Starts the policies the source hands out while at most `most` are under way; when the next may start.
+  http::Clock::time_point StartPolicies(LoopSource& source, size_t most);
+  // Wakes the pauses that are over and goes on with the clocks shown: the slots calling and pausing, the latest the
+  // next wait may last (from wake, the next start), and the time once that was done.
+  struct Tended {
+    size_t calling = 0, waiting = 0;
+    http::Clock::time_point wake{};
+    http::Clock::time_point now{};
+  };
+  Tended TendSlots(http::Clock::time_point now, http::Clock::time_point wake);
 
   const output::Target target_;
   const sdk::Vorn* sdk_ = nullptr;
