@@ -430,6 +430,77 @@ void LoopDriver::TakeCut() {
   target_.Err().flush();
 }
 
+size_t LoopDriver::Live() const {
+  return static_cast<size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state != Slot::State::kFree; }));
+}
+
+size_t LoopDriver::GoingOn() const {
+  size_t goingOn = 0;
+  for (const Slot& s : slots_) {
+    if (s.state != Slot::State::kCalling) continue;
+    const http::Context* own = s.policy->CallContext();
+    if (!(own != nullptr ? *own : ctx_).Done()) ++goingOn;
+  }
+  return goingOn;
+}
+
+http::Clock::time_point LoopDriver::StartPolicies(LoopSource& source, size_t most) {
+  http::Clock::time_point now = Now();
+  http::Clock::time_point startAt = http::Clock::time_point::max();
+  while (caught() == 0 && Live() < most) {
+    LoopPolicy* policy = source.Next(now, Live(), &startAt);
+    if (policy == nullptr) break;
+    auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == Slot::State::kFree; });
+    const size_t index = free != slots_.end() ? static_cast<size_t>(free - slots_.begin()) : slots_.size();
+    if (index == slots_.size()) slots_.emplace_back();
+    slots_[index].policy = policy;
+    slots_[index].state = Slot::State::kPaused;  // until its first step says otherwise
+    sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kStarted, .slot = index});
+    Apply(index, policy->Start());
+    now = Now();
+  }
+  return startAt;
+}
+
+LoopDriver::Tended LoopDriver::TendSlots(http::Clock::time_point now, http::Clock::time_point wake) {
+  Tended t;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].state == Slot::State::kPaused) {
+      Slot& s = slots_[i];
+      if (caught() != 0 || now >= s.wakeAt || s.policy->WakeNow()) {
+        Apply(i, s.policy->Woken());
+        now = Now();
+      } else if (sink_->on() && now - s.shownAt >= kLoopClockEvery) {
+        sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kWaiting, .slot = i});
+        s.policy->Waiting();
+        s.shownAt = now;
+      }
+    }
+    if (slots_[i].state == Slot::State::kPaused) {
+      ++t.waiting;
+      wake = std::min(wake, slots_[i].wakeAt);
+      // A clock shown goes on once a second; with nothing shown a pause wakes only at its end.
+      if (sink_->on()) wake = std::min(wake, slots_[i].shownAt + kLoopClockEvery);
+    }
+    if (slots_[i].state == Slot::State::kCalling) {
+      ++t.calling;
+      // A clock on the progress line goes on while the call of a loop of one waits for its answer.
+      Slot& s = slots_[i];
+      if (clockWhileCalling_ && sink_->on() && s.policy->ShowsClock()) {
+        if (now - s.shownAt >= kLoopClockEvery) {
+          s.policy->Waiting();
+          s.shownAt = now;
+        }
+        wake = std::min(wake, s.shownAt + kLoopClockEvery);
+      }
+    }
+  }
+  t.wake = wake;
+  t.now = now;
+  return t;
+}
+
 Error LoopDriver::Run(LoopSource& source, size_t most) {
   if (Error refused = Refusal()) return refused;
   source_ = &source;
@@ -444,73 +515,17 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
   LoopCaller& caller = CallerFor(most);
   const std::atomic<bool>& stop = *interrupt_;
   slots_.clear();
-  auto live = [&] {
-    return static_cast<size_t>(
-        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state != Slot::State::kFree; }));
-  };
   while (true) {
     if (!cutTaken_ && cut_->load()) TakeCut();
-    http::Clock::time_point now = Now();
-    http::Clock::time_point startAt = http::Clock::time_point::max();
-    while (caught() == 0 && live() < most) {
-      LoopPolicy* policy = source.Next(now, live(), &startAt);
-      if (policy == nullptr) break;
-      auto free =
-          std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == Slot::State::kFree; });
-      const size_t index = free != slots_.end() ? static_cast<size_t>(free - slots_.begin()) : slots_.size();
-      if (index == slots_.size()) slots_.emplace_back();
-      slots_[index].policy = policy;
-      slots_[index].state = Slot::State::kPaused;  // until its first step says otherwise
-      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kStarted, .slot = index});
-      Apply(index, policy->Start());
-      now = Now();
-    }
+    http::Clock::time_point startAt = StartPolicies(source, most);
     if (caught() != 0) startAt = http::Clock::time_point::max();
-    // The pauses that are over, and the clocks of those that go on.
-    http::Clock::time_point wake = live() < most ? startAt : http::Clock::time_point::max();
-    size_t calling = 0, waiting = 0;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].state == Slot::State::kPaused) {
-        Slot& s = slots_[i];
-        if (caught() != 0 || now >= s.wakeAt || s.policy->WakeNow()) {
-          Apply(i, s.policy->Woken());
-          now = Now();
-        } else if (sink_->on() && now - s.shownAt >= kLoopClockEvery) {
-          sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kWaiting, .slot = i});
-          s.policy->Waiting();
-          s.shownAt = now;
-        }
-      }
-      if (slots_[i].state == Slot::State::kPaused) {
-        ++waiting;
-        wake = std::min(wake, slots_[i].wakeAt);
-        // A clock shown goes on once a second; with nothing shown a pause wakes only at its end.
-        if (sink_->on()) wake = std::min(wake, slots_[i].shownAt + kLoopClockEvery);
-      }
-      if (slots_[i].state == Slot::State::kCalling) {
-        ++calling;
-        // A clock on the progress line goes on while the call of a loop of one waits for its answer.
-        Slot& s = slots_[i];
-        if (clockWhileCalling_ && sink_->on() && s.policy->ShowsClock()) {
-          if (now - s.shownAt >= kLoopClockEvery) {
-            s.policy->Waiting();
-            s.shownAt = now;
-          }
-          wake = std::min(wake, s.shownAt + kLoopClockEvery);
-        }
-      }
-    }
+    http::Clock::time_point now = Now();
+    const Tended tended = TendSlots(now, Live() < most ? startAt : http::Clock::time_point::max());
+    const size_t calling = tended.calling, waiting = tended.waiting;
+    http::Clock::time_point wake = tended.wake;
+    now = tended.now;
     source.Turned(now, calling, waiting);
-    if (caught() != 0 && !cutTaken_) {
-      // The calls the first signal lets go on: those whose context it does not end.
-      size_t goingOn = 0;
-      for (const Slot& s : slots_) {
-        if (s.state != Slot::State::kCalling) continue;
-        const http::Context* own = s.policy->CallContext();
-        if (!(own != nullptr ? *own : ctx_).Done()) ++goingOn;
-      }
-      ShowStopping(goingOn);
-    }
+    if (caught() != 0 && !cutTaken_) ShowStopping(GoingOn());
     const int input = caught() == 0 ? source.Descriptor() : -1;
     if (calling + waiting == 0 && startAt == http::Clock::time_point::max() && input < 0) break;
     if (calling + waiting == 0 && caught() != 0) break;
@@ -545,7 +560,7 @@ Error LoopDriver::Run(LoopPolicy& policy) {
   return Run(one, 1);
 }
 
-Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const {
+Error LoopDriver::Failure(Error cause, output::Hint hint, bool callFailed) const {
   return output::LoopFailure(std::move(cause), std::move(hint), callFailed, caught(), callsSent_ > 1);
 }
 

@@ -22,6 +22,7 @@
 #include "calls/progress_line.h"
 #include "calls/signals.h"
 #include "http/http.h"
+#include "output/hint.h"
 #include "output/target.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
@@ -223,7 +224,7 @@ class LoopDriver {
   Error Run(LoopPolicy& policy);
   // A loop's failure, with the process's real exit code after a signal; once a call followed the command's own, no
   // answer makes it a usage error: the command line was taken.
-  Error Failure(Error cause, std::string hint, bool callFailed) const;
+  Error Failure(Error cause, output::Hint hint, bool callFailed) const;
   // Ends the process by the signal caught, if one was, once what was written is out.
   void Reraise();
 
@@ -235,6 +236,19 @@ class LoopDriver {
   // A second signal the loop took: what it cut is said where a person reads it.
   void TakeCut();
   LoopCaller& CallerFor(size_t most);
+  // The slots under way; of those calling, the calls the first signal lets go on (their context is not the loop's).
+  size_t Live() const;
+  size_t GoingOn() const;
+  // Starts the policies the source hands out while at most `most` are under way; when the next may start.
+  http::Clock::time_point StartPolicies(LoopSource& source, size_t most);
+  // Wakes the pauses that are over and goes on with the clocks shown: the slots calling and pausing, the latest the
+  // next wait may last (from wake, the next start), and the time once that was done.
+  struct Tended {
+    size_t calling = 0, waiting = 0;
+    http::Clock::time_point wake{};
+    http::Clock::time_point now{};
+  };
+  Tended TendSlots(http::Clock::time_point now, http::Clock::time_point wake);
 
   const output::Target target_;
   const sdk::Vorn* sdk_ = nullptr;

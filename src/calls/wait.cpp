@@ -1,4 +1,4 @@
-// The wait for a long job: a policy on the loop driver beside the command's own call. The command's call is sent
+// The wait for a long job: a policy on the loop driver that goes on from the command's own call (calls/joined.h), sent
 // once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over one
 // connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one this
 // client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal ends
@@ -26,6 +26,7 @@
 #include "calls/loop_inputs.h"
 #include "calls/resume_hint.h"
 #include "calls/wait_steps.h"
+#include "calls/wait_words.h"
 #include "client/client.h"
 #include "client/redact.h"
 #include "clierrors/clierrors.h"
@@ -61,82 +62,7 @@ constexpr nanoseconds kNotYetWindow = std::chrono::seconds(10);
 
 namespace {
 
-bool Among(std::span<const std::string_view> set, std::string_view v) {
-  return std::find(set.begin(), set.end(), v) != set.end();
-}
-
-}  // namespace
-
-std::string JoinStates(std::span<const std::string> states, std::string_view last) {
-  std::string out;
-  for (size_t i = 0; i < states.size(); ++i) {
-    if (i > 0) out += i + 1 == states.size() ? Format(" %s ", last) : ", ";
-    out += states[i];
-  }
-  return out;
-}
-
-namespace {
-
-// The JSON keys of a path of declared names into a record; none when a step names no field.
-std::optional<std::vector<std::string>> KeysOf(const TypeDesc* record, std::string_view path) {
-  std::vector<std::string> keys;
-  const TypeDesc* t = record;
-  while (!path.empty()) {
-    const size_t dot = path.find('.');
-    const sdk::utils::ResolvedField* f = sdk::utils::RecordField(t, path.substr(0, dot));
-    if (f == nullptr) return std::nullopt;
-    keys.emplace_back(f->info.json.key);
-    t = f->type;
-    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-  }
-  return keys;
-}
-
-const json::Node* At(const json::Node& root, const std::vector<std::string>& keys) {
-  const json::Node* n = &root;
-  for (const std::string& k : keys) {
-    n = n->type == json::Type::Object ? n->Find(k) : nullptr;
-    if (n == nullptr) return nullptr;
-  }
-  return n;
-}
-
-// A failure's own words: a text, an object's message (or code), a list's first such; none when there are none.
-std::optional<std::string> ReasonText(const json::Node* n) {
-  if (n == nullptr) return std::nullopt;
-  if (n->type == json::Type::String) return n->str().empty() ? std::nullopt : std::optional<std::string>(n->str());
-  if (n->type == json::Type::Array) {
-    for (const json::Node* item : n->items()) {
-      if (auto r = ReasonText(item)) return r;
-    }
-    return std::nullopt;
-  }
-  if (n->type != json::Type::Object) return std::nullopt;
-  for (std::string_view key : {"message", "code", "data"}) {
-    if (auto r = ReasonText(n->Find(key))) return r;
-  }
-  return std::nullopt;
-}
-
-// A Retry-After's pause; none when there is none or it does not parse.
-std::optional<nanoseconds> RetryAfter(const Error& err, std::time_t now) {
-  auto headers = output::extractErrorResponseHeaders(err);
-  if (!headers) return std::nullopt;
-  return RetryAfterPause(headers->Get("Retry-After"), now);
-}
-
-enum class StateClass : uint8_t { kSuccess, kFailure, kInProgress, kSteady, kUnknown };
-
-StateClass ClassOf(const WaitDesc& row, std::string_view state) {
-  if (Among(row.Success, state)) return StateClass::kSuccess;
-  if (Among(row.Failure, state)) return StateClass::kFailure;
-  if (Among(row.InProgress, state)) return StateClass::kInProgress;
-  if (Among(row.Steady, state)) return StateClass::kSteady;
-  return StateClass::kUnknown;
-}
-
-bool Final(StateClass c) { return c == StateClass::kSuccess || c == StateClass::kFailure; }
+using namespace job;  // NOLINT(google-build-using-namespace): the wait's reading of answers and its words
 
 // How the wait ended, when it did not reach its goal: the error to show after the last answer, and whether it is
 // the error of a call (shown as a failed call is) or of the wait (shown as the command line's).
@@ -144,36 +70,10 @@ struct WaitEnd {
   bool done = false;
   Error error;
   bool callFailed = false;
-  std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
+  output::Hint hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
 
-// The states a wait ends at, as the messages name them: the goal, else every final or steady state.
-std::string GoalWords(const WaitDesc& row, const std::vector<std::string>& goal) {
-  if (!goal.empty()) return JoinStates(goal, "or");
-  std::vector<std::string> ends;
-  for (auto set : {row.Success, row.Steady, row.Failure}) ends.insert(ends.end(), set.begin(), set.end());
-  return JoinStates(ends, "or");
-}
-
-// "vorn llm batches get --batch-id batch_1": the get that reads the job, a placeholder for an id not known.
-std::string PollWordsOf(const WaitDesc& row, const std::vector<std::string>& ids) {
-  std::string words = Format("%s %s", output::kProgramName, row.Poll);
-  for (size_t i = 0; i < row.Keys.size(); ++i) {
-    const bool known = i < ids.size() && !ids[i].empty();
-    words += " " + (known ? ResumeFlag(row.Keys[i].Flag, flagutil::FlagKindString, ids[i], false)
-                          : "--" + std::string(row.Keys[i].Flag) + " <" + std::string(row.Keys[i].Flag) + ">");
-  }
-  return words;
-}
-
 }  // namespace
-
-std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
-  for (const flagutil::FlagMeta& f : desc.Flags) {
-    if (f.FieldPath == field) return "--" + std::string(f.FlagName);
-  }
-  return std::string(field);
-}
 
 namespace {
 
@@ -209,18 +109,10 @@ class Wait final : public JobWait {
     goneIsGoal_ = !row_.Gone.empty() && std::find(goal_.begin(), goal_.end(), row_.Gone) != goal_.end();
   }
 
-  // The command's own call, or the first read of the job when the command is its get.
+  // The first read of the job, when the command is its get: no call of the command's goes before it.
   LoopStep Start() override {
-    if (Error err = Resolve()) return EndNow(err);
-    if (Error err = CheckNeeds()) return EndNow(err);
-    started_ = driver_.Now();
-    startedAt_ = process_.UnixNow();
-    if (deadline_) deadlineAt_ = DeadlineAt();
-    if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
-    if (desc_.Operation != row_.Operation) {
-      phase_ = Phase::kOwnCall;
-      return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
-    }
+    if (Begin()) return LoopStep::End();
+    if (std::optional<LoopStep> own = OwnCall()) return *own;
     for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
     pollRequest_ = request_;
     if (driver_.dryRun()) {
@@ -231,17 +123,59 @@ class Wait final : public JobWait {
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
 
-  LoopStep Answered(LoopReply reply, bool cut) override {
-    switch (phase_) {
-      case Phase::kPreview:
-        return EndNow(reply && !*reply ? DryRun() : Error());
-      case Phase::kOwnCall:
-        if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
-        break;
-      case Phase::kPoll:
-        Polled(std::move(reply), cut);
-        break;
+  // The command's own call, which the wait goes on from; none for its get, whose first read is the command's.
+  std::optional<LoopStep> OwnCall() override {
+    if (desc_.Operation == row_.Operation) return std::nullopt;
+    return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
+  }
+
+  // The wait's clock starts before the command's own call, which its deadline counts.
+  Error Begin() override {
+    if (Error err = Resolve()) return *(ended_ = err);
+    if (Error err = CheckNeeds()) return *(ended_ = err);
+    started_ = driver_.Now();
+    startedAt_ = process_.UnixNow();
+    if (deadline_) deadlineAt_ = DeadlineAt();
+    if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
+    return {};
+  }
+
+  // The command's answer, a success the operation declares: it names the job and, where it is the get's kind of
+  // record, is the first state seen.
+  LoopStep From(LoopReply reply) override {
+    if (desc_.Operation != row_.Operation) {
+      TakeOwnAnswer(std::move(**reply));
+      return Next();
     }
+    // The command is the job's get (a bulk line's own call): its answer is the first read.
+    for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
+    pollRequest_ = request_;
+    ++polls_;
+    Polled(std::move(reply), false);
+    return Next();
+  }
+
+  // The command's own call ended without going on: a dry run's note, a signal's end, else the failure as the call's.
+  Error Ended(LoopReply end) override {
+    if (end && !*end) {
+      // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
+      for (size_t i = 0; i < row_.Keys.size(); ++i) {
+        std::optional<std::string> id = RequestText(row_.Keys[i].Field);
+        if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
+        ids_.push_back(id.value_or(""));
+      }
+      ended_ = DryRun();
+    } else if (!end && driver_.caught() != 0) {
+      InterruptedOwnCall();
+    } else {
+      ended_ = output::RenderError(target(), end ? NewError("the answer is no success") : end.error());
+    }
+    return Finish();
+  }
+
+  LoopStep Answered(LoopReply reply, bool cut) override {
+    if (phase_ == Phase::kPreview) return EndNow(reply && !*reply ? DryRun() : Error());
+    Polled(std::move(reply), cut);
     return Next();
   }
 
@@ -256,12 +190,6 @@ class Wait final : public JobWait {
 
   void Waiting() override { Redraw(); }
   bool ShowsClock() const override { return !progressText_.empty() || !note_.empty(); }
-
-  LoopStep AfterOwnCall(LoopReply reply) override {
-    LoopStep first = Start();
-    if (first.kind == LoopStep::Kind::kEnd) return first;
-    return Answered(std::move(reply), false);
-  }
 
   LoopStep Resume(std::string_view job) override {
     std::vector<std::string> ids;
@@ -297,7 +225,7 @@ class Wait final : public JobWait {
   std::string_view GatewayPause() const override { return note_; }
 
  private:
-  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
+  enum class Phase : uint8_t { kPreview, kPoll };
 
   // The polls of the job ids names, in the row's order, as a later run resumes them.
   LoopStep PollsOf(std::vector<std::string> ids) {
@@ -364,6 +292,9 @@ class Wait final : public JobWait {
     auto keys = KeysOf(answer, row_.State);
     if (answer == nullptr || !keys) return NewError("the wait row names a state its get's answer does not have");
     stateKeys_ = std::move(*keys);
+    // Asked again when a run checks a line's wait before its call and begins it at the call: the same keys.
+    reasonKeys_.clear();
+    endedKeys_.clear();
     for (std::string_view r : row_.Reasons) {
       if (auto k = KeysOf(answer, r)) reasonKeys_.push_back(std::move(*k));
     }
@@ -418,10 +349,12 @@ class Wait final : public JobWait {
   // "wait again with vorn llm batches get --batch-id batch_1 --wait --server-url http://gw.example": the get with
   // the job's ids and the run's own flags that reach and show the same job the same way, each value as the shell
   // hands it back to its flag.
-  std::string WaitAgain() const {
-    std::string hint = Format("wait again with %s %s", output::kProgramName, row_.Poll);
+  output::Hint WaitAgain() const {
+    std::string hint = Format("%s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
-      if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) return UnresumableNote("id");
+      if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) {
+        return output::Words(UnresumableNote("id"));
+      }
       hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false);
     }
     if (flags_.goal.empty()) {
@@ -435,7 +368,7 @@ class Wait final : public JobWait {
       }
     }
     for (const HintFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
-    return hint;
+    return output::WayOn(output::HintKind::kWaitAgainWith, std::move(hint));
   }
 
   // "batch batch_1", "vector store file file_1 of vs_1".
@@ -457,33 +390,16 @@ class Wait final : public JobWait {
         Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText()));
   }
 
-  // The command's own call, sent once as every call is: its failure ends the command as it always has; its answer
-  // names the job and, where it is the get's kind of record, is the first state seen.
-  // What the command's answer ends at once: the dry run's note, a failure shown as the call's; none when the wait
-  // goes on (or has ended without more to show).
-  std::optional<Error> OwnAnswered(LoopReply reply) {
+  // The command's own answer, a declared success, sent once as every call is: it names the job and, where it is the
+  // get's kind of record, is the first state seen.
+  void TakeOwnAnswer(LoopAnswer own) {
     const sdk::utils::OperationDesc& op = *desc_.Operation;
-    if (reply && !*reply) {
-      // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
-      for (size_t i = 0; i < row_.Keys.size(); ++i) {
-        std::optional<std::string> id = RequestText(row_.Keys[i].Field);
-        if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
-        ids_.push_back(id.value_or(""));
-      }
-      return DryRun();
-    }
-    if (!reply && driver_.caught() != 0) {
-      InterruptedOwnCall();
-      return std::nullopt;
-    }
-    if (!reply) return output::RenderError(target(), reply.error());
-    sdk::utils::OperationResponse& response = (*reply)->response;
+    sdk::utils::OperationResponse& response = own.response;
     auto [answer, field] = sdk::utils::JSONAnswerOf(op);
-    const bool declared = (*reply)->declared;
-    std::shared_ptr<const std::string> text;
+    // Only a JSON answer is read again as the get's record is; any other is written as it came.
+    const std::shared_ptr<const std::string> text = answer != nullptr ? own.text : nullptr;
     std::optional<json::Document> doc;
-    if (answer != nullptr && declared) {
-      text = (*reply)->text;
+    if (answer != nullptr) {
       if (auto d = json::Document::ParseView(*text); d && d->root().type == json::Type::Object)
         doc.emplace(std::move(*d));
     }
@@ -498,27 +414,26 @@ class Wait final : public JobWait {
           lacking = at == nullptr || at->type == json::Type::Null;
         }
       }
-      if (!id && lacking && use_.IDs[i].MayLack && declared) {
+      if (!id && lacking && use_.IDs[i].MayLack) {
         Keep(std::move(response), text, &op, field);
         nothing_ = Format("the answer names no %s, so there is nothing to wait for\n", row_.Noun);
         end_ = {true};
-        return std::nullopt;
+        return;
       }
       if (!id || !PollableID(*id)) {
-        if (declared) Keep(std::move(response), text, &op, field);
+        Keep(std::move(response), text, &op, field);
         const std::string why =
             !id ? Format("the answer names no %s to wait for", row_.Noun)
                 : Format("the answer names the %s %s, which cannot be read back", row_.Noun, Quote(*id));
         end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason, why)};
-        return std::nullopt;
+        return;
       }
       ids_.push_back(std::move(*id));
     }
     MakePollRequest();
     const bool observation = doc && KeysOf(answer, row_.State).has_value();
-    if (declared) Keep(std::move(response), text, &op, field);
+    Keep(std::move(response), text, &op, field);
     if (observation) Observe(doc->root(), false);
-    return std::nullopt;
   }
 
   // A signal while the command's own request was under way: it may have reached the gateway, which may have acted.
@@ -538,7 +453,7 @@ class Wait final : public JobWait {
             clierrors::AsyncError({}, Format("the command was interrupted by %s while %s was under way: it may have "
                                              "reached the gateway",
                                              driver_.SignalName(), what)),
-            false, ids_.empty() ? std::string() : WaitAgain()};
+            false, ids_.empty() ? output::Hint() : WaitAgain()};
   }
 
   // The last answer seen, to be written once the wait ends.
@@ -643,7 +558,8 @@ class Wait final : public JobWait {
         return;
       case PollFailure::kTooLong:
         end_ = {true, err, true,
-                Format("%s; %s later", TooLongPause(*facts.pause, kLongestRetryAfter, "a wait"), WaitAgain())};
+                output::Words(Format("%s; %s later", TooLongPause(*facts.pause, kLongestRetryAfter, "a wait"),
+                                     output::CommandLineWords(WaitAgain())))};
         return;
       case PollFailure::kEnd:
         if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {
@@ -834,20 +750,13 @@ class Wait final : public JobWait {
   const sdk::utils::OperationDesc* lastOp_ = nullptr;
   std::string_view lastField_;
   WaitEnd end_;
-  Phase phase_ = Phase::kOwnCall;
+  Phase phase_ = Phase::kPoll;
   std::optional<Error> ended_;   // the command ends with it, nothing more shown
   WaitClock::time_point cutAt_;  // where the next read is cut
 };
 
 }  // namespace
 
-std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags) {
-  const WaitDesc& row = *desc.Wait->Wait;
-  std::vector<std::string> goal = flags.goal;
-  if (goal.empty()) goal.assign(desc.Wait->Goal.begin(), desc.Wait->Goal.end());
-  return Format("dry run: each line's wait would then read %s until the state is %s, sending nothing now\n",
-                PollWordsOf(row, {}), GoalWords(row, goal));
-}
 
 std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags,
                                        const CommandDesc& desc, const WaitFlags& flags, Value request,
@@ -859,7 +768,9 @@ std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const ProcessEnv& pro
 Error RunWait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
               const WaitFlags& flags, Value request, const sdk::utils::SecuritySource* ownSecurity) {
   Wait policy(driver, process, std::move(hintFlags), desc, flags, std::move(request), ownSecurity);
-  return driver.Run(policy);
+  JoinedCall steps;
+  steps.Then(policy);
+  return driver.Run(steps);
 }
 
 }  // namespace vorn::calls

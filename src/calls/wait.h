@@ -11,7 +11,9 @@
 #include "base/error.h"
 #include "base/process.h"
 #include "calls/driver.h"
+#include "calls/joined.h"
 #include "calls/loop_inputs.h"
+#include "calls/wait_words.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"
@@ -26,24 +28,16 @@ struct HintFlag {
   std::string value;
 };
 
-// Sends the command's own call once on the driver, then polls the job's get until the wait ends; the last answer
+// Sends the command's own call once on the driver, joined to the wait (calls/joined.h), then polls the job's get until the wait ends; the last answer
 // seen is written as the get's answer is, then the error that ended the wait, if any. hintFlags: the run's flags the
 // way to wait again repeats.
 Error RunWait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
               const WaitFlags& flags, sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
 
-// "a, b or c": states as the messages list them, last the word before the last.
-std::string JoinStates(std::span<const std::string> states, std::string_view last);
-// "--background": the flag that sets a request field, as messages name it.
-std::string FlagOfField(const CommandDesc& desc, std::string_view field);
-
-// What a bulk run's dry run says after its previews when its lines would wait: "dry run: each line's wait would then
-// read vorn llm batches get --batch-id <batch-id> until the state is completed, sending nothing now\n".
-std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags);
-
-// A wait for a job as a policy of its own: the one --wait runs, and the one a bulk line goes on with in its slot
-// once its own call succeeded, whose end the run records instead of showing (quiet: it draws nothing either).
-class JobWait : public LoopPolicy {
+// A wait for a job, which goes on from the command's own call (or, for its get, begins with it): the one --wait runs,
+// and the one a bulk line or a tool call goes on with in its slot, whose end the owner records instead of showing
+// (quiet: it draws nothing either).
+class JobWait : public OnwardPolicy {
  public:
   // A wait in the process given (which outlives it); quiet: it draws nothing, its end recorded by another (a bulk
   // line's, a tool call's). hintFlags: the run's flags the way to wait again repeats.
@@ -51,8 +45,6 @@ class JobWait : public LoopPolicy {
                                        const CommandDesc& desc, const WaitFlags& flags, sdk::utils::Value request,
                                        const sdk::utils::SecuritySource* ownSecurity, bool quiet);
 
-  // The first step after the command's own answer (a success the operation declares), that another made.
-  virtual LoopStep AfterOwnCall(LoopReply reply) = 0;
   // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as
   // JobRecord() wrote it).
   virtual LoopStep Resume(std::string_view job) = 0;

@@ -260,25 +260,34 @@ class Walk final : public PageWalk {
         resumeAt_(next_.Cursor()),
         writer_(target_, w_.list) {}
 
+  // The walk alone: its first page is its own first call.
   LoopStep Start() override {
-    if (!next_.HasCursorField()) {
-      fatal_ = NewError("the list's paging row names a cursor its request does not have");
-      return LoopStep::End();
-    }
-    return NextPage();
+    if (Begin()) return LoopStep::End();
+    return *OwnCall();
   }
 
   const Value& FirstPage() override {
-    ++page_;
-    if (maxItems_ > 0) next_.Want(maxItems_);
+    if (page_ == 0) {
+      ++page_;
+      if (maxItems_ > 0) next_.Want(maxItems_);
+    }
     return next_.value();
   }
-  LoopStep AfterFirstPage(LoopReply reply) override {
-    if (!next_.HasCursorField()) {
-      fatal_ = NewError("the list's paging row names a cursor its request does not have");
-      return LoopStep::End();
+  std::optional<LoopStep> OwnCall() override { return LoopStep::Call(*desc_.Operation, FirstPage(), ownSecurity_); }
+  Error Begin() override {
+    if (!next_.HasCursorField()) fatal_ = NewError("the list's paging row names a cursor its request does not have");
+    return fatal_;
+  }
+  LoopStep From(LoopReply reply) override { return Answered(std::move(reply), false); }
+  // The first page's call ended without a page: a dry run's note, else the failure as the one call's.
+  Error Ended(LoopReply end) override {
+    if (forLine_) return {};
+    if (end && !*end) {
+      if (Error err = DryRunNote()) fatal_ = err;
+    } else if (!end) {
+      if (auto stopped = Stop(end.error()); !stopped) fatal_ = stopped.error();
     }
-    return Answered(std::move(reply), false);
+    return Finish();
   }
   std::string Document() const override { return doc_.str(); }
   const Error& Stopped() const override { return stopped_; }
@@ -308,10 +317,11 @@ class Walk final : public PageWalk {
                                    : "items were left out: their ids were on the page before, which wrote them";
       if (Error err = Note(Format("Note: %d %s", leftOut_, what))) return err;
     }
-    std::string hint;
+    output::Hint hint;
     if (end_.resumable && resumeAt_) {
-      const std::string resume = Resume(*resumeAt_);
-      hint = resume.empty() ? UnresumableNote("cursor") : "resume the walk with " + resume;
+      std::string resume = Resume(*resumeAt_);
+      hint = resume.empty() ? output::Words(UnresumableNote("cursor"))
+                            : output::WayOn(output::HintKind::kResumeWalk, std::move(resume));
     }
     Error failure;
     if (end_.failure) failure = driver_.Failure(end_.failure, hint, end_.pageFailed);
@@ -340,27 +350,29 @@ class Walk final : public PageWalk {
   // dry run's preview); the error when the command ends at once.
   Result<std::optional<output::Page>> Read(LoopReply reply) {
     if (reply && !*reply) {
-      if (Error err = output::WriteNow(target_.Err(),
-                                       "dry run: only the first page's request is shown; each later page "
-                                       "repeats it with the cursor the page before it gives\n")) {
-        return Fail(err);
-      }
+      if (Error err = DryRunNote()) return Fail(err);
       return std::nullopt;
     }
-    Error err = !reply ? reply.error() : Error();
-    std::optional<output::Page> read;
-    if (!err && !(*reply)->declared) err = NewError("the answer is not a page of the list");
-    if (!err) {
-      LoopAnswer& answer = **reply;
-      auto p = output::ReadPage(w_.list, answer.text);
-      if (p) {
-        read.emplace(std::move(*p));
-        read->response = answer.response.HTTPMeta.Response;
-        read->request = answer.response.HTTPMeta.Request;
-        return read;
-      }
-      err = Errorf("the walk stopped on page %d: %w", page_, p.error());
-    }
+    if (!reply) return Stop(reply.error());
+    LoopAnswer& answer = **reply;
+    if (!answer.declared) return Stop(NewError("the answer is not a page of the list"));
+    auto p = output::ReadPage(w_.list, answer.text);
+    if (!p) return Stop(Errorf("the walk stopped on page %d: %w", page_, p.error()));
+    std::optional<output::Page> read(std::move(*p));
+    read->response = answer.response.HTTPMeta.Response;
+    read->request = answer.response.HTTPMeta.Request;
+    return read;
+  }
+
+  Error DryRunNote() {
+    return output::WriteNow(target_.Err(),
+                            "dry run: only the first page's request is shown; each later page repeats it with the "
+                            "cursor the page before it gives\n");
+  }
+
+  // The walk ends on a page that brought none: the first ends as one page's call does, at once; a later one with
+  // what arrived.
+  Result<std::optional<output::Page>> Stop(Error err) {
     driver_.progress().Clear();
     if (driver_.caught() != 0) {
       // A walk stopped on its first page ends as one page's call does.
@@ -560,7 +572,9 @@ Error RunWalk(LoopDriver& driver, const std::function<bool(std::string_view)>& g
   auto walkable = Resolve(desc);
   if (!walkable) return walkable.error();
   Walk policy(driver, given, desc, flags, walk, *walkable, std::move(request), ownSecurity);
-  return driver.Run(policy);
+  JoinedCall steps;
+  steps.Then(policy);
+  return driver.Run(steps);
 }
 
 Result<std::unique_ptr<PageWalk>> PageWalk::ForLine(LoopDriver& driver, const CommandDesc& desc,

@@ -14,6 +14,7 @@
 
 #include "base/error.h"
 #include "calls/driver.h"
+#include "calls/joined.h"
 #include "calls/loop_inputs.h"
 #include "output/pages.h"
 #include "sdk/utils/value.h"
@@ -30,10 +31,10 @@ Error RunWalk(LoopDriver& driver, const std::function<bool(std::string_view)>& g
               std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, sdk::utils::Value request,
               const sdk::utils::SecuritySource* ownSecurity);
 
-// A walk as a policy of its own: the one --all-pages runs, and the one a bulk line goes on with in its slot once its
-// first page came, which writes its document as -o json does into a text of its own, draws nothing, and whose end
-// the run records.
-class PageWalk : public LoopPolicy {
+// A walk, which goes on from its first page, the command's own call: the one --all-pages runs, and the one a bulk line
+// or a tool call goes on with in its slot, which writes its document as -o json does into a text of its own, draws
+// nothing, and whose end the owner records.
+class PageWalk : public OnwardPolicy {
  public:
   // given: whether a flag was given, on the command line or by the line.
   static Result<std::unique_ptr<PageWalk>> ForLine(LoopDriver& driver, const CommandDesc& desc,
@@ -43,8 +44,6 @@ class PageWalk : public LoopPolicy {
                                                    const std::function<bool(std::string_view)>& given);
   // The first page's request, as the walk sends it (the largest page the list allows, unless a size was given).
   virtual const sdk::utils::Value& FirstPage() = 0;
-  // The first step after the first page came, a success the operation declares.
-  virtual LoopStep AfterFirstPage(LoopReply reply) = 0;
   // Once Finish ended it: the document, and why the walk ended early (its hint resumes it); none when it did not.
   virtual std::string Document() const = 0;
   virtual const Error& Stopped() const = 0;

@@ -16,7 +16,7 @@
 
 #include "calls/line_builder.h"
 #include "calls/driver.h"
-#include "calls/then.h"
+#include "calls/joined.h"
 #include "calls/walk.h"
 #include "calls/wait.h"
 #include "cmdline/command.h"
@@ -156,7 +156,7 @@ class ToolCall final : public calls::LoopPolicy {
   // answer (at once, for a wait whose command is its job's get).
   std::unique_ptr<calls::PageWalk> walk_;
   std::unique_ptr<calls::JobWait> wait_;
-  calls::ThenPolicy steps_;
+  calls::JoinedCall steps_;
   std::shared_ptr<http::Response> lastAnswer_;  // the last declared success's, which the wait's last answer is
   bool lastFailed_ = false;                     // the last call failed, or its answer is no declared success
   bool lastCut_ = false;                        // its time cut it

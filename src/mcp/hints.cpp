@@ -70,6 +70,13 @@ std::string ToolCallWords(const output::Hint& hint) {
     case HintKind::kWaitAgain:
       return "The background operation did not reach the state waited for in time and goes on; wait again with its "
              "get operation, its ids and the \"wait\" argument";
+    // The way on of a loop the tool server ran, its facts the call's arguments.
+    case HintKind::kResumeWalk:
+      return "resume the walk with " + hint.facts;
+    case HintKind::kWaitAgainWith:
+      return "wait again with " + hint.facts;
+    case HintKind::kSendWhatIsLeft:  // a tool call runs no bulk run
+      return {};
   }
   return {};
 }

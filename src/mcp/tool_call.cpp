@@ -93,32 +93,21 @@ calls::LoopStep ToolCall::Going(calls::LoopStep step) {
 }
 
 calls::LoopStep ToolCall::Start() {
-  if (wait_ != nullptr) {
+  // A walk goes on from its first page, a wait from the command's own call (or from its first read, for a command
+  // that is its job's get); any other end of that call is the call's, as the command line shows it.
+  if (wait_ != nullptr || walk_ != nullptr) {
     StepOf step(notices_, progress());
-    calls::LoopStep first = wait_->Start();
-    // A wait taken up after its deadline ends there, as a wait that ran out does.
-    if (first.kind == calls::LoopStep::Kind::kEnd && loop_.wait.spent.count() > 0) return steps_.HandOn(*wait_, first);
-    // A wait refused before anything is sent (its command needs a flag it was not given) ends at once.
-    if (first.kind == calls::LoopStep::Kind::kEnd) return first;
-    const cli::CommandDesc& desc = *tool_->command;
-    // A command that is its job's get: the wait from its first read.
-    if (desc.Operation == desc.Wait->Wait->Operation) return Going(steps_.HandOn(*wait_, first));
-    // The wait's first step is the command's own call, whose answer it goes on from.
-    steps_.FirstCall(first, wait_.get(), [wait = wait_.get()](calls::LoopReply reply, bool cut) {
-      return wait->Answered(std::move(reply), cut);
-    });
+    if (wait_ != nullptr) {
+      steps_.Then(*wait_);
+    } else {
+      steps_.Then(*walk_);
+    }
     return Going(steps_.Start());
   }
   calls::LoopStep call = calls::LoopStep::Call(*tool_->command->Operation, request_, own_ ? &*own_ : nullptr);
   // A stream-only command's events are what arrived, whatever cuts its stream; with progress, each as it arrives.
   if (StreamsOnly(*tool_->command)) call.keepsCutStream = true;
-  if (walk_ == nullptr) {
-    steps_.FirstCall(call);
-  } else {
-    steps_.FirstCall(call, walk_.get(), [walk = walk_.get()](calls::LoopReply reply, bool) {
-      return walk->AfterFirstPage(std::move(reply));
-    });
-  }
+  steps_.Alone(call);
   return Going(steps_.Start());
 }
 

@@ -220,7 +220,7 @@ void assembleHints(std::string_view commandHints, const Error& err, Classificati
   } else {
     for (Hint& h : TypeHintList(c.Type)) all.push_back(std::move(h));
   }
-  words(errorCLIHints(err));
+  for (Hint& h : ErrorHints(err)) all.push_back(std::move(h));
   if (!c.Reason.empty()) {
     if (auto declared = declaredCommandHints(commandHints)) {
       for (auto& [reason, hints] : *declared) {
@@ -464,6 +464,21 @@ std::vector<std::string> errorCLIHints(const Error& err) {
     return hints.has_value();
   });
   return hints ? std::move(*hints) : std::vector<std::string>{};
+}
+
+std::vector<Hint> ErrorHints(const Error& err) {
+  std::vector<Hint> out;
+  Walk(err, [&](const Error& e) {
+    if (const auto* kinds = dynamic_cast<const HintsCapability*>(e.node())) {
+      out = kinds->Hints();
+      return !out.empty();
+    }
+    std::optional<std::vector<std::string>> hints = e.node()->CLIHints();
+    if (!hints) return false;
+    for (std::string& h : *hints) out.push_back(Words(std::move(h)));
+    return true;
+  });
+  return out;
 }
 
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(

@@ -217,6 +217,9 @@ ErrorType classifyStatuslessError(const Error& err, std::string_view origin);
 bool isConnectionError(const Error& err);
 bool isProtocolError(const Error& err);
 std::vector<std::string> errorCLIHints(const Error& err);
+// The same as kinds: the first error of the chain that has hints gives them, its kinds where it holds them as kinds
+// (HintsCapability), else its words.
+std::vector<Hint> ErrorHints(const Error& err);
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
     std::string_view commandHints);
 bool isValidJSON(std::string_view text);

@@ -22,6 +22,12 @@ std::string CommandLineWords(const Hint& hint) {
     case HintKind::kWaitAgain:
       return "The background operation did not reach the state waited for in time and goes on; wait again with its "
              "get command, its ids and --wait";
+    case HintKind::kResumeWalk:
+      return "resume the walk with " + hint.facts;
+    case HintKind::kWaitAgainWith:
+      return "wait again with " + hint.facts;
+    case HintKind::kSendWhatIsLeft:
+      return "send what is left with: " + hint.facts;
   }
   return hint.words;
 }

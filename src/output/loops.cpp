@@ -15,43 +15,50 @@ namespace vorn::output {
 
 namespace {
 
-class LoopFailureNode final : public ErrorNode, public LaterCallCapability {
+class LoopFailureNode final : public ErrorNode, public LaterCallCapability, public HintsCapability {
  public:
-  LoopFailureNode(Error cause, std::string hint, bool callFailed, bool afterOwnCall)
+  LoopFailureNode(Error cause, Hint hint, bool callFailed, bool afterOwnCall)
       : cause_(std::move(cause)), hint_(std::move(hint)), callFailed_(callFailed), afterOwnCall_(afterOwnCall) {}
   std::string Message() const override { return cause_.Text(); }
   std::vector<Error> Unwrap() const override { return {cause_}; }
   bool AfterOwnCall() const override { return afterOwnCall_; }
+  // The way on first, then the cause's own hints.
+  std::vector<Hint> Hints() const override {
+    std::vector<Hint> hints;
+    if (!words().empty()) hints.push_back(hint_);
+    for (Hint& own : ErrorHints(cause_)) hints.push_back(std::move(own));
+    return hints;
+  }
   std::optional<std::vector<std::string>> CLIHints() const override {
     std::vector<std::string> hints;
-    if (!hint_.empty()) hints.push_back(hint_);
-    Walk(cause_, [&](const Error& e) {
-      auto own = e.node()->CLIHints();
-      if (own) hints.insert(hints.end(), own->begin(), own->end());
-      return own.has_value();
-    });
+    for (const Hint& h : Hints()) hints.push_back(CommandLineWords(h));
     if (hints.empty()) return std::nullopt;
     return hints;
   }
-  const std::string& hint() const { return hint_; }
+  // The way on in the command line's words; empty when there is none.
+  std::string words() const { return CommandLineWords(hint_); }
   bool callFailed() const { return callFailed_; }
 
  private:
   Error cause_;
-  std::string hint_;
+  Hint hint_;
   bool callFailed_;
   bool afterOwnCall_;
 };
 
 }  // namespace
 
-Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal, bool afterOwnCall) {
+Error LoopFailure(Error cause, Hint hint, bool callFailed, int signal, bool afterOwnCall) {
   return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed, afterOwnCall), signal);
+}
+
+Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal, bool afterOwnCall) {
+  return LoopFailure(std::move(cause), Words(std::move(hint)), callFailed, signal, afterOwnCall);
 }
 
 std::string LoopFailureHint(const Error& failure) {
   const auto* loop = FindAs<LoopFailureNode>(failure);
-  return loop != nullptr ? loop->hint() : std::string();
+  return loop != nullptr ? loop->words() : std::string();
 }
 
 Error ShowLoopFailure(const Target& target, const Error& failure) {
@@ -59,7 +66,7 @@ Error ShowLoopFailure(const Target& target, const Error& failure) {
   const auto* loop = FindAs<LoopFailureNode>(failure);
   const bool ownStop = loop != nullptr && !loop->callFailed();
   // A person reads the way on below the error; the machine forms hold it inside the error's object.
-  const bool hintLine = loop != nullptr && !loop->hint().empty() && !target.show.classifiedErrors &&
+  const bool hintLine = loop != nullptr && !loop->words().empty() && !target.show.classifiedErrors &&
                         !(ownStop ? target.show.structuredCLIErrors : target.show.structuredErrors);
   // In a machine form the loop's own stop is the command's to show, as any failure of its command line, unless its
   // hint must follow; a person reads it as every failed call.
@@ -73,7 +80,7 @@ Error ShowLoopFailure(const Target& target, const Error& failure) {
   } else {
     shown = RenderError(target, failure);
   }
-  if (Error err = WriteLoopEnding(target, std::move(text), hintLine ? loop->hint() : std::string_view())) return err;
+  if (Error err = WriteLoopEnding(target, std::move(text), hintLine ? loop->words() : std::string())) return err;
   return shown;
 }
 

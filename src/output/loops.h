@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "output/hint.h"
 #include "output/target.h"
 
 namespace vorn::output {
@@ -16,9 +17,11 @@ namespace vorn::output {
 // …"), empty when there is none: one of the error's hints, and a line of its own below a person's error. A loop
 // ended by a signal says the signal's exit code; one that ends after the command's own call went out (afterOwnCall)
 // never ends as a usage error.
+Error LoopFailure(Error cause, Hint hint, bool callFailed, int signal = 0, bool afterOwnCall = false);
+// The same with the way on in words of their own (none when empty).
 Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0, bool afterOwnCall = false);
 
-// The way on that a loop's failure holds (LoopFailure's hint); empty when it holds none.
+// The way on that a loop's failure holds (LoopFailure's hint) in the command line's words; empty when it holds none.
 std::string LoopFailureHint(const Error& failure);
 
 // Writes a loop's last words where a person reads them: text, then the way on on a line of its own ("Hint: ...")

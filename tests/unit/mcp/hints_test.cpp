@@ -14,6 +14,7 @@
 #include "mcp/jsonrpc.h"
 #include "output/classify.h"
 #include "output/errors.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/target.h"
 
@@ -48,6 +49,14 @@ TEST(Hints, EachKindWordedByEachFrontEnd) {
        "command, its ids and --wait",
        "The background operation did not reach the state waited for in time and goes on; wait again with its get "
        "operation, its ids and the \"wait\" argument"},
+      // A loop's way on, its facts written as the front end that ran the loop takes them.
+      {output::WayOn(HintKind::kResumeWalk, "--after b_4"), "resume the walk with --after b_4",
+       "resume the walk with --after b_4"},
+      {output::WayOn(HintKind::kWaitAgainWith, R"(llm_batches_get {"batch-id":"b_1","wait":true})"),
+       R"(wait again with llm_batches_get {"batch-id":"b_1","wait":true})",
+       R"(wait again with llm_batches_get {"batch-id":"b_1","wait":true})"},
+      {output::WayOn(HintKind::kSendWhatIsLeft, "vorn llm batches get --bulk lines.jsonl --bulk-results r.jsonl"),
+       "send what is left with: vorn llm batches get --bulk lines.jsonl --bulk-results r.jsonl", ""},
       {output::Words("Verify the resource identifier is correct"), "Verify the resource identifier is correct",
        "Verify the resource identifier is correct"},
       // Words of their own that name a flag no call takes; a flag that only begins with one's name is another.
@@ -78,6 +87,19 @@ TEST(Hints, AToolCallsAuthenticationFailureLeadsWithTheServersCredential) {
   // Another failure's hints are worded one by one.
   EXPECT_EQ(ToolCallWording(output::kValidationError, hints, configured),
             (std::vector<std::string>{"Run 'vorn whoami' to check", arguments}));
+}
+
+// A loop's failure holds its way on as a kind, which the classification carries before the cause's own hints.
+TEST(Hints, ALoopsWayOnIsAKindWithItsFacts) {
+  const Error failure = output::LoopFailure(clierrors::AsyncError("CLI_ASYNC_TIMEOUT", "ran out", {"look again"}),
+                                            output::WayOn(HintKind::kResumeWalk, "--after b_4"), false);
+  EXPECT_EQ(output::LoopFailureHint(failure), "resume the walk with --after b_4");
+  const output::Classification c = output::Classify({}, failure);
+  // After the type's own: the timeout's.
+  EXPECT_EQ(c.Said, (std::vector<Hint>{{HintKind::kWaitAgain},
+                                       output::WayOn(HintKind::kResumeWalk, "--after b_4"),
+                                       output::Words("look again")}));
+  EXPECT_EQ(c.Hints[1], "resume the walk with --after b_4");
 }
 
 // The classification carries each hint's kind beside the command line's words, and a target that words hints as a
