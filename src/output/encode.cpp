@@ -466,10 +466,10 @@ void Colorize(std::string_view in, Sink& sink) {
       for (;;) {
         namespace w = json::words;
         if (j < n) {
-          j = static_cast<size_t>(w::SkipBlocks(in.data() + j, in.data() + n, [](w::Block b) {
-                                    return w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\'));
-                                  }) -
-                                  in.data());
+          j = static_cast<size_t>(
+              w::SkipBlocks(in.data() + j, in.data() + n,
+                            [](w::Block b) { return w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')); }) -
+              in.data());
         }
         while (j < n && in[j] != '"' && in[j] != '\\') ++j;
         if (j >= n || in[j] == '"') break;
