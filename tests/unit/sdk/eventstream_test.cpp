@@ -398,6 +398,19 @@ TEST(EventStream, DataDecodesAsItsCompactForm) {
       }
     }
   }
+  // In one stream: once an event's data was spaced out, the later ones are written again first, as before.
+  std::string body;
+  for (const std::string& data : kData) body += "event: m\ndata: " + data + "\n\n";
+  auto s = NewEventStream(nullptr, http::MemoryBody(body), DescriptorUnmarshaller(RawEnvelope), "", asJSON);
+  for (const std::string& data : kData) {
+    SCOPED_TRACE(data.substr(0, 60));
+    std::string object;
+    ASSERT_TRUE(AppendServerEvent(object, ServerEvent{.Event = "m", .Data = data}));
+    auto want = DescriptorUnmarshaller(RawEnvelope)(object);
+    ASSERT_TRUE(want && s->Next()) << s->Err().Text();
+    EXPECT_EQ(s->Value().slot(1).asText(), want->slot(1).asText());
+  }
+  EXPECT_FALSE(s->Next());
 }
 
 }  // namespace

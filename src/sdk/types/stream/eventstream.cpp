@@ -107,19 +107,21 @@ bool AppendServerEventUnchecked(std::string& out, const ServerEvent& ev) {
   }));
 }
 
-// Whether compacting the data escapes nothing in it: no <, > or & and no line or paragraph separator, which the
-// compact form spells as escapes. White space between its tokens, the other change compacting makes, is found in
-// the parsed object (TightNode).
+// Whether compacting the data may leave it as it is: no <, > or & and no line or paragraph separator, which the
+// compact form spells as escapes, and no control character (the line breaks of data joined from several lines
+// among them), which is never in a compact text. Spaces between tokens, the other change compacting makes, are
+// found in the parsed object (TightNode).
 bool EscapesNothing(std::string_view data) {
   namespace w = json::words;
   const char* p = data.data();
   const char* const end = p + data.size();
+  auto stops = [](unsigned char c) { return c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0xE2; };
   for (;;) {
     p = w::SkipBlocks(p, end, [](w::Block b) {
-      return w::BlockOr(w::BlockOr(w::BlockEq(b, '<'), w::BlockEq(b, '>')),
-                        w::BlockOr(w::BlockEq(b, '&'), w::BlockEq(b, 0xE2)));
+      return w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, '<')),
+                        w::BlockOr(w::BlockEq(b, '>'), w::BlockEq(b, '&')));
     });
-    while (p < end && *p != '<' && *p != '>' && *p != '&' && static_cast<unsigned char>(*p) != 0xE2) ++p;
+    while (p < end && !stops(static_cast<unsigned char>(*p))) ++p;
     if (p == end) return true;
     if (static_cast<unsigned char>(*p) != 0xE2) return false;
     if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 && (static_cast<unsigned char>(p[2]) & ~1u) == 0xA8) {
@@ -353,7 +355,7 @@ bool EventStream::nextEvent() {
 
 std::optional<utils::Value> EventStream::decodeCompactEvent() {
   const std::string& data = event_.Data;
-  if (data.empty() || !EscapesNothing(data)) return std::nullopt;
+  if (!compactData_ || data.empty() || !EscapesNothing(data)) return std::nullopt;
   object_.clear();
   size_t at = 0;
   (void)AppendServerEventWith(object_, event_, [&at](std::string& o, std::string_view d) -> Result<void> {
@@ -367,10 +369,12 @@ std::optional<utils::Value> EventStream::decodeCompactEvent() {
   const json::Node& root = doc->root();
   // The data is one value, all of its text, and already in the compact form.
   const json::Node* value = root.Find("data");
-  if (value == nullptr || value->raw().data() != object_.data() + at || value->raw().size() != data.size()) {
+  if (value == nullptr || value->raw().data() != object_.data() + at || value->raw().size() != data.size() ||
+      !TightNode(root, object_)) {
+    // A server that spaces its JSON out does so in every event: the rest of the stream is not parsed twice.
+    compactData_ = false;
     return std::nullopt;
   }
-  if (!TightNode(root, object_)) return std::nullopt;
   utils::Value v;
   if (!utils::UnmarshalJSONNode(root, v, *unmarshaller_.target<DescriptorDecoder>()->type, {}, true)) {
     return std::nullopt;

@@ -144,6 +144,7 @@ class EventStream {
   std::string sentinel_;
   EventType eventType_;
   bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
+  bool compactData_ = true;     // the data has come in the compact form (decodeCompactEvent) so far
   std::function<void()> cancel_;
   std::function<bool()> beforeRead_;
   std::once_flag releaseOnce_;
