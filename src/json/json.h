@@ -161,6 +161,9 @@ Result<void> ForEachItem(const Node& array, const std::function<Result<void>(con
 bool Valid(std::string_view input);
 // The same check with the reader's error for a malformed input (no tree is built).
 Result<void> Validate(std::string_view input, ParseOptions opts = {});
+// Appends the content of a well-formed string literal (the quotes left out) decoded as the reader decodes a string:
+// invalid UTF-8 and unpaired surrogate escapes as U+FFFD.
+void AppendDecodedString(std::string_view content, std::string& out);
 
 // ---- Writer -------------------------------------------------------------------------------
 

@@ -953,6 +953,8 @@ Result<void> Validate(std::string_view input, ParseOptions opts) {
   return {};
 }
 
+void AppendDecodedString(std::string_view content, std::string& out) { DecodeString(content, out); }
+
 bool FirstValueHoldsKey(std::string_view input, const std::function<bool(std::string_view)>& match, ParseOptions opts) {
   KeyWatch watch(match);
   Parser<false> parser(input, opts.maxDepth, nullptr);

@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "json/members.h"
 #include "json/utf8.h"
+#include "json/words.h"
 #include "output/color.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -460,8 +461,20 @@ void Colorize(std::string_view in, Sink& sink) {
     const char c = in[i];
     if (c == '"') {
       endPlain();
+      // The string's plain runs are passed sixteen bytes at a time.
       size_t j = i + 1;
-      while (j < n && in[j] != '"') j += in[j] == '\\' ? 2 : 1;
+      for (;;) {
+        namespace w = json::words;
+        if (j < n) {
+          j = static_cast<size_t>(
+              w::SkipBlocks(in.data() + j, in.data() + n,
+                            [](w::Block b) { return w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')); }) -
+              in.data());
+        }
+        while (j < n && in[j] != '"' && in[j] != '\\') ++j;
+        if (j >= n || in[j] == '"') break;
+        j += 2;
+      }
       j = std::min(j + 1, n);
       size_t k = j;
       while (k < n && (in[k] == ' ' || in[k] == '\t' || in[k] == '\r' || in[k] == '\n')) ++k;

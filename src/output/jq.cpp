@@ -542,9 +542,10 @@ class Builder {
     const std::string_view content = text_.substr(start, pos_ - start);
     ++pos_;
     if (plain) return key ? sharedKey(content) : l_.stringSized(content.data(), static_cast<int>(content.size()));
-    auto doc = json::Document::ParseView(text_.substr(start - 1, content.size() + 2));
-    const std::string_view decoded = doc ? doc->root().str() : std::string_view();
-    return key ? sharedKey(decoded) : l_.stringSized(decoded.data(), static_cast<int>(decoded.size()));
+    // The text is checked, so its escapes are decoded in place, as the reader decodes them.
+    decoded_.clear();
+    json::AppendDecodedString(content, decoded_);
+    return key ? sharedKey(decoded_) : l_.stringSized(decoded_.data(), static_cast<int>(decoded_.size()));
   }
 
   // The first byte from p that is a quote, a backslash or from 0x80 on (a closing quote is known to come).
@@ -592,6 +593,7 @@ class Builder {
   size_t pos_ = 0;
   std::vector<Frame> stack_;
   std::unordered_map<std::string_view, jv> keys_;
+  std::string decoded_;  // the last escaped string's text, its room kept for the next
 };
 
 // What a run's program writes itself goes to the command's error stream; the first write that fails ends the run.

@@ -99,6 +99,8 @@ class HeldOutput {
  public:
   explicit HeldOutput(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
   std::string& lines() { return lines_; }
+  // A terminal is written as each form writes, so that the forms show its text escaped their own way.
+  bool direct() const { return escape_; }
   // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
   // is written after it. The lines are the gateway's text (JSON leaves DEL and C1 controls as they are): on a
   // terminal they are shown with JSON's escapes.
@@ -118,6 +120,33 @@ class HeldOutput {
   bool escape_;
   std::string lines_;
   Error err_;
+};
+
+// A stream that appends to a string: off a terminal the forms write each event's text there, and it goes out with
+// what was held before, in one write before each read, rather than a write whenever a stream's buffer fills.
+class AppendingStream final : public std::ostream {
+ public:
+  explicit AppendingStream(std::string& out) : std::ostream(nullptr), buf_(out) { rdbuf(&buf_); }
+
+ private:
+  class Buf final : public std::streambuf {
+   public:
+    explicit Buf(std::string& out) : out_(out) {}
+
+   protected:
+    int_type overflow(int_type ch) override {
+      if (!traits_type::eq_int_type(ch, traits_type::eof())) out_ += traits_type::to_char_type(ch);
+      return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      out_.append(s, static_cast<size_t>(n));
+      return n;
+    }
+
+   private:
+    std::string& out_;
+  };
+  Buf buf_;
 };
 
 // Joins a step's error with the projector's final one.
@@ -149,6 +178,8 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
   std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
   if (!stream) return RenderResult(target, response);
   HeldOutput held(w);
+  AppendingStream gathered(held.lines());
+  std::ostream& out = held.direct() ? w : gathered;
   stream->setBeforeRead([&held] { return held.Flush(); });
   struct Closer {
     sdk::types::stream::EventStream& s;
@@ -196,7 +227,7 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
     errno = 0;
     bool halted = false;
     Error err = projector ? projector->emit(w, event, type)
-                          : outputOneItem(w, event, type, form, jq, color, rawOutput, first, target.Err(), halted);
+                          : outputOneItem(out, event, type, form, jq, color, rawOutput, first, target.Err(), halted);
     if (err) {
       if (!w && errno != 0) err = WriteError(w, errno);
       return done(std::move(err), false);

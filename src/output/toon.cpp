@@ -13,6 +13,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "json/members.h"
+#include "json/words.h"
 #include "output/encode.h"
 
 namespace vorn::output {
@@ -69,9 +70,30 @@ bool NeedsQuotes(std::string_view s, char delimiter) {
   return false;
 }
 
+// The first byte from p that a quoted text escapes; the rest go out as they are, a run at a time.
+const char* SkipVerbatim(const char* p, const char* end) {
+  namespace w = json::words;
+  p = w::SkipBlocks(p, end, [](w::Block b) {
+    return w::BlockOr(w::BlockControlOrHigh(b), w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')));
+  });
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == '"' || c == '\\') break;
+    ++p;
+  }
+  return p;
+}
+
 void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
-  for (char c : s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    const char* verbatim = SkipVerbatim(p, end);
+    out.append(p, verbatim);
+    if (verbatim == end) break;
+    p = verbatim + 1;
+    const char c = *verbatim;
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -88,14 +110,11 @@ void AppendQuoted(std::string& out, std::string_view s) {
       case '\t':
         out += "\\t";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += buf;
-        } else {
-          out += c;
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += buf;
+      }
     }
   }
   out += '"';

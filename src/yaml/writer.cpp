@@ -14,6 +14,7 @@
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "json/members.h"
+#include "json/words.h"
 
 namespace vorn::yaml {
 
@@ -182,6 +183,23 @@ bool BarredFromPlain(char32_t cp, Quoting q) {
 
 bool BlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// The first byte from p that is a control, DEL, from 0x80 on, or one of the two more that stop: the long plain runs
+// of a text are passed sixteen bytes at a time rather than judged byte by byte.
+template <char A, char B>
+const char* SkipOrdinary(const char* p, const char* end) {
+  namespace w = json::words;
+  p = w::SkipBlocks(p, end, [](w::Block b) {
+    return w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, 0x7F)),
+                      w::BlockOr(w::BlockEq(b, A), w::BlockEq(b, B)));
+  });
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c >= 0x7F || c == A || c == B) break;
+    ++p;
+  }
+  return p;
+}
+
 // Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": " or
 // " #" inside, no space at the end, no character the rule keeps out. A carriage return at the end would be read
 // as part of the line break after it. A byte that is not UTF-8 is kept out of the output form, whose quotes
@@ -196,6 +214,8 @@ bool PlainSafe(std::string_view s, Quoting q) {
   if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || BlankOrBreak(s[1]))) return false;
   if (s[n - 1] == ' ' || s[n - 1] == '\r') return false;
   for (size_t i = 0; i < n;) {
+    i = static_cast<size_t>(SkipOrdinary<':', ' '>(s.data() + i, s.data() + n) - s.data());
+    if (i == n) break;
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       const utf8::DecodedRune r = utf8::Decode(s, i);
@@ -219,10 +239,10 @@ void AppendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-      ++i;
+    const char* from = s.data() + i;
+    if (const char* to = SkipOrdinary<'"', '\\'>(from, s.data() + s.size()); to != from) {
+      out.append(from, to);
+      i += static_cast<size_t>(to - from);
       continue;
     }
     const utf8::DecodedRune r = utf8::Decode(s, i);

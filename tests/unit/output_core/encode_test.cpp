@@ -216,6 +216,20 @@ TEST(Encode, ColorizeJSON) {
   for (const Case& c : kCases) EXPECT_EQ(ColorizeJSON(c.in), c.want) << c.in;
 }
 
+// A string's plain runs are passed many bytes at a time: an escaped quote or backslash never ends it, wherever it
+// falls in a long string.
+TEST(Encode, ColorizeJSONLongStrings) {
+  const std::string S = "\x1b[32m", K = "\x1b[1;34m", R = "\x1b[0m";
+  for (std::string_view escape : {"\\\"", "\\\\", "\\n"}) {
+    for (size_t before = 0; before <= 40; ++before) {
+      const std::string text =
+          "\"" + std::string(before, 'x') + std::string(escape) + std::string(40 - before, 'y') + "\"";
+      EXPECT_EQ(ColorizeJSON("[" + text + "]"), "[" + S + text + R + "]") << text;
+      EXPECT_EQ(ColorizeJSON("{" + text + ":1}"), "{" + K + text + R + ":\x1b[33m1" + R + "}") << text;
+    }
+  }
+}
+
 TEST(Encode, PrintJSON) {
   struct Case {
     bool color;

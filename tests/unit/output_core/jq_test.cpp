@@ -41,6 +41,25 @@ TEST(Jq, Results) {
   }
 }
 
+// A string with escapes or bytes from 0x80 on is decoded as the reader decodes it, wherever they fall in it.
+TEST(Jq, EscapedStringsDecoded) {
+  struct Case {
+    std::string_view json, text;
+  } cases[] = {{"\\u00e9", "\u00e9"}, {"\\n", "\n"},      {"\\\"", "\""},      {"\\ud83d\\ude00", "\U0001F600"},
+               {"\\ud800", "\uFFFD"}, {"\xff", "\uFFFD"}, {"\u00e9", "\u00e9"}};
+  for (const Case& c : cases) {
+    for (size_t before : {0, 7, 15, 16, 17, 31, 40}) {
+      const std::string head(before, 'x'), tail(40 - before, 'y');
+      const std::string body =
+          "{\"s\":\"" + head + std::string(c.json) + tail + "\",\"k" + std::string(c.json) + "\":1}";
+      std::ostringstream out;
+      Error err = applyJqToRawJSON(out, std::string(body), ".s, (keys[] | select(. != \"s\"))", false, true, std::cerr);
+      EXPECT_FALSE(err) << body << ": " << err.Text();
+      EXPECT_EQ(out.str(), head + std::string(c.text) + tail + "\nk" + std::string(c.text) + "\n") << body;
+    }
+  }
+}
+
 TEST(Jq, ColouredResult) {
   std::ostringstream out;
   ASSERT_FALSE(applyJqToRawJSON(out, std::string(kBody), ".id", true, false, std::cerr));

@@ -84,5 +84,23 @@ TEST(ToonNumbers, DoublesInDecimalForm) {
   }
 }
 
+// A quoted text's plain runs go out many bytes at a time: each escape is found wherever it falls in a long text.
+TEST(ToonStrings, EscapesFoundAtEveryOffsetOfALongText) {
+  struct Case {
+    std::string_view json, shown;  // the character as a JSON escape, and as a quoted TOON text holds it
+  } cases[] = {{"\\\"", "\\\""}, {"\\\\", "\\\\"},       {"\\n", "\\n"},        {"\\t", "\\t"},
+               {"\\r", "\\r"},   {"\\u0001", "\\u0001"}, {"\\u001f", "\\u001f"}};
+  for (const Case& c : cases) {
+    for (size_t before = 0; before <= 40; ++before) {
+      // The lead quote makes every text quoted; the é and DEL in the runs go out as they are.
+      const std::string head = "\\\"" + std::string(before, 'x') + "\u00e9\x7f", tail(40 - before, 'y');
+      auto doc = json::Document::Parse("[\"" + head + std::string(c.json) + tail + "\"]");
+      ASSERT_TRUE(doc) << c.json;
+      EXPECT_EQ(EncodeToonDocument(doc->root()), "[1]: \"" + head + std::string(c.shown) + tail + "\"")
+          << before << " " << c.json;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::output

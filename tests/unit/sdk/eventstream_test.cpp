@@ -340,5 +340,78 @@ TEST(EventStream, DataThatIsNotJSONFailsAsTheWriterSays) {
   }
 }
 
+constexpr utils::FieldDesc kRawFields[] = {
+    {"Event", utils::kText, R"(json:"event,omitempty")"},
+    {"Data", utils::kRawJSON, R"(json:"data")"},
+};
+constinit const utils::TypeDesc RawEnvelope = utils::Record("test", "RawEnvelope", kRawFields, 0);
+
+// Data already in the compact form is decoded as it came, without being written again: it decodes to what the
+// compacted object decodes to, whatever it holds. A kept raw text shows any difference: white space between
+// tokens, characters the compact form escapes, repeated and escaped keys, long arrays read later.
+TEST(EventStream, DataDecodesAsItsCompactForm) {
+  const EventType asJSON{[](std::string_view) -> std::string_view { return "application/json"; }};
+  std::string longArray = "[1";
+  while (longArray.size() <= utils::kDeferArraysFrom) longArray += ",1";
+  longArray += "]";
+  const std::string kData[] = {
+      R"({"a":[1,{"b":null}],"c":"x y","d":true})",
+      R"({"a": 1})",
+      "{\"a\":\t1}",
+      R"([1, 2])",
+      R"({"a":{"b":[1 ,2]}})",
+      R"({"s":"<b>"})",
+      R"({"s":"a&b"})",
+      "{\"s\":\"\xE2\x80\xA8\"}",
+      "{\"s\":\"\xE2\x82\xAC\xE2\x80\x94\"}",
+      "{\"s\":\"\xff\"}",
+      R"({"s":"\u00e9\n\"","t":"\ud800"})",
+      R"({"a":1,"a":2})",
+      R"({"\u0061":1})",
+      R"({"":[],"e":{}})",
+      R"("text")",
+      "12",
+      "null",
+      longArray,
+      R"({"a":[)" + longArray + "]}",
+  };
+  for (const std::string& data : kData) {
+    SCOPED_TRACE(data.substr(0, 60));
+    for (const utils::TypeDesc* type : {&RawEnvelope, &Envelope}) {
+      ServerEvent ev;
+      ev.Event = "m";
+      ev.Data = data;
+      std::string object;
+      ASSERT_TRUE(AppendServerEvent(object, ev));
+      auto want = DescriptorUnmarshaller(*type)(object);
+      ASSERT_TRUE(want) << want.error().Text();
+      auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + data + "\n\n"),
+                              DescriptorUnmarshaller(*type), "", asJSON);
+      ASSERT_TRUE(s->Next()) << s->Err().Text();
+      auto got = utils::MarshalJSON(s->Value(), *type);
+      auto wanted = utils::MarshalJSON(*want, *type);
+      ASSERT_TRUE(got && wanted);
+      EXPECT_EQ(*got, *wanted);
+      // The kept text itself, before any writer compacts it.
+      if (type == &RawEnvelope) {
+        EXPECT_EQ(s->Value().slot(1).asText(), want->slot(1).asText());
+      }
+    }
+  }
+  // In one stream: once an event's data was spaced out, the later ones are written again first, as before.
+  std::string body;
+  for (const std::string& data : kData) body += "event: m\ndata: " + data + "\n\n";
+  auto s = NewEventStream(nullptr, http::MemoryBody(body), DescriptorUnmarshaller(RawEnvelope), "", asJSON);
+  for (const std::string& data : kData) {
+    SCOPED_TRACE(data.substr(0, 60));
+    std::string object;
+    ASSERT_TRUE(AppendServerEvent(object, ServerEvent{.Event = "m", .Data = data}));
+    auto want = DescriptorUnmarshaller(RawEnvelope)(object);
+    ASSERT_TRUE(want && s->Next()) << s->Err().Text();
+    EXPECT_EQ(s->Value().slot(1).asText(), want->slot(1).asText());
+  }
+  EXPECT_FALSE(s->Next());
+}
+
 }  // namespace
 }  // namespace vorn::sdk::types::stream

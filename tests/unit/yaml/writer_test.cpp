@@ -124,6 +124,38 @@ TEST(YamlWriter, CalledAfterEachScalar) {
   EXPECT_EQ(seen, want);
 }
 
+// The plain runs of a long text are passed many bytes at a time: a character that quotes or escapes the text is
+// found wherever it falls, at every offset on either side of a run's sixteen-byte steps.
+TEST(YamlWriter, CharactersFoundAtEveryOffsetOfALongText) {
+  struct Case {
+    std::string_view at, quoted;  // the character; its form inside double quotes ("" when the text stays plain)
+  } cases[] = {
+      {"\"", ""},          {"\\", ""},
+      {":", ""},           {" ", ""},
+      {"#", ""},           {"\u00e9", ""},
+      {"\n", "\\n"},       {"\t", "\\t"},
+      {"\x01", "\\x01"},   {"\x7f", "\\x7f"},
+      {"\xff", "\uFFFD"},  {": ", ": "},
+      {" #", " #"},        {"\u2028", "\\u2028"},
+      {"\u0085", "\\x85"},
+  };
+  for (const Case& c : cases) {
+    for (size_t before = 1; before < 40; ++before) {  // neither at the start nor at the end
+      const std::string head(before, 'x'), tail(40 - before, 'y');
+      const std::string text = head + std::string(c.at) + tail;
+      std::string got;
+      AppendText(got, text, Quoting::kOutput);
+      const std::string want = c.quoted.empty() ? text : "\"" + head + std::string(c.quoted) + tail + "\"";
+      EXPECT_EQ(got, want) << before << " " << c.at;
+      // Once the text is quoted, the quote and the backslash are escaped wherever they fall.
+      std::string quoted;
+      AppendText(quoted, "\n" + head + std::string(c.at == "\"" || c.at == "\\" ? c.at : "") + tail, Quoting::kOutput);
+      const std::string escaped = c.at == "\"" ? "\\\"" : c.at == "\\" ? "\\\\" : "";
+      EXPECT_EQ(quoted, "\"\\n" + head + escaped + tail + "\"") << before << " " << c.at;
+    }
+  }
+}
+
 // Where the two rules part, each file keeps its own: the output form quotes whatever any reader could take for
 // another type and every character a reader could fold or refuse; the configuration file quotes typed words in
 // any letter case and leaves to its reader what that reader takes back as it is.

@@ -107,6 +107,58 @@ bool AppendServerEventUnchecked(std::string& out, const ServerEvent& ev) {
   }));
 }
 
+// Whether compacting the data may leave it as it is: no <, > or & and no line or paragraph separator, which the
+// compact form spells as escapes, and no control character (the line breaks of data joined from several lines
+// among them), which is never in a compact text. Spaces between tokens, the other change compacting makes, are
+// found in the parsed object (TightNode).
+bool EscapesNothing(std::string_view data) {
+  namespace w = json::words;
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  auto stops = [](unsigned char c) { return c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0xE2; };
+  for (;;) {
+    p = w::SkipBlocks(p, end, [](w::Block b) {
+      return w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, '<')),
+                        w::BlockOr(w::BlockEq(b, '>'), w::BlockEq(b, '&')));
+    });
+    while (p < end && !stops(static_cast<unsigned char>(*p))) ++p;
+    if (p == end) return true;
+    if (static_cast<unsigned char>(*p) != 0xE2) return false;
+    if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 && (static_cast<unsigned char>(p[2]) & ~1u) == 0xA8) {
+      return false;
+    }
+    ++p;
+  }
+}
+
+// Whether a node's text is its parts and nothing more: no white space between its tokens, each key as the text
+// spells it (none unescaped, none repeated), every array built. text is the input the keys must point into.
+bool TightNode(const json::Node& n, std::string_view text) {
+  size_t parts = 2;  // the brackets
+  size_t count = 0;
+  switch (n.type) {
+    case json::Type::Object:
+      for (const json::Member& m : n.members()) {
+        if (m.key.data() < text.data() || m.key.data() + m.key.size() > text.data() + text.size()) return false;
+        if (!TightNode(*m.value, text)) return false;
+        parts += m.key.size() + 3 + m.value->raw().size();  // the quotes and the colon
+        ++count;
+      }
+      break;
+    case json::Type::Array:
+      if (n.IsDeferred() || n.IsGenerated()) return false;
+      for (const json::Node* item : n.items()) {
+        if (!TightNode(*item, text)) return false;
+        parts += item->raw().size();
+        ++count;
+      }
+      break;
+    default:
+      return true;
+  }
+  return n.raw().size() == parts + (count > 0 ? count - 1 : 0);
+}
+
 }  // namespace
 
 size_t LineEnd(std::string_view text, size_t pos) {
@@ -301,7 +353,40 @@ bool EventStream::nextEvent() {
   }
 }
 
+std::optional<utils::Value> EventStream::decodeCompactEvent() {
+  const std::string& data = event_.Data;
+  if (!compactData_ || data.empty() || !EscapesNothing(data)) return std::nullopt;
+  object_.clear();
+  size_t at = 0;
+  (void)AppendServerEventWith(object_, event_, [&at](std::string& o, std::string_view d) -> Result<void> {
+    at = o.size();
+    o.append(d);
+    return {};
+  });
+  // As the descriptor decoder reads an object.
+  auto doc = json::Document::ParseView(object_, {.deferArraysFrom = utils::kDeferArraysFrom});
+  if (!doc) return std::nullopt;
+  const json::Node& root = doc->root();
+  // The data is one value, all of its text, and already in the compact form.
+  const json::Node* value = root.Find("data");
+  if (value == nullptr || value->raw().data() != object_.data() + at || value->raw().size() != data.size() ||
+      !TightNode(root, object_)) {
+    // A server that spaces its JSON out does so in every event: the rest of the stream is not parsed twice.
+    compactData_ = false;
+    return std::nullopt;
+  }
+  utils::Value v;
+  if (!utils::UnmarshalJSONNode(root, v, *unmarshaller_.target<DescriptorDecoder>()->type, {}, true)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
 Result<utils::Value> EventStream::decodeEvent() {
+  // Data that compacting would leave as it is goes into the object as it came, once.
+  if (decoderParses_) {
+    if (std::optional<utils::Value> v = decodeCompactEvent()) return std::move(*v);
+  }
   // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
   // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
   // data checked first, so a failure is the same as with the check made up front.

@@ -128,6 +128,9 @@ class EventStream {
   bool nextEvent();
   // Decodes event_ through object_.
   Result<utils::Value> decodeEvent();
+  // The decoding of event_ when its data goes into object_ as it came, already compact and plainly one value;
+  // nothing when it is not so, or the decoding fails (decodeEvent then makes it as before, failure included).
+  std::optional<utils::Value> decodeCompactEvent();
   // Give back what a large event made the buffers grow to, as soon as they are no longer in use: the read buffer
   // once the block is parsed, the event's text and object once it is decoded.
   void trimReadBuffer();
@@ -141,6 +144,7 @@ class EventStream {
   std::string sentinel_;
   EventType eventType_;
   bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
+  bool compactData_ = true;     // the data has come in the compact form (decodeCompactEvent) so far
   std::function<void()> cancel_;
   std::function<bool()> beforeRead_;
   std::once_flag releaseOnce_;
