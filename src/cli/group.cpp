@@ -193,6 +193,35 @@ Error Answer(cmdline::Command& cmd, const CommandDesc& desc, Result<sdk::utils::
   return output::RenderResult(target, std::move(*response));
 }
 
+// The command's one call, its answer rendered. A long transfer shows its progress on a terminal, until the call and
+// what it writes end.
+Error CallOnce(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+               sdk::Vorn& sdkRoot, std::vector<sdk::Option> options, const sdk::utils::Value& request,
+               const sdk::utils::SecuritySource* own) {
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  const std::shared_ptr<TransferProgress> progress = WatchTransfer(cmd, desc, flags);
+  options.push_back(sdk::WithMayLeaveTwice(calls::KindOf(desc).MayLeaveTwice()));
+  if (!progress) {
+    return Answer(cmd, desc, sdk::utils::Call(sdkRoot, op, flagutil::RequestContext(cmd), request, options, own));
+  }
+  // Where its line may show, a signal ends the call as it ends a walk: the line taken down, the stop said, and the
+  // process then ended by the signal.
+  calls::LoopSignals signals;
+  const http::Context context =
+      flagutil::RequestContext(cmd).WithTransferWatch(progress).WithInterrupt(signals.interrupt());
+  auto response = sdk::utils::Call(sdkRoot, op, context, request, options, own);
+  Error err = !response && signals.caught() != 0 ? response.error() : Answer(cmd, desc, std::move(response));
+  progress->End();
+  if (signals.caught() == 0) return err;
+  const output::Target target = OutputTarget(cmd);
+  if (err) {
+    const Error stopped = NewError(Format("the transfer was stopped by %s", signals.Name()));
+    err = output::RenderError(target, output::EndedBySignal(stopped, signals.caught()));
+  }
+  signals.Reraise(target.Out(), target.Err());
+  return err;
+}
+
 }  // namespace
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
@@ -255,28 +284,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
     return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
   }
-  // A long transfer shows its progress on a terminal, until the call and what it writes end.
-  const std::shared_ptr<TransferProgress> progress = WatchTransfer(cmd, desc, flags);
-  options->push_back(sdk::WithMayLeaveTwice(calls::KindOf(desc).MayLeaveTwice()));
-  if (!progress) {
-    return Answer(cmd, desc, sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options, own));
-  }
-  // Where its line may show, a signal ends the call as it ends a walk: the line taken down, the stop said, and the
-  // process then ended by the signal.
-  calls::LoopSignals signals;
-  const http::Context context =
-      flagutil::RequestContext(cmd).WithTransferWatch(progress).WithInterrupt(signals.interrupt());
-  auto response = sdk::utils::Call(*sdkRoot, op, context, request, *options, own);
-  Error err = !response && signals.caught() != 0 ? response.error() : Answer(cmd, desc, std::move(response));
-  progress->End();
-  if (signals.caught() == 0) return err;
-  const output::Target target = OutputTarget(cmd);
-  if (err) {
-    const Error stopped = NewError(Format("the transfer was stopped by %s", signals.Name()));
-    err = output::RenderError(target, output::EndedBySignal(stopped, signals.caught()));
-  }
-  signals.Reraise(target.Out(), target.Err());
-  return err;
+  return CallOnce(cmd, desc, flags, *sdkRoot, std::move(*options), request, own);
 }
 
 namespace {
