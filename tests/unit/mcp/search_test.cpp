@@ -336,30 +336,29 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
   return byHalf[""];
 }
 
-// The counts of the search before it knew the schemas, the lexical database and a person's nouns (66/70/79 and
-// 5/7/14): what it meets now adds to what it led with, and takes none of it away.
-TEST(Search, RanksTheAgentsTasksAtLeastAsWellAsAPlainBM25) {
-  ASSERT_GE(SearchTasks("search_tasks.tsv").size(), 60u);
-  const auto [search, plain] = RankTheSet("search_tasks.tsv");
-  EXPECT_GE(search.first, std::max(plain.first, 66));
-  EXPECT_GE(search.three, std::max(plain.three, 70));
-  EXPECT_GE(search.ten, std::max(plain.ten, 79));
-}
+// Each set holds at least its tasks, and the search ranks it at least as well as a plain BM25 and at least as well as
+// the search did before it knew the schemas, the lexical database and a person's nouns (the agents' 66/70/79, a
+// person's 5/7/14): what it meets now adds to what it led with, and takes none of it away.
+struct SetFloor {
+  const char* file;
+  size_t tasks;
+  RankCounts before;
+};
 
-TEST(Search, RanksAPersonsWordsAtLeastAsWellAsAPlainBM25) {
-  ASSERT_GE(SearchTasks("search_person_tasks.tsv").size(), 50u);
-  const auto [search, plain] = RankTheSet("search_person_tasks.tsv");
-  EXPECT_GE(search.first, std::max(plain.first, 5));
-  EXPECT_GE(search.three, std::max(plain.three, 7));
-  EXPECT_GE(search.ten, std::max(plain.ten, 14));
-}
-
-TEST(Search, RanksAPersonsFreshWordsAtLeastAsWellAsAPlainBM25) {
-  ASSERT_GE(SearchTasks("search_person_fresh_tasks.tsv").size(), 25u);
-  const auto [search, plain] = RankTheSet("search_person_fresh_tasks.tsv");
-  EXPECT_GE(search.first, plain.first);
-  EXPECT_GE(search.three, plain.three);
-  EXPECT_GE(search.ten, plain.ten);
+TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
+  const SetFloor floors[] = {
+      {"search_tasks.tsv", 60, {66, 70, 79}},
+      {"search_person_tasks.tsv", 50, {5, 7, 14}},
+      {"search_person_fresh_tasks.tsv", 25, {0, 0, 0}},
+  };
+  for (const SetFloor& floor : floors) {
+    SCOPED_TRACE(floor.file);
+    ASSERT_GE(SearchTasks(floor.file).size(), floor.tasks);
+    const auto [search, plain] = RankTheSet(floor.file);
+    EXPECT_GE(search.first, std::max(plain.first, floor.before.first));
+    EXPECT_GE(search.three, std::max(plain.three, floor.before.three));
+    EXPECT_GE(search.ten, std::max(plain.ten, floor.before.ten));
+  }
 }
 
 }  // namespace
