@@ -279,10 +279,15 @@ struct QueryWord {
 };
 
 // The lexicon's words for word (or a phrase) as catalogue terms.
-void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into) {
+void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into, bool phrase = false) {
   for (const std::string& same : SameSenseWords(word)) {
     if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
     std::string term = Stem(same);
+    // A phrasal verb means what its one-word sense means to the operations ("throw away" as "drop", and so
+    // "delete"); a word alone does not, as its senses are too many ("off" as "remove").
+    if (phrase) {
+      for (const std::string& verb : VerbsFor(term)) into.Add(verb, kLexiconShare * kVerbShare);
+    }
     if (index.ids.contains(term)) into.Add(std::move(term), kLexiconShare);
   }
 }
@@ -308,7 +313,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   for (size_t i = 0; i < words.size(); ++i) {
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
       QueryWord phrase;
-      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase);
+      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase, true);
       AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
       if (!phrase.also.empty()) out.push_back(std::move(phrase));
     }
