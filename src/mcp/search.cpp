@@ -266,6 +266,7 @@ std::vector<std::string> StemKin(const Index& index, const std::string& term) {
 struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
+  bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -318,7 +319,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
       if (!phrase.also.empty()) out.push_back(std::move(phrase));
     }
     if (IsStopWord(words[i])) continue;
-    QueryWord word{Stem(words[i]), {}};
+    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed")};
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
@@ -335,6 +336,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
 // Whether the query asks for a change: one of its words is a change verb, or stands for one.
 bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   for (const QueryWord& word : words) {
+    if (word.past) continue;
     if (index.changes.contains(word.term)) return true;
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;
