@@ -45,7 +45,7 @@ constexpr double kLexiconShare = 0.6;
 constexpr double kReadShare = 1.2;
 // A query that names no change and asks after many ("all my chats", "which skills", "past transcripts") asks for a
 // list: a list's score counts this much more there, before the get of one of them the same nouns describe.
-constexpr double kListShare = 1.15;
+constexpr double kListShare = 1.25;
 
 // A term of the catalogue by its number, and what it weighs in one tool.
 using TermID = uint32_t;
@@ -381,11 +381,22 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   struct Numbered {
     TermID term;
     std::vector<std::pair<TermID, double>> also;
+    std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
     Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
+    // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
+    // as the tool that does it does.
+    if (word.past && !namesChange) {
+      for (const Tool& doer : AllTools()) {
+        const std::vector<std::string> verb = Terms(doer.words.back());
+        if (verb.empty() || verb.front() != word.term) continue;
+        double& best = n.listed[doer.group];
+        best = std::max(best, TermScore(index, static_cast<size_t>(&doer - first), n.term));
+      }
+    }
   }
   std::vector<Scored> scored;
   for (const Tool* tool : offered) {
@@ -396,6 +407,10 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     for (const Numbered& word : numbered) {
       double best = TermScore(index, at, word.term);
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
+      if (!word.listed.empty() && Lists(*tool)) {
+        const auto listed = word.listed.find(tool->group);
+        if (listed != word.listed.end()) best = std::max(best, listed->second);
+      }
       score += best;
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
