@@ -43,6 +43,9 @@ constexpr double kLexiconShare = 0.6;
 // A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's) score
 // counts this much more there, enough to put it before a change the same nouns describe about as well.
 constexpr double kReadShare = 1.2;
+// A query that names no change and asks after many ("all my chats", "which skills", "past transcripts") asks for a
+// list: a list's score counts this much more there, before the get of one of them the same nouns describe.
+constexpr double kListShare = 1.25;
 
 // A term of the catalogue by its number, and what it weighs in one tool.
 using TermID = uint32_t;
@@ -61,6 +64,8 @@ struct Index {
   // The terms that start the commands that change something (a write's, an idempotent write's, a destructive
   // operation's) more often than they start a read's or a computation's: "create", "cancel", "set".
   std::unordered_set<std::string> changes;
+  // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
+  std::unordered_set<std::string> nouns;
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -210,6 +215,11 @@ const Index& TheIndex() {
     for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
+    for (const Tool& tool : tools) {
+      for (const std::string& word : tool.words) {
+        for (std::string& term : Terms(word)) x->nouns.insert(std::move(term));
+      }
+    }
     return x;
   }();
   return *index;
@@ -256,6 +266,7 @@ std::vector<std::string> StemKin(const Index& index, const std::string& term) {
 struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
+  bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -269,10 +280,15 @@ struct QueryWord {
 };
 
 // The lexicon's words for word (or a phrase) as catalogue terms.
-void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into) {
+void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into, bool phrase = false) {
   for (const std::string& same : SameSenseWords(word)) {
     if (same.find(' ') != std::string::npos || same.size() < 3) continue;  // a phrase; "i" for "one"
     std::string term = Stem(same);
+    // A phrasal verb means what its one-word sense means to the operations ("throw away" as "drop", and so
+    // "delete"); a word alone does not, as its senses are too many ("off" as "remove").
+    if (phrase) {
+      for (const std::string& verb : VerbsFor(term)) into.Add(verb, kLexiconShare * kVerbShare);
+    }
     if (index.ids.contains(term)) into.Add(std::move(term), kLexiconShare);
   }
 }
@@ -298,12 +314,12 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   for (size_t i = 0; i < words.size(); ++i) {
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
       QueryWord phrase;
-      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase);
+      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase, true);
       AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
       if (!phrase.also.empty()) out.push_back(std::move(phrase));
     }
     if (IsStopWord(words[i])) continue;
-    QueryWord word{Stem(words[i]), {}};
+    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed")};
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
@@ -320,6 +336,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
 // Whether the query asks for a change: one of its words is a change verb, or stands for one.
 bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   for (const QueryWord& word : words) {
+    if (word.past) continue;
     if (index.changes.contains(word.term)) return true;
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;
@@ -328,13 +345,35 @@ bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   return false;
 }
 
+// Whether the query asks after many: it says "all", "every", "which" and the like, or names a thing of the
+// catalogue in the plural ("chats", "secrets"), where the plural is the word's only ending.
+bool AsksForMany(const Index& index, std::string_view query) {
+  static constexpr std::string_view kMany[] = {"all", "every", "everything", "everyone", "which", "any", "past"};
+  for (const std::string& word : Words(query)) {
+    if (std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany)) return true;
+    const std::string term = Stem(word);
+    const bool plural = word.size() > term.size() && word.back() == 's' && !word.ends_with("ss") &&
+                        (word == term + "s" || word == term + "es" || word == term + "es" ||
+                         (term.back() == 'y' && word == term.substr(0, term.size() - 1) + "ies") ||
+                         word == term + "e" + "s");
+    if (plural && index.nouns.contains(term)) return true;
+  }
+  return false;
+}
+
+// Whether a tool lists: its command's verb is "list" or "search".
+bool Lists(const Tool& tool) {
+  const std::vector<std::string> words = Terms(tool.words.back());
+  return !words.empty() && (words.front() == "list" || words.front() == "search");
+}
+
 struct Scored {
   const Tool* tool;
   double score;
 };
 
 std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const QueryWord> words,
-                          std::string_view group) {
+                          std::string_view group, bool many) {
   const Index& index = TheIndex();
   const Tool* first = AllTools().data();
   const bool namesChange = NamesChange(index, words);
@@ -342,11 +381,22 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   struct Numbered {
     TermID term;
     std::vector<std::pair<TermID, double>> also;
+    std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
     Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
+    // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
+    // as the tool that does it does.
+    if (word.past && !namesChange) {
+      for (const Tool& doer : AllTools()) {
+        const std::vector<std::string> verb = Terms(doer.words.back());
+        if (verb.empty() || verb.front() != word.term) continue;
+        double& best = n.listed[doer.group];
+        best = std::max(best, TermScore(index, static_cast<size_t>(&doer - first), n.term));
+      }
+    }
   }
   std::vector<Scored> scored;
   for (const Tool* tool : offered) {
@@ -357,9 +407,14 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     for (const Numbered& word : numbered) {
       double best = TermScore(index, at, word.term);
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
+      if (!word.listed.empty() && Lists(*tool)) {
+        const auto listed = word.listed.find(tool->group);
+        if (listed != word.listed.end()) best = std::max(best, listed->second);
+      }
       score += best;
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
+    if (!namesChange && many && Lists(*tool)) score *= kListShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || words.empty()) scored.push_back({tool, score});
   }
@@ -372,9 +427,10 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
                                      std::string_view group, size_t limit) {
   const Index& index = TheIndex();
   std::vector<QueryWord> words = QueryWords(index, query, false);
-  std::vector<Scored> scored = Score(offered, words, group);
+  const bool many = AsksForMany(index, query);
+  std::vector<Scored> scored = Score(offered, words, group, many);
   // Nothing found: the words that share a stem with the query's stand for them, so that a tool sharing one is found.
-  if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group);
+  if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group, many);
   std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
   std::vector<const Tool*> out;
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);

@@ -1,6 +1,7 @@
 // The words of search_operations: how a text is cut into terms, and the verbs agents say for the operations' own.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <unordered_map>
 
 #include "base/strings.h"
@@ -14,10 +15,21 @@ bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c 
 
 bool HasVowel(std::string_view s) { return std::any_of(s.begin(), s.end(), IsVowel); }
 
-// The words of a query, a summary or a help text that tell no operation from another.
-constexpr std::array<std::string_view, 24> kStopWords = {
-    "a",  "an", "and", "are", "as", "at", "be", "by", "for",  "from", "i",  "in",
-    "is", "it", "its", "me",  "my", "of", "on", "or", "that", "the",  "to", "with",
+// The words of a query, a summary or a help text that tell no operation from another: a language's function words
+// (articles, pronouns, auxiliaries, question words, the particles of "set up" and "shut down" when alone, what is left
+// of a contraction), which a person's requests hold many of and which the lexical database would otherwise give
+// senses to ("can" as "fire", "do" as "perform").
+constexpr std::string_view kStopWords[] = {
+    "a",     "about", "again", "all",   "also",  "am",    "an",     "and",   "any",   "anything", "are",  "as",
+    "at",    "be",    "been",  "being", "but",   "by",    "can",    "could", "d",     "did",      "do",   "does",
+    "doing", "don",   "each",  "else",  "every", "everyone", "everything", "for", "from", "had", "has",
+    "have",  "having", "he",   "her",   "here",  "him",   "his",    "how",   "i",     "if",       "in",   "into",
+    "is",    "it",    "its",   "just",  "ll",    "m",     "me",     "might", "mine",  "more",     "much", "must",
+    "my",    "myself", "need", "of",    "on",    "once",   "one",   "or",    "our",      "ours", "please",
+    "re",    "s",     "she",   "should", "so",   "some",  "someone", "something", "somewhere", "such", "t", "than",
+    "that",  "the",   "their", "them",  "then",  "there", "these",  "they",  "thing", "things",   "this", "those",
+    "to",    "too",   "up",    "us",    "ve",    "very",  "want",   "was",   "we",    "were",     "what", "when",
+    "where", "which", "while", "who",   "whom",  "why",   "will",   "with",  "would", "you",      "your", "yours",
 };
 
 // The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
@@ -302,7 +314,7 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 bool IsStopWord(std::string_view word) {
-  return std::find(kStopWords.begin(), kStopWords.end(), word) != kStopWords.end();
+  return std::find(std::begin(kStopWords), std::end(kStopWords), word) != std::end(kStopWords);
 }
 
 std::vector<std::string> Terms(std::string_view text) {

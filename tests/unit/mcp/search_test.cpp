@@ -175,6 +175,26 @@ TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
   }
 }
 
+// What a request's shape says: its function words nothing ("what my bot is told to do"), "all" or a plural asks for
+// a list, a change said in the past for the list of what it made, and a phrasal verb for its one-word sense.
+TEST(Search, ARequestsShapeSaysWhatIsWanted) {
+  struct Case {
+    std::string query, tool;
+    size_t within;
+  };
+  const std::vector<Case> cases = {
+      {"change what my bot is told to do", "agents_update", 1},
+      {"show all batches", "llm_batches_list", 1},
+      {"everything I have uploaded", "llm_files_list", 1},
+      {"throw away the old chat with the bot", "llm_conversations_delete", 3},
+  };
+  const std::vector<const Tool*> all = EveryTool();
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = RankedNames(SearchTools(all, c.query, "", c.within));
+    EXPECT_NE(std::find(names.begin(), names.end(), c.tool), names.end()) << c.query;
+  }
+}
+
 TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
   struct Case {
     std::string query, tool;
@@ -350,6 +370,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_tasks.tsv", 60, {66, 70, 79}},
       {"search_person_tasks.tsv", 50, {5, 7, 14}},
       {"search_person_fresh_tasks.tsv", 25, {0, 0, 0}},
+      {"search_person_second_tasks.tsv", 50, {0, 0, 0}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
