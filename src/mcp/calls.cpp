@@ -97,13 +97,13 @@ std::string_view Does(const Tool& tool) {
 }
 
 // What a person's confirmation stands in for: the allowance of writes, of destructive calls, or of both.
-struct Asked {
+struct Allowances {
   bool writes = false;
   bool destructive = false;
 };
 
 // What a tool's kind needs of the guards, or none; asked: the allowances a person's confirmation stands in for.
-Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings, Asked asked = {}) {
+Error Guard(const Tool& tool, const json::Node& arguments, const CallSettings& settings, Allowances asked = {}) {
   if (tool.kind == OperationKind::kRead) return {};
   if (tool.kind == OperationKind::kCompute && !AsksToStore(tool, arguments)) {
     if (!settings.readOnly) return {};
@@ -430,7 +430,7 @@ Error ToolCalls::Guards(const Tool& tool, const json::Node& arguments) const {
 bool ToolCalls::MaySend(const Tool& tool) const {
   static const json::Document kNone = *json::Document::Parse(json::kEmptyObject);
   return !Guard(tool, kNone.root(), settings_,
-                Asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive});
+                Allowances{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive});
 }
 
 ToolCalls::Made ToolCalls::Refusing(const Error& err) const {
@@ -447,7 +447,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
   // if the guards let it, and any other refusal of it is answered at once, since nothing would be sent either way.
   std::optional<std::string> asking;
   if (Error refused = Guard(tool, arguments, settings_)) {
-    const Asked asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive};
+    const Allowances asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive};
     if (!canAsk || (!asked.writes && !asked.destructive) || Guard(tool, arguments, settings_, asked)) {
       made.result = Refused(refused);
       return made;

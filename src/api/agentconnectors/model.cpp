@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr std::string_view kAllowlistValues[] = {"allowlist"sv};
 
 constexpr FieldDesc kAgentConnectorDeletedFields[] = {
@@ -134,8 +132,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kListAgentConnectorsRequestFields[] = {
     {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
     {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
@@ -184,7 +180,7 @@ VORN_BODY_RESPONSE(ActivateAgentConnectorResponse, "AgentConnector", components:
 constexpr ResponseContent kSetupContent[] = {{"application/json"sv, ContentKind::JSON, "WhatsAppWebhookSetup"sv}};
 constexpr SuccessStatus kSetupSuccess[] = {{200, kSetupContent, true}};
 
-constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
+constexpr const TypeDesc* kAgentConnectorsEnvelope = &sdkerrors::ErrorEnvelope;
 
 constinit const OperationDesc kListAgentConnectors{.OperationID = "listAgentConnectors"sv,
                                                    .HTTPMethod = "GET"sv,
@@ -192,7 +188,7 @@ constinit const OperationDesc kListAgentConnectors{.OperationID = "listAgentConn
                                                    .RequestType = &ListAgentConnectorsRequest,
                                                    .ResponseType = &ListAgentConnectorsResponse,
                                                    .Success = utils::JSONAnswer<"AgentConnectorList">,
-                                                   .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
+                                                   .Errors = utils::Errors<kAgentConnectorsEnvelope, 401, 403, 404>};
 constinit const OperationDesc kCreateAgentConnector{
     .OperationID = "createAgentConnector"sv,
     .HTTPMethod = "POST"sv,
@@ -201,7 +197,7 @@ constinit const OperationDesc kCreateAgentConnector{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &CreateAgentConnectorResponse,
     .Success = utils::JSONAnswer<"AgentConnector", 201>,
-    .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 409, 502, 503>};
+    .Errors = utils::Errors<kAgentConnectorsEnvelope, 400, 401, 403, 404, 409, 502, 503>};
 constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .OperationID = "setupWhatsAppAppWebhook"sv,
     .HTTPMethod = "POST"sv,
@@ -210,21 +206,21 @@ constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
-    .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 503>};
+    .Errors = utils::Errors<kAgentConnectorsEnvelope, 400, 401, 403, 404, 503>};
 constinit const OperationDesc kGetAgentConnector{.OperationID = "getAgentConnector"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                  .RequestType = &GetAgentConnectorRequest,
                                                  .ResponseType = &GetAgentConnectorResponse,
                                                  .Success = utils::JSONAnswer<"AgentConnector">,
-                                                 .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
+                                                 .Errors = utils::Errors<kAgentConnectorsEnvelope, 401, 403, 404>};
 constinit const OperationDesc kDeleteAgentConnector{.OperationID = "deleteAgentConnector"sv,
                                                     .HTTPMethod = "DELETE"sv,
                                                     .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                     .RequestType = &DeleteAgentConnectorRequest,
                                                     .ResponseType = &DeleteAgentConnectorResponse,
                                                     .Success = utils::JSONAnswer<"AgentConnectorDeleted">,
-                                                    .Errors = utils::Errors<kEnvelope, 401, 403, 404, 502>};
+                                                    .Errors = utils::Errors<kAgentConnectorsEnvelope, 401, 403, 404, 502>};
 constinit const OperationDesc kActivateAgentConnector{
     .OperationID = "activateAgentConnector"sv,
     .HTTPMethod = "POST"sv,
@@ -232,5 +228,5 @@ constinit const OperationDesc kActivateAgentConnector{
     .RequestType = &ActivateAgentConnectorRequest,
     .ResponseType = &ActivateAgentConnectorResponse,
     .Success = utils::JSONAnswer<"AgentConnector">,
-    .Errors = utils::Errors<kEnvelope, 401, 403, 404, 409, 502, 503>};
+    .Errors = utils::Errors<kAgentConnectorsEnvelope, 401, 403, 404, 409, 502, 503>};
 }  // namespace vorn::sdk::operations

@@ -9,13 +9,12 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
 constexpr FieldDesc kCreateAgentRunRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
     {"Body"sv, components::CreateAgentRunRequest, R"(request:"mediaType=application/json")"sv},
 };
-constexpr FieldDesc kRunIDRequestFields[] = {
+constexpr FieldDesc kAgentRunsRunIDRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"RunID"sv, kText, R"(pathParam:"style=simple,explode=false,name=run_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -49,9 +48,9 @@ constexpr FieldDesc kListAgentRunsRequestFields[] = {
 
 VORN_RECORD(ListAgentRunsRequest);
 VORN_RECORD_WITHOUT_JSON(CreateAgentRunRequest);
-constinit const TypeDesc GetAgentRunRequest = utils::Record(kPkg, "GetAgentRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc GetAgentRunRequest = utils::Record(kPkg, "GetAgentRunRequest"sv, kAgentRunsRunIDRequestFields, 0);
 constinit const TypeDesc StreamAgentRunEventsRequest =
-    utils::Record(kPkg, "StreamAgentRunEventsRequest"sv, kRunIDRequestFields, 0);
+    utils::Record(kPkg, "StreamAgentRunEventsRequest"sv, kAgentRunsRunIDRequestFields, 0);
 VORN_RECORD_WITHOUT_JSON(WakeAgentRunRequest);
 VORN_RECORD_WITHOUT_JSON(DecideAgentRunMcpApprovalRequest);
 
@@ -68,7 +67,7 @@ constinit const TypeDesc DecideAgentRunMcpApprovalResponse =
 constexpr ResponseContent kEventsContent[] = {{"text/event-stream"sv, ContentKind::Text, "Res"sv}};
 constexpr SuccessStatus kEventsSuccess[] = {{200, kEventsContent}};
 
-constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
+constexpr const TypeDesc* kAgentRunsEnvelope = &sdkerrors::ErrorEnvelope;
 
 constinit const OperationDesc kListAgentRuns{.OperationID = "listAgentRuns"sv,
                                              .HTTPMethod = "GET"sv,
@@ -76,7 +75,7 @@ constinit const OperationDesc kListAgentRuns{.OperationID = "listAgentRuns"sv,
                                              .RequestType = &ListAgentRunsRequest,
                                              .ResponseType = &ListAgentRunsResponse,
                                              .Success = utils::JSONAnswer<"AgentRunList">,
-                                             .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                             .Errors = utils::Errors<kAgentRunsEnvelope, 401, 404>};
 constinit const OperationDesc kCreateAgentRun{.OperationID = "createAgentRun"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/agents/{agent_id}/runs"sv,
@@ -84,14 +83,14 @@ constinit const OperationDesc kCreateAgentRun{.OperationID = "createAgentRun"sv,
                                               .Body = &utils::kJSONBodyField,
                                               .ResponseType = &CreateAgentRunResponse,
                                               .Success = utils::JSONAnswer<"AgentRun", 201>,
-                                              .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
+                                              .Errors = utils::Errors<kAgentRunsEnvelope, 400, 401, 404, 502>};
 constinit const OperationDesc kGetAgentRun{.OperationID = "getAgentRun"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}"sv,
                                            .RequestType = &GetAgentRunRequest,
                                            .ResponseType = &GetAgentRunResponse,
                                            .Success = utils::JSONAnswer<"AgentRun">,
-                                           .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                           .Errors = utils::Errors<kAgentRunsEnvelope, 401, 404>};
 // The whole stream is read before the call returns, within the call's time limit.
 constinit const OperationDesc kStreamAgentRunEvents{.OperationID = "streamAgentRunEvents"sv,
                                                     .HTTPMethod = "GET"sv,
@@ -100,7 +99,7 @@ constinit const OperationDesc kStreamAgentRunEvents{.OperationID = "streamAgentR
                                                     .Accept = "text/event-stream"sv,
                                                     .ResponseType = &StreamAgentRunEventsResponse,
                                                     .Success = kEventsSuccess,
-                                                    .Errors = utils::Errors<kEnvelope, 401, 404, 409, 502>};
+                                                    .Errors = utils::Errors<kAgentRunsEnvelope, 401, 404, 409, 502>};
 constinit const OperationDesc kWakeAgentRun{.OperationID = "wakeAgentRun"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/wake"sv,
@@ -108,7 +107,7 @@ constinit const OperationDesc kWakeAgentRun{.OperationID = "wakeAgentRun"sv,
                                             .Body = &utils::kJSONBodyField,
                                             .ResponseType = &WakeAgentRunResponse,
                                             .Success = utils::JSONAnswer<"AgentRunWake">,
-                                            .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
+                                            .Errors = utils::Errors<kAgentRunsEnvelope, 400, 401, 404, 409, 502>};
 constinit const OperationDesc kDecideAgentRunMcpApproval{
     .OperationID = "decideAgentRunMcpApproval"sv,
     .HTTPMethod = "POST"sv,
@@ -117,5 +116,5 @@ constinit const OperationDesc kDecideAgentRunMcpApproval{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &DecideAgentRunMcpApprovalResponse,
     .Success = utils::JSONAnswer<"AgentRunMcpApproval", 201>,
-    .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
+    .Errors = utils::Errors<kAgentRunsEnvelope, 400, 401, 404, 409, 502>};
 }  // namespace vorn::sdk::operations

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kListAgentsRequestFields[] = {
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
     {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
@@ -52,7 +50,7 @@ VORN_BODY_RESPONSE(GetAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(UpdateAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(DeleteAgentResponse, "Object", DeleteAgentResponseBody);
 
-constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
+constexpr const TypeDesc* kAgentsEnvelope = &sdkerrors::ErrorEnvelope;
 
 constinit const OperationDesc kListAgents{.OperationID = "listAgents"sv,
                                           .HTTPMethod = "GET"sv,
@@ -60,7 +58,7 @@ constinit const OperationDesc kListAgents{.OperationID = "listAgents"sv,
                                           .RequestType = &ListAgentsRequest,
                                           .ResponseType = &ListAgentsResponse,
                                           .Success = utils::JSONAnswer<"AgentList">,
-                                          .Errors = utils::Errors<kEnvelope, 401>};
+                                          .Errors = utils::Errors<kAgentsEnvelope, 401>};
 constinit const OperationDesc kCreateAgent{.OperationID = "createAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents"sv,
@@ -68,14 +66,14 @@ constinit const OperationDesc kCreateAgent{.OperationID = "createAgent"sv,
                                            .Body = &utils::kJSONBodyField,
                                            .ResponseType = &CreateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent", 201>,
-                                           .Errors = utils::Errors<kEnvelope, 400, 401>};
+                                           .Errors = utils::Errors<kAgentsEnvelope, 400, 401>};
 constinit const OperationDesc kGetAgent{.OperationID = "getAgent"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                         .RequestType = &GetAgentRequest,
                                         .ResponseType = &GetAgentResponse,
                                         .Success = utils::JSONAnswer<"Agent">,
-                                        .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                        .Errors = utils::Errors<kAgentsEnvelope, 401, 404>};
 constinit const OperationDesc kUpdateAgent{.OperationID = "updateAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}"sv,
@@ -83,12 +81,12 @@ constinit const OperationDesc kUpdateAgent{.OperationID = "updateAgent"sv,
                                            .Body = &utils::kJSONBodyField,
                                            .ResponseType = &UpdateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent">,
-                                           .Errors = utils::Errors<kEnvelope, 400, 401, 404>};
+                                           .Errors = utils::Errors<kAgentsEnvelope, 400, 401, 404>};
 constinit const OperationDesc kDeleteAgent{.OperationID = "deleteAgent"sv,
                                            .HTTPMethod = "DELETE"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                            .RequestType = &DeleteAgentRequest,
                                            .ResponseType = &DeleteAgentResponse,
                                            .Success = utils::JSONAnswer<"Object">,
-                                           .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
+                                           .Errors = utils::Errors<kAgentsEnvelope, 401, 404, 409>};
 }  // namespace vorn::sdk::operations

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // Each member always carries a time zone: "UTC" stands in for an unset one.
 constexpr FieldDesc kAgentScheduleSpecOnceFields[] = {
     {"Type"sv, TypeOnce, R"(json:"type")"sv},
@@ -57,7 +55,7 @@ constexpr FieldDesc kUpdateAgentScheduleRequestFields[] = {
     {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 // An input item keeps every member besides "type" and writes them back into its own object.
-constexpr FieldDesc kInputItemFields[] = {
+constexpr FieldDesc kAgentSchedulesInputItemFields[] = {
     {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
     {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
@@ -108,7 +106,7 @@ VORN_RECORD(AgentScheduleSpecCron);
 
 VORN_RECORD(CreateAgentScheduleRequest);
 constinit const TypeDesc CreateAgentScheduleRequestInput =
-    utils::Record(kPkg, "CreateAgentScheduleRequestInput"sv, kInputItemFields);
+    utils::Record(kPkg, "CreateAgentScheduleRequestInput"sv, kAgentSchedulesInputItemFields);
 constexpr UnionMemberDesc kCreateInputUnionMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfCreateAgentScheduleRequestInput"sv, "arrayOfCreateAgentScheduleRequestInput"sv,
@@ -119,7 +117,7 @@ constinit const TypeDesc CreateAgentScheduleRequestInputUnion =
     utils::Union(kPkg, "CreateAgentScheduleRequestInputUnion"sv, kCreateInputUnionMembers, ""sv, false);
 VORN_RECORD(UpdateAgentScheduleRequest);
 constinit const TypeDesc UpdateAgentScheduleRequestInput =
-    utils::Record(kPkg, "UpdateAgentScheduleRequestInput"sv, kInputItemFields);
+    utils::Record(kPkg, "UpdateAgentScheduleRequestInput"sv, kAgentSchedulesInputItemFields);
 constexpr UnionMemberDesc kUpdateInputUnionMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfUpdateAgentScheduleRequestInput"sv, "arrayOfUpdateAgentScheduleRequestInput"sv,
@@ -133,13 +131,12 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
 constexpr FieldDesc kCreateAgentScheduleRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
     {"Body"sv, components::CreateAgentScheduleRequest, R"(request:"mediaType=application/json")"sv},
 };
-constexpr FieldDesc kScheduleIDRequestFields[] = {
+constexpr FieldDesc kAgentSchedulesScheduleIDRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"ScheduleID"sv, kText, R"(pathParam:"style=simple,explode=false,name=schedule_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -171,14 +168,14 @@ VORN_RECORD(DeleteAgentScheduleResponseBody);
 VORN_RECORD(ListAgentSchedulesRequest);
 VORN_RECORD_WITHOUT_JSON(CreateAgentScheduleRequest);
 constinit const TypeDesc GetAgentScheduleRequest =
-    utils::Record(kPkg, "GetAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "GetAgentScheduleRequest"sv, kAgentSchedulesScheduleIDRequestFields, 0);
 VORN_RECORD_WITHOUT_JSON(UpdateAgentScheduleRequest);
 constinit const TypeDesc DeleteAgentScheduleRequest =
-    utils::Record(kPkg, "DeleteAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "DeleteAgentScheduleRequest"sv, kAgentSchedulesScheduleIDRequestFields, 0);
 constinit const TypeDesc PauseAgentScheduleRequest =
-    utils::Record(kPkg, "PauseAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "PauseAgentScheduleRequest"sv, kAgentSchedulesScheduleIDRequestFields, 0);
 constinit const TypeDesc ResumeAgentScheduleRequest =
-    utils::Record(kPkg, "ResumeAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "ResumeAgentScheduleRequest"sv, kAgentSchedulesScheduleIDRequestFields, 0);
 
 VORN_BODY_RESPONSE(ListAgentSchedulesResponse, "AgentScheduleList", components::AgentScheduleList);
 VORN_BODY_RESPONSE(CreateAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
@@ -188,49 +185,49 @@ VORN_BODY_RESPONSE(DeleteAgentScheduleResponse, "Object", DeleteAgentScheduleRes
 VORN_BODY_RESPONSE(PauseAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 VORN_BODY_RESPONSE(ResumeAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 
-constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
+constexpr const TypeDesc* kAgentSchedulesEnvelope = &sdkerrors::ErrorEnvelope;
 
-constexpr std::string_view kCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
-constexpr std::string_view kItemPath = "/api/v1/agents/{agent_id}/schedules/{schedule_id}"sv;
+constexpr std::string_view kAgentSchedulesCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
+constexpr std::string_view kAgentSchedulesItemPath = "/api/v1/agents/{agent_id}/schedules/{schedule_id}"sv;
 
 constinit const OperationDesc kListAgentSchedules{.OperationID = "listAgentSchedules"sv,
                                                   .HTTPMethod = "GET"sv,
-                                                  .PathTemplate = kCollectionPath,
+                                                  .PathTemplate = kAgentSchedulesCollectionPath,
                                                   .RequestType = &ListAgentSchedulesRequest,
                                                   .ResponseType = &ListAgentSchedulesResponse,
                                                   .Success = utils::JSONAnswer<"AgentScheduleList">,
-                                                  .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                                  .Errors = utils::Errors<kAgentSchedulesEnvelope, 401, 404>};
 constinit const OperationDesc kCreateAgentSchedule{.OperationID = "createAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
-                                                   .PathTemplate = kCollectionPath,
+                                                   .PathTemplate = kAgentSchedulesCollectionPath,
                                                    .RequestType = &CreateAgentScheduleRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &CreateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule", 201>,
-                                                   .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
+                                                   .Errors = utils::Errors<kAgentSchedulesEnvelope, 400, 401, 404, 502>};
 constinit const OperationDesc kGetAgentSchedule{.OperationID = "getAgentSchedule"sv,
                                                 .HTTPMethod = "GET"sv,
-                                                .PathTemplate = kItemPath,
+                                                .PathTemplate = kAgentSchedulesItemPath,
                                                 .RequestType = &GetAgentScheduleRequest,
                                                 .ResponseType = &GetAgentScheduleResponse,
                                                 .Success = utils::JSONAnswer<"AgentSchedule">,
-                                                .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                                .Errors = utils::Errors<kAgentSchedulesEnvelope, 401, 404>};
 // An update is a POST to the schedule itself.
 constinit const OperationDesc kUpdateAgentSchedule{.OperationID = "updateAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
-                                                   .PathTemplate = kItemPath,
+                                                   .PathTemplate = kAgentSchedulesItemPath,
                                                    .RequestType = &UpdateAgentScheduleRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &UpdateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule">,
-                                                   .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
+                                                   .Errors = utils::Errors<kAgentSchedulesEnvelope, 400, 401, 404, 502>};
 constinit const OperationDesc kDeleteAgentSchedule{.OperationID = "deleteAgentSchedule"sv,
                                                    .HTTPMethod = "DELETE"sv,
-                                                   .PathTemplate = kItemPath,
+                                                   .PathTemplate = kAgentSchedulesItemPath,
                                                    .RequestType = &DeleteAgentScheduleRequest,
                                                    .ResponseType = &DeleteAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
-                                                   .Errors = utils::Errors<kEnvelope, 401, 404>};
+                                                   .Errors = utils::Errors<kAgentSchedulesEnvelope, 401, 404>};
 // Pause and resume are POSTs without a body; the last path segment names the action.
 constinit const OperationDesc kPauseAgentSchedule{
     .OperationID = "pauseAgentSchedule"sv,
@@ -239,7 +236,7 @@ constinit const OperationDesc kPauseAgentSchedule{
     .RequestType = &PauseAgentScheduleRequest,
     .ResponseType = &PauseAgentScheduleResponse,
     .Success = utils::JSONAnswer<"AgentSchedule">,
-    .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
+    .Errors = utils::Errors<kAgentSchedulesEnvelope, 401, 404, 409>};
 constinit const OperationDesc kResumeAgentSchedule{
     .OperationID = "resumeAgentSchedule"sv,
     .HTTPMethod = "POST"sv,
@@ -247,5 +244,5 @@ constinit const OperationDesc kResumeAgentSchedule{
     .RequestType = &ResumeAgentScheduleRequest,
     .ResponseType = &ResumeAgentScheduleResponse,
     .Success = utils::JSONAnswer<"AgentSchedule">,
-    .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
+    .Errors = utils::Errors<kAgentSchedulesEnvelope, 401, 404, 409>};
 }  // namespace vorn::sdk::operations

@@ -12,8 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kAgentVersionFields[] = {
     {"Object"sv, AgentVersionObject, R"(json:"object")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -53,7 +51,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
 constexpr FieldDesc kAgentVersionRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"Version"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=version")"sv},

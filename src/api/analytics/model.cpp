@@ -12,8 +12,6 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Capture ----
 
 // The members of the plain JSON-value unions, in the order they are tried.
@@ -108,8 +106,6 @@ namespace vorn::sdk::operations {
 using namespace std::literals;
 
 namespace {
-
-constexpr std::string_view kPkg = "operations"sv;
 
 // The project's capture key; never written as JSON.
 constexpr FieldDesc kAnalyticsCaptureSecurityFields[] = {

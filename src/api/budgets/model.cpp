@@ -11,8 +11,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 namespace {
 
 using utils::TypeRef;
@@ -22,7 +20,7 @@ constexpr std::string_view kScopeValues[] = {
     "org"sv,           "apikey"sv,       "user"sv,         "team"sv,
     "external_user"sv, "user_default"sv, "team_default"sv, "external_user_default"sv};
 constexpr std::string_view kOwnerValues[] = {"cluster"sv, "org"sv};
-constexpr std::string_view kPeriodValues[] = {"daily"sv, "weekly"sv, "monthly"sv};
+constexpr std::string_view kBudgetsPeriodValues[] = {"daily"sv, "weekly"sv, "monthly"sv};
 constexpr std::string_view kActionValues[] = {"alert"sv, "block"sv};
 constexpr std::string_view kStatusValues[] = {"ok"sv, "blocked"sv};
 constexpr std::string_view kEventTypeValues[] = {"threshold_alert"sv, "blocked"sv};
@@ -106,32 +104,30 @@ constexpr FieldDesc kCurrencyFields[] = {
 // The organisation and the defaults name the target organisation only; the API key scope its key only; the
 // member scopes the member and the organisation. Without org_id the gateway takes the caller's own.
 
-constexpr std::string_view kOrgIDTag = R"(queryParam:"style=form,explode=true,name=org_id")"sv;
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
+constexpr std::string_view kBudgetsOrgIDTag = R"(queryParam:"style=form,explode=true,name=org_id")"sv;
 constexpr std::string_view kAPIKeyIDTag = R"(pathParam:"style=simple,explode=false,name=apiKeyId")"sv;
 // A delete always names the owner, also when it is empty.
 constexpr std::string_view kOwnerTag = R"(queryParam:"style=form,explode=true,name=owner")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
-constexpr FieldDesc kOrgFields[] = {{"OrgID"sv, Ptr(kText), kOrgIDTag}};
+constexpr FieldDesc kOrgFields[] = {{"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}};
 constexpr FieldDesc kAPIKeyFields[] = {{"APIKeyID"sv, kText, kAPIKeyIDTag}};
-constexpr FieldDesc kMemberFields[] = {{"ID"sv, kText, kIDTag}, {"OrgID"sv, Ptr(kText), kOrgIDTag}};
+constexpr FieldDesc kBudgetsMemberFields[] = {{"ID"sv, kText, kIDTag}, {"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}};
 
 template <TypeRef Body>
-constexpr FieldDesc kSetOrgFields[] = {{"OrgID"sv, Ptr(kText), kOrgIDTag}, {"Body"sv, Body, kBodyTag}};
+constexpr FieldDesc kSetOrgFields[] = {{"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}, {"Body"sv, Body, kBodyTag}};
 template <TypeRef Body>
 constexpr FieldDesc kSetAPIKeyFields[] = {{"APIKeyID"sv, kText, kAPIKeyIDTag}, {"Body"sv, Body, kBodyTag}};
 template <TypeRef Body>
 constexpr FieldDesc kSetMemberFields[] = {
-    {"ID"sv, kText, kIDTag}, {"OrgID"sv, Ptr(kText), kOrgIDTag}, {"Body"sv, Body, kBodyTag}};
+    {"ID"sv, kText, kIDTag}, {"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}, {"Body"sv, Body, kBodyTag}};
 
 template <TypeRef Owner>
-constexpr FieldDesc kDeleteOrgFields[] = {{"Owner"sv, Owner, kOwnerTag}, {"OrgID"sv, Ptr(kText), kOrgIDTag}};
+constexpr FieldDesc kDeleteOrgFields[] = {{"Owner"sv, Owner, kOwnerTag}, {"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}};
 template <TypeRef Owner>
 constexpr FieldDesc kDeleteAPIKeyFields[] = {{"APIKeyID"sv, kText, kAPIKeyIDTag}, {"Owner"sv, Owner, kOwnerTag}};
 template <TypeRef Owner>
 constexpr FieldDesc kDeleteMemberFields[] = {
-    {"ID"sv, kText, kIDTag}, {"Owner"sv, Owner, kOwnerTag}, {"OrgID"sv, Ptr(kText), kOrgIDTag}};
+    {"ID"sv, kText, kIDTag}, {"Owner"sv, Owner, kOwnerTag}, {"OrgID"sv, Ptr(kText), kBudgetsOrgIDTag}};
 
 }  // namespace
 
@@ -141,7 +137,7 @@ constexpr FieldDesc kDeleteMemberFields[] = {
 #define VORN_BUDGET_SHAPES(SCOPE, OWNER, PERIOD, ACTION, THRESHOLD, FLAGS) \
   VORN_OPEN_ENUM_OF(SCOPE, kScopeValues);                                  \
   VORN_OPEN_ENUM_OF(OWNER, kOwnerValues);                                  \
-  VORN_OPEN_ENUM_OF(PERIOD, kPeriodValues);                                \
+  VORN_OPEN_ENUM_OF(PERIOD, kBudgetsPeriodValues);                                \
   VORN_OPEN_ENUM_OF(ACTION, kActionValues);                                \
   constinit const TypeDesc THRESHOLD = utils::Record(kPkg, #THRESHOLD, kThresholdFields<ACTION>, FLAGS)
 #define VORN_BUDGET_SPEND(STATUS, SPEND, FLAGS) \
@@ -168,7 +164,7 @@ constexpr FieldDesc kDeleteMemberFields[] = {
 // A set body of stem P: closed enumerations, since they travel in a request.
 #define VORN_SET_BODY(P)                                                                 \
   VORN_CLOSED_ENUM_OF(P##OwnerRequest, kOwnerValues);                                    \
-  VORN_CLOSED_ENUM_OF(P##PeriodRequest, kPeriodValues);                                  \
+  VORN_CLOSED_ENUM_OF(P##PeriodRequest, kBudgetsPeriodValues);                                  \
   VORN_CLOSED_ENUM_OF(P##ActionRequest, kActionValues);                                  \
   constinit const TypeDesc P##ThresholdRequest =                                         \
       utils::Record(kPkg, #P "ThresholdRequest", kThresholdFields<P##ActionRequest>, 0); \
@@ -213,9 +209,9 @@ constexpr FieldDesc kDeleteMemberFields[] = {
 
 VORN_EXPLICIT_SCOPE(Org, kOrgFields, kSetOrgFields, kDeleteOrgFields);
 VORN_EXPLICIT_SCOPE(APIKey, kAPIKeyFields, kSetAPIKeyFields, kDeleteAPIKeyFields);
-VORN_EXPLICIT_SCOPE(User, kMemberFields, kSetMemberFields, kDeleteMemberFields);
-VORN_EXPLICIT_SCOPE(Team, kMemberFields, kSetMemberFields, kDeleteMemberFields);
-VORN_EXPLICIT_SCOPE(ExternalUser, kMemberFields, kSetMemberFields, kDeleteMemberFields);
+VORN_EXPLICIT_SCOPE(User, kBudgetsMemberFields, kSetMemberFields, kDeleteMemberFields);
+VORN_EXPLICIT_SCOPE(Team, kBudgetsMemberFields, kSetMemberFields, kDeleteMemberFields);
+VORN_EXPLICIT_SCOPE(ExternalUser, kBudgetsMemberFields, kSetMemberFields, kDeleteMemberFields);
 VORN_DEFAULT_SCOPE(UserDefault);
 VORN_DEFAULT_SCOPE(TeamDefault);
 VORN_DEFAULT_SCOPE(ExternalUserDefault);

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kVcpuFields[] = {
     {"Max"sv, kInt64, R"(json:"max")"sv},
     {"Min"sv, kInt64, R"(json:"min")"sv},
@@ -162,8 +160,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kListAcceleratorsRequestFields[] = {
     {"Vendor"sv, Ptr(Vendor), R"(queryParam:"style=form,explode=true,name=vendor")"sv},
     {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
@@ -235,7 +231,7 @@ constexpr SuccessStatus kAcceleratorListSuccess[] = {{200, kAcceleratorListConte
 constexpr SuccessStatus kProviderHealthListSuccess[] = {{200, kProviderHealthListContent}};
 
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
-constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
+constexpr ResponseContent kCatalogEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
 
 constinit const OperationDesc kListAccelerators{.OperationID = "listAccelerators"sv,
                                                 .HTTPMethod = "GET"sv,
@@ -243,28 +239,28 @@ constinit const OperationDesc kListAccelerators{.OperationID = "listAccelerators
                                                 .RequestType = &ListAcceleratorsRequest,
                                                 .ResponseType = &ListAcceleratorsResponse,
                                                 .Success = kAcceleratorListSuccess,
-                                                .Default = &kEnvelope};
+                                                .Default = &kCatalogEnvelope};
 constinit const OperationDesc kGetAccelerator{.OperationID = "getAccelerator"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/compute/catalog/accelerators/{name}"sv,
                                               .RequestType = &GetAcceleratorRequest,
                                               .ResponseType = &GetAcceleratorResponse,
                                               .Success = utils::JSONAnswer<"ComputeAccelerator">,
-                                              .Default = &kEnvelope};
+                                              .Default = &kCatalogEnvelope};
 constinit const OperationDesc kListComputeOffers{.OperationID = "listComputeOffers"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/compute/catalog/offers"sv,
                                                  .RequestType = &ListComputeOffersRequest,
                                                  .ResponseType = &ListComputeOffersResponse,
                                                  .Success = utils::JSONAnswer<"ComputeOfferList">,
-                                                 .Default = &kEnvelope};
+                                                 .Default = &kCatalogEnvelope};
 constinit const OperationDesc kListComputeProviders{.OperationID = "listComputeProviders"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/compute/catalog/providers"sv,
                                                     .RequestType = &ListComputeProvidersRequest,
                                                     .ResponseType = &ListComputeProvidersResponse,
                                                     .Success = kProviderHealthListSuccess,
-                                                    .Default = &kEnvelope};
+                                                    .Default = &kCatalogEnvelope};
 constinit const OperationDesc kCreateComputeQuote{.OperationID = "createComputeQuote"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/compute/catalog/quotes"sv,
@@ -272,5 +268,5 @@ constinit const OperationDesc kCreateComputeQuote{.OperationID = "createComputeQ
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &CreateComputeQuoteResponse,
                                                   .Success = utils::JSONAnswer<"ComputeQuote">,
-                                                  .Default = &kEnvelope};
+                                                  .Default = &kCatalogEnvelope};
 }  // namespace vorn::sdk::operations

@@ -11,7 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr auto kComputeJobCreateFields = utils::JoinFields(compute::kCreateLeadFields, compute::kCreateVolumesFields);
 
 VORN_OPEN_ENUM(ComputeJobPricingModel, "instance_minutes"sv, "instance_seconds"sv);
@@ -30,14 +29,12 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr auto& kListJobsRequestFields = compute::kListByStateRequestFields;
 constexpr FieldDesc kCreateJobRequestFields[] = {
     {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
     {"Body"sv, components::ComputeJobCreate, R"(request:"mediaType=application/json")"sv},
 };
-constexpr auto& kJobIDRequestFields = compute::kIDRequestFields;
+constexpr auto& kJobsJobIDRequestFields = compute::kIDRequestFields;
 constexpr auto& kListJobEventsRequestFields = compute::kListEventsRequestFields;
 constexpr FieldDesc kListJobInstancesRequestFields[] = {
     {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
@@ -50,11 +47,11 @@ constexpr auto& kListJobLogsRequestFields = compute::kListLogsRequestFields;
 
 VORN_RECORD(ListJobsRequest);
 VORN_RECORD_WITHOUT_JSON(CreateJobRequest);
-constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobIDRequestFields, 0);
+constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobsJobIDRequestFields, 0);
 VORN_RECORD(ListJobEventsRequest);
 VORN_RECORD(ListJobInstancesRequest);
 VORN_RECORD(ListJobLogsRequest);
-constinit const TypeDesc TerminateJobRequest = utils::Record(kPkg, "TerminateJobRequest"sv, kJobIDRequestFields, 0);
+constinit const TypeDesc TerminateJobRequest = utils::Record(kPkg, "TerminateJobRequest"sv, kJobsJobIDRequestFields, 0);
 
 VORN_COMPUTE_RESPONSE(ListJobsResponse, "ComputeJobList", components::ComputeJobList);
 VORN_COMPUTE_RESPONSE(CreateJobResponse, "ComputeJob", components::ComputeJob);
@@ -68,7 +65,7 @@ constinit const TypeDesc ListJobLogsResponse =
 VORN_COMPUTE_RESPONSE(TerminateJobResponse, "ComputeJob", components::ComputeJob);
 
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
+constexpr SuccessStatus kJobsCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
 
 constinit const OperationDesc kListJobs{.OperationID = "listJobs"sv,
                                         .HTTPMethod = "GET"sv,
@@ -83,7 +80,7 @@ constinit const OperationDesc kCreateJob{.OperationID = "createJob"sv,
                                          .RequestType = &CreateJobRequest,
                                          .Body = &utils::kJSONBodyField,
                                          .ResponseType = &CreateJobResponse,
-                                         .Success = kCreateSuccess,
+                                         .Success = kJobsCreateSuccess,
                                          .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetJob{.OperationID = "getJob"sv,
                                       .HTTPMethod = "GET"sv,

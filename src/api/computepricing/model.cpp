@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kComputePricingFields[] = {
     {"EffectiveAt"sv, kDateTimeType, R"(json:"effective_at")"sv},
     {"Version"sv, kInt64, R"(json:"version")"sv},
@@ -29,8 +27,6 @@ VORN_RECORD_WITHOUT_JSON(ComputePricingUpdate);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kPutPricingRequestFields[] = {
     {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},

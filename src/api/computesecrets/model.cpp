@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kComputeSecretFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -35,8 +33,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr auto& kListComputeSecretsRequestFields = compute::kPageQueryFields;
 VORN_RECORD(ListComputeSecretsRequest);
 constinit const TypeDesc DeleteComputeSecretRequest =
@@ -53,7 +49,7 @@ constexpr FieldDesc kDeleteComputeSecretResponseFields[] = {
 VORN_RECORD(DeleteComputeSecretResponse);
 VORN_COMPUTE_RESPONSE(GetComputeSecretResponse, "ComputeSecret", components::ComputeSecret);
 
-constexpr SuccessStatus kDeleteSuccess[] = {{204, {}}};
+constexpr SuccessStatus kSecretsDeleteSuccess[] = {{204, {}}};
 
 constinit const OperationDesc kListComputeSecrets{.OperationID = "listComputeSecrets"sv,
                                                   .HTTPMethod = "GET"sv,
@@ -75,7 +71,7 @@ constinit const OperationDesc kDeleteComputeSecret{.OperationID = "deleteCompute
                                                    .PathTemplate = "/api/v1/compute/secrets/{id}"sv,
                                                    .RequestType = &DeleteComputeSecretRequest,
                                                    .ResponseType = &DeleteComputeSecretResponse,
-                                                   .Success = kDeleteSuccess,
+                                                   .Success = kSecretsDeleteSuccess,
                                                    .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetComputeSecret{.OperationID = "getComputeSecret"sv,
                                                 .HTTPMethod = "GET"sv,

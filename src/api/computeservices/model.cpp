@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(ComputeServicePricingModel, "instance_minutes"sv, "instance_seconds"sv);
 VORN_OPEN_ENUM(Health, "degraded"sv, "healthy"sv, "warming"sv);
 VORN_OPEN_ENUM(ComputeAutoscalerStateStatus, "active"sv, "blocked"sv, "cooling_down"sv, "disabled"sv, "unknown"sv);
@@ -123,8 +121,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr auto& kListServicesRequestFields = compute::kListByStateRequestFields;
 constexpr FieldDesc kCreateServiceRequestFields[] = {
     {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
@@ -178,7 +174,7 @@ VORN_RECORD(UpdateServiceScalingResponse);
 VORN_COMPUTE_RESPONSE(TerminateServiceResponse, "ComputeService", components::ComputeService);
 
 constexpr ResponseContent kServiceContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeService"sv}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kServiceContent}, {201, kServiceContent}};
+constexpr SuccessStatus kServicesCreateSuccess[] = {{200, kServiceContent}, {201, kServiceContent}};
 // A 200 or 201 is no success of the replacement: it takes the default answer like any other status.
 constexpr SuccessStatus kScalingSuccess[] = {{202, kServiceContent, true}};
 
@@ -195,7 +191,7 @@ constinit const OperationDesc kCreateService{.OperationID = "createService"sv,
                                              .RequestType = &CreateServiceRequest,
                                              .Body = &utils::kJSONBodyField,
                                              .ResponseType = &CreateServiceResponse,
-                                             .Success = kCreateSuccess,
+                                             .Success = kServicesCreateSuccess,
                                              .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetService{.OperationID = "getService"sv,
                                           .HTTPMethod = "GET"sv,

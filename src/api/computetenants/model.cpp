@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kComputeTenantFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
     {"Enabled"sv, kBool, R"(json:"enabled")"sv},
@@ -41,8 +39,6 @@ VORN_RECORD(ComputeTenantUpdate);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kEnabledQueryFields[] = {
     {"Enabled"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=enabled")"sv},

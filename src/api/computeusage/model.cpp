@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_CLOSED_ENUM(Granularity, "minute"sv);
 VORN_CLOSED_ENUM(VolumeAllocation, "uniform_proration"sv);
 VORN_CLOSED_ENUM(VolumeLedgerGranularity, "hour"sv);
@@ -70,8 +68,6 @@ VORN_RECORD(ComputeUsage);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kUsageQueryFields[] = {
     {"From"sv, Ptr(kDateTimeType), R"(queryParam:"style=form,explode=true,name=from")"sv},

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kComputeStandaloneVolumeCreateFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
 };
@@ -43,8 +41,6 @@ constinit const TypeDesc ComputeStandaloneVolumeAttachmentList = utils::Record(
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kVolumeStateQueryFields[] = {
     {"Status"sv, Ptr(components::ComputeStandaloneVolumeState),
@@ -79,8 +75,8 @@ VORN_COMPUTE_RESPONSE(ListStandaloneVolumeAttachmentsResponse, "ComputeStandalon
                       components::ComputeStandaloneVolumeAttachmentList);
 
 constexpr ResponseContent kVolumeContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeStandaloneVolume"sv}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kVolumeContent}, {201, kVolumeContent}};
-constexpr SuccessStatus kDeleteSuccess[] = {{200, kVolumeContent}, {202, kVolumeContent}};
+constexpr SuccessStatus kVolumesCreateSuccess[] = {{200, kVolumeContent}, {201, kVolumeContent}};
+constexpr SuccessStatus kVolumesDeleteSuccess[] = {{200, kVolumeContent}, {202, kVolumeContent}};
 
 constinit const OperationDesc kListStandaloneVolumes{.OperationID = "listStandaloneVolumes"sv,
                                                      .HTTPMethod = "GET"sv,
@@ -95,14 +91,14 @@ constinit const OperationDesc kCreateStandaloneVolume{.OperationID = "createStan
                                                       .RequestType = &CreateStandaloneVolumeRequest,
                                                       .Body = &utils::kJSONBodyField,
                                                       .ResponseType = &CreateStandaloneVolumeResponse,
-                                                      .Success = kCreateSuccess,
+                                                      .Success = kVolumesCreateSuccess,
                                                       .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kDeleteStandaloneVolume{.OperationID = "deleteStandaloneVolume"sv,
                                                       .HTTPMethod = "DELETE"sv,
                                                       .PathTemplate = "/api/v1/compute/volumes/{id}"sv,
                                                       .RequestType = &DeleteStandaloneVolumeRequest,
                                                       .ResponseType = &DeleteStandaloneVolumeResponse,
-                                                      .Success = kDeleteSuccess,
+                                                      .Success = kVolumesDeleteSuccess,
                                                       .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetStandaloneVolume{.OperationID = "getStandaloneVolume"sv,
                                                    .HTTPMethod = "GET"sv,

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Settings of each kind --------------------------------------------------------------------
 
 constexpr FieldDesc kBanWordsConfigFields[] = {
@@ -143,8 +141,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kDeleteGuardrailsRequestFields[] = {
     {"TeamID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=team_id")"sv},
 };
@@ -164,11 +160,11 @@ constinit const TypeDesc ListGuardrailsPoliciesResponse =
 VORN_BODY_RESPONSE(TestGuardrailsResponse, "TestGuardrailsResponse", components::TestGuardrailsResponse);
 
 // The request record is itself the body.
-constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
+constexpr BodyDesc kGuardrailsWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
-constexpr ResponseContent kListContent[] = {
+constexpr ResponseContent kGuardrailsListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ListGuardrailsPoliciesResponse"sv}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
+constexpr SuccessStatus kGuardrailsListSuccess[] = {{200, kGuardrailsListContent}};
 
 constinit const OperationDesc kGetGuardrails{.OperationID = "getGuardrails"sv,
                                              .HTTPMethod = "GET"sv,
@@ -179,7 +175,7 @@ constinit const OperationDesc kUpdateGuardrails{.OperationID = "updateGuardrails
                                                 .HTTPMethod = "PUT"sv,
                                                 .PathTemplate = "/api/v1/llm/guardrails"sv,
                                                 .RequestType = &components::UpdateGuardrailsRequest,
-                                                .Body = &kWholeJSONBody,
+                                                .Body = &kGuardrailsWholeJSONBody,
                                                 .ResponseType = &UpdateGuardrailsResponse,
                                                 .Success = utils::JSONAnswer<"UpdateGuardrailsResponse">};
 constinit const OperationDesc kDeleteGuardrails{.OperationID = "deleteGuardrails"sv,
@@ -192,12 +188,12 @@ constinit const OperationDesc kListGuardrailsPolicies{.OperationID = "listGuardr
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = "/api/v1/llm/guardrails/policies"sv,
                                                       .ResponseType = &ListGuardrailsPoliciesResponse,
-                                                      .Success = kListSuccess};
+                                                      .Success = kGuardrailsListSuccess};
 constinit const OperationDesc kTestGuardrails{.OperationID = "testGuardrails"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/guardrails/test"sv,
                                               .RequestType = &components::TestGuardrailsRequest,
-                                              .Body = &kWholeJSONBody,
+                                              .Body = &kGuardrailsWholeJSONBody,
                                               .ResponseType = &TestGuardrailsResponse,
                                               .Success = utils::JSONAnswer<"TestGuardrailsResponse">};
 }  // namespace vorn::sdk::operations

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kRepoFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
     {"Description"sv, kText, R"(json:"description")"sv},
@@ -40,8 +38,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kOrgTag = R"(pathParam:"style=simple,explode=false,name=org")"sv;
 constexpr std::string_view kNameTag = R"(pathParam:"style=simple,explode=false,name=name")"sv;
 
@@ -65,7 +61,7 @@ constexpr FieldDesc kListReposResponseBodyFields[] = {
 };
 VORN_RECORD_WITHOUT_JSON(ListReposResponseBody);
 
-constexpr FieldDesc kMetaOnlyResponseFields[] = {
+constexpr FieldDesc kReposMetaOnlyResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
 };
 
@@ -73,10 +69,9 @@ VORN_BODY_RESPONSE(ListReposResponse, "Object", ListReposResponseBody);
 VORN_BODY_RESPONSE(CreateRepoResponse, "Repo", components::Repo);
 VORN_BODY_RESPONSE(GetRepoResponse, "Repo", components::Repo);
 VORN_BODY_RESPONSE(PatchRepoResponse, "Repo", components::Repo);
-constinit const TypeDesc DeleteRepoResponse = utils::Record(kPkg, "DeleteRepoResponse"sv, kMetaOnlyResponseFields, 0);
+constinit const TypeDesc DeleteRepoResponse = utils::Record(kPkg, "DeleteRepoResponse"sv, kReposMetaOnlyResponseFields, 0);
 
 // 204 and no content: the body is drained.
-constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 
 // No operation declares 422: it is answered like every other status of 400 to 599 outside its RepoError set.
 constinit const OperationDesc kListRepos{.OperationID = "listRepos"sv,

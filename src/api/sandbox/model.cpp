@@ -12,7 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kTerminateSessionRequestFields[] = {
     {"SessionID"sv, kText, R"(json:"session_id")"sv},
     {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
@@ -218,38 +217,35 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kSessionIDTag = R"(pathParam:"style=simple,explode=false,name=session_id")"sv;
+constexpr std::string_view kSandboxSessionIDTag = R"(pathParam:"style=simple,explode=false,name=session_id")"sv;
 constexpr std::string_view kSessionTokenTag = R"(queryParam:"style=form,explode=true,name=session_token")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 constexpr FieldDesc kGetSessionRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
 };
 constexpr FieldDesc kTerminateSessionRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"Body"sv, components::TerminateSessionRequest, kBodyTag},
 };
 constexpr FieldDesc kRunCodeRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"Body"sv, components::CodeRequest, kBodyTag},
 };
 constexpr FieldDesc kRunCommandRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"Body"sv, components::CommandRequest, kBodyTag},
 };
 constexpr FieldDesc kSessionTokenRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
 };
 constexpr FieldDesc kGetSessionURLRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
     {"Port"sv, NullableOf(kInt64), R"(queryParam:"style=form,explode=true,name=port")"sv},
 };
 constexpr FieldDesc kProxyBrowserPortRequestRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"Port"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=port")"sv},
     {"Subpath"sv, kText, R"(pathParam:"style=simple,explode=false,name=subpath")"sv},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
@@ -267,25 +263,25 @@ constexpr FieldDesc kProxyBrowserPortRequestResponseFields[] = {
 // Workspace transfer. The file path keeps its "/" separators: nested paths address nested files.
 constexpr std::string_view kFilePathTag = R"(pathParam:"style=simple,explode=false,name=file_path")"sv;
 constexpr FieldDesc kDownloadWorkspaceFileRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"FilePath"sv, kText, kFilePathTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
 };
 constexpr std::string_view kOctetStreamBodyTag = R"(request:"mediaType=application/octet-stream")"sv;
 constexpr std::string_view kZipBodyTag = R"(request:"mediaType=application/zip")"sv;
 constexpr FieldDesc kUploadWorkspaceFileRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"FilePath"sv, kText, kFilePathTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
     {"Body"sv, kBytes, kOctetStreamBodyTag},
 };
 constexpr FieldDesc kDownloadWorkspaceArchiveRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
     {"Body"sv, components::WorkspaceArchiveRequest, kBodyTag},
 };
 constexpr FieldDesc kUploadWorkspaceArchiveRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSandboxSessionIDTag},
     {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
     {"Body"sv, kBytes, kZipBodyTag},
 };
@@ -341,7 +337,7 @@ VORN_RECORD(UploadWorkspaceArchiveResponse);
 
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
-constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
+constexpr BodyDesc kSandboxWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
 // A subpath is a path of its own below the port: each of its segments is escaped and checked, and its first "?"
 // starts the query of the proxied request.
 constexpr std::string_view kSubpathParam[] = {"subpath"sv};
@@ -351,10 +347,10 @@ constexpr BodyDesc kOctetStreamBody{"Body"sv, "raw"sv, kOctetStreamBodyTag, true
 constexpr BodyDesc kZipBody{"Body"sv, "raw"sv, kZipBodyTag, true};
 constexpr std::string_view kFilePathParam[] = {"file_path"sv};
 constexpr std::string_view kOctetStream = "application/octet-stream"sv;
-constexpr std::string_view kZip = "application/zip"sv;
+constexpr std::string_view kSandboxZip = "application/zip"sv;
 
-constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "CreateSessionResponse"sv}};
-constexpr ResponseContent kListContent[] = {
+constexpr ResponseContent kSandboxCreateContent[] = {{"application/json"sv, ContentKind::JSON, "CreateSessionResponse"sv}};
+constexpr ResponseContent kSandboxListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseListSessionsAPIV1SandboxSessionsGet"sv}};
 constexpr ResponseContent kTerminateContent[] = {
     {"application/json"sv, ContentKind::JSON, "TerminateSessionResponse"sv}};
@@ -362,13 +358,13 @@ constexpr ResponseContent kTerminateContent[] = {
 // A download's body is handed over open, also when decoding is skipped; an answer without a Content-Type counts
 // as octet-stream.
 constexpr ResponseContent kOctetStreamContent[] = {{kOctetStream, ContentKind::Binary, "ResponseStream"sv}};
-constexpr ResponseContent kZipContent[] = {{kZip, ContentKind::Binary, "ResponseStream"sv}};
+constexpr ResponseContent kSandboxZipContent[] = {{kSandboxZip, ContentKind::Binary, "ResponseStream"sv}};
 constexpr SuccessStatus kOctetStreamSuccess[] = {{200, kOctetStreamContent}};
-constexpr SuccessStatus kZipSuccess[] = {{200, kZipContent}};
+constexpr SuccessStatus kSandboxZipSuccess[] = {{200, kSandboxZipContent}};
 
 // 200 and 202 are alike: only the status kept with the answer tells them apart.
-constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}, {202, kCreateContent}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
+constexpr SuccessStatus kSandboxCreateSuccess[] = {{200, kSandboxCreateContent}, {202, kSandboxCreateContent}};
+constexpr SuccessStatus kSandboxListSuccess[] = {{200, kSandboxListContent}};
 constexpr SuccessStatus kTerminateSuccess[] = {{200, kTerminateContent}};
 
 // A declared 501 has no body type: it is answered like every other 5XX.
@@ -377,15 +373,15 @@ constinit const OperationDesc kCreateSession{.OperationID = "createSession"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/sandbox/sessions"sv,
                                              .RequestType = &components::CreateSessionRequest,
-                                             .Body = &kWholeJSONBody,
+                                             .Body = &kSandboxWholeJSONBody,
                                              .ResponseType = &CreateSessionResponse,
-                                             .Success = kCreateSuccess,
+                                             .Success = kSandboxCreateSuccess,
                                              .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kListSessions{.OperationID = "listSessions"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = "/api/v1/sandbox/sessions"sv,
                                             .ResponseType = &ListSessionsResponse,
-                                            .Success = kListSuccess,
+                                            .Success = kSandboxListSuccess,
                                             .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kGetSession{.OperationID = "getSession"sv,
                                           .HTTPMethod = "GET"sv,
@@ -428,7 +424,7 @@ constinit const OperationDesc kSetSandboxPricing{.OperationID = "setSandboxPrici
                                                  .HTTPMethod = "PUT"sv,
                                                  .PathTemplate = "/api/v1/sandbox/pricing"sv,
                                                  .RequestType = &components::SandboxPricingUpdate,
-                                                 .Body = &kWholeJSONBody,
+                                                 .Body = &kSandboxWholeJSONBody,
                                                  .ResponseType = &SetSandboxPricingResponse,
                                                  .Success = utils::JSONAnswer<"SandboxPricingCard">,
                                                  .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
@@ -465,11 +461,11 @@ constinit const OperationDesc kGetWorkspace{.OperationID = "getWorkspace"sv,
                                             .Success = utils::JSONAnswer<"WorkspaceManifest">,
                                             .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 
-constexpr std::string_view kFilePath = "/api/v1/sandbox/sessions/{session_id}/workspace/files/{file_path}"sv;
+constexpr std::string_view kSandboxFilePath = "/api/v1/sandbox/sessions/{session_id}/workspace/files/{file_path}"sv;
 constexpr std::string_view kArchivePath = "/api/v1/sandbox/sessions/{session_id}/workspace/archive"sv;
 constinit const OperationDesc kDownloadWorkspaceFile{.OperationID = "downloadWorkspaceFile"sv,
                                                      .HTTPMethod = "GET"sv,
-                                                     .PathTemplate = kFilePath,
+                                                     .PathTemplate = kSandboxFilePath,
                                                      .RequestType = &DownloadWorkspaceFileRequest,
                                                      .Accept = kOctetStream,
                                                      .ResponseType = &DownloadWorkspaceFileResponse,
@@ -479,7 +475,7 @@ constinit const OperationDesc kDownloadWorkspaceFile{.OperationID = "downloadWor
 constinit const OperationDesc kUploadWorkspaceFile{
     .OperationID = "uploadWorkspaceFile"sv,
     .HTTPMethod = "PUT"sv,
-    .PathTemplate = kFilePath,
+    .PathTemplate = kSandboxFilePath,
     .RequestType = &UploadWorkspaceFileRequest,
     .Body = &kOctetStreamBody,
     .ResponseType = &UploadWorkspaceFileResponse,
@@ -491,9 +487,9 @@ constinit const OperationDesc kDownloadWorkspaceArchive{.OperationID = "download
                                                         .PathTemplate = kArchivePath,
                                                         .RequestType = &DownloadWorkspaceArchiveRequest,
                                                         .Body = &kJSONBody,
-                                                        .Accept = kZip,
+                                                        .Accept = kSandboxZip,
                                                         .ResponseType = &DownloadWorkspaceArchiveResponse,
-                                                        .Success = kZipSuccess,
+                                                        .Success = kSandboxZipSuccess,
                                                         .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kUploadWorkspaceArchive{
     .OperationID = "uploadWorkspaceArchive"sv,

@@ -12,8 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kAuthorizeIntentFields[] = {
     {"State"sv, kText, R"(json:"state")"sv},
     {"AuthorizeURL"sv, kText, R"(json:"authorize_url")"sv},
@@ -238,8 +236,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 // Always sent: an unset verify goes out as its default.
 constexpr FieldDesc kGetConnectionAPIV1SandboxGithubOauthConnectionsGetRequestFields[] = {
     {"Verify"sv, Ptr(kBool), R"(default:"false" queryParam:"style=form,explode=true,name=verify")"sv},
@@ -247,35 +243,34 @@ constexpr FieldDesc kGetConnectionAPIV1SandboxGithubOauthConnectionsGetRequestFi
 VORN_RECORD(GetConnectionAPIV1SandboxGithubOauthConnectionsGetRequest);
 
 // Path values are escaped as one segment each; an integer id is written in decimal.
-constexpr std::string_view kSessionIDTag = R"(pathParam:"style=simple,explode=false,name=session_id")"sv;
+constexpr std::string_view kSchema3OtherSessionIDTag = R"(pathParam:"style=simple,explode=false,name=session_id")"sv;
 constexpr std::string_view kRepositoryIDTag = R"(pathParam:"style=simple,explode=false,name=repository_id")"sv;
 constexpr std::string_view kEnvironmentIDTag = R"(pathParam:"style=simple,explode=false,name=environment_id")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 constexpr FieldDesc kSessionIDRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
 };
 constexpr FieldDesc kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePostRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
     {"Body"sv, components::GitHubReadCloneRequest, kBodyTag},
 };
 constexpr FieldDesc kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPutRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
     {"RepositoryID"sv, kInt64, kRepositoryIDTag},
     {"Body"sv, components::PutSessionRepositoryRequest, kBodyTag},
 };
 constexpr FieldDesc kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDeleteRequestFields[] =
     {
-        {"SessionID"sv, kText, kSessionIDTag},
+        {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
         {"RepositoryID"sv, kInt64, kRepositoryIDTag},
         {"Body"sv, components::DismissSessionRepositoryRequest, kBodyTag},
 };
 constexpr FieldDesc kPushAPIV1SandboxSessionsSessionIDGithubPushPostRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
     {"Body"sv, components::GitHubPushRequest, kBodyTag},
 };
 constexpr FieldDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPostRequestFields[] = {
-    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionID"sv, kText, kSchema3OtherSessionIDTag},
     {"Body"sv, components::GitHubPullRequestRequest, kBodyTag},
 };
 constexpr FieldDesc kEnvironmentIDRequestFields[] = {
@@ -301,7 +296,7 @@ constinit const TypeDesc DeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDD
 constinit const TypeDesc RunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPostRequest = utils::Record(
     kPkg, "RunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPostRequest"sv, kSessionIDRequestFields, 0);
 
-constexpr FieldDesc kMetaOnlyResponseFields[] = {
+constexpr FieldDesc kSchema3OtherMetaOnlyResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
 };
 
@@ -311,7 +306,7 @@ VORN_BODY_RESPONSE(ConnectAPIV1SandboxGithubOauthConnectionsPostResponse, "Conne
 VORN_BODY_RESPONSE(GetConnectionAPIV1SandboxGithubOauthConnectionsGetResponse, "ConnectionEnvelope",
                    components::ConnectionEnvelope);
 constinit const TypeDesc DisconnectAPIV1SandboxGithubOauthConnectionsDeleteResponse =
-    utils::Record(kPkg, "DisconnectAPIV1SandboxGithubOauthConnectionsDeleteResponse"sv, kMetaOnlyResponseFields, 0);
+    utils::Record(kPkg, "DisconnectAPIV1SandboxGithubOauthConnectionsDeleteResponse"sv, kSchema3OtherMetaOnlyResponseFields, 0);
 VORN_BODY_RESPONSE(ListRepositoriesAPIV1SandboxGithubRepositoriesGetResponse, "RepositoryList",
                    components::RepositoryList);
 VORN_BODY_RESPONSE(RefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPostResponse, "RepositoryList",
@@ -326,7 +321,7 @@ VORN_BODY_RESPONSE(PutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesR
                    "SessionRepositoryModel", components::SessionRepositoryModel);
 constinit const TypeDesc DismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDeleteResponse =
     utils::Record(kPkg, "DismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDeleteResponse"sv,
-                  kMetaOnlyResponseFields, 0);
+                  kSchema3OtherMetaOnlyResponseFields, 0);
 VORN_BODY_RESPONSE(PushAPIV1SandboxSessionsSessionIDGithubPushPostResponse, "GitHubPushResult",
                    components::GitHubPushResult);
 VORN_BODY_RESPONSE(CreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPostResponse, "GitHubPullRequestResult",
@@ -339,12 +334,11 @@ VORN_BODY_RESPONSE(GetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGetRespons
 VORN_BODY_RESPONSE(UpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPutResponse, "EnvironmentModel",
                    components::EnvironmentModel);
 constinit const TypeDesc DeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDeleteResponse = utils::Record(
-    kPkg, "DeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDeleteResponse"sv, kMetaOnlyResponseFields, 0);
+    kPkg, "DeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDeleteResponse"sv, kSchema3OtherMetaOnlyResponseFields, 0);
 VORN_BODY_RESPONSE(RunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPostResponse,
                    "EnvironmentSetupRunModel", components::EnvironmentSetupRunModel);
 
 // 204 and no content: the body is drained.
-constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 // The declared 422 of the operations that have one.
 constexpr auto& kValidationErrors = utils::Errors<&sdkerrors::HTTPValidationError, 422>;
 

@@ -11,9 +11,7 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "sdkerrors"sv;
-
-constexpr FieldDesc kMessageFields[] = {
+constexpr FieldDesc kSessionMessageFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 
@@ -33,9 +31,9 @@ VORN_DETAILED_FIELDS(ExchangeSessionTokenInternalServerError, InternalServerErro
 }  // namespace
 
 constinit const TypeDesc GetPendingInvitationUnauthorizedError =
-    utils::Record(kPkg, "GetPendingInvitationUnauthorizedError"sv, kMessageFields, 0);
+    utils::Record(kPkg, "GetPendingInvitationUnauthorizedError"sv, kSessionMessageFields, 0);
 constinit const TypeDesc GetPendingInvitationForbiddenError =
-    utils::Record(kPkg, "GetPendingInvitationForbiddenError"sv, kMessageFields, 0);
+    utils::Record(kPkg, "GetPendingInvitationForbiddenError"sv, kSessionMessageFields, 0);
 
 #define VORN_DETAILED_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, k##Name##Fields, 0);
 VORN_DETAILED_ERROR(ExchangeSessionTokenBadRequestError)

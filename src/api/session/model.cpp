@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kSessionSecurityFields[] = {
     {"SessionCookie"sv, kText,
      R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
@@ -30,7 +28,7 @@ constexpr FieldDesc kInvitationClusterFields[] = {
     {"type"sv, kText, R"(const:"cluster" json:"type")"sv},
     {"Token"sv, kText, R"(json:"token")"sv},
 };
-constexpr FieldDesc kDetailFields[] = {
+constexpr FieldDesc kSessionDetailFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
@@ -61,14 +59,14 @@ constexpr FieldDesc kGetPendingInvitationResponseBodyFields[] = {
 VORN_RECORD_WITHOUT_JSON(GetPendingInvitationResponseBody);
 
 constinit const TypeDesc ExchangeSessionTokenBadRequestDetail =
-    utils::Record(kPkg, "ExchangeSessionTokenBadRequestDetail"sv, kDetailFields, 0);
-constinit const TypeDesc UnauthorizedDetail = utils::Record(kPkg, "UnauthorizedDetail"sv, kDetailFields, 0);
-constinit const TypeDesc ForbiddenDetail = utils::Record(kPkg, "ForbiddenDetail"sv, kDetailFields, 0);
+    utils::Record(kPkg, "ExchangeSessionTokenBadRequestDetail"sv, kSessionDetailFields, 0);
+constinit const TypeDesc UnauthorizedDetail = utils::Record(kPkg, "UnauthorizedDetail"sv, kSessionDetailFields, 0);
+constinit const TypeDesc ForbiddenDetail = utils::Record(kPkg, "ForbiddenDetail"sv, kSessionDetailFields, 0);
 constinit const TypeDesc RequestEntityTooLargeDetail =
-    utils::Record(kPkg, "RequestEntityTooLargeDetail"sv, kDetailFields, 0);
-constinit const TypeDesc TooManyRequestsDetail = utils::Record(kPkg, "TooManyRequestsDetail"sv, kDetailFields, 0);
+    utils::Record(kPkg, "RequestEntityTooLargeDetail"sv, kSessionDetailFields, 0);
+constinit const TypeDesc TooManyRequestsDetail = utils::Record(kPkg, "TooManyRequestsDetail"sv, kSessionDetailFields, 0);
 constinit const TypeDesc InternalServerErrorDetail =
-    utils::Record(kPkg, "InternalServerErrorDetail"sv, kDetailFields, 0);
+    utils::Record(kPkg, "InternalServerErrorDetail"sv, kSessionDetailFields, 0);
 
 VORN_BODY_RESPONSE(GetPendingInvitationResponse, "Object", GetPendingInvitationResponseBody);
 VORN_RECORD(ExchangeSessionTokenResponse);
@@ -79,7 +77,7 @@ constexpr SuccessStatus kExchangeSuccess[] = {{200, kObjectContent, true}};
 
 constexpr ErrorStatus kPendingErrors[] = {{401, &sdkerrors::GetPendingInvitationUnauthorizedError},
                                           {403, &sdkerrors::GetPendingInvitationForbiddenError}};
-constexpr ErrorStatus kExchangeErrors[] = {
+constexpr ErrorStatus kSessionExchangeErrors[] = {
     {400, &sdkerrors::ExchangeSessionTokenBadRequestError},
     {401, &sdkerrors::ExchangeSessionTokenUnauthorizedError},
     {403, &sdkerrors::ExchangeSessionTokenForbiddenError},
@@ -107,5 +105,5 @@ constinit const OperationDesc kExchangeSessionToken{.OperationID = "exchangeSess
                                                     .SecuritySchemes = {},
                                                     .ResponseType = &ExchangeSessionTokenResponse,
                                                     .Success = kExchangeSuccess,
-                                                    .Errors = kExchangeErrors};
+                                                    .Errors = kSessionExchangeErrors};
 }  // namespace vorn::sdk::operations

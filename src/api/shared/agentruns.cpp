@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kAgentCompactionContextManagementFields[] = {
     {"Type"sv, AgentCompactionContextManagementType, R"(json:"type")"sv},
     {"CompactThreshold"sv, kInt64, R"(json:"compact_threshold")"sv},
@@ -24,7 +23,7 @@ constexpr FieldDesc kCreateAgentRunRequestFields[] = {
     {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 // An input item keeps every member besides "type" and writes them back into its own object.
-constexpr FieldDesc kInputItemFields[] = {
+constexpr FieldDesc kAgentRunInputItemFields[] = {
     {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
     {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
@@ -92,7 +91,7 @@ VORN_RECORD_WITHOUT_JSON(AgentCompactionContextManagement);
 
 VORN_RECORD(CreateAgentRunRequest);
 constinit const TypeDesc CreateAgentRunRequestInput =
-    utils::Record(kPkg, "CreateAgentRunRequestInput"sv, kInputItemFields);
+    utils::Record(kPkg, "CreateAgentRunRequestInput"sv, kAgentRunInputItemFields);
 constexpr UnionMemberDesc kCreateAgentRunRequestInputUnionMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfCreateAgentRunRequestInput"sv, "arrayOfCreateAgentRunRequestInput"sv, ListOf(CreateAgentRunRequestInput)},
@@ -100,7 +99,7 @@ constexpr UnionMemberDesc kCreateAgentRunRequestInputUnionMembers[] = {
 // Input that is neither a string nor a list of items fails: these unions keep nothing raw.
 VORN_UNION(CreateAgentRunRequestInputUnion, ""sv, false);
 VORN_RECORD_WITHOUT_JSON(WakeAgentRunRequest);
-constinit const TypeDesc WakeAgentRunRequestInput = utils::Record(kPkg, "WakeAgentRunRequestInput"sv, kInputItemFields);
+constinit const TypeDesc WakeAgentRunRequestInput = utils::Record(kPkg, "WakeAgentRunRequestInput"sv, kAgentRunInputItemFields);
 constexpr UnionMemberDesc kWakeAgentRunRequestInputUnionMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfWakeAgentRunRequestInput"sv, "arrayOfWakeAgentRunRequestInput"sv, ListOf(WakeAgentRunRequestInput)},

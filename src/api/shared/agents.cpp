@@ -8,9 +8,7 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
+constexpr std::string_view kAgentLevelValues[] = {"low"sv, "medium"sv, "high"sv};
 
 // Every member of an agent is always written, absent ones as null.
 constexpr FieldDesc kAgentFields[] = {
@@ -76,8 +74,8 @@ constexpr FieldDesc kUpdateAgentRequestFields[] = {
 VORN_CLOSED_ENUM(AgentObject, "agent"sv);
 VORN_CLOSED_ENUM(AgentListObject, "list"sv);
 VORN_OPEN_ENUM(AgentTextConfigurationType, "text"sv, "json_object"sv);
-VORN_OPEN_ENUM_OF(AgentTextConfigurationVerbosity, kLevelValues);
-VORN_OPEN_ENUM_OF(AgentReasoningConfigurationEffort, kLevelValues);
+VORN_OPEN_ENUM_OF(AgentTextConfigurationVerbosity, kAgentLevelValues);
+VORN_OPEN_ENUM_OF(AgentReasoningConfigurationEffort, kAgentLevelValues);
 
 VORN_RECORD(Agent);
 // The list page and two of the settings records have no JSON operations of their own.

@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
 constexpr FieldDesc kComputeErrorFields[] = {
     {"Code"sv, kText, R"(json:"code")"sv},

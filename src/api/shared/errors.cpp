@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 using namespace std::literals;
 
 namespace {
-constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kErrorEnvelopeErrorFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},

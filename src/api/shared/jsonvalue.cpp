@@ -10,8 +10,6 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr UnionMemberDesc kSchema0Members[] = {
     {"Str"sv, "str"sv, kText},
     {"Number"sv, "number"sv, kDouble},

@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 using namespace std::literals;
 
 namespace {
-constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kMCPToolFilterFields[] = {
     {"ReadOnly"sv, Ptr(kBool), R"(json:"read_only,omitzero")"sv},

@@ -9,11 +9,9 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
-constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
+constexpr std::string_view kResponseItemStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
 constexpr FieldDesc kInputTokensDetailsFields[] = {
     {"CachedTokens"sv, kInt64, R"(json:"cached_tokens")"sv},
 };
@@ -332,7 +330,7 @@ constexpr FieldDesc kMCPToolFields[] = {
     {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
 };
 
-VORN_OPEN_ENUM_OF(Status, kStatusValues);
+VORN_OPEN_ENUM_OF(Status, kResponseItemStatusValues);
 VORN_OPEN_ENUM(InputMessageRole, "user"sv, "assistant"sv, "system"sv, "developer"sv);
 
 // ---- Messages and reasoning -------------------------------------------------------------------
@@ -344,7 +342,7 @@ constexpr FieldDesc kInputMessageFields[] = {
     {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
     {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(OutputMessageStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(OutputMessageStatus, kResponseItemStatusValues);
 VORN_OPEN_ENUM(OutputMessagePhase, "commentary"sv, "final_answer"sv);
 constexpr FieldDesc kOutputMessageFields[] = {
     {"type_"sv, kText, R"(const:"message" json:"type")"sv},
@@ -354,7 +352,7 @@ constexpr FieldDesc kOutputMessageFields[] = {
     {"Status"sv, OutputMessageStatus, R"(json:"status")"sv},
     {"Phase"sv, Ptr(OutputMessagePhase), R"(json:"phase,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(OutputAudioItemStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(OutputAudioItemStatus, kResponseItemStatusValues);
 constexpr FieldDesc kOutputAudioItemFields[] = {
     {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv}, {"Data"sv, kText, R"(json:"data")"sv},
     {"Transcript"sv, kText, R"(json:"transcript")"sv},           {"ID"sv, kText, R"(json:"id")"sv},
@@ -400,7 +398,7 @@ constexpr FieldDesc kFileSearchToolCallFields[] = {
     {"Status"sv, FileSearchToolCallStatus, R"(json:"status")"sv},
     {"Results"sv, ListOf(FileSearchResult), R"(json:"results,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(ShellCallStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(ShellCallStatus, kResponseItemStatusValues);
 constexpr FieldDesc kShellCallFields[] = {
     {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},

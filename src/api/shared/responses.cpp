@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Enumerations -----------------------------------------------------------------------------
 
 constexpr std::string_view kTruncationValues[] = {"auto"sv, "disabled"sv};
@@ -21,11 +19,11 @@ constexpr UnionMemberDesc kTextOrItemsMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfItem"sv, "arrayOfItem"sv, ListOf(Item)},
 };
-constexpr UnionMemberDesc kConversationMembers[] = {
+constexpr UnionMemberDesc kResponseConversationMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"Conversation"sv, "Conversation"sv, Conversation},
 };
-constexpr UnionMemberDesc kStopMembers[] = {
+constexpr UnionMemberDesc kResponseStopMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
 };
@@ -33,7 +31,7 @@ constexpr UnionMemberDesc kPrefillThinkMembers[] = {
     {"Boolean"sv, "boolean"sv, kBool},
     {"Str"sv, "str"sv, kText},
 };
-constexpr FieldDesc kStreamOptionsFields[] = {
+constexpr FieldDesc kResponseStreamOptionsFields[] = {
     {"IncludeUsage"sv, Ptr(kBool), R"(json:"include_usage,omitzero")"sv},
     {"IncludeObfuscation"sv, Ptr(kBool), R"(json:"include_obfuscation,omitzero")"sv},
 };
@@ -167,14 +165,14 @@ constexpr FieldDesc kReasoningConfigurationFields[] = {
 constinit const TypeDesc ResponsesCreateRequestInput =
     utils::Union(kPkg, "ResponsesCreateRequestInput"sv, kTextOrItemsMembers, ""sv, false);
 constinit const TypeDesc ResponsesCreateRequestConversation =
-    utils::Union(kPkg, "ResponsesCreateRequestConversation"sv, kConversationMembers, ""sv, false);
+    utils::Union(kPkg, "ResponsesCreateRequestConversation"sv, kResponseConversationMembers, ""sv, false);
 constinit const TypeDesc ResponsesCreateRequestStop =
-    utils::Union(kPkg, "ResponsesCreateRequestStop"sv, kStopMembers, ""sv, false);
+    utils::Union(kPkg, "ResponsesCreateRequestStop"sv, kResponseStopMembers, ""sv, false);
 constinit const TypeDesc ResponsesCreateRequestPrefillThink =
     utils::Union(kPkg, "ResponsesCreateRequestPrefillThink"sv, kPrefillThinkMembers, ""sv, false);
 // Written by the plain writer, in declaration order.
 constinit const TypeDesc ResponsesCreateRequestStreamOptions =
-    utils::Record(kPkg, "ResponsesCreateRequestStreamOptions"sv, kStreamOptionsFields, 0);
+    utils::Record(kPkg, "ResponsesCreateRequestStreamOptions"sv, kResponseStreamOptionsFields, 0);
 
 // ---- The create body --------------------------------------------------------------------------
 

@@ -11,14 +11,12 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Enumerations -----------------------------------------------------------------------------
 
 constexpr std::string_view kHostedToolValues[] = {"file_search"sv, "web_search_preview"sv, "computer_use_preview"sv,
                                                   "code_interpreter"sv, "image_generation"sv};
 constexpr std::string_view kCompoundValues[] = {"and"sv, "or"sv};
-constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
+constexpr std::string_view kResponseToolLevelValues[] = {"low"sv, "medium"sv, "high"sv};
 
 // ---- Function, custom, hosted, history, local shell and image generation tools ----------------
 
@@ -223,9 +221,9 @@ constexpr FieldDesc kResponseObjectFilterFields[] = {
     {"Filters"sv, ListOf(kAny), R"(json:"filters")"sv},
 };
 VORN_OPEN_ENUM(WebSearchToolDefinitionType, "web_search"sv, "web_search_2025_08_26"sv);
-VORN_OPEN_ENUM_OF(WebSearchToolDefinitionSearchContextSize, kLevelValues);
+VORN_OPEN_ENUM_OF(WebSearchToolDefinitionSearchContextSize, kResponseToolLevelValues);
 VORN_OPEN_ENUM(WebSearchPreviewToolDefinitionType, "web_search_preview"sv, "web_search_preview_2025_03_11"sv);
-VORN_OPEN_ENUM_OF(WebSearchPreviewToolDefinitionSearchContextSize, kLevelValues);
+VORN_OPEN_ENUM_OF(WebSearchPreviewToolDefinitionSearchContextSize, kResponseToolLevelValues);
 constexpr FieldDesc kWebSearchPreviewToolDefinitionFields[] = {
     {"Type"sv, WebSearchPreviewToolDefinitionType, R"(json:"type")"sv},
     {"SearchContextSize"sv, Ptr(WebSearchPreviewToolDefinitionSearchContextSize),
@@ -238,7 +236,7 @@ VORN_OPEN_ENUM_OF(HostedToolChoiceType, kHostedToolValues);
 constexpr FieldDesc kHostedToolChoiceFields[] = {
     {"Type"sv, HostedToolChoiceType, R"(json:"type")"sv},
 };
-VORN_OPEN_ENUM_OF(TextConfigurationVerbosity, kLevelValues);
+VORN_OPEN_ENUM_OF(TextConfigurationVerbosity, kResponseToolLevelValues);
 
 // ---- Text configuration -----------------------------------------------------------------------
 
@@ -307,7 +305,7 @@ constexpr FieldDesc kComparisonFilterFields[] = {
 };
 VORN_RECORD(ComparisonFilter);
 // Six operators share the comparison slot and two the compound slot; the label is the operator.
-constexpr UnionMemberDesc kFilterMembers[] = {
+constexpr UnionMemberDesc kResponseToolFilterMembers[] = {
     {"ComparisonFilter"sv, "eq"sv, ComparisonFilter}, {"ComparisonFilter"sv, "ne"sv, ComparisonFilter},
     {"ComparisonFilter"sv, "gt"sv, ComparisonFilter}, {"ComparisonFilter"sv, "gte"sv, ComparisonFilter},
     {"ComparisonFilter"sv, "lt"sv, ComparisonFilter}, {"ComparisonFilter"sv, "lte"sv, ComparisonFilter},
@@ -315,9 +313,9 @@ constexpr UnionMemberDesc kFilterMembers[] = {
 };
 VORN_RECORD(CompoundFilter);
 constinit const TypeDesc FileSearchToolDefinitionFilters =
-    utils::Union(kPkg, "FileSearchToolDefinitionFilters"sv, kFilterMembers, "type"sv, false);
+    utils::Union(kPkg, "FileSearchToolDefinitionFilters"sv, kResponseToolFilterMembers, "type"sv, false);
 constinit const TypeDesc CompoundFilterFilter =
-    utils::Union(kPkg, "CompoundFilterFilter"sv, kFilterMembers, "type"sv, false);
+    utils::Union(kPkg, "CompoundFilterFilter"sv, kResponseToolFilterMembers, "type"sv, false);
 VORN_RECORD(ResponseObjectFilter);
 constexpr UnionMemberDesc kResponseObjectFilterUnionMembers[] = {
     {"ComparisonFilter"sv, "eq"sv, ComparisonFilter},          {"ComparisonFilter"sv, "ne"sv, ComparisonFilter},

@@ -7,8 +7,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(SessionKind, "standard"sv, "browser"sv, "coding_harness"sv);
 
 }  // namespace vorn::sdk::components

@@ -10,8 +10,6 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "sdkerrors"sv;
-
 constexpr FieldDesc kErrorEnvelopeFields[] = {
     {"Error_"sv, components::ErrorEnvelopeError, R"(json:"error")"sv},
 };

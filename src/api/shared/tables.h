@@ -1,5 +1,8 @@
-// The short names the record and operation tables are written with, in the namespaces they are written in.
+// The short names the record and operation tables are written with, in the namespaces they are written in, the
+// package name each namespace's descriptors carry and the few rows that several groups' tables share.
 #pragma once
+
+#include <string_view>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -33,12 +36,19 @@
 
 namespace vorn::sdk::components {
 VORN_TABLE_NAMES
+inline constexpr std::string_view kPkg = "components";
 }  // namespace vorn::sdk::components
 namespace vorn::sdk::operations {
 VORN_TABLE_NAMES
+inline constexpr std::string_view kPkg = "operations";
+inline constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")";
+inline constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")";
+inline constexpr std::string_view kOrderValues[] = {"asc", "desc"};
+inline constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 }  // namespace vorn::sdk::operations
 namespace vorn::sdk::sdkerrors {
 VORN_TABLE_NAMES
+inline constexpr std::string_view kPkg = "sdkerrors";
 }  // namespace vorn::sdk::sdkerrors
 
 #undef VORN_TABLE_NAMES

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Enumerations ---------------------------------------------------------------------------
 
 constexpr std::string_view kTypeMcpValues[] = {"mcp"sv};
@@ -66,7 +64,7 @@ constexpr FieldDesc kToolDefinitionRankingOptionsFields[] = {
     {"ScoreThreshold"sv, Ptr(kDouble), R"(json:"score_threshold,omitzero")"sv},
 };
 // Six operators share the comparison slot and two the compound slot; the label is the operator.
-constexpr UnionMemberDesc kFilterMembers[] = {
+constexpr UnionMemberDesc kToolFilterMembers[] = {
     {"FileSearchComparisonFilter"sv, "eq"sv, FileSearchComparisonFilter},
     {"FileSearchComparisonFilter"sv, "ne"sv, FileSearchComparisonFilter},
     {"FileSearchComparisonFilter"sv, "gt"sv, FileSearchComparisonFilter},
@@ -212,13 +210,13 @@ constexpr FieldDesc kToolDefinitionFileSearchFields[] = {
 
 VORN_RECORD(ToolDefinitionFileSearch);
 constinit const TypeDesc ToolDefinitionFiltersUnion =
-    utils::Union(kPkg, "ToolDefinitionFiltersUnion"sv, kFilterMembers, "type"sv, true);
+    utils::Union(kPkg, "ToolDefinitionFiltersUnion"sv, kToolFilterMembers, "type"sv, true);
 VORN_RECORD(FileSearchComparisonFilter);
 constinit const TypeDesc FileSearchComparisonFilterValue =
     utils::Union(kPkg, "FileSearchComparisonFilterValue"sv, kComparisonValueMembers, ""sv, true);
 VORN_RECORD(FileSearchCompoundFilter);
 constinit const TypeDesc FileSearchCompoundFilterFilter =
-    utils::Union(kPkg, "FileSearchCompoundFilterFilter"sv, kFilterMembers, "type"sv, true);
+    utils::Union(kPkg, "FileSearchCompoundFilterFilter"sv, kToolFilterMembers, "type"sv, true);
 
 VORN_RECORD(ToolDefinitionShell);
 

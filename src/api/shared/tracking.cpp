@@ -7,8 +7,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kTagFields[] = {
     {"Key"sv, kText, R"(json:"key")"sv},
     {"Value"sv, kText, R"(json:"value")"sv},

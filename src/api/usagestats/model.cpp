@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_CLOSED_ENUM(SandboxUsageBucketWidth, "1m"sv, "1h"sv, "1d"sv);
 VORN_OPEN_ENUM(SandboxUsageOperation, "session_start"sv, "session_stop"sv, "session_terminate"sv, "code"sv, "command"sv,
                "turn"sv, "repo_task"sv, "workspace_upload"sv, "workspace_download"sv, "workspace_manifest"sv,
@@ -59,8 +57,6 @@ VORN_RECORD(SandboxUsagePage);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 // An end time, list or filter that is null or absent sends nothing (the gateway then takes the current time as
 // the end); all_orgs goes out as "false" while unset.

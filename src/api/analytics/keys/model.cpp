@@ -12,8 +12,6 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "components"sv;
-
 // A key's metadata; the created key adds its secret after it.
 #define VORN_CAPTURE_KEY_FIELDS                                                         \
   {"ID"sv, kText, R"(json:"id")"sv}, {"ProjectID"sv, kText, R"(json:"project_id")"sv},  \
@@ -50,8 +48,6 @@ namespace vorn::sdk::operations {
 using namespace std::literals;
 
 namespace {
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kAnalyticsKeysCreateRequestFields[] = {
     kProjectIDField,

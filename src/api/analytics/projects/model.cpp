@@ -11,8 +11,6 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kAnalyticsProjectFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"OrgID"sv, kText, R"(json:"org_id")"sv},
@@ -51,8 +49,6 @@ namespace vorn::sdk::operations {
 using namespace std::literals;
 
 namespace {
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_CLOSED_ENUM(IncludeArchived, "true"sv, "false"sv);
 VORN_CLOSED_ENUM(Ownership, "team"sv, "organization"sv);

@@ -11,9 +11,7 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "sdkerrors"sv;
-
-constexpr FieldDesc kMessageFields[] = {
+constexpr FieldDesc kAPIKeysMessageFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 constexpr FieldDesc kGetJwtFromKeyBadRequestErrorFields[] = {
@@ -23,7 +21,7 @@ constexpr FieldDesc kGetJwtFromKeyBadRequestErrorFields[] = {
 
 }  // namespace
 
-#define VORN_MESSAGE_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, kMessageFields, 0);
+#define VORN_MESSAGE_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, kAPIKeysMessageFields, 0);
 VORN_MESSAGE_ERROR(CreateScopedAPIKeyBadRequestError)
 VORN_MESSAGE_ERROR(CreateScopedAPIKeyUnauthorizedError)
 VORN_MESSAGE_ERROR(CreateScopedAPIKeyForbiddenError)

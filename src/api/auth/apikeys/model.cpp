@@ -10,9 +10,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
+constexpr std::string_view kAPIKeysUserTypeValues[] = {"user"sv, "service-account"sv};
 
 // The three key records share one shape; each has its own user-type enumeration.
 constexpr FieldDesc kCreateScopedAPIKeyResponseBodyFields[] = {VORN_API_KEY_FIELDS(CreateScopedAPIKeyUserType)};
@@ -63,7 +61,7 @@ constexpr FieldDesc kExchangeTokenRequestFields[] = {
 constexpr FieldDesc kTokenBodyFields[] = {
     {"Token"sv, kText, R"(json:"token")"sv},
 };
-constexpr FieldDesc kDetailFields[] = {
+constexpr FieldDesc kAPIKeysDetailFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
@@ -73,9 +71,9 @@ constexpr FieldDesc kListScopedAPIKeysResponseFields[] = {
     {"ResponseBodies"sv, ListOf(ListScopedAPIKeysResponseBody), ""sv},
 };
 
-VORN_OPEN_ENUM_OF(CreateScopedAPIKeyUserType, kUserTypeValues);
-VORN_OPEN_ENUM_OF(ListScopedAPIKeysUserType, kUserTypeValues);
-VORN_OPEN_ENUM_OF(UpdateScopedAPIKeyUserType, kUserTypeValues);
+VORN_OPEN_ENUM_OF(CreateScopedAPIKeyUserType, kAPIKeysUserTypeValues);
+VORN_OPEN_ENUM_OF(ListScopedAPIKeysUserType, kAPIKeysUserTypeValues);
+VORN_OPEN_ENUM_OF(UpdateScopedAPIKeyUserType, kAPIKeysUserTypeValues);
 
 VORN_RECORD_WITHOUT_JSON(CreateScopedAPIKeyResponseBody);
 VORN_RECORD_WITHOUT_JSON(ListScopedAPIKeysResponseBody);
@@ -98,7 +96,7 @@ constinit const TypeDesc ExchangeAPIKeyTokenResponseBody =
 constinit const TypeDesc GetJwtFromKeyResponseBody =
     utils::Record(kPkg, "GetJwtFromKeyResponseBody"sv, kTokenBodyFields, 0);
 
-constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKeyDetail"sv, kDetailFields, 0);
+constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKeyDetail"sv, kAPIKeysDetailFields, 0);
 
 VORN_BODY_RESPONSE(CreateScopedAPIKeyResponse, "Object", CreateScopedAPIKeyResponseBody);
 VORN_RECORD(ListScopedAPIKeysResponse);
@@ -108,7 +106,7 @@ VORN_BODY_RESPONSE(ExchangeAPIKeyTokenResponse, "Object", ExchangeAPIKeyTokenRes
 VORN_BODY_RESPONSE(GetJwtFromKeyResponse, "Object", GetJwtFromKeyResponseBody);
 
 // The request record is itself the body, optional for the key operations (the exchanges require it).
-constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
+constexpr BodyDesc kAPIKeysOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
 
 // The seven statuses every APIKeys operation declares.
 #define VORN_KEY_ERRORS(Prefix)                                                             \
@@ -121,7 +119,7 @@ constexpr ErrorStatus kCreateErrors[] = {VORN_KEY_ERRORS(CreateScopedAPIKey)};
 constexpr ErrorStatus kListErrors[] = {VORN_KEY_ERRORS(ListScopedAPIKeys)};
 constexpr ErrorStatus kUpdateErrors[] = {VORN_KEY_ERRORS(UpdateScopedAPIKey)};
 constexpr ErrorStatus kRegenerateErrors[] = {VORN_KEY_ERRORS(RegenerateScopedAPIKey)};
-constexpr ErrorStatus kExchangeErrors[] = {VORN_KEY_ERRORS(ExchangeAPIKeyToken)};
+constexpr ErrorStatus kAPIKeysExchangeErrors[] = {VORN_KEY_ERRORS(ExchangeAPIKeyToken)};
 #undef VORN_KEY_ERRORS
 constexpr ErrorStatus kGetJwtErrors[] = {{400, &sdkerrors::GetJwtFromKeyBadRequestError},
                                          {401, &sdkerrors::GetJwtFromKeyUnauthorizedError},
@@ -131,7 +129,7 @@ constinit const OperationDesc kCreateScopedAPIKey{.OperationID = "createScopedAp
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
                                                   .RequestType = &CreateScopedAPIKeyRequest,
-                                                  .Body = &kOptionalBody,
+                                                  .Body = &kAPIKeysOptionalBody,
                                                   .ResponseType = &CreateScopedAPIKeyResponse,
                                                   .Success = utils::JSONAnswer<"Object", 201>,
                                                   .Errors = kCreateErrors};
@@ -146,7 +144,7 @@ constinit const OperationDesc kUpdateScopedAPIKey{.OperationID = "updateScopedAp
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped/update"sv,
                                                   .RequestType = &UpdateScopedAPIKeyRequest,
-                                                  .Body = &kOptionalBody,
+                                                  .Body = &kAPIKeysOptionalBody,
                                                   .ResponseType = &UpdateScopedAPIKeyResponse,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateErrors};
@@ -155,7 +153,7 @@ constinit const OperationDesc kRegenerateScopedAPIKey{
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/api-key/scoped/regenerate"sv,
     .RequestType = &RegenerateScopedAPIKeyRequest,
-    .Body = &kOptionalBody,
+    .Body = &kAPIKeysOptionalBody,
     .ResponseType = &RegenerateScopedAPIKeyResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = kRegenerateErrors};
@@ -166,7 +164,7 @@ constinit const OperationDesc kExchangeAPIKeyToken{.OperationID = "exchangeApiKe
                                                    .Body = &utils::kJSONWholeRequest,
                                                    .ResponseType = &ExchangeAPIKeyTokenResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
-                                                   .Errors = kExchangeErrors};
+                                                   .Errors = kAPIKeysExchangeErrors};
 constinit const OperationDesc kGetJwtFromKey{.OperationID = "getJwtFromKey"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/authentication/api-key/exchange-token"sv,

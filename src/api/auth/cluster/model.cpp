@@ -13,8 +13,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(ClusterInviteSeedQuotaPeriod, "day"sv, "month"sv);
 VORN_OPEN_ENUM(ClusterInviteSeedBudgetPeriod, "daily"sv, "weekly"sv, "monthly"sv);
 
@@ -44,12 +42,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 namespace {
-
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 // ---- Requests ----
 
@@ -149,9 +142,9 @@ VORN_OPEN_ENUM_OF(ListClusterOrgsStatus, kOrgStatusValues);
 constexpr FieldDesc kListClusterOrgsOrganizationFields[] = {VORN_CLUSTER_ORG_FIELDS(ListClusterOrgsStatus)};
 VORN_RECORD_WITHOUT_JSON(ListClusterOrgsOrganization);
 
-constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
-VORN_OPEN_ENUM_OF(AcceptClusterInviteUserType, kUserTypeValues);
-VORN_OPEN_ENUM_OF(ReissueOwnerKeyUserType, kUserTypeValues);
+constexpr std::string_view kClusterUserTypeValues[] = {"user"sv, "service-account"sv};
+VORN_OPEN_ENUM_OF(AcceptClusterInviteUserType, kClusterUserTypeValues);
+VORN_OPEN_ENUM_OF(ReissueOwnerKeyUserType, kClusterUserTypeValues);
 constexpr FieldDesc kAcceptClusterInviteAPIKeyFields[] = {VORN_API_KEY_FIELDS(AcceptClusterInviteUserType)};
 constexpr FieldDesc kReissueOwnerKeyAPIKeyFields[] = {VORN_API_KEY_FIELDS(ReissueOwnerKeyUserType)};
 VORN_RECORD_WITHOUT_JSON(AcceptClusterInviteAPIKey);
@@ -302,8 +295,6 @@ VORN_MESSAGE_ERRORS(GetClusterInviteInfo);
 
 namespace {
 
-constexpr std::string_view kPkg = "sdkerrors"sv;
-
 // The bad-request answers that say more than the message: the rows a member invitation refused, and the reason
 // code of a refused acceptance.
 constexpr FieldDesc kInviteClusterOrgMembersBadRequestErrorFields[] = {
@@ -349,7 +340,7 @@ VORN_BODY_RESPONSE(AcceptClusterInviteResponse, "Object", AcceptClusterInviteRes
 
 // Whole-record bodies that a caller may leave out: no body and no Content-Type then.
 constexpr BodyDesc kOptionalWholeRequest{"Request"sv, "json"sv, kBodyTag, true};
-constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
+constexpr BodyDesc kClusterOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
 constexpr std::string_view kInvitationsPath = "/api/v1/authentication/admin/cluster/invitations"sv;
 constexpr std::string_view kInvitationPath = "/api/v1/authentication/admin/cluster/invitations/{id}"sv;
@@ -441,7 +432,7 @@ constinit const OperationDesc kReissueOwnerKey{
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/admin/cluster/orgs/{id}/owner-key"sv,
     .RequestType = &ReissueOwnerKeyRequest,
-    .Body = &kOptionalBody,
+    .Body = &kClusterOptionalBody,
     .ResponseType = &ReissueOwnerKeyResponse,
     .Success = utils::JSONAnswer<"Object", 201>,
     .Errors = sdkerrors::kReissueOwnerKeyErrors};

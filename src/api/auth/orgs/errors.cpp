@@ -11,9 +11,7 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "sdkerrors"sv;
-
-constexpr FieldDesc kMessageFields[] = {
+constexpr FieldDesc kOrgsMessageFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 constexpr FieldDesc kUpdateOrganizationBadRequestErrorFields[] = {
@@ -25,7 +23,7 @@ constexpr FieldDesc kUpdateOrganizationBadRequestErrorFields[] = {
 
 VORN_RECORD_WITHOUT_JSON(UpdateOrganizationBadRequestError);
 
-#define VORN_MESSAGE_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, kMessageFields, 0);
+#define VORN_MESSAGE_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, kOrgsMessageFields, 0);
 VORN_MESSAGE_ERROR(GetOrgByIDBadRequestError)
 VORN_MESSAGE_ERROR(GetOrgByIDUnauthorizedError)
 VORN_MESSAGE_ERROR(GetOrgByIDForbiddenError)

@@ -13,7 +13,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kOrganizationCodeConfigFields[] = {
     {"ReleaseManifestURL"sv, kText, R"(json:"releaseManifestUrl")"sv},
 };
@@ -51,30 +50,28 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-constexpr std::string_view kOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
+constexpr std::string_view kOrgsOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
 
-constexpr std::string_view kPeriodValues[] = {"day"sv, "month"sv};
+constexpr std::string_view kOrgsPeriodValues[] = {"day"sv, "month"sv};
 
 constexpr FieldDesc kOrgSecurityFields[] = {
     {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
     {"SessionCookie"sv, Ptr(kText),
      R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
 };
-constexpr FieldDesc kOrgIDFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+constexpr FieldDesc kOrgsOrgIDFields[] = {
+    {"OrgID"sv, kText, kOrgsOrgIDTag},
 };
 constexpr FieldDesc kUpdateOrganizationRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kOrgsOrgIDTag},
     {"Body"sv, components::UpdateOrganizationBody, kBodyTag},
 };
 constexpr FieldDesc kUpdateOrgQuotaRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kOrgsOrgIDTag},
     {"Body"sv, Ptr(UpdateOrgQuotaRequestBody), kBodyTag},
 };
 constexpr FieldDesc kUpdateOrgRateLimitRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kOrgsOrgIDTag},
     {"Body"sv, Ptr(UpdateOrgRateLimitRequestBody), kBodyTag},
 };
 
@@ -94,7 +91,7 @@ constexpr FieldDesc kOrgRateLimitResponseBodyFields[] = {
     {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow")"sv},
     {"RateLimitMax"sv, Ptr(kDouble), R"(json:"rateLimitMax")"sv},
 };
-constexpr FieldDesc kDetailFields[] = {
+constexpr FieldDesc kOrgsDetailFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
@@ -103,22 +100,22 @@ constinit const TypeDesc GetOrgByIDSecurity = utils::Record(kPkg, "GetOrgByIDSec
 constinit const TypeDesc UpdateOrganizationSecurity =
     utils::Record(kPkg, "UpdateOrganizationSecurity"sv, kOrgSecurityFields, 0);
 
-constinit const TypeDesc GetOrgByIDRequest = utils::Record(kPkg, "GetOrgByIDRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc GetOrgByIDRequest = utils::Record(kPkg, "GetOrgByIDRequest"sv, kOrgsOrgIDFields, 0);
 VORN_RECORD_WITHOUT_JSON(UpdateOrganizationRequest);
-constinit const TypeDesc GetOrgQuotaRequest = utils::Record(kPkg, "GetOrgQuotaRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc GetOrgQuotaRequest = utils::Record(kPkg, "GetOrgQuotaRequest"sv, kOrgsOrgIDFields, 0);
 VORN_RECORD(UpdateOrgQuotaRequest);
-constinit const TypeDesc GetOrgRateLimitRequest = utils::Record(kPkg, "GetOrgRateLimitRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc GetOrgRateLimitRequest = utils::Record(kPkg, "GetOrgRateLimitRequest"sv, kOrgsOrgIDFields, 0);
 VORN_RECORD(UpdateOrgRateLimitRequest);
 
-VORN_CLOSED_ENUM_OF(QuotaPeriodRequest, kPeriodValues);
-VORN_OPEN_ENUM_OF(GetOrgQuotaQuotaPeriod, kPeriodValues);
+VORN_CLOSED_ENUM_OF(QuotaPeriodRequest, kOrgsPeriodValues);
+VORN_OPEN_ENUM_OF(GetOrgQuotaQuotaPeriod, kOrgsPeriodValues);
 constexpr FieldDesc kGetOrgQuotaResponseBodyFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
     {"QuotaPeriod"sv, Ptr(GetOrgQuotaQuotaPeriod), R"(json:"quotaPeriod")"sv},
     {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
 };
-VORN_OPEN_ENUM_OF(UpdateOrgQuotaQuotaPeriodResponse, kPeriodValues);
+VORN_OPEN_ENUM_OF(UpdateOrgQuotaQuotaPeriodResponse, kOrgsPeriodValues);
 constexpr FieldDesc kUpdateOrgQuotaResponseBodyFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
@@ -134,7 +131,7 @@ constinit const TypeDesc GetOrgRateLimitResponseBody =
     utils::Record(kPkg, "GetOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
 constinit const TypeDesc UpdateOrgRateLimitResponseBody =
     utils::Record(kPkg, "UpdateOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
-constinit const TypeDesc UpdateOrganizationDetail = utils::Record(kPkg, "UpdateOrganizationDetail"sv, kDetailFields, 0);
+constinit const TypeDesc UpdateOrganizationDetail = utils::Record(kPkg, "UpdateOrganizationDetail"sv, kOrgsDetailFields, 0);
 
 VORN_BODY_RESPONSE(GetOrgByIDResponse, "BasicOrganization", components::BasicOrganization);
 VORN_BODY_RESPONSE(UpdateOrganizationResponse, "BasicOrganization", components::BasicOrganization);
@@ -144,7 +141,7 @@ VORN_BODY_RESPONSE(GetOrgRateLimitResponse, "Object", GetOrgRateLimitResponseBod
 VORN_BODY_RESPONSE(UpdateOrgRateLimitResponse, "Object", UpdateOrgRateLimitResponseBody);
 
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
-constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
+constexpr BodyDesc kOrgsOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
 #define VORN_ORG_ERRORS(Stem)                                                           \
   {400, &sdkerrors::Stem##BadRequestError}, {401, &sdkerrors::Stem##UnauthorizedError}, \
@@ -201,7 +198,7 @@ constinit const OperationDesc kUpdateOrgQuota{.OperationID = "updateOrgQuota"sv,
                                               .HTTPMethod = "PATCH"sv,
                                               .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
                                               .RequestType = &UpdateOrgQuotaRequest,
-                                              .Body = &kOptionalBody,
+                                              .Body = &kOrgsOptionalBody,
                                               .ResponseType = &UpdateOrgQuotaResponse,
                                               .Success = utils::JSONAnswer<"Object">,
                                               .Errors = kUpdateOrgQuotaErrors};
@@ -216,7 +213,7 @@ constinit const OperationDesc kUpdateOrgRateLimit{.OperationID = "updateOrgRateL
                                                   .HTTPMethod = "PATCH"sv,
                                                   .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
                                                   .RequestType = &UpdateOrgRateLimitRequest,
-                                                  .Body = &kOptionalBody,
+                                                  .Body = &kOrgsOptionalBody,
                                                   .ResponseType = &UpdateOrgRateLimitResponse,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateOrgRateLimitErrors};

@@ -26,11 +26,9 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "operations"sv;
-constexpr std::string_view kOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
+constexpr std::string_view kServiceAccountsOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
 constexpr std::string_view kSaIDTag = R"(pathParam:"style=simple,explode=false,name=saId")"sv;
 constexpr std::string_view kKeyIDTag = R"(pathParam:"style=simple,explode=false,name=keyId")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 // ---- Requests ----
 
@@ -47,24 +45,24 @@ constexpr FieldDesc kUpdateServiceAccountAPIKeyRequestBodyFields[] = {
 };
 VORN_RECORD_WITHOUT_JSON(UpdateServiceAccountAPIKeyRequestBody);
 
-constexpr FieldDesc kOrgIDFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+constexpr FieldDesc kServiceAccountsOrgIDFields[] = {
+    {"OrgID"sv, kText, kServiceAccountsOrgIDTag},
 };
 constexpr FieldDesc kAccountPathFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kServiceAccountsOrgIDTag},
     {"SaID"sv, kText, kSaIDTag},
 };
 constexpr FieldDesc kKeyPathFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kServiceAccountsOrgIDTag},
     {"SaID"sv, kText, kSaIDTag},
     {"KeyID"sv, kText, kKeyIDTag},
 };
 constexpr FieldDesc kCreateServiceAccountRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kServiceAccountsOrgIDTag},
     {"Body"sv, Ptr(CreateServiceAccountRequestBody), kBodyTag},
 };
 constexpr FieldDesc kUpdateServiceAccountAPIKeyRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kServiceAccountsOrgIDTag},
     {"SaID"sv, kText, kSaIDTag},
     {"KeyID"sv, kText, kKeyIDTag},
     {"Body"sv, Ptr(UpdateServiceAccountAPIKeyRequestBody), kBodyTag},
@@ -72,7 +70,7 @@ constexpr FieldDesc kUpdateServiceAccountAPIKeyRequestFields[] = {
 
 VORN_RECORD(CreateServiceAccountRequest);
 constinit const TypeDesc ListServiceAccountsRequest =
-    utils::Record(kPkg, "ListServiceAccountsRequest"sv, kOrgIDFields, 0);
+    utils::Record(kPkg, "ListServiceAccountsRequest"sv, kServiceAccountsOrgIDFields, 0);
 constinit const TypeDesc GetServiceAccountRequest =
     utils::Record(kPkg, "GetServiceAccountRequest"sv, kAccountPathFields, 0);
 constinit const TypeDesc DeleteServiceAccountRequest =
@@ -129,7 +127,7 @@ constexpr FieldDesc kUpdateServiceAccountAPIKeyResponseBodyFields[] = {
     {"Updated"sv, kBool, R"(json:"updated")"sv},
 };
 // What a deletion answers: the id and whether it took place.
-constexpr FieldDesc kDeletedFields[] = {
+constexpr FieldDesc kServiceAccountsDeletedFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
@@ -138,11 +136,11 @@ VORN_RECORD_WITHOUT_JSON(CreateServiceAccountResponseBody);
 VORN_RECORD_WITHOUT_JSON(ListServiceAccountsResponseBody);
 VORN_RECORD_WITHOUT_JSON(GetServiceAccountResponseBody);
 constinit const TypeDesc DeleteServiceAccountResponseBody =
-    utils::Record(kPkg, "DeleteServiceAccountResponseBody"sv, kDeletedFields, 0);
+    utils::Record(kPkg, "DeleteServiceAccountResponseBody"sv, kServiceAccountsDeletedFields, 0);
 VORN_RECORD_WITHOUT_JSON(ListServiceAccountAPIKeysResponseBody);
 VORN_RECORD_WITHOUT_JSON(UpdateServiceAccountAPIKeyResponseBody);
 constinit const TypeDesc DeleteServiceAccountAPIKeyResponseBody =
-    utils::Record(kPkg, "DeleteServiceAccountAPIKeyResponseBody"sv, kDeletedFields, 0);
+    utils::Record(kPkg, "DeleteServiceAccountAPIKeyResponseBody"sv, kServiceAccountsDeletedFields, 0);
 VORN_RECORD_WITHOUT_JSON(RegenerateServiceAccountAPIKeyResponseBody);
 
 VORN_BODY_RESPONSE(CreateServiceAccountResponse, "Object", CreateServiceAccountResponseBody);
@@ -160,7 +158,7 @@ VORN_BODY_RESPONSE(DeleteServiceAccountAPIKeyResponse, "Object", DeleteServiceAc
 VORN_BODY_RESPONSE(RegenerateServiceAccountAPIKeyResponse, "Object", RegenerateServiceAccountAPIKeyResponseBody);
 
 // An absent body sends none, and no Content-Type.
-constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
+constexpr BodyDesc kServiceAccountsOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
 constexpr std::string_view kAccountsPath = "/api/v1/authentication/orgs/{orgId}/service-accounts"sv;
 constexpr std::string_view kAccountPath = "/api/v1/authentication/orgs/{orgId}/service-accounts/{saId}"sv;
@@ -172,7 +170,7 @@ constinit const OperationDesc kCreateServiceAccount{.OperationID = "createServic
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = kAccountsPath,
                                                     .RequestType = &CreateServiceAccountRequest,
-                                                    .Body = &kOptionalBody,
+                                                    .Body = &kServiceAccountsOptionalBody,
                                                     .ResponseType = &CreateServiceAccountResponse,
                                                     .Success = utils::JSONAnswer<"Object", 201>,
                                                     .Errors = sdkerrors::kCreateServiceAccountErrors};
@@ -209,7 +207,7 @@ constinit const OperationDesc kUpdateServiceAccountAPIKey{.OperationID = "update
                                                           .HTTPMethod = "PATCH"sv,
                                                           .PathTemplate = kKeyPath,
                                                           .RequestType = &UpdateServiceAccountAPIKeyRequest,
-                                                          .Body = &kOptionalBody,
+                                                          .Body = &kServiceAccountsOptionalBody,
                                                           .ResponseType = &UpdateServiceAccountAPIKeyResponse,
                                                           .Success = utils::JSONAnswer<"Object">,
                                                           .Errors = sdkerrors::kUpdateServiceAccountAPIKeyErrors};

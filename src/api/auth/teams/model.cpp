@@ -24,10 +24,8 @@ using namespace std::literals;
 
 namespace {
 
-constexpr std::string_view kPkg = "operations"sv;
-constexpr std::string_view kOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
+constexpr std::string_view kTeamsOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
 constexpr std::string_view kTeamIDTag = R"(pathParam:"style=simple,explode=false,name=teamId")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 // ---- Requests ----
 
@@ -41,35 +39,35 @@ constexpr FieldDesc kAddTeamMemberRequestBodyFields[] = {
 };
 VORN_RECORD_WITHOUT_JSON(AddTeamMemberRequestBody);
 
-constexpr FieldDesc kOrgIDFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+constexpr FieldDesc kTeamsOrgIDFields[] = {
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
 };
 constexpr FieldDesc kTeamPathFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
     {"TeamID"sv, kText, kTeamIDTag},
 };
 constexpr FieldDesc kCreateTeamRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
     {"Body"sv, Ptr(CreateTeamRequestBody), kBodyTag},
 };
 constexpr FieldDesc kUpdateTeamRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
     {"TeamID"sv, kText, kTeamIDTag},
     {"Body"sv, Ptr(UpdateTeamRequestBody), kBodyTag},
 };
 constexpr FieldDesc kAddTeamMemberRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
     {"TeamID"sv, kText, kTeamIDTag},
     {"Body"sv, Ptr(AddTeamMemberRequestBody), kBodyTag},
 };
 constexpr FieldDesc kRemoveTeamMemberRequestFields[] = {
-    {"OrgID"sv, kText, kOrgIDTag},
+    {"OrgID"sv, kText, kTeamsOrgIDTag},
     {"TeamID"sv, kText, kTeamIDTag},
     {"MemberID"sv, kText, R"(pathParam:"style=simple,explode=false,name=memberId")"sv},
 };
 
 VORN_RECORD(CreateTeamRequest);
-constinit const TypeDesc ListTeamsRequest = utils::Record(kPkg, "ListTeamsRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc ListTeamsRequest = utils::Record(kPkg, "ListTeamsRequest"sv, kTeamsOrgIDFields, 0);
 constinit const TypeDesc GetTeamRequest = utils::Record(kPkg, "GetTeamRequest"sv, kTeamPathFields, 0);
 VORN_RECORD(UpdateTeamRequest);
 constinit const TypeDesc DeleteTeamRequest = utils::Record(kPkg, "DeleteTeamRequest"sv, kTeamPathFields, 0);
@@ -91,14 +89,14 @@ constinit const TypeDesc ListTeamsTeam = utils::Record(kPkg, "ListTeamsTeam"sv, 
 constinit const TypeDesc GetTeamTeam = utils::Record(kPkg, "GetTeamTeam"sv, kTeamFields, 0);
 constinit const TypeDesc UpdateTeamTeam = utils::Record(kPkg, "UpdateTeamTeam"sv, kTeamFields, 0);
 
-constexpr FieldDesc kMemberFields[] = {
+constexpr FieldDesc kTeamsMemberFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"TeamID"sv, kText, R"(json:"teamId")"sv},
     {"UserID"sv, kText, R"(json:"userId")"sv},
     {"CreatedAt"sv, kText, R"(json:"createdAt")"sv},
 };
-constinit const TypeDesc AddTeamMemberMember = utils::Record(kPkg, "AddTeamMemberMember"sv, kMemberFields, 0);
-constinit const TypeDesc ListTeamMembersMember = utils::Record(kPkg, "ListTeamMembersMember"sv, kMemberFields, 0);
+constinit const TypeDesc AddTeamMemberMember = utils::Record(kPkg, "AddTeamMemberMember"sv, kTeamsMemberFields, 0);
+constinit const TypeDesc ListTeamMembersMember = utils::Record(kPkg, "ListTeamMembersMember"sv, kTeamsMemberFields, 0);
 
 constexpr FieldDesc kCreateTeamResponseBodyFields[] = {
     {"Team"sv, CreateTeamTeam, R"(json:"team")"sv},
@@ -119,7 +117,7 @@ constexpr FieldDesc kListTeamMembersResponseBodyFields[] = {
     {"Members"sv, ListOf(ListTeamMembersMember), R"(json:"members")"sv},
 };
 // What a deletion answers: the id and whether it took place.
-constexpr FieldDesc kDeletedFields[] = {
+constexpr FieldDesc kTeamsDeletedFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
@@ -128,11 +126,11 @@ VORN_RECORD_WITHOUT_JSON(CreateTeamResponseBody);
 VORN_RECORD_WITHOUT_JSON(GetTeamResponseBody);
 VORN_RECORD_WITHOUT_JSON(UpdateTeamResponseBody);
 VORN_RECORD_WITHOUT_JSON(ListTeamsResponseBody);
-constinit const TypeDesc DeleteTeamResponseBody = utils::Record(kPkg, "DeleteTeamResponseBody"sv, kDeletedFields, 0);
+constinit const TypeDesc DeleteTeamResponseBody = utils::Record(kPkg, "DeleteTeamResponseBody"sv, kTeamsDeletedFields, 0);
 VORN_RECORD_WITHOUT_JSON(AddTeamMemberResponseBody);
 VORN_RECORD_WITHOUT_JSON(ListTeamMembersResponseBody);
 constinit const TypeDesc RemoveTeamMemberResponseBody =
-    utils::Record(kPkg, "RemoveTeamMemberResponseBody"sv, kDeletedFields, 0);
+    utils::Record(kPkg, "RemoveTeamMemberResponseBody"sv, kTeamsDeletedFields, 0);
 
 VORN_BODY_RESPONSE(CreateTeamResponse, "Object", CreateTeamResponseBody);
 VORN_BODY_RESPONSE(ListTeamsResponse, "Object", ListTeamsResponseBody);
@@ -144,7 +142,7 @@ VORN_BODY_RESPONSE(ListTeamMembersResponse, "Object", ListTeamMembersResponseBod
 VORN_BODY_RESPONSE(RemoveTeamMemberResponse, "Object", RemoveTeamMemberResponseBody);
 
 // An absent body sends none, and no Content-Type.
-constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
+constexpr BodyDesc kTeamsOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
 constexpr std::string_view kTeamsPath = "/api/v1/authentication/orgs/{orgId}/teams"sv;
 constexpr std::string_view kTeamPath = "/api/v1/authentication/orgs/{orgId}/teams/{teamId}"sv;
@@ -156,7 +154,7 @@ constinit const OperationDesc kCreateTeam{.OperationID = "createTeam"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = kTeamsPath,
                                           .RequestType = &CreateTeamRequest,
-                                          .Body = &kOptionalBody,
+                                          .Body = &kTeamsOptionalBody,
                                           .ResponseType = &CreateTeamResponse,
                                           .Success = utils::JSONAnswer<"Object", 201>,
                                           .Errors = sdkerrors::kCreateTeamErrors};
@@ -178,7 +176,7 @@ constinit const OperationDesc kUpdateTeam{.OperationID = "updateTeam"sv,
                                           .HTTPMethod = "PATCH"sv,
                                           .PathTemplate = kTeamPath,
                                           .RequestType = &UpdateTeamRequest,
-                                          .Body = &kOptionalBody,
+                                          .Body = &kTeamsOptionalBody,
                                           .ResponseType = &UpdateTeamResponse,
                                           .Success = utils::JSONAnswer<"Object">,
                                           .Errors = sdkerrors::kUpdateTeamErrors};
@@ -193,7 +191,7 @@ constinit const OperationDesc kAddTeamMember{.OperationID = "addTeamMember"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = kMembersPath,
                                              .RequestType = &AddTeamMemberRequest,
-                                             .Body = &kOptionalBody,
+                                             .Body = &kTeamsOptionalBody,
                                              .ResponseType = &AddTeamMemberResponse,
                                              .Success = utils::JSONAnswer<"Object", 201>,
                                              .Errors = sdkerrors::kAddTeamMemberErrors};

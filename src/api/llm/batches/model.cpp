@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_CLOSED_ENUM(BatchEndpoint, "/v1/chat/completions"sv, "/v1/responses"sv, "/v1/embeddings"sv,
                  "/v1/images/generations"sv);
 VORN_OPEN_ENUM(BatchObjectStatus, "validating"sv, "failed"sv, "in_progress"sv, "finalizing"sv, "completed"sv,
@@ -89,19 +87,17 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kListBatchesRequestFields[] = {
     {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
     {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
 };
-constexpr FieldDesc kBatchIDRequestFields[] = {
+constexpr FieldDesc kBatchesBatchIDRequestFields[] = {
     {"BatchID"sv, kText, R"(pathParam:"style=simple,explode=false,name=batch_id")"sv},
 };
 
 VORN_RECORD(ListBatchesRequest);
-constinit const TypeDesc GetBatchRequest = utils::Record(kPkg, "GetBatchRequest"sv, kBatchIDRequestFields, 0);
-constinit const TypeDesc CancelBatchRequest = utils::Record(kPkg, "CancelBatchRequest"sv, kBatchIDRequestFields, 0);
+constinit const TypeDesc GetBatchRequest = utils::Record(kPkg, "GetBatchRequest"sv, kBatchesBatchIDRequestFields, 0);
+constinit const TypeDesc CancelBatchRequest = utils::Record(kPkg, "CancelBatchRequest"sv, kBatchesBatchIDRequestFields, 0);
 
 VORN_BODY_RESPONSE(CreateBatchResponse, "BatchObject", components::BatchObject);
 VORN_BODY_RESPONSE(ListBatchesResponse, "ListBatchesResponse", components::ListBatchesResponse);

@@ -12,7 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kOpenAIRequestMessageFunctionFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Arguments"sv, kText, R"(json:"arguments")"sv},
@@ -47,7 +46,7 @@ constexpr FieldDesc kOpenAIToolDefinitionFunctionFields[] = {
     {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
     {"Parameters"sv, kAny, R"(json:"parameters,omitzero")"sv},
 };
-constexpr UnionMemberDesc kStopMembers[] = {
+constexpr UnionMemberDesc kChatStopMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
 };
@@ -56,7 +55,7 @@ constexpr FieldDesc kJSONSchemaFields[] = {
     {"Schema"sv, MapOf(kAny), R"(json:"schema")"sv},
     {"Strict"sv, Ptr(kBool), R"(json:"strict,omitzero")"sv},
 };
-constexpr FieldDesc kStreamOptionsFields[] = {
+constexpr FieldDesc kChatStreamOptionsFields[] = {
     {"IncludeUsage"sv, Ptr(kBool), R"(json:"include_usage,omitzero")"sv},
 };
 constexpr FieldDesc kTokensDetailsFields[] = {
@@ -188,7 +187,7 @@ constexpr FieldDesc kOpenAIToolDefinitionFields[] = {
 };
 VORN_RECORD(OpenAIToolDefinition);
 constinit const TypeDesc OpenAIChatCompletionRequestParamsStop =
-    utils::Union(kPkg, "OpenAIChatCompletionRequestParamsStop"sv, kStopMembers, ""sv, false);
+    utils::Union(kPkg, "OpenAIChatCompletionRequestParamsStop"sv, kChatStopMembers, ""sv, false);
 VORN_UNION(Type, ""sv, false);
 VORN_RECORD(JSONSchema);
 constexpr FieldDesc kResponseFormatFields[] = {
@@ -198,7 +197,7 @@ constexpr FieldDesc kResponseFormatFields[] = {
 constinit const TypeDesc OpenAIChatCompletionRequestParamsResponseFormat =
     utils::Record(kPkg, "OpenAIChatCompletionRequestParamsResponseFormat"sv, kResponseFormatFields);
 constinit const TypeDesc OpenAIChatCompletionRequestParamsStreamOptions =
-    utils::Record(kPkg, "OpenAIChatCompletionRequestParamsStreamOptions"sv, kStreamOptionsFields);
+    utils::Record(kPkg, "OpenAIChatCompletionRequestParamsStreamOptions"sv, kChatStreamOptionsFields);
 
 // ---- Request ------------------------------------------------------------------------------------
 
@@ -229,14 +228,14 @@ constexpr FieldDesc kOpenAIChatCompletionRequestParamsFields[] = {
 VORN_RECORD(OpenAIChatCompletionRequestParams);
 constinit const TypeDesc OpenAIChatCompletionUsageCompletionTokensDetails =
     utils::Record(kPkg, "OpenAIChatCompletionUsageCompletionTokensDetails"sv, kTokensDetailsFields);
-constexpr FieldDesc kUsageFields[] = {
+constexpr FieldDesc kChatUsageFields[] = {
     {"PromptTokens"sv, kInt64, R"(json:"prompt_tokens")"sv},
     {"CompletionTokens"sv, kInt64, R"(json:"completion_tokens")"sv},
     {"TotalTokens"sv, kInt64, R"(json:"total_tokens")"sv},
     {"CompletionTokensDetails"sv, Ptr(OpenAIChatCompletionUsageCompletionTokensDetails),
      R"(json:"completion_tokens_details,omitzero")"sv},
 };
-constinit const TypeDesc OpenAIChatCompletionUsage = utils::Record(kPkg, "OpenAIChatCompletionUsage"sv, kUsageFields);
+constinit const TypeDesc OpenAIChatCompletionUsage = utils::Record(kPkg, "OpenAIChatCompletionUsage"sv, kChatUsageFields);
 
 // ---- Chunk ----------------------------------------------------------------------------------------
 
@@ -441,8 +440,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kMessageEventFields[] = {
     {"event"sv, kText, R"(const:"message" json:"event")"sv},
     {"Data"sv, components::OpenAIChatCompletionChunk, R"(json:"data")"sv},
@@ -497,11 +494,11 @@ std::string_view GetChatEventEncoding(std::string_view eventName) {
 constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                SupportedOptionSkipDeserialization};
 
-constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "OpenAIChatCompletion"sv},
+constexpr ResponseContent kChatCreateContent[] = {{"application/json"sv, ContentKind::JSON, "OpenAIChatCompletion"sv},
                                               {"text/event-stream"sv, ContentKind::Text, "Res"sv}};
 constexpr ResponseContent kStreamContent[] = {{"text/event-stream"sv, ContentKind::EventStream, "OneOf"sv,
                                                &CreateChatCompletionStreamResponseBody, &GetChatEventEncoding}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
+constexpr SuccessStatus kChatCreateSuccess[] = {{200, kChatCreateContent}};
 constexpr SuccessStatus kStreamSuccess[] = {{200, kStreamContent}};
 
 constinit const OperationDesc kCreateChat{.OperationID = "createChatCompletion"sv,
@@ -512,7 +509,7 @@ constinit const OperationDesc kCreateChat{.OperationID = "createChatCompletion"s
                                           .Accept = "application/json;q=1, text/event-stream;q=0"sv,
                                           .SupportedOptions = kCreateOptions,
                                           .ResponseType = &CreateChatCompletionResponse,
-                                          .Success = kCreateSuccess};
+                                          .Success = kChatCreateSuccess};
 constinit const OperationDesc kStreamChat{.OperationID = "createChatCompletionStream"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions/stream"sv,

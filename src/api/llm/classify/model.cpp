@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kClassificationRequestFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
@@ -43,8 +41,6 @@ VORN_RECORD_WITHOUT_JSON(ClassificationResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(ClassifyTextResponse, "ClassificationResponse", components::ClassificationResponse);
 

@@ -14,8 +14,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Conversations ----------------------------------------------------------------------------
 
 constexpr FieldDesc kConversationObjectFields[] = {
@@ -51,7 +49,7 @@ constexpr FieldDesc kUpdateFields[] = {
 
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
-constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
+constexpr std::string_view kConversationsStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
 constexpr UnionMemberDesc kOutputMessageWithIDContentMembers[] = {
     {"OutputText"sv, "output_text"sv, OutputText},
     {"Refusal"sv, "refusal"sv, Refusal},
@@ -246,7 +244,7 @@ constexpr FieldDesc kFileSearchToolCallWithIDFields[] = {
     {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(OutputAudioItemWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(OutputAudioItemWithIDStatus, kConversationsStatusValues);
 constexpr FieldDesc kOutputAudioItemWithIDFields[] = {
     {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv},
     {"Data"sv, kText, R"(json:"data")"sv},
@@ -256,7 +254,7 @@ constexpr FieldDesc kOutputAudioItemWithIDFields[] = {
     {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(OutputMessageWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(OutputMessageWithIDStatus, kConversationsStatusValues);
 VORN_OPEN_ENUM(OutputMessageWithIDPhase, "commentary"sv, "final_answer"sv);
 
 // ---- Stored items -----------------------------------------------------------------------------
@@ -271,7 +269,7 @@ constexpr FieldDesc kOutputMessageWithIDFields[] = {
     {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
-VORN_OPEN_ENUM_OF(ShellCallWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(ShellCallWithIDStatus, kConversationsStatusValues);
 constexpr FieldDesc kShellCallWithIDFields[] = {
     {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -333,9 +331,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr std::string_view kRoleValues[] = {"user"sv, "assistant"sv, "system"sv, "developer"sv};
 
 // The stored items every item family shares, in declared order after the family's own input message.
@@ -557,21 +552,21 @@ constexpr ResponseContent kDeletedContent[] = {
     {"application/json"sv, ContentKind::JSON, "ConversationDeletedObject"sv}};
 constexpr SuccessStatus kDeletedSuccess[] = {{200, kDeletedContent}};
 
-constexpr std::string_view kCollectionPath = "/api/v1/llm/conversations"sv;
+constexpr std::string_view kConversationsCollectionPath = "/api/v1/llm/conversations"sv;
 constexpr std::string_view kConversationPath = "/api/v1/llm/conversations/{conversation_id}"sv;
 constexpr std::string_view kItemsPath = "/api/v1/llm/conversations/{conversation_id}/items"sv;
-constexpr std::string_view kItemPath = "/api/v1/llm/conversations/{conversation_id}/items/{item_id}"sv;
+constexpr std::string_view kConversationsItemPath = "/api/v1/llm/conversations/{conversation_id}/items/{item_id}"sv;
 
 constinit const OperationDesc kConversationsCreate{.OperationID = "conversations.create"sv,
                                                    .HTTPMethod = "POST"sv,
-                                                   .PathTemplate = kCollectionPath,
+                                                   .PathTemplate = kConversationsCollectionPath,
                                                    .RequestType = &components::CreateConversationRequest,
                                                    .Body = &utils::kJSONWholeRequest,
                                                    .ResponseType = &ConversationsCreateResponse,
                                                    .Success = utils::JSONAnswer<"ConversationObject">};
 constinit const OperationDesc kConversationsList{.OperationID = "conversations.list"sv,
                                                  .HTTPMethod = "GET"sv,
-                                                 .PathTemplate = kCollectionPath,
+                                                 .PathTemplate = kConversationsCollectionPath,
                                                  .RequestType = &ConversationsListRequest,
                                                  .ResponseType = &ConversationsListResponse,
                                                  .Success = utils::JSONAnswer<"ConversationListObject">};
@@ -616,13 +611,13 @@ constinit const OperationDesc kConversationsItemsDeleteMany{.OperationID = "conv
                                                             .Success = utils::JSONAnswer<"ConversationObject">};
 constinit const OperationDesc kConversationsItemsRetrieve{.OperationID = "conversations.items.retrieve"sv,
                                                           .HTTPMethod = "GET"sv,
-                                                          .PathTemplate = kItemPath,
+                                                          .PathTemplate = kConversationsItemPath,
                                                           .RequestType = &ConversationsItemsRetrieveRequest,
                                                           .ResponseType = &ConversationsItemsRetrieveResponse,
                                                           .Success = utils::JSONAnswer<"OneOf">};
 constinit const OperationDesc kConversationsItemsDelete{.OperationID = "conversations.items.delete"sv,
                                                         .HTTPMethod = "DELETE"sv,
-                                                        .PathTemplate = kItemPath,
+                                                        .PathTemplate = kConversationsItemPath,
                                                         .RequestType = &ConversationsItemsDeleteRequest,
                                                         .ResponseType = &ConversationsItemsDeleteResponse,
                                                         .Success = utils::JSONAnswer<"ConversationObject">};

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kEmbeddingsRequestFields[] = {
     {"Input"sv, EmbeddingsRequestInput, R"(json:"input")"sv},
     {"Model"sv, kText, R"(json:"model")"sv},
@@ -78,8 +76,6 @@ VORN_RECORD(EmbeddingModelListResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(EmbedResponse, "EmbeddingsResponse", components::EmbeddingsResponse);
 constinit const TypeDesc ListEmbeddingModelsResponse =

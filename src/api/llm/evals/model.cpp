@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Leaderboard ------------------------------------------------------------------------------
 
 constexpr FieldDesc kAccuracyCiFields[] = {
@@ -182,8 +180,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 // ---- Suite versions ---------------------------------------------------------------------------
 
 // A stored version's tasks stay generic JSON, so whatever the gateway returns survives decoding and printing.
@@ -255,7 +251,6 @@ VORN_RECORD(GetEvalSampleTrajectoryResponseBody);
 constexpr std::string_view kSuiteIDTag = R"(pathParam:"style=simple,explode=false,name=suite_id")"sv;
 constexpr std::string_view kRunIDTag = R"(pathParam:"style=simple,explode=false,name=run_id")"sv;
 constexpr std::string_view kSampleIndexTag = R"(pathParam:"style=simple,explode=false,name=sample_index")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 constexpr FieldDesc kListEvalSuitesRequestFields[] = {
     {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
@@ -357,7 +352,7 @@ VORN_BODY_RESPONSE(ImportHistoricalEvalResultsResponse, "EvalHistoricalImportObj
 
 constexpr std::string_view kSuitesPath = "/api/v1/llm/evals/suites"sv;
 constexpr std::string_view kSuitePath = "/api/v1/llm/evals/suites/{suite_id}"sv;
-constexpr std::string_view kVersionsPath = "/api/v1/llm/evals/suites/{suite_id}/versions"sv;
+constexpr std::string_view kEvalsVersionsPath = "/api/v1/llm/evals/suites/{suite_id}/versions"sv;
 constexpr std::string_view kTrajectoryPath = "/api/v1/llm/evals/runs/{run_id}/samples/{sample_index}/trajectory"sv;
 
 constinit const OperationDesc kCreateEvalSuite{.OperationID = "createEvalSuite"sv,
@@ -387,14 +382,14 @@ constinit const OperationDesc kDeleteEvalSuite{.OperationID = "deleteEvalSuite"s
                                                .Success = utils::JSONAnswer<"EvalSuiteDeletedObject">};
 constinit const OperationDesc kCreateEvalSuiteVersion{.OperationID = "createEvalSuiteVersion"sv,
                                                       .HTTPMethod = "POST"sv,
-                                                      .PathTemplate = kVersionsPath,
+                                                      .PathTemplate = kEvalsVersionsPath,
                                                       .RequestType = &CreateEvalSuiteVersionRequest,
                                                       .Body = &utils::kJSONBodyField,
                                                       .ResponseType = &CreateEvalSuiteVersionResponse,
                                                       .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kListEvalSuiteVersions{.OperationID = "listEvalSuiteVersions"sv,
                                                      .HTTPMethod = "GET"sv,
-                                                     .PathTemplate = kVersionsPath,
+                                                     .PathTemplate = kEvalsVersionsPath,
                                                      .RequestType = &ListEvalSuiteVersionsRequest,
                                                      .ResponseType = &ListEvalSuiteVersionsResponse,
                                                      .Success = utils::JSONAnswer<"Object">};

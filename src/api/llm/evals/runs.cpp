@@ -13,8 +13,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(EvalRunStatus, "queued"sv, "in_progress"sv, "finalizing"sv, "completed"sv, "failed"sv, "cancelling"sv,
                "cancelled"sv);
 
@@ -165,8 +163,6 @@ constinit const TypeDesc EvalGenerationConfig =
 namespace operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_EVAL_RUN_COPY(CreateEvalRun, CreateEvalRunResponseBody);
 VORN_EVAL_RUN_COPY(GetEvalRun, GetEvalRunResponseBody);
@@ -350,18 +346,18 @@ constexpr FieldDesc kListEvalScheduleRunsRequestFields[] = {
 };
 VORN_RECORD(ListEvalScheduleRunsRequest);
 
-constexpr FieldDesc kRunIDRequestFields[] = {
+constexpr FieldDesc kEvalRunsRunIDRequestFields[] = {
     {"RunID"sv, kText, evalruns::kRunIDTag},
 };
-constinit const TypeDesc GetEvalRunRequest = utils::Record(kPkg, "GetEvalRunRequest"sv, kRunIDRequestFields, 0);
-constinit const TypeDesc DeleteEvalRunRequest = utils::Record(kPkg, "DeleteEvalRunRequest"sv, kRunIDRequestFields, 0);
-constinit const TypeDesc CancelEvalRunRequest = utils::Record(kPkg, "CancelEvalRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc GetEvalRunRequest = utils::Record(kPkg, "GetEvalRunRequest"sv, kEvalRunsRunIDRequestFields, 0);
+constinit const TypeDesc DeleteEvalRunRequest = utils::Record(kPkg, "DeleteEvalRunRequest"sv, kEvalRunsRunIDRequestFields, 0);
+constinit const TypeDesc CancelEvalRunRequest = utils::Record(kPkg, "CancelEvalRunRequest"sv, kEvalRunsRunIDRequestFields, 0);
 constinit const TypeDesc RerunFailedEvalSamplesRequest =
-    utils::Record(kPkg, "RerunFailedEvalSamplesRequest"sv, kRunIDRequestFields, 0);
+    utils::Record(kPkg, "RerunFailedEvalSamplesRequest"sv, kEvalRunsRunIDRequestFields, 0);
 constinit const TypeDesc RetryFailedEvalRunRequest =
-    utils::Record(kPkg, "RetryFailedEvalRunRequest"sv, kRunIDRequestFields, 0);
+    utils::Record(kPkg, "RetryFailedEvalRunRequest"sv, kEvalRunsRunIDRequestFields, 0);
 constinit const TypeDesc GetEvalArtifactsRequest =
-    utils::Record(kPkg, "GetEvalArtifactsRequest"sv, kRunIDRequestFields, 0);
+    utils::Record(kPkg, "GetEvalArtifactsRequest"sv, kEvalRunsRunIDRequestFields, 0);
 
 constexpr FieldDesc kGetEvalRunOverviewRequestFields[] = {
     {"RunID"sv, kText, evalruns::kRunIDTag},
@@ -629,15 +625,15 @@ VORN_RECORD(ListEvalSchedulesRequest);
 
 constexpr std::string_view kScheduleIDTag = R"(pathParam:"style=simple,explode=false,name=schedule_id")"sv;
 
-constexpr FieldDesc kScheduleIDRequestFields[] = {
+constexpr FieldDesc kEvalRunsScheduleIDRequestFields[] = {
     {"ScheduleID"sv, kText, kScheduleIDTag},
 };
 constinit const TypeDesc GetEvalScheduleRequest =
-    utils::Record(kPkg, "GetEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "GetEvalScheduleRequest"sv, kEvalRunsScheduleIDRequestFields, 0);
 constinit const TypeDesc DeleteEvalScheduleRequest =
-    utils::Record(kPkg, "DeleteEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "DeleteEvalScheduleRequest"sv, kEvalRunsScheduleIDRequestFields, 0);
 constinit const TypeDesc TriggerEvalScheduleRequest =
-    utils::Record(kPkg, "TriggerEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+    utils::Record(kPkg, "TriggerEvalScheduleRequest"sv, kEvalRunsScheduleIDRequestFields, 0);
 
 constexpr FieldDesc kUpdateEvalScheduleRequestFields[] = {
     {"ScheduleID"sv, kText, kScheduleIDTag},

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Datasets ---------------------------------------------------------------------------------
 
 VORN_CLOSED_ENUM(EvalDatasetSource, "file"sv, "huggingface"sv);

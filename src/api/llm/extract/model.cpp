@@ -12,7 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kExtractionResponseMetadataFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
     {"Filename"sv, kText, R"(json:"filename")"sv},
@@ -77,8 +76,6 @@ VORN_RECORD_WITHOUT_JSON(SchemaDeleteResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kExtractRequestFields[] = {
     {"Model"sv, kText, R"(multipartForm:"name=model")"sv},

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr std::string_view kRatingValues[] = {"thumbs_up"sv, "thumbs_down"sv};
 
 // A create body refuses a rating it does not know; every answer keeps whatever the gateway sends.
@@ -90,13 +88,13 @@ VORN_RECORD_WITHOUT_JSON(BatchGetFeedbackResponse);
 
 // ---- The bulk export job ----------------------------------------------------------------------
 
-constexpr std::string_view kJobStatusValues[] = {"RUNNING"sv,   "COMPLETED"sv,  "FAILED"sv,
+constexpr std::string_view kFeedbackJobStatusValues[] = {"RUNNING"sv,   "COMPLETED"sv,  "FAILED"sv,
                                                  "CANCELLED"sv, "TERMINATED"sv, "CONTINUED_AS_NEW"sv,
                                                  "TIMED_OUT"sv, "UNKNOWN"sv,    "NOT_FOUND"sv};
 constexpr std::string_view kJobStageValues[] = {"starting"sv,  "fetching"sv,  "converting"sv,
                                                 "uploading"sv, "completed"sv, "failed"sv};
-VORN_OPEN_ENUM_OF(StartExportFeedbackResponseStatus, kJobStatusValues);
-VORN_OPEN_ENUM_OF(GetExportStatusResponseStatus, kJobStatusValues);
+VORN_OPEN_ENUM_OF(StartExportFeedbackResponseStatus, kFeedbackJobStatusValues);
+VORN_OPEN_ENUM_OF(GetExportStatusResponseStatus, kFeedbackJobStatusValues);
 VORN_OPEN_ENUM_OF(StartExportFeedbackResponseStage, kJobStageValues);
 VORN_OPEN_ENUM_OF(GetExportStatusResponseStage, kJobStageValues);
 
@@ -148,9 +146,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr std::string_view kRatingValues[] = {"thumbs_up"sv, "thumbs_down"sv};
 
 VORN_CLOSED_ENUM_OF(ListCompletionFeedbackOrder, kOrderValues);
@@ -176,7 +171,6 @@ constexpr FieldDesc kExportRequestFields[] = {
     {"Order"sv, Ptr(*Order), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
     {"Rating"sv, Ptr(*Rating), R"(queryParam:"style=form,explode=true,name=rating")"sv},
 };
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
 constexpr FieldDesc kIDRequestFields[] = {
     {"ID"sv, kText, kIDTag},
 };

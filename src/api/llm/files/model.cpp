@@ -12,7 +12,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kFileListFields[] = {
     {"object"sv, kText, R"(const:"list" json:"object")"sv},
     {"Data"sv, ListOf(File), R"(json:"data")"sv},
@@ -50,8 +49,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
                                                "vision"sv,     "user_data"sv, "evals"sv};
 
@@ -69,7 +66,7 @@ constexpr FieldDesc kListFilesRequestFields[] = {
     {"Order"sv, Ptr(ListFilesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
     {"Purpose"sv, Ptr(ListFilesPurpose), R"(queryParam:"style=form,explode=true,name=purpose")"sv},
 };
-constexpr FieldDesc kFileIDRequestFields[] = {
+constexpr FieldDesc kFilesFileIDRequestFields[] = {
     {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv},
 };
 
@@ -122,10 +119,10 @@ VORN_CLOSED_ENUM_OF(UploadFilePurpose, kPurposeValues);
 VORN_RECORD_WITHOUT_JSON(UploadFileFile);
 VORN_RECORD_WITHOUT_JSON(UploadFileRequest);
 VORN_RECORD(ListFilesRequest);
-constinit const TypeDesc GetFileRequest = utils::Record(kPkg, "GetFileRequest"sv, kFileIDRequestFields, 0);
-constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequest"sv, kFileIDRequestFields, 0);
+constinit const TypeDesc GetFileRequest = utils::Record(kPkg, "GetFileRequest"sv, kFilesFileIDRequestFields, 0);
+constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequest"sv, kFilesFileIDRequestFields, 0);
 constinit const TypeDesc GetFileContentRequest =
-    utils::Record(kPkg, "GetFileContentRequest"sv, kFileIDRequestFields, 0);
+    utils::Record(kPkg, "GetFileContentRequest"sv, kFilesFileIDRequestFields, 0);
 
 VORN_BODY_RESPONSE(UploadFileResponse, "File", components::File);
 VORN_BODY_RESPONSE(ListFilesResponse, "FileList", components::FileList);
@@ -144,8 +141,6 @@ constinit const TypeDesc InternalServerErrorError =
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "sdkerrors"sv;
 
 constexpr utils::FieldDesc kBadRequestFields[] = {
     {"Error_"sv, utils::Ptr(operations::BadRequestError), R"(json:"error,omitzero")"sv},

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Graders ------------------------------------------------------------------------------------------------
 
 VORN_OPEN_ENUM(Operation, "eq"sv, "ne"sv, "like"sv, "ilike"sv);
@@ -23,14 +21,14 @@ VORN_OPEN_ENUM_OF(GradersEvaluationMetric, kEvaluationMetricValues);
 VORN_OPEN_ENUM(MethodReasoningEffort, "low"sv, "medium"sv, "high"sv);
 VORN_OPEN_ENUM_OF(GradersReasoningEffort, kMethodReasoningEffortValues);
 
-constexpr FieldDesc kMessageFields[] = {
+constexpr FieldDesc kFineTuningMessageFields[] = {
     {"Role"sv, kText, R"(json:"role")"sv},
     {"Content"sv, kText, R"(json:"content")"sv},
 };
-constinit const TypeDesc MethodInput1 = utils::Record(kPkg, "MethodInput1"sv, kMessageFields);
-constinit const TypeDesc MethodInput2 = utils::Record(kPkg, "MethodInput2"sv, kMessageFields);
-constinit const TypeDesc GradersInput1 = utils::Record(kPkg, "GradersInput1"sv, kMessageFields);
-constinit const TypeDesc GradersInput2 = utils::Record(kPkg, "GradersInput2"sv, kMessageFields);
+constinit const TypeDesc MethodInput1 = utils::Record(kPkg, "MethodInput1"sv, kFineTuningMessageFields);
+constinit const TypeDesc MethodInput2 = utils::Record(kPkg, "MethodInput2"sv, kFineTuningMessageFields);
+constinit const TypeDesc GradersInput1 = utils::Record(kPkg, "GradersInput1"sv, kFineTuningMessageFields);
+constinit const TypeDesc GradersInput2 = utils::Record(kPkg, "GradersInput2"sv, kFineTuningMessageFields);
 
 // The graders stand alone and again as the values of a multi grader, as two families of distinct types that are
 // field for field the same: each table is written once, over the types of its family. The token limit's key is
@@ -381,9 +379,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr FieldDesc kJobIDRequestFields[] = {
+constexpr FieldDesc kFineTuningJobIDRequestFields[] = {
     {"FineTuningJobID"sv, kText, R"(pathParam:"style=simple,explode=false,name=fine_tuning_job_id")"sv},
 };
 constexpr FieldDesc kListFineTuningJobsRequestFields[] = {
@@ -405,13 +401,13 @@ VORN_RECORD(ListFineTuningJobsRequest);
 VORN_RECORD(ListFineTuningEventsRequest);
 VORN_RECORD(ListFineTuningCheckpointsRequest);
 constinit const TypeDesc RetrieveFineTuningJobRequest =
-    utils::Record(kPkg, "RetrieveFineTuningJobRequest"sv, kJobIDRequestFields, 0);
+    utils::Record(kPkg, "RetrieveFineTuningJobRequest"sv, kFineTuningJobIDRequestFields, 0);
 constinit const TypeDesc CancelFineTuningJobRequest =
-    utils::Record(kPkg, "CancelFineTuningJobRequest"sv, kJobIDRequestFields, 0);
+    utils::Record(kPkg, "CancelFineTuningJobRequest"sv, kFineTuningJobIDRequestFields, 0);
 constinit const TypeDesc PauseFineTuningJobRequest =
-    utils::Record(kPkg, "PauseFineTuningJobRequest"sv, kJobIDRequestFields, 0);
+    utils::Record(kPkg, "PauseFineTuningJobRequest"sv, kFineTuningJobIDRequestFields, 0);
 constinit const TypeDesc ResumeFineTuningJobRequest =
-    utils::Record(kPkg, "ResumeFineTuningJobRequest"sv, kJobIDRequestFields, 0);
+    utils::Record(kPkg, "ResumeFineTuningJobRequest"sv, kFineTuningJobIDRequestFields, 0);
 
 VORN_BODY_RESPONSE(CreateFineTuningJobResponse, "FineTuningJob", components::FineTuningJob);
 VORN_BODY_RESPONSE(ListFineTuningJobsResponse, "ListFineTuningJobsResponse", components::ListFineTuningJobsResponse);

@@ -11,7 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kImageGenerationResponseDataFields[] = {
     {"URL"sv, Ptr(kText), R"(json:"url,omitzero")"sv},
     {"B64JSON"sv, Ptr(kText), R"(json:"b64_json,omitzero")"sv},
@@ -49,8 +48,6 @@ VORN_RECORD_WITHOUT_JSON(ImageGenerationResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(CreateImageResponse, "ImageGenerationResponse", components::ImageGenerationResponse);
 

@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(MCPAuthType, "bearer"sv, "authorization"sv, "headers"sv, "none"sv);
 VORN_OPEN_ENUM(MCPRequireApproval, "always"sv, "never"sv);
 VORN_OPEN_ENUM(McpDeletedObject, "mcp.server.deleted"sv, "mcp.credential.deleted"sv);
@@ -120,8 +118,6 @@ VORN_RECORD(McpDeleted);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_CLOSED_ENUM(ListMcpServersOrder, "asc"sv, "desc"sv);
 VORN_CLOSED_ENUM(ListMcpCredentialsOrder, "asc"sv, "desc"sv);

@@ -9,13 +9,11 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(MemoryStoreVisibility, "private"sv, "workspace"sv);
 
 // One page of a listing: its items and the cursors around them, which are written as null on an empty page.
 template <const TypeDesc* Item>
-constexpr FieldDesc kPageFields[] = {
+constexpr FieldDesc kMemoryStoresPageFields[] = {
     {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(*Item), R"(json:"data")"sv},
     {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
@@ -35,7 +33,7 @@ constexpr FieldDesc kMemoryStoreFields[] = {
 };
 VORN_RECORD(MemoryStore);
 
-constexpr auto& kMemoryStoreListFields = kPageFields<&MemoryStore>;
+constexpr auto& kMemoryStoreListFields = kMemoryStoresPageFields<&MemoryStore>;
 constexpr FieldDesc kMemoryStoreDeletedFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"object"sv, kText, R"(const:"memory_store.deleted" json:"object")"sv},
@@ -76,7 +74,7 @@ constexpr FieldDesc kMemoryEntryFields[] = {
 };
 VORN_RECORD(MemoryEntry);
 
-constexpr auto& kMemoryEntryListFields = kPageFields<&MemoryEntry>;
+constexpr auto& kMemoryEntryListFields = kMemoryStoresPageFields<&MemoryEntry>;
 constexpr FieldDesc kMemoryEntryDeletedFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"object"sv, kText, R"(const:"memory_entry.deleted" json:"object")"sv},
@@ -109,11 +107,8 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kStoreIDTag = R"(pathParam:"style=simple,explode=false,name=memory_store_id")"sv;
 constexpr std::string_view kEntryIDTag = R"(pathParam:"style=simple,explode=false,name=entry_id")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 VORN_CLOSED_ENUM(ListMemoryStoresOrder, "asc"sv, "desc"sv);
 VORN_CLOSED_ENUM(ListMemoryEntriesOrder, "asc"sv, "desc"sv);
@@ -184,7 +179,7 @@ VORN_BODY_RESPONSE(DeleteMemoryEntryResponse, "MemoryEntryDeleted", components::
 constexpr utils::BodyDesc kOptionalJSONBody{"Body"sv, "json"sv, kBodyTag, true};
 
 constexpr std::string_view kStoresPath = "/api/v1/llm/memory_stores"sv;
-constexpr std::string_view kStorePath = "/api/v1/llm/memory_stores/{memory_store_id}"sv;
+constexpr std::string_view kMemoryStoresStorePath = "/api/v1/llm/memory_stores/{memory_store_id}"sv;
 constexpr std::string_view kEntriesPath = "/api/v1/llm/memory_stores/{memory_store_id}/entries"sv;
 constexpr std::string_view kEntryPath = "/api/v1/llm/memory_stores/{memory_store_id}/entries/{entry_id}"sv;
 
@@ -203,20 +198,20 @@ constinit const OperationDesc kListMemoryStores{.OperationID = "listMemoryStores
                                                 .Success = utils::JSONAnswer<"MemoryStoreList">};
 constinit const OperationDesc kGetMemoryStore{.OperationID = "getMemoryStore"sv,
                                               .HTTPMethod = "GET"sv,
-                                              .PathTemplate = kStorePath,
+                                              .PathTemplate = kMemoryStoresStorePath,
                                               .RequestType = &GetMemoryStoreRequest,
                                               .ResponseType = &GetMemoryStoreResponse,
                                               .Success = utils::JSONAnswer<"MemoryStore">};
 constinit const OperationDesc kUpdateMemoryStore{.OperationID = "updateMemoryStore"sv,
                                                  .HTTPMethod = "POST"sv,
-                                                 .PathTemplate = kStorePath,
+                                                 .PathTemplate = kMemoryStoresStorePath,
                                                  .RequestType = &UpdateMemoryStoreRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &UpdateMemoryStoreResponse,
                                                  .Success = utils::JSONAnswer<"MemoryStore">};
 constinit const OperationDesc kDeleteMemoryStore{.OperationID = "deleteMemoryStore"sv,
                                                  .HTTPMethod = "DELETE"sv,
-                                                 .PathTemplate = kStorePath,
+                                                 .PathTemplate = kMemoryStoresStorePath,
                                                  .RequestType = &DeleteMemoryStoreRequest,
                                                  .ResponseType = &DeleteMemoryStoreResponse,
                                                  .Success = utils::JSONAnswer<"MemoryStoreDeleted">};

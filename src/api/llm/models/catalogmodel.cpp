@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr std::string_view kAPIProviderTypeValues[] = {"groq"sv,           "azure"sv, "tolvane"sv,
                                                        "tolvaneGateway"sv, "fal"sv,   "openai"sv};
 constexpr std::string_view kModalityValues[] = {"text"sv, "image"sv, "audio"sv, "video"sv};

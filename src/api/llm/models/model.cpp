@@ -8,8 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_OPEN_ENUM(AutoEndpoint, "responses"sv, "completions"sv, "embeddings"sv, "images"sv, "transcriptions"sv, "tts"sv);
 
 // ---- Prices ----------------------------------------------------------------------------------
@@ -285,8 +283,6 @@ VORN_UNION(PutOrgAutoModelRequestUnion, ""sv, false);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 // ---- Models as the listing and the lookup show them ------------------------------------------
 

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 constexpr FieldDesc kCreatePromptRequestFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
@@ -86,11 +84,6 @@ VORN_RECORD(ListVersionsResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
-constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
 
 VORN_CLOSED_ENUM(ListPromptsOrder, "asc"sv, "desc"sv);
 VORN_CLOSED_ENUM(ListPromptVersionsOrder, "asc"sv, "desc"sv);
@@ -170,7 +163,7 @@ VORN_BODY_RESPONSE(RollbackPromptResponse, "UpdatePromptResponse", components::U
 
 constexpr std::string_view kPromptsPath = "/api/v1/llm/prompts"sv;
 constexpr std::string_view kPromptPath = "/api/v1/llm/prompts/{id}"sv;
-constexpr std::string_view kVersionsPath = "/api/v1/llm/prompts/{id}/versions"sv;
+constexpr std::string_view kPromptsVersionsPath = "/api/v1/llm/prompts/{id}/versions"sv;
 
 constinit const OperationDesc kCreatePrompt{.OperationID = "createPrompt"sv,
                                             .HTTPMethod = "POST"sv,
@@ -206,14 +199,14 @@ constinit const OperationDesc kDeletePrompt{.OperationID = "deletePrompt"sv,
                                             .Success = utils::JSONAnswer<"DeletePromptResponse">};
 constinit const OperationDesc kCreatePromptVersion{.OperationID = "createPromptVersion"sv,
                                                    .HTTPMethod = "POST"sv,
-                                                   .PathTemplate = kVersionsPath,
+                                                   .PathTemplate = kPromptsVersionsPath,
                                                    .RequestType = &CreatePromptVersionRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &CreatePromptVersionResponse,
                                                    .Success = utils::JSONAnswer<"CreateVersionResponse", 201>};
 constinit const OperationDesc kListPromptVersions{.OperationID = "listPromptVersions"sv,
                                                   .HTTPMethod = "GET"sv,
-                                                  .PathTemplate = kVersionsPath,
+                                                  .PathTemplate = kPromptsVersionsPath,
                                                   .RequestType = &ListPromptVersionsRequest,
                                                   .ResponseType = &ListPromptVersionsResponse,
                                                   .Success = utils::JSONAnswer<"ListVersionsResponse">};

@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Lifecycle, output, text and argument events ---------------------------------------------
 
 constexpr FieldDesc kResponseCreatedEventFields[] = {

@@ -9,13 +9,10 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kIncludeValues[] = {
     "web_search_call.action.sources"sv, "code_interpreter_call.outputs"sv, "computer_call_output.output.image_url"sv,
     "file_search_call.results"sv,       "message.input_image.image_url"sv, "message.output_text.logprobs"sv,
     "reasoning.encrypted_content"sv};
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr FieldDesc kUpdateResponseRequestFields[] = {
     {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
     {"Body"sv, components::UpdateResponseRequest, R"(request:"mediaType=application/json")"sv},
@@ -113,13 +110,13 @@ constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, Suppor
 
 // Every message's data is embedded as JSON, whatever its event name.
 std::string_view JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
-constexpr ResponseContent kCreateContent[] = {
+constexpr ResponseContent kResponsesCreateContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
     {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &CreateResponseResponseBody, &JSONEventEncoding}};
 constexpr ResponseContent kGetContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
     {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &GetResponseResponseBody, &JSONEventEncoding}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
+constexpr SuccessStatus kResponsesCreateSuccess[] = {{200, kResponsesCreateContent}};
 constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
 
 constinit const OperationDesc kCreateResponse{.OperationID = "createResponse"sv,
@@ -130,7 +127,7 @@ constinit const OperationDesc kCreateResponse{.OperationID = "createResponse"sv,
                                               .Accept = kStreamingAccept,
                                               .SupportedOptions = kStreamingOptions,
                                               .ResponseType = &CreateResponseResponse,
-                                              .Success = kCreateSuccess};
+                                              .Success = kResponsesCreateSuccess};
 constinit const OperationDesc kListResponses{.OperationID = "listResponses"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/responses"sv,

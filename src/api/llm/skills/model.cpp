@@ -10,11 +10,9 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // One page of a listing: its items and the cursors around them.
 template <const TypeDesc* Item>
-constexpr FieldDesc kPageFields[] = {
+constexpr FieldDesc kSkillsPageFields[] = {
     {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(*Item), R"(json:"data")"sv},
     {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"HasMore"sv, kBool, R"(json:"has_more")"sv},
     {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
@@ -31,7 +29,7 @@ constexpr FieldDesc kSkillFields[] = {
 };
 VORN_RECORD(Skill);
 
-constexpr auto& kSkillListFields = kPageFields<&Skill>;
+constexpr auto& kSkillListFields = kSkillsPageFields<&Skill>;
 constexpr FieldDesc kDeletedSkillFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
@@ -46,7 +44,7 @@ constexpr FieldDesc kPreconfiguredSkillFields[] = {
     {"object"sv, kText, R"(const:"preconfigured_skill" json:"object")"sv},
 };
 VORN_RECORD(PreconfiguredSkill);
-constexpr auto& kPreconfiguredSkillListFields = kPageFields<&PreconfiguredSkill>;
+constexpr auto& kPreconfiguredSkillListFields = kSkillsPageFields<&PreconfiguredSkill>;
 VORN_RECORD(PreconfiguredSkillList);
 
 // The update body always carries the version, even an empty one.
@@ -66,7 +64,7 @@ constexpr FieldDesc kSkillVersionFields[] = {
 };
 VORN_RECORD(SkillVersion);
 
-constexpr auto& kSkillVersionListFields = kPageFields<&SkillVersion>;
+constexpr auto& kSkillVersionListFields = kSkillsPageFields<&SkillVersion>;
 constexpr FieldDesc kDeletedSkillVersionFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
@@ -82,13 +80,11 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kSkillIDTag = R"(pathParam:"style=simple,explode=false,name=skill_id")"sv;
 constexpr std::string_view kVersionTag = R"(pathParam:"style=simple,explode=false,name=version")"sv;
 constexpr std::string_view kAfterTag = R"(queryParam:"style=form,explode=true,name=after")"sv;
 constexpr std::string_view kLimitTag = R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv;
-constexpr std::string_view kOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
+constexpr std::string_view kSkillsOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
 
 VORN_CLOSED_ENUM(ListSkillsOrder, "asc"sv, "desc"sv);
 VORN_CLOSED_ENUM(ListSkillVersionsOrder, "asc"sv, "desc"sv);
@@ -109,7 +105,7 @@ constexpr FieldDesc kCreateSkillRequestFields[] = {
 constexpr FieldDesc kListSkillsRequestFields[] = {
     {"After"sv, Ptr(kText), kAfterTag},
     {"Limit"sv, Ptr(kInt64), kLimitTag},
-    {"Order"sv, Ptr(ListSkillsOrder), kOrderTag},
+    {"Order"sv, Ptr(ListSkillsOrder), kSkillsOrderTag},
 };
 constexpr FieldDesc kSkillIDRequestFields[] = {
     {"SkillID"sv, kText, kSkillIDTag},
@@ -140,7 +136,7 @@ constexpr FieldDesc kListSkillVersionsRequestFields[] = {
     {"SkillID"sv, kText, kSkillIDTag},
     {"After"sv, Ptr(kText), kAfterTag},
     {"Limit"sv, Ptr(kInt64), kLimitTag},
-    {"Order"sv, Ptr(ListSkillVersionsOrder), kOrderTag},
+    {"Order"sv, Ptr(ListSkillVersionsOrder), kSkillsOrderTag},
 };
 // Versions are texts, placed in the path as one escaped segment like the skill id.
 constexpr FieldDesc kSkillVersionRequestFields[] = {
@@ -177,13 +173,13 @@ constinit const TypeDesc GetSkillContentResponse =
 constinit const TypeDesc GetSkillVersionContentResponse =
     utils::Record(kPkg, "GetSkillVersionContentResponse"sv, kContentResponseFields, 0);
 
-constexpr std::string_view kZip = "application/zip"sv;
-constexpr ResponseContent kZipContent[] = {{kZip, ContentKind::Binary, "ResponseStream"sv}};
-constexpr SuccessStatus kZipSuccess[] = {{200, kZipContent}};
+constexpr std::string_view kSkillsZip = "application/zip"sv;
+constexpr ResponseContent kSkillsZipContent[] = {{kSkillsZip, ContentKind::Binary, "ResponseStream"sv}};
+constexpr SuccessStatus kSkillsZipSuccess[] = {{200, kSkillsZipContent}};
 
 constexpr std::string_view kSkillsPath = "/api/v1/llm/skills"sv;
 constexpr std::string_view kSkillPath = "/api/v1/llm/skills/{skill_id}"sv;
-constexpr std::string_view kVersionsPath = "/api/v1/llm/skills/{skill_id}/versions"sv;
+constexpr std::string_view kSkillsVersionsPath = "/api/v1/llm/skills/{skill_id}/versions"sv;
 constexpr std::string_view kVersionPath = "/api/v1/llm/skills/{skill_id}/versions/{version}"sv;
 
 constinit const OperationDesc kCreateSkill{.OperationID = "createSkill"sv,
@@ -222,19 +218,19 @@ constinit const OperationDesc kGetSkillContent{.OperationID = "getSkillContent"s
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/llm/skills/{skill_id}/content"sv,
                                                .RequestType = &GetSkillContentRequest,
-                                               .Accept = kZip,
+                                               .Accept = kSkillsZip,
                                                .ResponseType = &GetSkillContentResponse,
-                                               .Success = kZipSuccess};
+                                               .Success = kSkillsZipSuccess};
 constinit const OperationDesc kCreateSkillVersion{.OperationID = "createSkillVersion"sv,
                                                   .HTTPMethod = "POST"sv,
-                                                  .PathTemplate = kVersionsPath,
+                                                  .PathTemplate = kSkillsVersionsPath,
                                                   .RequestType = &CreateSkillVersionRequest,
                                                   .Body = &utils::kMultipartBodyField,
                                                   .ResponseType = &CreateSkillVersionResponse,
                                                   .Success = utils::JSONAnswer<"SkillVersion">};
 constinit const OperationDesc kListSkillVersions{.OperationID = "listSkillVersions"sv,
                                                  .HTTPMethod = "GET"sv,
-                                                 .PathTemplate = kVersionsPath,
+                                                 .PathTemplate = kSkillsVersionsPath,
                                                  .RequestType = &ListSkillVersionsRequest,
                                                  .ResponseType = &ListSkillVersionsResponse,
                                                  .Success = utils::JSONAnswer<"SkillVersionList">};
@@ -255,9 +251,9 @@ constinit const OperationDesc kGetSkillVersionContent{
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/skills/{skill_id}/versions/{version}/content"sv,
     .RequestType = &GetSkillVersionContentRequest,
-    .Accept = kZip,
+    .Accept = kSkillsZip,
     .ResponseType = &GetSkillVersionContentResponse,
-    .Success = kZipSuccess};
+    .Success = kSkillsZipSuccess};
 constinit const OperationDesc kListPreconfiguredSkills{.OperationID = "listPreconfiguredSkills"sv,
                                                        .HTTPMethod = "GET"sv,
                                                        .PathTemplate = "/api/v1/llm/skills/preconfigured"sv,

@@ -15,8 +15,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Enumerations -----------------------------------------------------------------------------
 
 constexpr std::string_view kLanguageValues[] = {"auto"sv, "en"sv, "zh"sv, "hi"sv, "es"sv, "ar"sv, "bn"sv, "pt"sv,
@@ -67,7 +65,7 @@ constexpr FieldDesc kLlmFields[] = {
     {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
     {"Text"sv, Ptr(TextConfiguration), R"(json:"text,omitzero")"sv},
 };
-constexpr UnionMemberDesc kConversationMembers[] = {
+constexpr UnionMemberDesc kSpeechConversationMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"Conversation"sv, "Conversation"sv, Conversation},
 };
@@ -185,7 +183,7 @@ constexpr FieldDesc kLivekitTokenRequestFields[] = {
 VORN_RECORD(LivekitTokenRequest);
 VORN_RECORD_WITHOUT_JSON(LivekitTokenResponse);
 constinit const TypeDesc LivekitTokenRequestConversation =
-    utils::Union(kPkg, "LivekitTokenRequestConversation"sv, kConversationMembers, ""sv, false);
+    utils::Union(kPkg, "LivekitTokenRequestConversation"sv, kSpeechConversationMembers, ""sv, false);
 constinit const TypeDesc LivekitTokenRequestTool =
     utils::Union(kPkg, "LivekitTokenRequestTool"sv, kToolMembers, ""sv, false);
 
@@ -199,10 +197,6 @@ VORN_RECORD(SpeechHistoryDeletionStatus);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 // ---- Transcription ----------------------------------------------------------------------------
 

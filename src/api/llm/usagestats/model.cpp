@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 VORN_CLOSED_ENUM(BucketWidth, "1m"sv, "1h"sv, "1d"sv);
 VORN_CLOSED_ENUM(CompletionsGroupBy, "model"sv, "org_id"sv, "user_id"sv, "api_key_id"sv);
 VORN_CLOSED_ENUM(ResponsesGroupBy, "model"sv, "org_id"sv, "user_id"sv, "api_key_id"sv, "background"sv);
@@ -49,8 +47,6 @@ VORN_RECORD(UsageCostsResponse);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 namespace {
 

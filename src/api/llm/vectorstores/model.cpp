@@ -11,8 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // ---- Attribute and metadata values ------------------------------------------------------------
 
 // A value tries text, boolean and number in this order; there is no conversion between them ("3" stays text).
@@ -408,8 +406,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr std::string_view kSortOrders[] = {"asc"sv, "desc"sv};
 VORN_CLOSED_ENUM_OF(ListVectorStoresOrder, kSortOrders);
 VORN_CLOSED_ENUM_OF(ListVectorStoreFilesOrder, kSortOrders);
@@ -429,13 +425,13 @@ constexpr FieldDesc kLimitParam = {"Limit"sv, Ptr(kInt64),
                                    R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv};
 constexpr FieldDesc kAfterParam = {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv};
 constexpr FieldDesc kBeforeParam = {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv};
-constexpr std::string_view kOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
+constexpr std::string_view kVectorStoresOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
 constexpr std::string_view kFilterTag = R"(queryParam:"style=form,explode=true,name=filter")"sv;
 constexpr std::string_view kJSONBodyTag = R"(request:"mediaType=application/json")"sv;
 
 constexpr FieldDesc kListVectorStoresRequestFields[] = {
     kLimitParam,
-    {"Order"sv, Ptr(ListVectorStoresOrder), kOrderTag},
+    {"Order"sv, Ptr(ListVectorStoresOrder), kVectorStoresOrderTag},
     kAfterParam,
     kBeforeParam,
 };
@@ -459,20 +455,20 @@ VORN_RECORD_WITHOUT_JSON(SearchVectorStoreRequest);
 
 // The listings of a store's files and of a batch's files take the same query, under their own enumerations.
 constexpr FieldDesc kListVectorStoreFilesRequestFields[] = {
-    kVectorStoreIDParam, kLimitParam,  {"Order"sv, Ptr(ListVectorStoreFilesOrder), kOrderTag},
+    kVectorStoreIDParam, kLimitParam,  {"Order"sv, Ptr(ListVectorStoreFilesOrder), kVectorStoresOrderTag},
     kAfterParam,         kBeforeParam, {"Filter"sv, Ptr(ListVectorStoreFilesFilter), kFilterTag},
 };
 constexpr FieldDesc kListVectorStoreFilesInBatchRequestFields[] = {
     kVectorStoreIDParam,
     kBatchIDParam,
     kLimitParam,
-    {"Order"sv, Ptr(ListVectorStoreFilesInBatchOrder), kOrderTag},
+    {"Order"sv, Ptr(ListVectorStoreFilesInBatchOrder), kVectorStoresOrderTag},
     kAfterParam,
     kBeforeParam,
     {"Filter"sv, Ptr(ListVectorStoreFilesInBatchFilter), kFilterTag},
 };
-constexpr FieldDesc kFileIDRequestFields[] = {kVectorStoreIDParam, kFileIDParam};
-constexpr FieldDesc kBatchIDRequestFields[] = {kVectorStoreIDParam, kBatchIDParam};
+constexpr FieldDesc kVectorStoresFileIDRequestFields[] = {kVectorStoreIDParam, kFileIDParam};
+constexpr FieldDesc kVectorStoresBatchIDRequestFields[] = {kVectorStoreIDParam, kBatchIDParam};
 constexpr FieldDesc kCreateVectorStoreFileRequestFields[] = {
     kVectorStoreIDParam,
     {"Body"sv, components::CreateVectorStoreFileRequest, kJSONBodyTag},
@@ -490,17 +486,17 @@ constexpr FieldDesc kCreateVectorStoreFileBatchRequestFields[] = {
 VORN_RECORD_WITHOUT_JSON(CreateVectorStoreFileRequest);
 VORN_RECORD(ListVectorStoreFilesRequest);
 constinit const TypeDesc GetVectorStoreFileRequest =
-    utils::Record(kPkg, "GetVectorStoreFileRequest"sv, kFileIDRequestFields, 0);
+    utils::Record(kPkg, "GetVectorStoreFileRequest"sv, kVectorStoresFileIDRequestFields, 0);
 VORN_RECORD_WITHOUT_JSON(UpdateVectorStoreFileAttributesRequest);
 constinit const TypeDesc DeleteVectorStoreFileRequest =
-    utils::Record(kPkg, "DeleteVectorStoreFileRequest"sv, kFileIDRequestFields, 0);
+    utils::Record(kPkg, "DeleteVectorStoreFileRequest"sv, kVectorStoresFileIDRequestFields, 0);
 constinit const TypeDesc GetVectorStoreFileContentRequest =
-    utils::Record(kPkg, "GetVectorStoreFileContentRequest"sv, kFileIDRequestFields, 0);
+    utils::Record(kPkg, "GetVectorStoreFileContentRequest"sv, kVectorStoresFileIDRequestFields, 0);
 VORN_RECORD_WITHOUT_JSON(CreateVectorStoreFileBatchRequest);
 constinit const TypeDesc GetVectorStoreFileBatchRequest =
-    utils::Record(kPkg, "GetVectorStoreFileBatchRequest"sv, kBatchIDRequestFields, 0);
+    utils::Record(kPkg, "GetVectorStoreFileBatchRequest"sv, kVectorStoresBatchIDRequestFields, 0);
 constinit const TypeDesc CancelVectorStoreFileBatchRequest =
-    utils::Record(kPkg, "CancelVectorStoreFileBatchRequest"sv, kBatchIDRequestFields, 0);
+    utils::Record(kPkg, "CancelVectorStoreFileBatchRequest"sv, kVectorStoresBatchIDRequestFields, 0);
 VORN_RECORD(ListVectorStoreFilesInBatchRequest);
 
 VORN_BODY_RESPONSE(CreateVectorStoreResponse, "VectorStore", components::VectorStore);
@@ -521,40 +517,40 @@ VORN_BODY_RESPONSE(GetVectorStoreFileBatchResponse, "VectorStoreFileBatch", comp
 VORN_BODY_RESPONSE(CancelVectorStoreFileBatchResponse, "VectorStoreFileBatch", components::VectorStoreFileBatch);
 VORN_BODY_RESPONSE(ListVectorStoreFilesInBatchResponse, "VectorStoreFileList", components::VectorStoreFileList);
 
-constexpr std::string_view kCollectionPath = "/api/v1/llm/vector_stores"sv;
-constexpr std::string_view kStorePath = "/api/v1/llm/vector_stores/{vector_store_id}"sv;
+constexpr std::string_view kVectorStoresCollectionPath = "/api/v1/llm/vector_stores"sv;
+constexpr std::string_view kVectorStoresStorePath = "/api/v1/llm/vector_stores/{vector_store_id}"sv;
 
 // No operation declares a typed error: every 4XX and 5XX answer is the default API error.
 constinit const OperationDesc kCreateVectorStore{.OperationID = "createVectorStore"sv,
                                                  .HTTPMethod = "POST"sv,
-                                                 .PathTemplate = kCollectionPath,
+                                                 .PathTemplate = kVectorStoresCollectionPath,
                                                  .RequestType = &components::CreateVectorStoreRequest,
                                                  .Body = &utils::kJSONWholeRequest,
                                                  .ResponseType = &CreateVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStore">};
 constinit const OperationDesc kListVectorStores{.OperationID = "listVectorStores"sv,
                                                 .HTTPMethod = "GET"sv,
-                                                .PathTemplate = kCollectionPath,
+                                                .PathTemplate = kVectorStoresCollectionPath,
                                                 .RequestType = &ListVectorStoresRequest,
                                                 .ResponseType = &ListVectorStoresResponse,
                                                 .Success = utils::JSONAnswer<"VectorStoreList">};
 constinit const OperationDesc kGetVectorStore{.OperationID = "getVectorStore"sv,
                                               .HTTPMethod = "GET"sv,
-                                              .PathTemplate = kStorePath,
+                                              .PathTemplate = kVectorStoresStorePath,
                                               .RequestType = &GetVectorStoreRequest,
                                               .ResponseType = &GetVectorStoreResponse,
                                               .Success = utils::JSONAnswer<"VectorStore">};
 // A modification is a POST to the store itself.
 constinit const OperationDesc kModifyVectorStore{.OperationID = "modifyVectorStore"sv,
                                                  .HTTPMethod = "POST"sv,
-                                                 .PathTemplate = kStorePath,
+                                                 .PathTemplate = kVectorStoresStorePath,
                                                  .RequestType = &ModifyVectorStoreRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &ModifyVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStore">};
 constinit const OperationDesc kDeleteVectorStore{.OperationID = "deleteVectorStore"sv,
                                                  .HTTPMethod = "DELETE"sv,
-                                                 .PathTemplate = kStorePath,
+                                                 .PathTemplate = kVectorStoresStorePath,
                                                  .RequestType = &DeleteVectorStoreRequest,
                                                  .ResponseType = &DeleteVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStoreDeletionStatus">};
@@ -567,7 +563,7 @@ constinit const OperationDesc kSearchVectorStore{.OperationID = "searchVectorSto
                                                  .Success = utils::JSONAnswer<"VectorStoreSearchResults">};
 
 constexpr std::string_view kFilesPath = "/api/v1/llm/vector_stores/{vector_store_id}/files"sv;
-constexpr std::string_view kFilePath = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}"sv;
+constexpr std::string_view kVectorStoresFilePath = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}"sv;
 constexpr std::string_view kBatchPath = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}"sv;
 
 constinit const OperationDesc kCreateVectorStoreFile{.OperationID = "createVectorStoreFile"sv,
@@ -585,21 +581,21 @@ constinit const OperationDesc kListVectorStoreFiles{.OperationID = "listVectorSt
                                                     .Success = utils::JSONAnswer<"VectorStoreFileList">};
 constinit const OperationDesc kGetVectorStoreFile{.OperationID = "getVectorStoreFile"sv,
                                                   .HTTPMethod = "GET"sv,
-                                                  .PathTemplate = kFilePath,
+                                                  .PathTemplate = kVectorStoresFilePath,
                                                   .RequestType = &GetVectorStoreFileRequest,
                                                   .ResponseType = &GetVectorStoreFileResponse,
                                                   .Success = utils::JSONAnswer<"VectorStoreFile">};
 // Attributes are changed by a POST to the file itself.
 constinit const OperationDesc kUpdateVectorStoreFileAttributes{.OperationID = "updateVectorStoreFileAttributes"sv,
                                                                .HTTPMethod = "POST"sv,
-                                                               .PathTemplate = kFilePath,
+                                                               .PathTemplate = kVectorStoresFilePath,
                                                                .RequestType = &UpdateVectorStoreFileAttributesRequest,
                                                                .Body = &utils::kJSONBodyField,
                                                                .ResponseType = &UpdateVectorStoreFileAttributesResponse,
                                                                .Success = utils::JSONAnswer<"VectorStoreFile">};
 constinit const OperationDesc kDeleteVectorStoreFile{.OperationID = "deleteVectorStoreFile"sv,
                                                      .HTTPMethod = "DELETE"sv,
-                                                     .PathTemplate = kFilePath,
+                                                     .PathTemplate = kVectorStoresFilePath,
                                                      .RequestType = &DeleteVectorStoreFileRequest,
                                                      .ResponseType = &DeleteVectorStoreFileResponse,
                                                      .Success = utils::JSONAnswer<"VectorStoreFileDeletionStatus">};

@@ -10,7 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
 constexpr FieldDesc kCheckPermissionResponseFields[] = {
     {"Allowed"sv, kBool, R"(json:"allowed")"sv},
 };
@@ -39,35 +38,32 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "operations"sv;
-
 constexpr FieldDesc kLlmCheckRequestFields[] = {
     {"ResourceType"sv, components::LlmResourceType, R"(queryParam:"style=form,explode=true,name=resourceType")"sv},
     {"ResourceID"sv, kText, R"(queryParam:"style=form,explode=true,name=resourceId")"sv},
     {"Role"sv, components::ResourceRole, R"(queryParam:"style=form,explode=true,name=role")"sv},
 };
 
-constexpr FieldDesc kMetaOnlyResponseFields[] = {
+constexpr FieldDesc kLLMPermissionsMetaOnlyResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
 };
 
 VORN_RECORD_WITHOUT_JSON(LlmCheckRequest);
 
-constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantResponse"sv, kMetaOnlyResponseFields);
-constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kMetaOnlyResponseFields);
+constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantResponse"sv, kLLMPermissionsMetaOnlyResponseFields);
+constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kLLMPermissionsMetaOnlyResponseFields);
 VORN_BODY_RESPONSE(LlmCheckResponse, "CheckPermissionResponse", components::CheckPermissionResponse);
 
 // The request record is itself the body.
-constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
+constexpr BodyDesc kLLMPermissionsWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
 // 204 and no content: the body is drained.
-constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 
 constinit const OperationDesc kLlmGrant{.OperationID = "llm.grant"sv,
                                         .HTTPMethod = "POST"sv,
                                         .PathTemplate = "/api/v1/authorization/llm/grant"sv,
                                         .RequestType = &components::GrantPermissionRequest,
-                                        .Body = &kWholeJSONBody,
+                                        .Body = &kLLMPermissionsWholeJSONBody,
                                         .Accept = "*/*"sv,
                                         .ResponseType = &LlmGrantResponse,
                                         .Success = kNoContentSuccess};
@@ -75,7 +71,7 @@ constinit const OperationDesc kLlmRevoke{.OperationID = "llm.revoke"sv,
                                          .HTTPMethod = "POST"sv,
                                          .PathTemplate = "/api/v1/authorization/llm/revoke"sv,
                                          .RequestType = &components::RevokePermissionRequest,
-                                         .Body = &kWholeJSONBody,
+                                         .Body = &kLLMPermissionsWholeJSONBody,
                                          .Accept = "*/*"sv,
                                          .ResponseType = &LlmRevokeResponse,
                                          .Success = kNoContentSuccess};

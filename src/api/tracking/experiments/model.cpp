@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // Lifecycle stages are free text; times are passed through as the gateway gives them.
 constexpr FieldDesc kExperimentFields[] = {
     {"ExperimentID"sv, kText, R"(json:"experiment_id")"sv},
@@ -28,8 +26,6 @@ VORN_RECORD(Experiment);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_CLOSED_ENUM(ViewType, "ACTIVE_ONLY"sv, "DELETED_ONLY"sv, "ALL"sv);
 

@@ -10,8 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "components"sv;
-
 // A run's status as answered: a status this client does not know is kept and shown.
 VORN_OPEN_ENUM(RunInfoStatus, "RUNNING"sv, "SCHEDULED"sv, "FINISHED"sv, "FAILED"sv, "KILLED"sv);
 
@@ -78,8 +76,6 @@ VORN_RECORD(Run);
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-
-constexpr std::string_view kPkg = "operations"sv;
 
 VORN_CLOSED_ENUM(RunViewType, "ACTIVE_ONLY"sv, "DELETED_ONLY"sv, "ALL"sv);
 VORN_CLOSED_ENUM_OF(TrackingRunsUpdateStatus, components::kRunInfoStatusValues);
