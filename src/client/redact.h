@@ -27,6 +27,9 @@ struct BodyPreview {
   // JSON: the body as parsed, over the bytes previewBody was given (which must outlive the preview), and its type,
   // for the marks of its model.
   std::optional<json::Document> json;
+  // JSON, in place of json: the body's own text, when it is already compact and in the preview's order, written
+  // out as it is read (it too must outlive the preview).
+  std::string_view ordered;
   const sdk::utils::TypeDesc* model = nullptr;
 
   static BodyPreview Text(std::string s) {
