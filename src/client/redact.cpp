@@ -282,11 +282,12 @@ bool PlainContent(std::string_view content) {
 
 // Whether a well-formed text is in the encoder's form described above.
 bool InPreviewOrder(std::string_view text) {
-  // Per open container: whether it is an object, whether a key was read in it, and its last key as read.
+  // Per open container: whether a key was read in it, and its last key as read (a view of the text where that is
+  // the key, else of the decoded copy kept).
   struct Open {
-    bool object = false;
     bool keyed = false;
-    std::string last;
+    std::string_view last;
+    std::string decoded;
   };
   std::vector<Open> open;
   open.reserve(static_cast<size_t>(kRedactMaxDepth));
@@ -299,7 +300,6 @@ bool InPreviewOrder(std::string_view text) {
         // A container at the marker's depth would have its members marked: the sorted writer does that.
         if (depth + 1 >= static_cast<size_t>(kRedactMaxDepth)) return false;
         if (open.size() == depth) open.emplace_back();
-        open[depth].object = text[i] == '{';
         open[depth].keyed = false;
         ++depth;
         ++i;
@@ -314,15 +314,17 @@ bool InPreviewOrder(std::string_view text) {
         if (end < text.size() && text[end] == ':') {
           const std::string_view content = text.substr(i + 1, end - i - 2);
           Open& in = open[depth - 1];
-          key.clear();
           if (PlainContent(content)) {
-            key.append(content);
+            if (in.keyed && !(in.last < content)) return false;
+            in.last = content;
           } else {
+            key.clear();
             json::AppendDecodedString(content, key);
+            if (in.keyed && !(in.last < std::string_view(key))) return false;
+            in.decoded.swap(key);
+            in.last = in.decoded;
           }
-          if (in.keyed && !(in.last < key)) return false;
           in.keyed = true;
-          in.last.swap(key);
         }
         i = end;
         break;
