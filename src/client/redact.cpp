@@ -264,20 +264,28 @@ class PreviewMask final : public json::WriteFilter {
 
 constexpr json::WriteOptions kPlainStrings{.escapeHTML = false};
 
-// Past the closing quote of the string literal starting at text[at], in a well-formed text.
-size_t StringEnd(std::string_view text, size_t at) {
-  size_t i = at + 1;
-  while (text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-  return i + 1;
-}
-
-// Whether a literal's content reads as it stands and the writer writes it back unchanged: printable ASCII, no
-// escape.
-bool PlainContent(std::string_view content) {
-  for (const char c : content) {
-    if (c < 0x20 || c > 0x7e || c == '\\') return false;
+// Whether a byte stands for itself in a literal and the writer writes it back unchanged: printable ASCII other than
+// the quote and the backslash.
+struct PlainBytes {
+  bool of[256];
+  constexpr PlainBytes() : of() {
+    for (int c = 0x20; c <= 0x7e; ++c) of[c] = c != '"' && c != '\\';
   }
-  return true;
+};
+constexpr PlainBytes kPlainBytes;
+
+// A string literal of a well-formed text: where it ends (past its closing quote), and whether its content is plain
+// bytes only, so that it reads as it stands and is written back unchanged.
+struct Literal {
+  size_t end;
+  bool plain;
+};
+Literal ScanLiteral(std::string_view text, size_t at) {
+  size_t i = at + 1;
+  while (kPlainBytes.of[static_cast<unsigned char>(text[i])]) ++i;
+  if (text[i] == '"') return {i + 1, true};
+  while (text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  return {i + 1, false};
 }
 
 // Whether a well-formed text is in the encoder's form described above.
@@ -310,11 +318,11 @@ bool InPreviewOrder(std::string_view text) {
         ++i;
         break;
       case '"': {
-        const size_t end = StringEnd(text, i);
+        const auto [end, plain] = ScanLiteral(text, i);
         if (end < text.size() && text[end] == ':') {
           const std::string_view content = text.substr(i + 1, end - i - 2);
           Open& in = open[depth - 1];
-          if (PlainContent(content)) {
+          if (plain) {
             if (in.keyed && !(in.last < content)) return false;
             in.last = content;
           } else {
@@ -358,9 +366,11 @@ class OrderedTextWriter {
       case '"':
         String();
         break;
-      default:
-        out_.append(text_.substr(at_, ScalarEnd() - at_));
-        at_ = ScalarEnd();
+      default: {
+        const size_t end = ScalarEnd();
+        out_.append(text_.substr(at_, end - at_));
+        at_ = end;
+      }
     }
   }
 
@@ -391,13 +401,13 @@ class OrderedTextWriter {
 
   void Skip() {
     if (text_[at_] == '"') {
-      at_ = StringEnd(text_, at_);
+      at_ = ScanLiteral(text_, at_).end;
     } else if (text_[at_] == '{' || text_[at_] == '[') {
       int depth = 0;
       do {
         const char c = text_[at_];
         if (c == '"') {
-          at_ = StringEnd(text_, at_);
+          at_ = ScanLiteral(text_, at_).end;
           continue;
         }
         if (c == '{' || c == '[') ++depth;
@@ -431,10 +441,10 @@ class OrderedTextWriter {
     for (bool first = true;; first = false) {
       if (!first) out_ += ',';
       Break(depth + 1);
-      const size_t end = StringEnd(text_, at_);
+      const auto [end, plain] = ScanLiteral(text_, at_);
       const std::string_view content = text_.substr(at_ + 1, end - at_ - 2);
       std::string_view key = content;
-      if (PlainContent(content)) {
+      if (plain) {
         out_.append(text_.substr(at_, end - at_));
       } else {
         key_.clear();
@@ -479,9 +489,9 @@ class OrderedTextWriter {
   }
 
   void String() {
-    const size_t end = StringEnd(text_, at_);
+    const auto [end, plain] = ScanLiteral(text_, at_);
     const std::string_view content = text_.substr(at_ + 1, end - at_ - 2);
-    if (PlainContent(content)) {
+    if (plain) {
       if (std::optional<std::string> marker = Base64SizeMarker(content)) {
         json::AppendString(out_, *marker, kPlainStrings);
       } else {
