@@ -298,6 +298,7 @@ bool InPreviewOrder(std::string_view text) {
     std::string decoded;
   };
   std::vector<Open> open;
+  // Never grown past this (nesting stops short of it), so the views into each entry's copy stay valid.
   open.reserve(static_cast<size_t>(kRedactMaxDepth));
   size_t depth = 0;
   std::string key;
