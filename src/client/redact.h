@@ -27,6 +27,9 @@ struct BodyPreview {
   // JSON: the body as parsed, over the bytes previewBody was given (which must outlive the preview), and its type,
   // for the marks of its model.
   std::optional<json::Document> json;
+  // JSON, in place of json: the body's own text, when it is already compact and in the preview's order, written
+  // out as it is read (it too must outlive the preview).
+  std::string_view ordered;
   const sdk::utils::TypeDesc* model = nullptr;
 
   static BodyPreview Text(std::string s) {
@@ -57,7 +60,8 @@ bool isTextMediaType(std::string_view mediaType);
 // A JSON body (of a JSON media type, or of none) that holds exactly one value is a JSON preview, masked when it is
 // written; a long array in it is checked but not built, and the writer makes its elements one at a time. limit > 0:
 // only the first limit bytes of the preview's text will be wanted (formatBodyPreview with that limit), so shorter
-// arrays are left unbuilt too.
+// arrays are left unbuilt too. limit 0: a text already compact and in the preview's order (as the request encoder
+// writes it) builds no document and is written from its own bytes.
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
                         const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0);
 std::string previewForm(std::string_view bytes);

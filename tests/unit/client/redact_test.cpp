@@ -492,3 +492,88 @@ TEST(PreviewBody, StartOfABodyIsTheStartOfItsWholePreview) {
 
 }  // namespace
 }  // namespace vorn::client
+
+namespace vorn::client {
+namespace {
+
+// The preview as the sorted writer makes it from the parsed document (a limit past its end takes that path), and as
+// it is made for the whole text, each in both layouts and handed out through a drain.
+struct BothPreviews {
+  std::string sorted, whole;
+  bool wholeFromText = false;
+};
+BothPreviews PreviewBothWays(const std::string& body, const sdk::utils::TypeDesc* model, std::string_view indent) {
+  BothPreviews r;
+  auto write = [&](const BodyPreview& p, std::string& sink) {
+    std::string out;
+    AppendJSONPreview(out, p, indent, std::string::npos, [&](std::string& part) {
+      sink += part;
+      part.clear();
+    });
+    sink += out;
+  };
+  write(previewBody(body, "application/json", model, std::string::npos / 2), r.sorted);
+  const BodyPreview whole = previewBody(body, "application/json", model);
+  r.wholeFromText = !whole.ordered.empty();
+  write(whole, r.whole);
+  return r;
+}
+
+// A body already compact and in order is written from its own text, byte for byte as from its document; any other
+// goes through the document.
+TEST(PreviewBody, OrderedTextReadsAsItsDocument) {
+  const std::string base64(200, 'Q');
+  std::string longList = R"({"data":[)";
+  for (int i = 0; i < 30000; ++i) {
+    if (i > 0) longList += ',';
+    longList += R"({"blob":")" + base64 + R"(","id":"a)" + std::to_string(i) + R"(","n":1.50,"password":"p","u":"<&>"})";
+  }
+  longList += R"(],"empty":[],"has_more":false,"none":{}})";
+  auto nest = [](int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"k":[)";
+    s += R"({"token":"t","x":1})";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    bool fromText;
+    const sdk::utils::TypeDesc* model = nullptr;
+  };
+  const Case kCases[] = {
+      {"a long list of records with secrets, payloads and html characters", longList, true},
+      {"secrets at depth", R"({"a":{"api_key":"k","b":[{"client_secret":"c","n":1}]},"token":null})", true},
+      {"marks of the model", R"({"tools":[{"entries":[{"value":"s3"}],"headers":{"X-Auth":"a","X-Trace":"<t&>"}}]})",
+       true, &marks::Node},
+      {"escapes in keys and values", R"({"\u003c":"\\u003c","a":"\u2028\u0001\"\\","a!":"\u00e9t\u00e9","a\"":1})",
+       true},
+      {"keys in order once decoded", R"({"a\"":1,"a#":2,"pass\u0077ord":"p"})", true},
+      {"invalid UTF-8 and an unpaired surrogate", "{\"k\":\"\xff bad\",\"s\":\"\\ud800\",\"token\":\"t\"}", true},
+      {"base64 with escapes", R"({"b":")" + base64.substr(0, 100) + R"(\/)" + base64.substr(0, 100) + R"("})", true},
+      {"huge and odd numbers", R"([123456789012345678901234567890,-0.0,1.5e-300,1E+2,true,false,null])", true},
+      {"empty objects and arrays", R"([{},[],{"e":{},"f":[],"g":[{}],"h":[[]]}])", true},
+      {"a top-level string", "\"" + base64 + "\"", true},
+      {"a top-level number", "12", true},
+      {"nesting inside the marker", nest(30), true},
+      {"nesting at the marker", nest(32), false},
+      {"nesting past the marker", nest(40), false},
+      {"a key given twice", R"({"a":1,"b":{"k":1,"k":2},"token":"t"})", false},
+      {"a secret given twice", R"({"token":"t","token":null})", false},
+      {"keys out of order", R"({"b":1,"a":2})", false},
+      {"keys out of order once decoded", R"({"a#":1,"a\"":2})", false},
+      {"white space", R"({"a": 1})", false},
+      {"white space around", " [1]\n", false},
+  };
+  for (const Case& c : kCases) {
+    for (std::string_view indent : {"", "  "}) {
+      const BothPreviews r = PreviewBothWays(c.body, c.model, indent);
+      EXPECT_EQ(r.wholeFromText, c.fromText) << c.name;
+      EXPECT_EQ(r.whole, r.sorted) << c.name << ", indent \"" << indent << "\"";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::client
