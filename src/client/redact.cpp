@@ -376,23 +376,7 @@ class OrderedTextWriter {
   }
 
  private:
-  json::Type TypeAt() const {
-    switch (text_[at_]) {
-      case '{':
-        return json::Type::Object;
-      case '[':
-        return json::Type::Array;
-      case '"':
-        return json::Type::String;
-      case 't':
-      case 'f':
-        return json::Type::Bool;
-      case 'n':
-        return json::Type::Null;
-      default:
-        return json::Type::Number;
-    }
-  }
+  json::Type TypeAt() const { return json::TypeStartingWith(text_[at_]); }
 
   size_t ScalarEnd() const {
     size_t i = at_;

@@ -26,6 +26,8 @@ enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 std::string_view TypeName(Type t);
 // The kind as a message names it: "null", "a boolean", "a number", "a string", "an array", "an object".
 std::string_view KindPhrase(Type t);
+// A JSON value's type from its first character, for a text known to be JSON; any other character counts as a number.
+Type TypeStartingWith(char c);
 
 // JSON's white space between tokens: space, tab, line feed and carriage return; not the vertical tab and form feed
 // that TrimSpace also takes.

@@ -799,6 +799,24 @@ static_assert(sizeof(Node) == 32, "a node should stay four words");
 
 }  // namespace
 
+Type TypeStartingWith(char c) {
+  switch (c) {
+    case '{':
+      return Type::Object;
+    case '[':
+      return Type::Array;
+    case '"':
+      return Type::String;
+    case 'n':
+      return Type::Null;
+    case 't':
+    case 'f':
+      return Type::Bool;
+    default:
+      return Type::Number;
+  }
+}
+
 std::string_view TypeName(Type t) {
   switch (t) {
     case Type::Null:

@@ -67,25 +67,6 @@ void AddField(const ResolvedField& f, SecretModel& child, bool& secret) {
   AddCandidate(f.type, child.types);
 }
 
-// A JSON value's type from its first character; text that is no JSON counts as a number.
-json::Type TypeStartingWith(char c) {
-  switch (c) {
-    case '{':
-      return json::Type::Object;
-    case '[':
-      return json::Type::Array;
-    case '"':
-      return json::Type::String;
-    case 'n':
-      return json::Type::Null;
-    case 't':
-    case 'f':
-      return json::Type::Bool;
-    default:
-      return json::Type::Number;
-  }
-}
-
 bool IsDelimiter(char c) {
   switch (c) {
     case ' ':
@@ -244,7 +225,7 @@ std::string MaskSecretMembers(std::string_view text, const TypeDesc* t) {
     if (top == nullptr) {
       model = root;
     } else if (top->object) {
-      model = top->model.Member(top->key, TypeStartingWith(c), secret);
+      model = top->model.Member(top->key, json::TypeStartingWith(c), secret);
     } else {
       model = top->model;
     }
