@@ -4,7 +4,9 @@
 // each request's messages, and its answer, to that request's own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/error.h"
@@ -27,6 +29,9 @@ class Transport {
     virtual void Message(std::string_view message, Exchange from) = 0;
     // A message longer than the transport takes began: the rest of it is passed over.
     virtual void TooLong(Exchange from) = 0;
+    // The exchange's client went away before it was answered: nothing more is written for it, and what it asked
+    // for is not done any further. A transport whose exchanges share one stream never says so.
+    virtual void Closed(Exchange /*from*/) {}
   };
 
   virtual ~Transport() = default;
@@ -48,6 +53,9 @@ class Transport {
   // Nothing will be written for the exchange: its message wanted no answer (a notification, a response).
   virtual void Done(Exchange from) = 0;
   virtual const Error& failed() const = 0;
+  // When the transport has something of its own to do (a keep-alive, a client's time running out) and wants Read
+  // called by then; none: only when its descriptor can be read.
+  virtual std::optional<std::chrono::steady_clock::time_point> DueAt() const { return std::nullopt; }
 };
 
 }  // namespace vorn::mcp
