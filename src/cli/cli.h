@@ -57,6 +57,9 @@ Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);
 inline constexpr std::string_view kPagingSection = "Paging";
 inline constexpr std::string_view kWaitingSection = "Waiting";
 inline constexpr std::string_view kBulkSection = "Bulk runs";
+// The tool server's flags of a shared server (`vorn mcp --listen`); the tool server names the section in its flags'
+// annotation by this title.
+inline constexpr std::string_view kSharedServerSection = "Shared server";
 // Puts a flag (none: nothing) in one of those sections; returns it.
 cmdline::Flag* InHelpSection(cmdline::Flag* flag, std::string_view section);
 // The help topics beside the commands (`vorn help bulk`).

@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 6> kGlobalGroups = {"Output", "Authentica
 constexpr std::string_view kGroupAnnotation = "mintforge:group";
 constexpr std::string_view kGroupOrderAnnotation = "mintforge:group-order";
 constexpr std::string_view kRequiredAnnotation = "mintforge:required";
-// The loop section a flag stands in (InHelpSection).
-constexpr std::string_view kHelpSectionAnnotation = "cli_help_section";
+// The section a flag stands in (InHelpSection).
+constexpr std::string_view kHelpSectionAnnotation = cmdline::kFlagHelpSectionAnnotation;
 
 // The flags shared by every command that walks pages, waits for a job or runs in bulk have sections of their own
 // after the command's flags, so that what the command itself takes stands apart; a section's lead is its first line.
@@ -28,12 +28,14 @@ struct LoopSection {
   std::string_view title;
   std::string_view lead;
 };
-constexpr std::array<LoopSection, 3> kLoopSections = {{
+constexpr std::array<LoopSection, 4> kLoopSections = {{
     {kPagingSection, ""},
     {kWaitingSection, ""},
     {kBulkSection,
      "One call per line of a JSON Lines file; \"vorn help bulk\" tells what a line holds, the records, resuming and "
      "resends"},
+    {kSharedServerSection,
+     "One endpoint over HTTP for many agents, each caller known by its token and held to its own policy"},
 }};
 
 // The loop section of a flag; kLoopSections.size() for a flag of the command's own.

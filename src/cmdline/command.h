@@ -75,6 +75,9 @@ inline constexpr std::string_view kFlagValueListAnnotation = "cmdline_flag_value
 // bare path, "@" for "@path"). Completion offers file names there; a flag with neither annotation takes a value
 // that no file name completes, and offers nothing.
 inline constexpr std::string_view kFlagFilesAnnotation = "cmdline_flag_files";
+// The annotation of a flag listed in a section of its own in its command's help, after the command's other flags:
+// one text, the section's title.
+inline constexpr std::string_view kFlagHelpSectionAnnotation = "cli_help_section";
 
 // The replaceable parts of the standard usage text. Every function may be left empty for the standard part.
 struct UsageTemplate {

@@ -59,7 +59,7 @@ void ToolCalls::Tell(ToolCall& call, std::span<const std::string> events) const 
   CallProgress* progress = call.progress();
   if (progress == nullptr || call.notices_ == nullptr) return;
   for (const std::string& event : events) {
-    call.notices_->Notify(EventProgressParams(progress->token(), progress->Next(call.notices_->Now()), event));
+    call.notices_->Notify(*progress, EventProgressParams(progress->token(), progress->Next(call.notices_->Now()), event));
   }
   call.hold_.eventsTold += events.size();
 }

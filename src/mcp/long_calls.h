@@ -135,14 +135,15 @@ std::string WalkStanding(const calls::PageWalk& walk);
 // The run's events as progress notifications: a line a call's policy shows is kept as where that call stands.
 class ProgressNotices final : public calls::LoopSink {
  public:
-  using Tell = std::function<void(const std::string& params)>;
+  // of: the call the notification is about, which says where it goes.
+  using Tell = std::function<void(const CallProgress& of, const std::string& params)>;
   explicit ProgressNotices(std::function<http::Clock::time_point()> now) : now_(std::move(now)) {}
   void SetTell(Tell tell) { tell_ = std::move(tell); }
   // The run's clock.
   http::Clock::time_point Now() const { return now_(); }
   // Writes a notification of a call's own (a stream's event); one of a call with the untold token, never.
-  void Notify(const std::string& params) const {
-    if (tell_ && !TellsNoOne(params)) tell_(params);
+  void Notify(const CallProgress& of, const std::string& params) const {
+    if (tell_ && !TellsNoOne(params)) tell_(of, params);
   }
 
   // The call whose policy the driver starts next (the next kStarted event's slot); none: one that asked for no

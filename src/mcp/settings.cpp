@@ -19,6 +19,7 @@
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
+#include "mcp/listen_settings.h"
 #include "sdk/utils/tags.h"
 #include "settings/globalflags.h"
 #include "tables/rows.h"
@@ -340,9 +341,13 @@ Result<ServerSettings> ReadSettings(const cmdline::Command& cmd) {
   if (Error err = IntInRange(cmd, kPageSizeFlag, 1, kPageSizeMost, "tools a page", s.pageSize)) {
     return Fail(std::move(err));
   }
-  // Last: a person who typed the command learns what it is for only once the flags hold.
+  auto listen = ReadListenSettings(cmd);
+  if (!listen) return Fail(listen.error());
+  s.listen = std::move(*listen);
+  // Last: a person who typed the command learns what it is for only once the flags hold. A shared server reads
+  // nothing from its standard input.
   const ProcessEnv& process = flagutil::ProcessOf(cmd);
-  if (process.isTerminal && process.isTerminal(0)) {
+  if (!s.listen && process.isTerminal && process.isTerminal(0)) {
     return Fail(
         FlagRefusal(Format("%s speaks JSON-RPC on standard input: start it from an agent host", cmd.CommandPath())));
   }
@@ -398,6 +403,7 @@ void DeclareFlags(cmdline::FlagSet& flags) {
                "references, choices of kinds, formats or constants, those said in words: hosts whose model API "
                "takes only a common subset; some 4% fewer bytes), or strict (portable, every object closed and "
                "every member required, null for one not given: hosts that hold calls to the schema; some 17% more)");
+  DeclareListenFlags(flags);
   // The operations' own credential flags, which the command line takes on each of those commands; the global
   // credential's flag is the root's already.
   for (const std::string& name : OwnCredentialFlagNames()) {

@@ -2,6 +2,7 @@
 // refused once at start, before standard input is read, into the one value the server is made of.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "calls/wait.h"
 #include "cmdline/command.h"
 #include "mcp/calls.h"
+#include "mcp/listen_settings.h"
 #include "mcp/portable_schema.h"
 #include "settings/settings.h"
 
@@ -34,6 +36,8 @@ struct ServerSettings {
   CallSettings calls;
   // The run's settings as the answers are written: what -o json prints in agent mode.
   settings::RunSettings run;
+  // --listen's: the server is shared over HTTP; none: it serves standard input and output.
+  std::optional<ListenSettings> listen;
 };
 
 // What the command line hands the server with its command, which only the command line knows.

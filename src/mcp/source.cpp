@@ -15,6 +15,35 @@ constexpr std::chrono::seconds kBoundAfterEnd = kCallCutAfter;
 
 }  // namespace
 
+bool ToolSource::Tell(const CallProgress& of, const std::string& params) {
+  if (transport_.failed()) return true;
+  std::optional<Exchange> to;
+  const auto find = [&of, &to](const Queued& q) {
+    if (!to && q.call->progress() == &of) to = q.exchange;
+  };
+  for (const Queued& q : under_) find(q);
+  for (const Queued& q : queued_) find(q);
+  asks_.Each([&of, &to](ToolCall& call) {
+    if (!to && call.progress() == &of) to = kSessionExchange;
+  });
+  if (!to) return false;
+  Write(*to, NotificationMessage("notifications/progress", params), false);
+  return true;
+}
+
+void ToolSource::Closed(Exchange from) {
+  for (auto it = queued_.begin(); it != queued_.end();) {
+    if (it->exchange == from && !tasks_.Holds(*it->call)) {
+      it = queued_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Queued& q : under_) {
+    if (q.exchange == from && !tasks_.Holds(*q.call)) q.call->Cancel();
+  }
+}
+
 void ToolSource::Write(Exchange to, const std::string& message, bool last) {
   if (!transport_.Write(to, message, last) && transport_.reading()) Stop("standard output cannot be written");
 }
@@ -55,13 +84,13 @@ void ToolSource::Remind(http::Clock::time_point now) {
   const auto remind = [&](Queued& q) {
     CallProgress* progress = q.call->progress();
     if (progress == nullptr || q.call->cancelled()) return;
-    if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
+    if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*progress, *params);
   };
   for (Queued& q : under_) remind(q);
   for (Queued& q : queued_) remind(q);
   asks_.Each([&](ToolCall& call) {
     if (CallProgress* progress = call.progress(); progress != nullptr) {
-      if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*params);
+      if (std::optional<std::string> params = progress->Due(now)) notices_.Notify(*progress, *params);
     }
   });
 }
@@ -116,6 +145,8 @@ void ToolSource::SettleEnd(http::Clock::time_point now, size_t underWay) {
 calls::LoopPolicy* ToolSource::Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) {
   *at = http::Clock::time_point::max();
   if (transport_.reading()) transport_.Read();
+  // Slots are counted by this source's own calls: a shared server runs one source a caller on one driver.
+  underWay = under_.size();
   SettleEnd(now, underWay);
   CutWhenDue(now);
   // Once calls are cut, what waits to start never does, nor does a call asked about.
@@ -202,7 +233,9 @@ void ToolSource::Message(std::string_view message, Exchange from) {
       transport_.Done(from);
       return;
     case Incoming::Kind::kNotification:
-      if (in.method == "notifications/cancelled") Cancelled(in);
+      // Over a transport of an exchange a request, a request is cancelled by its client going away, and an id is
+      // no more than its own exchange's.
+      if (in.method == "notifications/cancelled" && from == kSessionExchange) Cancelled(in);
       transport_.Done(from);
       return;
     case Incoming::Kind::kRequest:
@@ -266,7 +299,8 @@ void ToolSource::Queue(std::unique_ptr<ToolCall> call, RequestContext cx, Exchan
 
 void ToolSource::Request(const Incoming& in, Exchange from) {
   // Two answers with one id could not be told apart: the second request is refused before anything is done for it.
-  if (InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id), {}, from);
+  // A request of an exchange of its own is answered by that exchange, whatever id another holds.
+  if (from == kSessionExchange && InUse(in.id)) return Fail(in.id, kInvalidRequest, Format("id %s is already in use", in.id), {}, from);
   std::variant<RequestContext, Reply> opened = session_.ContextOf(in);
   if (Reply* refused = std::get_if<Reply>(&opened)) {
     return Fail(in.id, refused->code, refused->message, refused->data, from);

@@ -53,19 +53,26 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
                },
                settings.version) {
     transport_.Attach(*this);
-    notices_.SetTell([this](const std::string& params) {
-      if (!transport_.failed()) Write(kSessionExchange, NotificationMessage("notifications/progress", params), false);
-    });
+    notices_.SetTell([this](const CallProgress& of, const std::string& params) { Tell(of, params); });
     session_.SetTasks(&tasks_);
   }
 
   // Serves on the driver until the input ended and every call was answered, or a signal or a failed write stopped
   // it; the error the run ends with.
   Error Run(calls::LoopDriver& driver) {
-    driver_ = &driver;
-    calls_.Attach(driver);
+    Join(driver);
     return driver.Run(*this, inFlight_ + 1);
   }
+  // Serves on a driver another source runs (a shared server's, one source a caller).
+  void Join(calls::LoopDriver& driver) {
+    driver_ = &driver;
+    calls_.Attach(driver);
+  }
+  // Writes a progress notification about a call of this source's to the exchange its request came by; false when
+  // the call is none of this source's.
+  bool Tell(const CallProgress& of, const std::string& params);
+  // The calls most under way at once.
+  size_t inFlight() const { return inFlight_; }
 
   calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;
@@ -93,6 +100,8 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
 
   void Message(std::string_view message, Exchange from) override;
   void TooLong(Exchange from) override;
+  // A request's client went away: its call is cancelled, as a cancel of it would; a task's goes on.
+  void Closed(Exchange from) override;
   void Request(const Incoming& in, Exchange from);
   // What the source does with a request's reply, by its kind.
   void Follow(const Incoming& in, Reply reply, const RequestContext& cx, Exchange from);

@@ -65,13 +65,13 @@ void ToolCall::Standing(const calls::LoopStep& step) {
   const bool waiting = wait_ != nullptr && (steps_.then() == wait_.get() || wait_->Polls() > 0);
   if (step.kind == calls::LoopStep::Kind::kPause) {
     // Each read of a wait is told as its pause begins, with the time until the next.
-    notices_->Notify(progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
+    notices_->Notify(*progress_, progress_->Pausing(now, step.until, waiting ? WaitStanding(*progress_, *wait_, true) : ""));
     return;
   }
   if (walk_ != nullptr && steps_.then() == walk_.get()) {
     // Each page of a walk is told as the next one is asked for.
     std::string where = WalkStanding(*walk_);
-    notices_->Notify(progress_->Told(now, where));
+    notices_->Notify(*progress_, progress_->Told(now, where));
     progress_->Calling(now, std::move(where));
     return;
   }
