@@ -25,6 +25,7 @@
 #include "mcp/long_calls.h"
 #include "mcp/methods.h"
 #include "mcp/redaction.h"
+#include "mcp/server_engine.h"
 #include "mcp/source.h"
 #include "output/mode.h"
 #include "output/target.h"
@@ -128,46 +129,79 @@ void LearnCredential(cmdline::Command& cmd, const sdk::Vorn& sdkRoot, ServerSett
   }
 }
 
-// The session: the client made once, its source run on one loop driver over standard input and output.
-Error Run(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected) {
-  // The credential and the client, once for the whole session: the calls go over the connections it keeps.
-  const ProcessEnv& process = flagutil::ProcessOf(cmd);
-  const Variables& vars = process.vars;
+}  // namespace
+
+// What every run of the server is made of, once: the client, the credential it sends and the secrets it holds, the
+// options of its calls, where the loop writes, the progress notices and the one driver.
+struct ServerEngine::Parts {
   Discard nothing;
-  std::ostream discard(&nothing);
+  std::ostream discard{&nothing};
   std::ostringstream previews;
   // The exchanges' log goes to the host's log: the server's secrets are masked in it as in what the host gets.
   std::optional<MaskedStream> debugLog;
-  if (settings.run.debug) debugLog.emplace(cmd.ErrOrStderr());
+  std::optional<sdk::Vorn> sdk;
+  std::vector<sdk::Option> options;
+  const calls::LoopDriver* clock = nullptr;
+  ProgressNotices* notices = nullptr;
+  std::unique_ptr<calls::LoopDriver> driver;
+};
+
+ServerEngine::ServerEngine() : parts_(std::make_unique<Parts>()) {}
+ServerEngine::~ServerEngine() = default;
+
+Result<std::unique_ptr<ServerEngine>> ServerEngine::Make(cmdline::Command& cmd, ServerSettings& settings) {
+  std::unique_ptr<ServerEngine> engine(new ServerEngine());
+  Parts& p = *engine->parts_;
+  // The credential and the client, once for the whole session: the calls go over the connections it keeps.
+  const ProcessEnv& process = flagutil::ProcessOf(cmd);
+  const Variables& vars = process.vars;
+  if (settings.run.debug) p.debugLog.emplace(cmd.ErrOrStderr());
   auto sdkRoot = client::NewClient(
-      settings.run, flagutil::SourcesOf(cmd), settings.run.dryRun ? static_cast<std::ostream&>(previews) : discard,
+      settings.run, flagutil::SourcesOf(cmd), settings.run.dryRun ? static_cast<std::ostream&>(p.previews) : p.discard,
       cmd.ErrOrStderr(), sdk::utils::kBearerAuth, [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
-  if (!sdkRoot) return sdkRoot.error();
-  LearnCredential(cmd, *sdkRoot, settings);
-  if (debugLog) debugLog->MaskWith(Redaction(settings.calls.secrets));
+  if (!sdkRoot) return Fail(sdkRoot.error());
+  p.sdk.emplace(std::move(*sdkRoot));
+  LearnCredential(cmd, *p.sdk, settings);
+  if (p.debugLog) p.debugLog->MaskWith(Redaction(settings.calls.secrets));
   auto options = client::PrepareCallOpts(settings.run);
-  if (!options) return options.error();
+  if (!options) return Fail(options.error());
+  p.options = std::move(*options);
   if (!settings.calls.onBehalfOf.empty()) {
     std::map<std::string, std::string> headers;
     if (*settings.run.headers) headers = **settings.run.headers;
     headers.emplace(std::string(kOnBehalfOfHeader), settings.calls.onBehalfOf);
-    options->clear();
-    options->push_back(sdk::WithSetHeaders(std::move(headers)));
+    p.options.clear();
+    p.options.push_back(sdk::WithSetHeaders(std::move(headers)));
   }
-  output::Target target{.out = &discard, .err = &cmd.ErrOrStderr(), .run = settings.run};
+  output::Target target{.out = &p.discard, .err = &cmd.ErrOrStderr(), .run = settings.run};
   target.show = output::ResolvePresentation(settings.run, DetachedProcess());
   // The run's events are the calls' progress notifications.
-  const calls::LoopDriver* clock = nullptr;
-  auto sink =
-      std::make_unique<ProgressNotices>([&clock] { return clock != nullptr ? clock->Now() : http::Clock::now(); });
-  ProgressNotices& notices = *sink;
-  calls::LoopDriver driver(process, target, flagutil::RequestContext(cmd), *sdkRoot, *options, true, std::move(sink));
-  clock = &driver;
+  Parts* parts = &p;
+  auto sink = std::make_unique<ProgressNotices>(
+      [parts] { return parts->clock != nullptr ? parts->clock->Now() : http::Clock::now(); });
+  p.notices = sink.get();
+  p.driver = std::make_unique<calls::LoopDriver>(process, target, flagutil::RequestContext(cmd), *p.sdk, p.options,
+                                                 true, std::move(sink));
+  p.clock = p.driver.get();
+  return engine;
+}
+
+calls::LoopDriver& ServerEngine::driver() { return *parts_->driver; }
+ProgressNotices& ServerEngine::notices() { return *parts_->notices; }
+std::ostringstream& ServerEngine::previews() { return parts_->previews; }
+const sdk::Vorn& ServerEngine::sdk() const { return *parts_->sdk; }
+
+namespace {
+
+// The session: the client made once, its source run on one loop driver over standard input and output.
+Error Run(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected) {
+  auto engine = ServerEngine::Make(cmd, settings);
+  if (!engine) return engine.error();
   LineTransport transport(STDIN_FILENO, STDOUT_FILENO);
-  ToolSource source(transport, settings, settings.run.dryRun ? &previews : nullptr, *cmd.Root(), std::move(listed),
-                    selected, notices);
-  return source.Run(driver);
+  ToolSource source(transport, settings, settings.run.dryRun ? &(*engine)->previews() : nullptr, *cmd.Root(),
+                    std::move(listed), selected, (*engine)->notices());
+  return source.Run((*engine)->driver());
 }
 
 }  // namespace
@@ -194,6 +228,7 @@ Error Serve(cmdline::Command& cmd, Handed handed) {
   // Answers and failures are what -o json prints in agent mode, whatever the environment says of the form.
   settings.run = AnswersRun(flagutil::RunSettingsOf(cmd));
   settings.calls.dryRun = settings.run.dryRun;
+  if (settings.listen) return ServeShared(cmd, std::move(settings), std::move(listed), selected);
   return Run(cmd, std::move(settings), std::move(listed), selected);
 }
 

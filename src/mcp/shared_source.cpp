@@ -65,13 +65,16 @@ struct SharedSource::Served {
   Limited* limited = nullptr;
 };
 
-SharedSource::Limited::Limited(const ServerSettings& s, const Caller* caller)
-    : limits(caller != nullptr && caller->policy.inFlight ? *caller->policy.inFlight : s.inFlight,
-             caller != nullptr ? caller->policy.rate : std::nullopt) {}
-
 SharedSource::SharedSource(HttpTransport& http, const Authenticator* auth, CallerServingMaker make,
-                           cmdline::Command& root, std::ostringstream* previews, ProgressNotices& notices)
-    : http_(http), auth_(auth), make_(std::move(make)), root_(root), previews_(previews), notices_(notices) {
+                           cmdline::Command& root, std::string path, std::ostringstream* previews,
+                           ProgressNotices& notices)
+    : http_(http),
+      auth_(auth),
+      make_(std::move(make)),
+      root_(root),
+      path_(std::move(path)),
+      previews_(previews),
+      notices_(notices) {
   http_.Attach(*this);
 }
 
@@ -149,7 +152,7 @@ Error SharedSource::Finish() {
   http_.Stop();
   const int fd = http_.Descriptor();
   const http::Clock::time_point until = http::Clock::now() + kFlushAtEnd;
-  while (fd >= 0 && http_.Pending() && http::Clock::now() < until) {
+  while (fd >= 0 && http_.open() > 0 && http::Clock::now() < until) {
     epoll_event ev{};
     ::epoll_wait(fd, &ev, 1, 50);
     http_.Read();
@@ -195,12 +198,14 @@ Result<SharedSource::Served*> SharedSource::ServingOf(const Caller* caller, std:
   s->caller = name;
   s->serving = std::move(*made);
   auto& limited = limits_[name];
-  if (!limited) limited = std::make_unique<Limited>(s->serving.settings, caller);
+  // A caller's limits are its own whatever query or subject it comes with: its entry's, or the flags'.
+  if (!limited) limited = std::make_unique<Limited>(s->serving.settings);
   s->limited = limited.get();
   s->view = std::make_unique<View>(http_);
   s->source = std::make_unique<ToolSource>(*s->view, s->serving.settings,
                                            s->serving.settings.run.dryRun ? previews_ : nullptr, root_,
                                            s->serving.listed, s->serving.selected, notices_);
+  if (s->serving.client != nullptr) s->source->UseClient(s->serving.client);
   if (driver_ != nullptr) s->source->Join(*driver_);
   Served* out = s.get();
   served_.push_back(std::move(s));
@@ -209,7 +214,7 @@ Result<SharedSource::Served*> SharedSource::ServingOf(const Caller* caller, std:
 }
 
 std::optional<HttpAnswer> SharedSource::Other(const HttpHead& head) {
-  if (auth_ == nullptr || !auth_->IsResourceMetadataPath(head.path, http_.path())) return std::nullopt;
+  if (auth_ == nullptr || !IsResourceMetadataPath(head.path, path_)) return std::nullopt;
   std::optional<std::string> document = auth_->ResourceMetadata();
   if (!document) return std::nullopt;
   return HttpAnswer{.status = 200, .contentType = "application/json", .body = std::move(*document), .headers = {}};

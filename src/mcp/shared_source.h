@@ -43,8 +43,9 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
  public:
   // auth: who a request is (none: every request is the one caller's); root, previews, notices: as ToolSource takes
   // them.
+  // path: the endpoint's, under which the resource's metadata is published too.
   SharedSource(HttpTransport& http, const Authenticator* auth, CallerServingMaker make, cmdline::Command& root,
-               std::ostringstream* previews, ProgressNotices& notices);
+               std::string path, std::ostringstream* previews, ProgressNotices& notices);
   ~SharedSource() override;
 
   // Serves on the driver until a signal stops it; the error the run ends with.
@@ -66,7 +67,7 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   struct Served;
   // What one caller may still do: its requests open at once, and its rate.
   struct Limited {
-    explicit Limited(const ServerSettings& s, const Caller* caller);
+    explicit Limited(const ServerSettings& caller) : limits(caller) {}
     CallerLimits limits;
   };
 
@@ -84,6 +85,7 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   const Authenticator* auth_;
   CallerServingMaker make_;
   cmdline::Command& root_;
+  const std::string path_;
   std::ostringstream* previews_;
   ProgressNotices& notices_;
   calls::LoopDriver* driver_ = nullptr;

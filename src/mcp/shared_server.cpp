@@ -1,0 +1,136 @@
+// The shared tool server's start: the callers read and their keys, each caller's profile client made once, the HTTP
+// endpoint opened, and its source run on the one loop driver until a signal stops it.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/runsettings.h"
+#include "mcp/caller_policy.h"
+#include "mcp/callers.h"
+#include "mcp/http_transport.h"
+#include "mcp/oauth.h"
+#include "mcp/profile_clients.h"
+#include "mcp/server_engine.h"
+#include "mcp/shared_source.h"
+
+namespace vorn::mcp {
+
+namespace {
+
+Error SharedStartRefusal(Error err) {
+  return clierrors::WithExitCode(clierrors::WithCLIValidation(std::move(err)), 2);
+}
+
+// The gate the transport is opened with, before the source it hands to is made.
+class GateUntilMade final : public HttpGate {
+ public:
+  HttpGate* to = nullptr;
+  std::optional<HttpAnswer> Other(const HttpHead& head) override {
+    return to != nullptr ? to->Other(head) : std::nullopt;
+  }
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override {
+    if (to != nullptr) return to->Admit(head, caller);
+    return HttpAnswer{.status = 503, .contentType = "text/plain", .body = "starting\n", .headers = {}};
+  }
+  void Released(uint64_t caller) override {
+    if (to != nullptr) to->Released(caller);
+  }
+};
+
+// "http://127.0.0.1:8765/mcp": where the server is reached, as a person copies it into a host's entry.
+std::string EndpointURL(const ListenSettings& listen, uint16_t port) {
+  const bool v6 = listen.host.find(':') != std::string::npos;
+  return Format("%s://%s%s%s:%d%s", listen.tls() ? "https" : "http", v6 ? "[" : "", listen.host, v6 ? "]" : "",
+                port, listen.path);
+}
+
+// The clients a caller's calls go with: its profile's, and the options of its own headers; kept for the process.
+struct CallerClients {
+  std::deque<std::vector<sdk::Option>> options;
+  std::deque<calls::CallClient> clients;
+};
+
+}  // namespace
+
+Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected) {
+  const ListenSettings listen = *settings.listen;
+  std::unique_ptr<Authenticator> auth;
+  if (!listen.callersFile.empty()) {
+    auto callers = ReadCallers(listen.callersFile);
+    if (!callers) return SharedStartRefusal(callers.error());
+    std::optional<OAuthSettings> oauth;
+    if (listen.oauth()) {
+      oauth = OAuthSettings{.issuer = listen.oauthIssuer,
+                            .jwks = listen.oauthJwks,
+                            .audience = listen.oauthAudience,
+                            .network = http::NetworkSettings::FromProcess(flagutil::ProcessOf(cmd).vars),
+                            .now = nullptr};
+    }
+    auto made = Authenticator::Make(std::move(*callers), std::move(oauth));
+    if (!made) return SharedStartRefusal(made.error());
+    auth = std::move(*made);
+  }
+  auto engine = ServerEngine::Make(cmd, settings);
+  if (!engine) return engine.error();
+  ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
+  CallerClients kept;
+  // Each caller's profile is made once, at start: a profile that does not exist refuses the start, naming the caller.
+  if (auth != nullptr) {
+    for (const Caller& caller : auth->callers()) {
+      if (!caller.policy.profile) continue;
+      auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
+      if (!client) return SharedStartRefusal(client.error());
+    }
+  }
+  const CallerPolicy flagsAlone;
+  CallerServingMaker make = [&](const Caller* caller, std::string_view query,
+                                std::string_view subject) -> Result<CallerServing> {
+    auto policy = PolicyFor(settings, caller != nullptr ? caller->policy : flagsAlone, query,
+                            caller != nullptr ? std::string_view(caller->name) : std::string_view());
+    if (!policy) return Fail(policy.error());
+    CallerServing serving{.settings = std::move(policy->settings),
+                          .listed = std::move(policy->listed),
+                          .selected = policy->selected,
+                          .client = nullptr};
+    if (policy->onBehalfOfSubject) {
+      if (Error err = WithSubject(serving.settings.calls, subject)) return Fail(std::move(err));
+    }
+    const ProfileClient* profile = nullptr;
+    if (policy->profile) {
+      auto of = profiles.Of(*policy->profile);
+      if (!of) return Fail(of.error());
+      profile = *of;
+      UseProfile(*profile, serving.settings.calls);
+    }
+    // A caller's own profile or its own end user's id: its calls go with a client of its own.
+    if (profile != nullptr || serving.settings.calls.onBehalfOf != settings.calls.onBehalfOf) {
+      auto options = CallOptions(serving.settings.run, serving.settings.calls.onBehalfOf);
+      if (!options) return Fail(options.error());
+      kept.options.push_back(std::move(*options));
+      kept.clients.push_back(calls::CallClient{.sdk = profile != nullptr ? &profile->sdk : &(*engine)->sdk(),
+                                               .options = kept.options.back()});
+      serving.client = &kept.clients.back();
+    }
+    return serving;
+  };
+  HttpSettings http{.host = listen.host,
+                    .port = listen.port,
+                    .path = listen.path,
+                    .tlsCertFile = listen.tlsCert,
+                    .tlsKeyFile = listen.tlsKey,
+                    .allowedOrigins = listen.allowedOrigins};
+  GateUntilMade gate;
+  auto transport = HttpTransport::Listen(http, gate);
+  if (!transport) return SharedStartRefusal(transport.error());
+  SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
+                      settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
+  gate.to = &source;
+  cmd.ErrOrStderr() << "vorn mcp: listening on " << EndpointURL(listen, (*transport)->port()) << "\n";
+  cmd.ErrOrStderr().flush();
+  return source.Run((*engine)->driver());
+}
+
+}  // namespace vorn::mcp
