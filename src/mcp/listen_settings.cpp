@@ -121,15 +121,14 @@ Error ReadCallersAndOAuth(const cmdline::Command& cmd, ListenSettings& s) {
   s.oauthAudience = ListenGivenText(cmd, kOAuthAudienceFlag);
   const std::pair<std::string_view, const std::string*> oauth[] = {
       {kOAuthIssuerFlag, &s.oauthIssuer}, {kOAuthJwksFlag, &s.oauthJwks}, {kOAuthAudienceFlag, &s.oauthAudience}};
-  bool any = false;
-  for (const auto& [flag, value] : oauth) any = any || !value->empty();
-  if (!any) return {};
+  std::string_view given;
+  std::vector<std::string> missing;
   for (const auto& [flag, value] : oauth) {
-    if (value->empty()) {
-      return ListenRefusal(Format("--%s needs --%s, --%s and --%s together", flag, kOAuthIssuerFlag, kOAuthJwksFlag,
-                            kOAuthAudienceFlag));
-    }
+    if (!value->empty() && given.empty()) given = flag;
+    if (value->empty()) missing.push_back("--" + std::string(flag));
   }
+  if (given.empty()) return {};
+  if (!missing.empty()) return ListenRefusal(Format("--%s needs %s", given, Join(missing, " and ")));
   if (s.callersFile.empty()) {
     return ListenRefusal(Format("--%s needs --%s: the callers file says which tokens' claims are whose", kOAuthIssuerFlag,
                           kCallersFlag));
