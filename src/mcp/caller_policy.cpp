@@ -51,9 +51,10 @@ KeyNamer EntryNamer(const CallSettings& server, const CallerPolicy& entry) {
 Error EntryProfile(const CallerPolicy& entry, CallerSettings& out) {
   if (!entry.profile) return {};
   if (!config::ValidProfileName(*entry.profile)) {
-    return NewError(Format("invalid value %s for profile: a profile name is letters, digits, \"-\", \"_\" and \".\" "
-                           "(not first), at most %d characters",
-                           QuoteEchoed(*entry.profile), static_cast<int64_t>(config::kProfileNameMost)));
+    return NewError(
+        Format("invalid value %s for profile: a profile name is letters, digits, \"-\", \"_\" and \".\" "
+               "(not first), at most %d characters",
+               QuoteEchoed(*entry.profile), static_cast<int64_t>(config::kProfileNameMost)));
   }
   out.profile = *entry.profile;
   return {};
@@ -99,8 +100,8 @@ Error EntryAllowance(std::string_view key, const std::optional<Allowance>& given
   if (!allowed || given->toolsets.empty()) return {};
   toolsets = ListItems(given->toolsets);
   if (toolsets.empty()) {
-    return NewError(Format(
-        "invalid value for %s: empty; give group paths such as agents,llm.batches, or true for every one", key));
+    return NewError(
+        Format("invalid value for %s: empty; give group paths such as agents,llm.batches, or true for every one", key));
   }
   return {};
 }
@@ -110,8 +111,8 @@ Error EntryGuards(const CallerPolicy& entry, const CallSettings& server, CallSet
   if (entry.confirmWrites) c.confirmWrites = *entry.confirmWrites;
   if (entry.confirmDestructive) c.confirmDestructive = *entry.confirmDestructive;
   if (Error err = EntryAllowance(kAllowWrites, entry.allowWrites, c.allowWrites, c.writeToolsets)) return err;
-  if (Error err = EntryAllowance(kAllowDestructive, entry.allowDestructive, c.allowDestructive,
-                                 c.destructiveToolsets)) {
+  if (Error err =
+          EntryAllowance(kAllowDestructive, entry.allowDestructive, c.allowDestructive, c.destructiveToolsets)) {
     return err;
   }
   const KeyNamer name = EntryNamer(server, entry);
@@ -136,15 +137,16 @@ Error EntryOnBehalfOf(const CallerPolicy& entry, ServerSettings& s, bool& subjec
     s.calls.onBehalfOf.clear();
   } else {
     const std::string& id = *entry.onBehalfOf;
-    if (id.empty()) return NewError(Format("invalid value for %s: empty; give the end user's id, or subject", kOnBehalfOf));
+    if (id.empty())
+      return NewError(Format("invalid value for %s: empty; give the end user's id, or subject", kOnBehalfOf));
     if (!http::ValidHeaderValue(id)) {
       return NewError(Format("invalid value for %s: a header value cannot hold CR, LF or NUL", kOnBehalfOf));
     }
     s.calls.onBehalfOf = id;
   }
   if (SetsOnBehalfOfHeader(s.run)) {
-    return NewError(Format("-H %s cannot be used with %s: both set the same header", Quote(kOnBehalfOfHeader),
-                           kOnBehalfOf));
+    return NewError(
+        Format("-H %s cannot be used with %s: both set the same header", Quote(kOnBehalfOfHeader), kOnBehalfOf));
   }
   return {};
 }
@@ -159,7 +161,8 @@ Error EntryLimits(const CallerPolicy& entry, ServerSettings& s) {
   }
   if (entry.rate) {
     if (!std::isfinite(*entry.rate) || *entry.rate <= 0) {
-      return NewError(Format("invalid argument %s for rate: more than 0 calls a second", Quote(Format("%v", *entry.rate))));
+      return NewError(
+          Format("invalid argument %s for rate: more than 0 calls a second", Quote(Format("%v", *entry.rate))));
     }
     s.rate = *entry.rate;
   }
@@ -206,14 +209,15 @@ Result<QueryAsks> ReadQuery(std::string_view query) {
     std::optional<std::string> value;
     if (eq != std::string_view::npos) {
       value = QueryUnescape(piece.substr(eq + 1));
-      if (!value) return Fail(QueryRefusal(Format("the value of %s holds a malformed percent escape", QuoteEchoed(*key))));
+      if (!value)
+        return Fail(QueryRefusal(Format("the value of %s holds a malformed percent escape", QuoteEchoed(*key))));
     }
     if (*key == kToolsets || *key == kTools) {
       std::vector<std::string> items = SplitList(value.value_or(""));
       if (items.empty()) {
-        return Fail(QueryRefusal(*key == kToolsets
-                                     ? Format("invalid value for %s: empty; give group paths such as agents,llm.batches", *key)
-                                     : Format("invalid value for %s: empty; give a glob", *key)));
+        return Fail(QueryRefusal(
+            *key == kToolsets ? Format("invalid value for %s: empty; give group paths such as agents,llm.batches", *key)
+                              : Format("invalid value for %s: empty; give a glob", *key)));
       }
       std::vector<std::string>& into = *key == kToolsets ? asked.toolsets : asked.tools;
       into.insert(into.end(), items.begin(), items.end());
@@ -224,9 +228,10 @@ Result<QueryAsks> ReadQuery(std::string_view query) {
                                          : *key == kAllowDestructive ? &asked.allowDestructive
                                                                      : nullptr;
     if (single == nullptr) {
-      return Fail(QueryRefusal(Format("%s is not a key it takes: it narrows only toolsets, tools, read-only, "
-                                      "allow-writes and allow-destructive",
-                                      QuoteEchoed(*key))));
+      return Fail(
+          QueryRefusal(Format("%s is not a key it takes: it narrows only toolsets, tools, read-only, "
+                              "allow-writes and allow-destructive",
+                              QuoteEchoed(*key))));
     }
     if (single->has_value()) return Fail(QueryRefusal(Format("%s is given twice", *key)));
     *single = std::string(TrimSpace(value.value_or(*key == kReadOnly ? "true" : "all")));
@@ -292,8 +297,8 @@ Error NarrowReadOnly(const QueryAsks& asked, CallSettings& c) {
   if (*asked.readOnly != "true") {
     return QueryRefusal(Format("invalid value %s for read-only: give true or false", QuoteEchoed(*asked.readOnly)));
   }
-  for (const auto& [key, value] : {std::pair{kAllowWrites, &asked.allowWrites},
-                                   std::pair{kAllowDestructive, &asked.allowDestructive}}) {
+  for (const auto& [key, value] :
+       {std::pair{kAllowWrites, &asked.allowWrites}, std::pair{kAllowDestructive, &asked.allowDestructive}}) {
     if (*value && **value != "false") return QueryRefusal(Format("%s cannot be used with %s", kReadOnly, key));
   }
   WritesOff(c);
@@ -431,12 +436,13 @@ Error WithSubject(CallSettings& calls, std::string_view subject) {
     const auto b = static_cast<unsigned char>(ch);
     return (b < 0x20 && b != '\t') || b == 0x7f;
   });
-  const bool padded = subject.front() == ' ' || subject.front() == '\t' || subject.back() == ' ' ||
-                      subject.back() == '\t';
+  const bool padded =
+      subject.front() == ' ' || subject.front() == '\t' || subject.back() == ' ' || subject.back() == '\t';
   if (control || padded || !http::ValidHeaderValue(subject)) {
-    return NewError(Format("the caller's token's subject cannot be sent as %s: a header value holds no control "
-                           "characters, nor white space at its ends",
-                           kOnBehalfOfHeader));
+    return NewError(
+        Format("the caller's token's subject cannot be sent as %s: a header value holds no control "
+               "characters, nor white space at its ends",
+               kOnBehalfOfHeader));
   }
   calls.onBehalfOf = std::string(subject);
   return {};
