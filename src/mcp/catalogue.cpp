@@ -174,7 +174,7 @@ std::vector<const Tool*> OfferableTools(bool filesRoot) {
 }
 
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
-                                             bool all, bool filesRoot) {
+                                             bool all, bool filesRoot, std::string_view toolsKey) {
   const Catalogue& c = TheCatalogue();
   const std::vector<std::string_view> sets = ListWords(toolsets);
   for (std::string_view set : sets) {
@@ -191,12 +191,12 @@ Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolse
     }
     if (offerable) continue;
     std::string text =
-        matches ? Format("--tools %q matches only tools that answer with binary data, which are offered only with "
+        matches ? Format("%s %q matches only tools that answer with binary data, which are offered only with "
                          "--files-root",
-                         glob)
-                : Format("--tools %q matches no tool: a tool's name is its command path joined by \"_\" "
+                         toolsKey, glob)
+                : Format("%s %q matches no tool: a tool's name is its command path joined by \"_\" "
                          "(agents_get, llm_batches_cancel), starting with a group's name: %s",
-                         glob, Join(RootGroups(), ", "));
+                         toolsKey, glob, Join(RootGroups(), ", "));
     return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
   }
   std::vector<const Tool*> out;

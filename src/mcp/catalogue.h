@@ -29,9 +29,10 @@ std::vector<const Tool*> OfferableTools(bool filesRoot);
 
 // The tools a server offers: --toolsets (comma-separated dotted group paths, subgroups included), --tools (globs,
 // `*` any run of characters), --all, of those it may offer. Unknown toolset: an error naming it and those there are;
-// a glob that matches no tool offered: an error saying how tools are named.
+// a glob that matches no tool offered: an error saying how tools are named, the globs named as toolsKey names them
+// (a caller's entry: "tools").
 Result<std::vector<const Tool*>> SelectTools(std::span<const std::string> toolsets, std::span<const std::string> globs,
-                                             bool all, bool filesRoot);
+                                             bool all, bool filesRoot, std::string_view toolsKey = "--tools");
 
 // One tool's definition as the tools/list array holds it, compact JSON text:
 // {"name","description","inputSchema","annotations":{readOnlyHint,destructiveHint,idempotentHint,openWorldHint}}.

@@ -48,36 +48,6 @@ Error StartRefusal(Error err) { return clierrors::WithCLIValidation(std::move(er
 
 }  // namespace
 
-// --allow-writes=TOOLSETS and --allow-destructive=TOOLSETS: each a toolset there is, and each destructive one where
-// writes may send too, since a destructive call writes. Destructive calls given bare go where writes may.
-Result<std::vector<std::string>> DestructiveToolsets(const CallSettings& flags) {
-  const auto refusal = [](std::string text) {
-    return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(NewError(std::move(text))), 2));
-  };
-  for (const auto& [flag, toolsets] : {std::pair{"allow-writes", &flags.writeToolsets},
-                                       std::pair{"allow-destructive", &flags.destructiveToolsets}}) {
-    for (const std::string& toolset : *toolsets) {
-      if (!IsToolset(toolset)) {
-        return refusal(Format("invalid value for --%s: %s", flag, UnknownToolset("toolset", toolset)));
-      }
-    }
-  }
-  if (flags.writeToolsets.empty()) return flags.destructiveToolsets;
-  if (flags.destructiveToolsets.empty()) return flags.writeToolsets;
-  for (const std::string& toolset : flags.destructiveToolsets) {
-    const auto holds = [&toolset](const std::string& w) {
-      return toolset == w || (toolset.size() > w.size() && toolset.starts_with(w) && toolset[w.size()] == '.');
-    };
-    const bool writable = std::any_of(flags.writeToolsets.begin(), flags.writeToolsets.end(), holds);
-    if (!writable) {
-      return refusal(Format("--allow-destructive=%s needs --allow-writes to name %s, or a group it is in, too (it "
-                            "names %s)",
-                            toolset, toolset, Join(flags.writeToolsets, ",")));
-    }
-  }
-  return flags.destructiveToolsets;
-}
-
 namespace {
 
 // What the server learns of its credential at start, once: whether it has one (said once where the person who set it

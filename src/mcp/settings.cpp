@@ -19,6 +19,7 @@
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
+#include "mcp/catalogue.h"
 #include "mcp/listen_settings.h"
 #include "sdk/utils/tags.h"
 #include "settings/globalflags.h"
@@ -45,7 +46,6 @@ constexpr std::string_view kMaxAnswerFlag = "max-answer";
 constexpr std::string_view kPageSizeFlag = "page-size";
 constexpr std::string_view kSchemasFlag = "schemas";
 
-constexpr int kInFlightMost = 64;
 constexpr int kPageSizeMost = 1000;
 
 // The global flags that shape what a command prints: the server's answers are protocol messages, each holding what
@@ -94,17 +94,6 @@ const cmdline::Flag* Given(const cmdline::Command& cmd, std::string_view name) {
 bool GivenTrue(const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* f = Given(cmd, name);
   return f != nullptr && f->BoolValue();
-}
-
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> out;
-  for (;;) {
-    const size_t comma = text.find(',');
-    const std::string_view item = TrimSpace(text.substr(0, comma));
-    if (!item.empty()) out.emplace_back(item);
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
 }
 
 // An integer flag given within [least, most]; its refusal names the range in what it counts.
@@ -200,40 +189,15 @@ Error ReadOffered(const cmdline::Command& cmd, ServerSettings& s) {
   return {};
 }
 
-// The guards: --read-only, the allowances and the confirmations, each with what it needs and what it cannot be
-// used with.
+// The guards: --read-only, the allowances and the confirmations, read; what each needs and what it cannot be used
+// with is judged on the values, as a caller's entry's are.
 Error ReadGuards(const cmdline::Command& cmd, CallSettings& c) {
   c.readOnly = GivenTrue(cmd, kReadOnlyFlag);
   if (Error err = ReadAllowance(cmd, kAllowWritesFlag, c.allowWrites, c.writeToolsets)) return err;
   if (Error err = ReadAllowance(cmd, kAllowDestructiveFlag, c.allowDestructive, c.destructiveToolsets)) return err;
-  if (c.readOnly && (c.allowWrites || c.allowDestructive)) {
-    return FlagRefusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
-                              c.allowWrites ? kAllowWritesFlag : kAllowDestructiveFlag));
-  }
-  if (c.allowDestructive && !c.allowWrites) {
-    return FlagRefusal(Format("--%s needs --%s", kAllowDestructiveFlag, kAllowWritesFlag));
-  }
-  // A person's confirmation stands in for an allowance: it asks before what the allowance holds back, where the
-  // server may send at all. A destructive call writes, so it is asked about only where writes may send; a write needs
-  // nothing more. What an allowance lets through everywhere leaves its confirmation nothing to ask.
   c.confirmDestructive = GivenTrue(cmd, kConfirmDestructiveFlag);
   c.confirmWrites = GivenTrue(cmd, kConfirmWritesFlag);
-  if (c.readOnly && (c.confirmWrites || c.confirmDestructive)) {
-    return FlagRefusal(Format("--%s cannot be used with --%s", kReadOnlyFlag,
-                              c.confirmWrites ? kConfirmWritesFlag : kConfirmDestructiveFlag));
-  }
-  if (c.confirmDestructive && !c.allowWrites) {
-    return FlagRefusal(Format("--%s needs --%s", kConfirmDestructiveFlag, kAllowWritesFlag));
-  }
-  if (c.confirmDestructive && c.allowDestructive && c.destructiveToolsets.empty()) {
-    return FlagRefusal(
-        Format("--%s cannot be used with --%s for every toolset: no destructive call is left to ask about",
-               kConfirmDestructiveFlag, kAllowDestructiveFlag));
-  }
-  if (c.confirmWrites && c.allowWrites && c.writeToolsets.empty()) {
-    return FlagRefusal(Format("--%s cannot be used with --%s for every toolset: no write is left to ask about",
-                              kConfirmWritesFlag, kAllowWritesFlag));
-  }
+  if (Error err = GuardsRefusal(c, FlagName)) return clierrors::WithCLIValidation(std::move(err));
   return {};
 }
 
@@ -318,6 +282,85 @@ Error ReadSchemas(const cmdline::Command& cmd, SchemaForm& schemas) {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> out;
+  for (;;) {
+    const size_t comma = text.find(',');
+    const std::string_view item = TrimSpace(text.substr(0, comma));
+    if (!item.empty()) out.emplace_back(item);
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string FlagName(std::string_view key) { return Format("--%s", key); }
+
+Error GuardsRefusal(const CallSettings& c, const KeyNamer& name) {
+  const auto refusal = [](std::string text) { return NewError(std::move(text)); };
+  if (c.readOnly && (c.allowWrites || c.allowDestructive)) {
+    return refusal(Format("%s cannot be used with %s", name(kReadOnlyFlag),
+                          name(c.allowWrites ? kAllowWritesFlag : kAllowDestructiveFlag)));
+  }
+  if (c.allowDestructive && !c.allowWrites) {
+    return refusal(Format("%s needs %s", name(kAllowDestructiveFlag), name(kAllowWritesFlag)));
+  }
+  // A person's confirmation stands in for an allowance: it asks before what the allowance holds back, where the
+  // server may send at all. A destructive call writes, so it is asked about only where writes may send; a write needs
+  // nothing more. What an allowance lets through everywhere leaves its confirmation nothing to ask.
+  if (c.readOnly && (c.confirmWrites || c.confirmDestructive)) {
+    return refusal(Format("%s cannot be used with %s", name(kReadOnlyFlag),
+                          name(c.confirmWrites ? kConfirmWritesFlag : kConfirmDestructiveFlag)));
+  }
+  if (c.confirmDestructive && !c.allowWrites) {
+    return refusal(Format("%s needs %s", name(kConfirmDestructiveFlag), name(kAllowWritesFlag)));
+  }
+  if (c.confirmDestructive && c.allowDestructive && c.destructiveToolsets.empty()) {
+    return refusal(Format("%s cannot be used with %s for every toolset: no destructive call is left to ask about",
+                          name(kConfirmDestructiveFlag), name(kAllowDestructiveFlag)));
+  }
+  if (c.confirmWrites && c.allowWrites && c.writeToolsets.empty()) {
+    return refusal(Format("%s cannot be used with %s for every toolset: no write is left to ask about",
+                          name(kConfirmWritesFlag), name(kAllowWritesFlag)));
+  }
+  return {};
+}
+
+bool WithinToolsets(std::string_view toolset, std::span<const std::string> toolsets) {
+  if (toolsets.empty()) return true;
+  return std::any_of(toolsets.begin(), toolsets.end(), [toolset](const std::string& w) {
+    return toolset == w || (toolset.size() > w.size() && toolset.starts_with(w) && toolset[w.size()] == '.');
+  });
+}
+
+// Allowances to toolsets: each a toolset there is, and each destructive one where writes may send too, since a
+// destructive call writes. Destructive calls given bare go where writes may.
+Result<std::vector<std::string>> DestructiveToolsets(const CallSettings& c, const KeyNamer& name) {
+  for (const auto& [key, toolsets] : {std::pair{kAllowWritesFlag, &c.writeToolsets},
+                                      std::pair{kAllowDestructiveFlag, &c.destructiveToolsets}}) {
+    for (const std::string& toolset : *toolsets) {
+      if (!IsToolset(toolset)) {
+        return Fail(NewError(Format("invalid value for %s: %s", name(key), UnknownToolset("toolset", toolset))));
+      }
+    }
+  }
+  if (c.writeToolsets.empty()) return c.destructiveToolsets;
+  if (c.destructiveToolsets.empty()) return c.writeToolsets;
+  for (const std::string& toolset : c.destructiveToolsets) {
+    if (!WithinToolsets(toolset, c.writeToolsets)) {
+      return Fail(NewError(Format("%s=%s needs %s to name %s, or a group it is in, too (it names %s)",
+                                  name(kAllowDestructiveFlag), toolset, name(kAllowWritesFlag), toolset,
+                                  Join(c.writeToolsets, ","))));
+    }
+  }
+  return c.destructiveToolsets;
+}
+
+Result<std::vector<std::string>> DestructiveToolsets(const CallSettings& flags) {
+  auto toolsets = DestructiveToolsets(flags, FlagName);
+  if (!toolsets) return Fail(clierrors::WithExitCode(clierrors::WithCLIValidation(toolsets.error()), 2));
+  return toolsets;
+}
 
 bool RefusesGlobalFlag(std::string_view name) {
   return name == settings::flag::kInteractive ||
