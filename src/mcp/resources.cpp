@@ -42,7 +42,7 @@ std::string Shape(std::span<const std::string_view> segments) {
 
 // The words of a name as its spelling separates them ("fine_tuning_job_id", "apiKeyId", "service-accounts"),
 // lower case.
-std::vector<std::string> Words(std::string_view name) {
+std::vector<std::string> NameWords(std::string_view name) {
   std::vector<std::string> out;
   std::string word;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -122,7 +122,7 @@ Collection& CollectionOf(Collections& x, std::span<const std::string_view> segme
   if (!made) return c;
   c.shape = shape;
   c.depth = segments.size();
-  c.noun = Words(segments.back());
+  c.noun = NameWords(segments.back());
   if (!c.noun.empty()) {
     std::string one = Singular(c.noun.back());
     c.plural = one != c.noun.back();
@@ -156,7 +156,7 @@ const Collections& TheCollections() {
         if (end == 0) continue;
         const Collection& c = CollectionOf(*x, std::span(segments).first(end));
         const std::string_view name = segments[i].substr(1, segments[i].size() - 2);
-        std::vector<std::string>& shapes = x->keyedBy[Packed(Words(name))];
+        std::vector<std::string>& shapes = x->keyedBy[Packed(NameWords(name))];
         if (std::find(shapes.begin(), shapes.end(), c.shape) == shapes.end()) shapes.push_back(c.shape);
       }
       // A path that no key follows is a collection where something is created there (its items read at another
@@ -260,7 +260,7 @@ std::string_view HeldKey(const Tool& tool, std::string_view packed) {
   const auto holds = [&](const u::TypeDesc* t) -> std::string_view {
     if (const auto* fs = fields(t)) {
       for (const u::ResolvedField& f : *fs) {
-        if (Packed(Words(f.info.json.key)) == packed) return f.info.json.key;
+        if (Packed(NameWords(f.info.json.key)) == packed) return f.info.json.key;
       }
     }
     return {};
@@ -362,7 +362,7 @@ KeySource PathKey(const Tool& tool, std::string_view param) {
   if (own == x.collections.end()) return {};
   const Collection& collection = own->second;
 
-  std::vector<std::string> key = Words(param);
+  std::vector<std::string> key = NameWords(param);
   const bool id = !key.empty() && key.back() == "id";
   std::vector<std::string> named = key;  // what the key's own name says it names
   if (id) named.pop_back();
@@ -392,7 +392,7 @@ KeySource PathKey(const Tool& tool, std::string_view param) {
 
 KeySource QueryKey(const Tool& tool, std::string_view param) {
   const Collections& x = TheCollections();
-  std::vector<std::string> key = Words(param);
+  std::vector<std::string> key = NameWords(param);
   if (key.size() < 2 || (key.back() != "id" && key.back() != "ids")) return {};
   const bool many = key.back() == "ids";
   std::vector<std::string> named(key.begin(), key.end() - 1);
