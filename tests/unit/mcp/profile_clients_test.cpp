@@ -283,5 +283,47 @@ TEST(ProfileClients, CallersOfTwoProfilesAndTheServersOwnSendTheirOwnCredentials
   }
 }
 
+TEST(ProfileClients, ADryRunPreviewsAProfilesCallOnTheRunsPreviewsWithItsCredentialHidden) {
+  Home h("http://127.0.0.1:9");
+  h.run.dryRun = true;
+  h.run.jsonDryRun = true;  // as the server's settings have it
+  std::ostringstream previews, discard;
+  auto shared = client::NewClient(h.run, *h.sources, previews, h.err, sdk::utils::kBearerAuth, {},
+                                  client::ClientOptions{.keepConnections = true});
+  ASSERT_TRUE(shared) << shared.error().Text();
+  ProfileClients clients(*h.root, h.run, *shared);
+  auto team = clients.Of("team");
+  ASSERT_TRUE(team) << team.error().Text();
+  EXPECT_TRUE((*team)->secrets.empty()) << "a dry run learns no credential";
+  EXPECT_FALSE((*team)->noCredential);
+  calls::LoopDriver driver(DetachedProcess(), output::Target{.out = &discard, .err = &discard},
+                           flagutil::RequestContext(*h.root), *shared, {}, false);
+  settings::RunSettings json;
+  json.form = settings::OutputForm::kJSON;
+  json.formExplicit = true;
+  json.agentMode = true;
+  json.dryRun = true;
+  CallSettings settings;
+  settings.dryRun = true;
+  ToolCalls calls(*h.root, settings, json, &previews);
+  auto options = CallOptions(h.run, "alice");
+  ASSERT_TRUE(options);
+  calls.UseClient({&(*team)->sdk, *options});
+  calls.Attach(driver);
+  auto arguments = json::Document::Parse(R"({"agent-id":"a1"})");
+  ASSERT_TRUE(arguments);
+  std::vector<std::string> warnings;
+  ToolCalls::Made made = calls.Make("1", *ToolNamed("agents_get"), arguments->root(), std::nullopt, warnings);
+  ASSERT_NE(made.call, nullptr) << made.result;
+  made.call->Hand(driver.context(), std::nullopt, nullptr, nullptr);
+  Callers source;
+  source.calls.push_back(std::move(made.call));
+  EXPECT_FALSE(driver.Run(source, 1));
+  const std::string result = calls.ResultOf(*source.calls[0], "");
+  EXPECT_NE(result.find("http://127.0.0.1:9/team/api/v1/agents/a1"), std::string::npos) << result;
+  EXPECT_NE(result.find("alice"), std::string::npos) << result;
+  EXPECT_EQ(result.find("team-secret-0123"), std::string::npos) << result;
+}
+
 }  // namespace
 }  // namespace vorn::mcp
