@@ -172,19 +172,30 @@ class MultiCaller final : public LoopCaller {
     // A call whose bytes go to a taker can be cut by it.
     std::function<void()> cancel;
     if (step.takes != nullptr) std::tie(ctx, cancel) = ctx.WithCancel();
-    const sdk::SDKConfiguration& config = sdk_.sdkConfiguration();
+    // A policy's own client makes its request, with its own options; the run's makes every other.
+    const CallClient* own = step.client;
+    const sdk::Vorn& sdk = own != nullptr && own->sdk != nullptr ? *own->sdk : sdk_;
+    std::vector<sdk::Option> options;
+    if (own != nullptr) {
+      options.assign(own->options.begin(), own->options.end());
+      // Answers are read as the gateway sent them, whoever's client made the request.
+      options.push_back(sdk::WithSkipDeserialization());
+    } else {
+      options.assign(options_.begin(), options_.end());
+    }
     // The call's kind says whether its request may go out again after a send that may have reached the gateway.
-    std::vector<sdk::Option> options(options_.begin(), options_.end());
     options.push_back(sdk::WithMayLeaveTwice(KindOf(*step.op).MayLeaveTwice()));
-    Result<sdk::utils::MadeRequest> made =
-        sdk::utils::MakeRequest(config, sdk_.hooks(), &sdk_, *step.op, ctx, *step.request, options, step.security);
+    Result<sdk::utils::MadeRequest> made = sdk::utils::MakeRequest(sdk.sdkConfiguration(), sdk.hooks(), &sdk,
+                                                                   *step.op, ctx, *step.request, options, step.security);
     Call call{slot, step, base, ctx, std::move(endCut), nullptr, std::nullopt};
     call.cancel = std::move(cancel);
+    call.hooks = &sdk.hooks();
     if (!made) {
       End(call, Fail(made.error()));
       return;
     }
-    call.exchange = config.Client->Start(made->request, true);
+    // Every exchange goes over the run's client: its connections are the ones the wait polls.
+    call.exchange = sdk_.sdkConfiguration().Client->Start(made->request, true);
     call.made.emplace(std::move(*made));
     calls_.push_back(std::move(call));
   }
@@ -211,7 +222,7 @@ class MultiCaller final : public LoopCaller {
           std::shared_ptr<const std::string> held = call.step.takes->Held();
           (*sent)->body = http::MemoryBody(held != nullptr ? held : std::make_shared<const std::string>());
         }
-        End(call, sdk::utils::ReadAnswer(sdk_.hooks(), *call.step.op, std::move(*call.made), std::move(sent)), rest);
+        End(call, sdk::utils::ReadAnswer(*call.hooks, *call.step.op, std::move(*call.made), std::move(sent)), rest);
       }
       if (!ended_.empty()) return std::exchange(ended_, {});
       const bool due = input || clock_.Now() >= until || stop.load();
@@ -242,6 +253,7 @@ class MultiCaller final : public LoopCaller {
     std::optional<sdk::utils::MadeRequest> made;
     std::function<void()> cancel;  // cuts the call when its taker has enough
     bool stopped = false;          // its taker had enough
+    const sdk::Hooks* hooks = nullptr;  // those of the client that made its request
   };
   // Hands the policy that takes a call's answer the bytes that arrived since; true when it had enough just now, and
   // the call is cut.
@@ -393,6 +405,7 @@ void LoopDriver::Apply(size_t index, LoopStep step) {
       const http::Context& ctx = own != nullptr ? *own : ctx_;
       LoopCaller& caller = caller_ != nullptr ? *caller_ : *own_;
       slot.shownAt = Now();
+      step.client = slot.policy->Client();
       caller.Start(index, ctx, step);
       return;
     }

@@ -49,6 +49,15 @@ struct LoopAnswer {
 
 class LoopPolicy;
 
+// The gateway client a policy's calls go with, when it is not the run's (a tool server's caller with a profile of its
+// own, or headers of its own): its configuration (server, credential, time limit) and hooks make each request, with
+// these options in place of the run's. The exchange goes over the run's client, whose connections the one wait polls:
+// a client made for a policy shares the run's (client::NewSharingClient).
+struct CallClient {
+  const sdk::Vorn* sdk = nullptr;  // none: the run's, with the options here
+  std::span<const sdk::Option> options;
+};
+
 // What a policy says comes next.
 struct LoopStep {
   enum class Kind : uint8_t { kCall, kPause, kEnd };
@@ -64,6 +73,8 @@ struct LoopStep {
   // kCall's: the policy handed every byte of the answer's body as it arrives (Arriving), the rest once the call
   // ended, the driver holding none of them; none: the answer is read whole.
   LoopPolicy* takes = nullptr;
+  // kCall's: the client the call goes with, which the driver sets from the policy's Client(); none: the run's.
+  const CallClient* client = nullptr;
 
   static LoopStep Call(const sdk::utils::OperationDesc& op, const sdk::utils::Value& request,
                        const sdk::utils::SecuritySource* security,
@@ -96,6 +107,9 @@ class LoopPolicy {
   virtual bool ShowsClock() const { return false; }
   // The context of the step's calls, when it is not the loop's (which the first signal ends); none: the loop's.
   virtual const http::Context* CallContext() const { return nullptr; }
+  // The client the step's calls go with, when it is not the run's; none: the run's client and options. It lives as
+  // long as the policy.
+  virtual const CallClient* Client() const { return nullptr; }
   // The answer's bytes that came since the last time, for a call of a step that names this policy in `takes`: while
   // the call is under way and once it ended, before Answered. Nobody else holds them. False: the policy has enough,
   // and the call is cut there (its answer's cutShort says so).

@@ -140,6 +140,47 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
   return client;
 }
 
+namespace {
+
+// The server and the time limit of the run's settings, as options of the root; the refusal of either.
+Error AddServerOptions(const settings::RunSettings& run, std::vector<sdk::SDKOption>& options) {
+  const std::string& serverURL = run.serverURL;
+  if (!serverURL.empty()) {
+    if (run.serverURLError) return run.serverURLError;
+    options.push_back(sdk::WithServerURL(serverURL));
+  } else {
+    const Result<std::optional<int>>& index = run.serverIndex;
+    if (!index) return index.error();
+    if (*index) options.push_back(sdk::WithServerIndex(**index));
+  }
+
+  const Result<std::optional<std::chrono::nanoseconds>>& timeout = run.timeLimit;
+  if (!timeout) return timeout.error();
+  if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
+  return {};
+}
+
+sdk::Vorn RootOf(const std::vector<sdk::SDKOption>& options) {
+  return sdk::New({[&options](sdk::Vorn& root) {
+    for (const sdk::SDKOption& option : options) option(root);
+  }});
+}
+
+}  // namespace
+
+Result<sdk::Vorn> NewSharingClient(const settings::RunSettings& run, config::Sources& profile, const sdk::Vorn& shared,
+                                   std::span<const std::string_view> securitySchemes) {
+  std::vector<sdk::SDKOption> options;
+  config::Credential credential = profile.ResolveStoredCredential(run, config::kBearerAuthKey, true);
+  if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
+  sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
+  if (!credential.value.empty()) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(credential.value));
+  options.push_back(sdk::WithSecurity(Security, std::move(security)));
+  if (Error refused = AddServerOptions(run, options)) return Fail(refused);
+  options.push_back(sdk::WithClient(shared.sdkConfiguration().Client));
+  return RootOf(options);
+}
+
 Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& env, std::ostream& out,
                             std::ostream& errOut, std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride, const ClientOptions& clientOptions) {
@@ -149,19 +190,7 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& e
   if (!security) return Fail(security.error());
   options.push_back(sdk::WithSecurity(Security, std::move(*security)));
 
-  const std::string& serverURL = run.serverURL;
-  if (!serverURL.empty()) {
-    if (run.serverURLError) return Fail(run.serverURLError);
-    options.push_back(sdk::WithServerURL(serverURL));
-  } else {
-    const Result<std::optional<int>>& index = run.serverIndex;
-    if (!index) return Fail(index.error());
-    if (*index) options.push_back(sdk::WithServerIndex(**index));
-  }
-
-  const Result<std::optional<std::chrono::nanoseconds>>& timeout = run.timeLimit;
-  if (!timeout) return Fail(timeout.error());
-  if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
+  if (Error refused = AddServerOptions(run, options)) return Fail(refused);
 
   // A dry run sends nothing, so it keeps nothing.
   std::shared_ptr<sdk::HTTPClient> client = clientOptions.keepConnections && !IsDryRun(run)
@@ -175,10 +204,7 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& e
   // Redirects are followed above the debug log, so that it shows every hop; a dry run has nothing to follow.
   if (!IsDryRun(run)) client = std::make_shared<RedirectClient>(std::move(client));
   options.push_back(sdk::WithClient(std::move(client)));
-
-  return sdk::New({[&options](sdk::Vorn& root) {
-    for (const sdk::SDKOption& option : options) option(root);
-  }});
+  return RootOf(options);
 }
 
 }  // namespace vorn::client

@@ -743,9 +743,9 @@ std::string Sources::GetString(std::string_view key) const {
 
 // ---- credentials ----
 
-Credential Sources::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
+Credential Sources::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring, bool environment) {
   if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
-  if (std::string v = GetEnvValue(flagName); !v.empty()) {
+  if (std::string v = environment ? GetEnvValue(flagName) : std::string(); !v.empty()) {
     // A profile chosen for its credential would otherwise be passed over without a word.
     if (!profile_.empty() && warned_.insert(EnvName(flagName)).second) {
       const std::string line = Sprintf("Warning: %s overrides the profile's credential\n", {EnvName(flagName)});
@@ -775,6 +775,11 @@ Credential Sources::ResolveCredential(const settings::RunSettings& run, std::str
                                       std::string_view flagValue, bool forRequest) {
   // A dry run sends nothing, so it has no business with the keyring.
   return Resolve(flagName, flagValue, !(forRequest && run.dryRun));
+}
+
+Credential Sources::ResolveStoredCredential(const settings::RunSettings& run, std::string_view flagName,
+                                            bool forRequest) {
+  return Resolve(flagName, {}, !(forRequest && run.dryRun), false);
 }
 
 void Sources::WarnFileFallback(std::string_view why) const {

@@ -129,6 +129,9 @@ class Sources {
   // environment, the keyring (left out for a request when the run's settings say --dry-run), the file.
   Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
                                bool forRequest);
+  // The credential of flagName the selected profile keeps itself: the keyring's entry (left out as above), else the
+  // file's. Never a flag's or the environment's: those are the run's own, and another profile's calls send its own.
+  Credential ResolveStoredCredential(const settings::RunSettings& run, std::string_view flagName, bool forRequest);
 
   // Whether the keyring answers; probed once.
   bool KeyringAvailable();
@@ -157,7 +160,7 @@ class Sources {
  private:
   KeyringBackend& Keyring();
   std::string EnvName(std::string_view key) const;
-  Credential Resolve(std::string_view flagName, std::string_view flagValue, bool keyring);
+  Credential Resolve(std::string_view flagName, std::string_view flagValue, bool keyring, bool environment = true);
   void WarnIfForeign(const std::string& path);
   void WarnFileFallback(std::string_view why) const;
 

@@ -281,6 +281,12 @@ Error SelectProfile(cmdline::Command& cmd, bool mayCreate) {
     from = env.ProfileVariable();
     if (name.empty()) return {};
   }
+  if (Error refused = ProfileRefusal(env, name, from, mayCreate)) return refused;
+  env.SelectProfile(std::move(name));
+  return {};
+}
+
+Error ProfileRefusal(const config::Sources& env, const std::string& name, std::string_view from, bool mayCreate) {
   const std::vector<std::string> there = env.ListProfiles();
   const std::string listed =
       there.empty() ? std::string("there are no profiles yet") : "the profiles there are: " + Join(there, ", ");
@@ -294,8 +300,17 @@ Error SelectProfile(cmdline::Command& cmd, bool mayCreate) {
     return WithCLIValidation(Errorf("profile %s (%s) does not exist; %s (%s configure --profile %s creates it)",
                                     Quote(name), from, listed, config::kAppName, name));
   }
-  env.SelectProfile(std::move(name));
   return {};
+}
+
+settings::RunSettings ProfileRunSettings(const settings::RunSettings& run, const config::Sources& profile) {
+  settings::RunSettings s = run;
+  const RunConfiguration config = ReadRunConfiguration(profile);
+  if (!config.serverURL.empty()) {
+    s.serverURL = config.serverURL;
+    s.serverURLError = ValidateConfiguredServerURL(config);
+  }
+  return s;
 }
 
 const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd) {

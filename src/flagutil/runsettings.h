@@ -90,6 +90,13 @@ const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
 // (empty: none). A name that is not a profile's, given empty by flag, or of a profile that does not exist (unless
 // mayCreate: the command writes the profile's file) is a CLI validation error naming the profiles there are.
 Error SelectProfile(cmdline::Command& cmd, bool mayCreate);
+// The refusal of name as a profile of env's, in SelectProfile's words, from naming where it was given ("--profile");
+// none for a profile there is (or, mayCreate, a valid name of one there is not yet).
+Error ProfileRefusal(const config::Sources& env, const std::string& name, std::string_view from, bool mayCreate);
+
+// The run's settings for the calls of another profile (loaded, on its own sources): the run's own, but the server the
+// profile's file names, when it names one (its refusal as the file's, when it cannot be used).
+settings::RunSettings ProfileRunSettings(const settings::RunSettings& run, const config::Sources& profile);
 
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;

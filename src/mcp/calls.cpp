@@ -252,6 +252,8 @@ std::string CutWithoutProgress() {
 
 }  // namespace
 
+const calls::CallClient* ToolCall::Client() const { return calls_ != nullptr ? calls_->client() : nullptr; }
+
 // ---- the calls of a server ----
 
 ToolCalls::ToolCalls(cmdline::Command& root, CallSettings settings, settings::RunSettings json,

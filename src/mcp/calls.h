@@ -108,6 +108,8 @@ class ToolCall final : public calls::LoopPolicy {
   calls::LoopStep Woken() override;
   bool WakeNow() const override;
   const http::Context* CallContext() const override { return &ctx_; }
+  // Its server's client (ToolCalls::UseClient), when that is not the run's.
+  const calls::CallClient* Client() const override;
   // The answer's bytes as they arrive, held up to what the server keeps of an answer (more under --files-root goes
   // to a file); a stream's events are read from them as they come, each a progress notification at once.
   bool Arriving(const http::BodyArrival& arrival) override;
@@ -215,6 +217,10 @@ class ToolCalls {
   void Attach(calls::LoopDriver& driver) { driver_ = &driver; }
   // What the server offers, for the calls the ways on name.
   void Offer(Offered offered) { offered_ = std::move(offered); }
+  // The client its calls go with when it is not the run's (a caller's profile, or headers of its own); none: the
+  // run's client and options. What it points at outlives this.
+  void UseClient(calls::CallClient client) { client_ = client; }
+  const calls::CallClient* client() const { return client_ ? &*client_ : nullptr; }
 
   // The result of a call whose step ended; why: what cut it, when something did besides its own time (the end of
   // input, a signal), for its message.
@@ -301,6 +307,7 @@ class ToolCalls {
   std::ostringstream* previews_;
   calls::LoopDriver* driver_ = nullptr;
   Offered offered_;
+  std::optional<calls::CallClient> client_;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   int rootFd_ = -1;
   uint64_t written_ = 0;  // answers written under the root

@@ -1,6 +1,7 @@
 // The loop driver with policies of the test's own: it steps a policy until it ends, cuts a pause short at a signal
 // and then ends the process by it once the policy has written its end, refuses a loop inside a loop, wakes when
-// input comes on the descriptor its source names, and makes each call's request say what the call's kind allows.
+// input comes on the descriptor its source names, makes each call's request say what the call's kind allows, and
+// makes each policy's request with its own client when it has one, over the run's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 
 #include "calls/call_kind.h"
 #include "calls/driver.h"
+#include "client/client.h"
 #include "sdk/sdk.h"
 
 namespace vorn::calls {
@@ -258,6 +260,83 @@ TEST(LoopDriver, ACallsRequestSaysWhetherItMayLeaveTwiceAsTheCallsKindDoes) {
     EXPECT_EQ(client->requests.front()->mayLeaveTwice, std::optional<bool>(c.mayLeaveTwice));
     EXPECT_EQ(KindOf(op).MayLeaveTwice(), c.mayLeaveTwice);
   }
+}
+
+// A policy of one call that goes with the client given (none: the run's), and whether its end came back to it.
+class CallsWith final : public LoopPolicy {
+ public:
+  CallsWith(const sdk::utils::OperationDesc& op, const CallClient* client) : op_(op), client_(client) {}
+  LoopStep Start() override { return LoopStep::Call(op_, request_, nullptr); }
+  LoopStep Answered(LoopReply, bool) override {
+    answered = true;
+    return LoopStep::End();
+  }
+  const CallClient* Client() const override { return client_; }
+  vorn::Error Finish() override { return vorn::Error(); }
+  bool answered = false;
+
+ private:
+  const sdk::utils::OperationDesc& op_;
+  const sdk::utils::Value request_;
+  const CallClient* client_;
+};
+
+// The policies given, all at once.
+class AllAtOnce final : public LoopSource {
+ public:
+  explicit AllAtOnce(std::vector<LoopPolicy*> policies) : policies_(std::move(policies)) {}
+  LoopPolicy* Next(http::Clock::time_point, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    return next_ < policies_.size() ? policies_[next_++] : nullptr;
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override {}
+  Error Finish() override { return Error(); }
+
+ private:
+  std::vector<LoopPolicy*> policies_;
+  size_t next_ = 0;
+};
+
+sdk::Vorn RootWith(std::string url, std::string credential, std::shared_ptr<http::Client> client) {
+  sdk::utils::Value security = sdk::utils::Value::MakeRecord(client::Security);
+  security.field("BearerAuth") = sdk::utils::Value::Text(std::move(credential));
+  return sdk::New({sdk::WithServerURL(std::move(url)), sdk::WithClient(std::move(client)),
+                   sdk::WithSecurity(client::Security, std::move(security))});
+}
+
+TEST(LoopDriver, APolicysOwnClientMakesItsRequestsWithItsOptionsOverTheRunsClient) {
+  const sdk::utils::OperationDesc op{.OperationID = "things", .HTTPMethod = "GET", .PathTemplate = "/things"};
+  auto run = std::make_shared<Keeps>();
+  auto other = std::make_shared<Keeps>();
+  const sdk::Vorn runRoot = RootWith("http://gateway.test", "run-secret", run);
+  const std::vector<sdk::Option> runOptions{sdk::WithSetHeaders({{"X-Run", "1"}})};
+  // A profile's client shares the run's client; one made with a client of its own is sent over the run's all the same.
+  const sdk::Vorn team = RootWith("http://team.test/v", "team-secret", run);
+  const sdk::Vorn ops = RootWith("http://ops.test", "ops-secret", other);
+  const std::vector<sdk::Option> alice{sdk::WithSetHeaders({{"X-On-Behalf-Of", "alice"}})};
+  const std::vector<sdk::Option> bob{sdk::WithSetHeaders({{"X-On-Behalf-Of", "bob"}})};
+  const CallClient teamClient{&team, alice}, opsClient{&ops, bob}, runsWithOwnHeaders{nullptr, bob};
+  CallsWith byRun(op, nullptr), byTeam(op, &teamClient), byOps(op, &opsClient), byRunForBob(op, &runsWithOwnHeaders);
+  std::ostringstream out, err;
+  LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), runRoot, runOptions, false);
+  AllAtOnce source({&byRun, &byTeam, &byOps, &byRunForBob});
+  EXPECT_FALSE(driver.Run(source, 4));
+  ASSERT_EQ(run->requests.size(), 4u);
+  EXPECT_TRUE(other->requests.empty());
+  struct Sent {
+    std::string url, authorization, onBehalfOf, runHeader;
+    bool operator==(const Sent&) const = default;
+  };
+  std::vector<Sent> sent;
+  for (const auto& req : run->requests) {
+    sent.push_back({req->url, std::string(req->header.Get("Authorization")),
+                    std::string(req->header.Get("X-On-Behalf-Of")), std::string(req->header.Get("X-Run"))});
+  }
+  EXPECT_EQ(sent, (std::vector<Sent>{{"http://gateway.test/things", "Bearer run-secret", "", "1"},
+                                     {"http://team.test/v/things", "Bearer team-secret", "alice", ""},
+                                     {"http://ops.test/things", "Bearer ops-secret", "bob", ""},
+                                     {"http://gateway.test/things", "Bearer run-secret", "bob", ""}}));
+  for (const CallsWith* policy : {&byRun, &byTeam, &byOps, &byRunForBob}) EXPECT_TRUE(policy->answered);
 }
 
 }  // namespace
