@@ -205,7 +205,7 @@ Result<SharedSource::Served*> SharedSource::ServingOf(const Caller* caller, std:
   s->source = std::make_unique<ToolSource>(*s->view, s->serving.settings,
                                            s->serving.settings.run.dryRun ? previews_ : nullptr, root_,
                                            s->serving.listed, s->serving.selected, notices_);
-  if (s->serving.client != nullptr) s->source->UseClient(s->serving.client);
+  if (s->serving.client != nullptr) s->source->UseClient(*s->serving.client);
   if (driver_ != nullptr) s->source->Join(*driver_);
   Served* out = s.get();
   served_.push_back(std::move(s));
