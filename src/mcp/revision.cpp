@@ -64,8 +64,10 @@ std::string SupportedVersions() {
   return out.Done();
 }
 
-std::string UnsupportedData(std::string_view requested) {
-  return json::Object().Raw("supported", SupportedVersions()).String("requested", Echoed(requested)).Done();
+std::string UnsupportedData(std::string_view requested) { return UnsupportedData(requested, SupportedVersions()); }
+
+std::string UnsupportedData(std::string_view requested, std::string_view supported) {
+  return json::Object().Raw("supported", supported).String("requested", Echoed(requested)).Done();
 }
 
 std::string ServerInfo(std::string_view version) {

@@ -75,8 +75,10 @@ Asked AskedRevision(const Incoming& in);
 
 // Every revision the server speaks, as a JSON array, 2026-07-28 first.
 std::string SupportedVersions();
-// The data of the error of a request naming a revision not spoken.
+// The data of the error of a request naming a revision not spoken; supported: the JSON array of those that are
+// (every one, or a transport's own).
 std::string UnsupportedData(std::string_view requested);
+std::string UnsupportedData(std::string_view requested, std::string_view supported);
 // A standalone request's result (a compact JSON object) as its revision writes it: "resultType" first, and the
 // server named in its _meta (version: the program's); resultType: "complete", or "input_required" for a result that
 // asks for input before the request is served.

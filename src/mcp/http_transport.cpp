@@ -1,0 +1,559 @@
+// The HTTP transport on the library's external epoll mode. A request waiting for its answer is suspended, which takes
+// its connection out of the library's own wait; the library then no longer sees its client go away, so the
+// transport's descriptor is an epoll set of its own holding the library's descriptor and each suspended connection's
+// socket, watched for the peer's hang-up alone.
+#include "mcp/http_transport.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/gofmt.h"
+#include "mcp/jsonrpc.h"
+
+namespace vorn::mcp {
+
+struct HttpTransport::Connection {
+  MHD_Connection* connection = nullptr;
+  int fd = -1;
+  // When its client's time for the head or the body it is sending runs out; max: none running.
+  Clock::time_point deadline = Clock::time_point::max();
+};
+
+struct HttpTransport::Request {
+  HttpTransport* transport = nullptr;
+  MHD_Connection* connection = nullptr;
+  Connection* on = nullptr;
+  HttpHead head;
+  bool headSeen = false;
+  bool admitted = false;  // the gate admitted it: Released once it ends
+  uint64_t caller = 0;
+  bool refused = false;   // answered by the transport itself; the rest of its body is passed over
+  std::string body;
+  Exchange exchange = kSessionExchange;  // handed on as
+  bool stream = false;    // answered by an event stream
+  bool answered = false;  // the source wrote its last, or is done with it
+  bool closed = false;    // its client went away or was cut: nothing more is written
+  bool suspended = false;
+  std::optional<HttpAnswer> answer;  // a whole answer not yet given to the library
+  std::string pending;               // the stream's bytes not yet given to the library, from `sent` on
+  size_t sent = 0;
+  Clock::time_point lastSent;
+  size_t unsent() const { return pending.size() - sent; }
+};
+
+namespace {
+
+constexpr uint64_t kLibraryMark = 0;  // the epoll entry of the library's own descriptor
+constexpr std::chrono::milliseconds kCheckEvery{100};
+constexpr size_t kStreamBlock = 32 * 1024;
+
+Result<std::string> ReadWhole(const std::string& path, std::string_view what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(Errorf("%s %s cannot be read: %s", what, path, std::strerror(errno)));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The descriptors the process may hold raised to what it is allowed: each connection costs one.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::string PeerOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* addr = info->client_addr;
+  if (addr->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(addr)->sin_addr, text, sizeof text);
+  } else if (addr->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value,
+                     size_t valueSize) {
+  static_cast<HttpHead*>(cls)->headers.emplace_back(std::string(key, keySize),
+                                                     value ? std::string(value, valueSize) : std::string());
+  return MHD_YES;
+}
+
+HttpAnswer AnswerOf(int status, std::string body = {}) {
+  HttpAnswer a;
+  a.status = status;
+  if (!body.empty()) a.contentType = "application/json";
+  a.body = std::move(body);
+  return a;
+}
+
+bool IsEndpointMethod(std::string_view method) { return method == MHD_HTTP_METHOD_POST; }
+
+// An event: its data one line a line of the message (the messages written are compact, so one).
+void AppendEvent(std::string& out, std::string_view message) {
+  out += "event: message\n";
+  size_t at = 0;
+  while (true) {
+    const size_t end = message.find('\n', at);
+    out += "data: ";
+    out += message.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    out += '\n';
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  out += '\n';
+}
+
+Result<std::pair<std::vector<char>, int>> SocketAddress(const std::string& host, uint16_t port) {
+  std::string name = host == "localhost" ? "127.0.0.1" : host;
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  v4.sin_port = htons(port);
+  if (name.empty() || inet_pton(AF_INET, name.c_str(), &v4.sin_addr) == 1) {
+    if (name.empty()) v4.sin_addr.s_addr = htonl(INADDR_ANY);
+    const char* p = reinterpret_cast<const char*>(&v4);
+    return std::make_pair(std::vector<char>(p, p + sizeof v4), 0);
+  }
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  v6.sin6_port = htons(port);
+  if (inet_pton(AF_INET6, name.c_str(), &v6.sin6_addr) == 1) {
+    const char* p = reinterpret_cast<const char*>(&v6);
+    return std::make_pair(std::vector<char>(p, p + sizeof v6), static_cast<int>(MHD_USE_IPv6));
+  }
+  return Fail(Errorf("%q is not an address to listen on (an IPv4 or IPv6 address, or localhost)", host));
+}
+
+}  // namespace
+
+// The library's callbacks, in its own signatures.
+struct Callbacks {
+  static void* Began(void* self, const char* uri, MHD_Connection* connection) {
+    return static_cast<HttpTransport*>(self)->Began(uri, connection);
+  }
+  static MHD_Result Handle(void* self, MHD_Connection*, const char*, const char* method, const char*,
+                           const char* data, size_t* size, void** context) {
+    auto* r = static_cast<HttpTransport::Request*>(*context);
+    if (r == nullptr) return MHD_NO;
+    return static_cast<HttpTransport*>(self)->Handle(*r, method, data, size) ? MHD_YES : MHD_NO;
+  }
+  static void Completed(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    static_cast<HttpTransport*>(self)->Completed(static_cast<HttpTransport::Request*>(*context));
+    *context = nullptr;
+  }
+  static void Connected(void* self, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode how) {
+    static_cast<HttpTransport*>(self)->Connected(connection, how == MHD_CONNECTION_NOTIFY_STARTED);
+  }
+  static ssize_t Pull(void* request, uint64_t, char* buffer, size_t max) {
+    auto* r = static_cast<HttpTransport::Request*>(request);
+    return r->transport->Pull(*r, buffer, max);
+  }
+};
+
+
+Result<std::unique_ptr<HttpTransport>> HttpTransport::Listen(const HttpSettings& settings, HttpGate& gate) {
+  if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
+    return Fail(NewError("a TLS certificate and its key are given together"));
+  }
+  std::unique_ptr<HttpTransport> t(new HttpTransport(settings, gate));
+  const bool tls = !settings.tlsCertFile.empty();
+  if (tls) {
+    Result<std::string> cert = ReadWhole(settings.tlsCertFile, "the TLS certificate");
+    if (!cert) return Fail(cert.error());
+    Result<std::string> key = ReadWhole(settings.tlsKeyFile, "the TLS key");
+    if (!key) return Fail(key.error());
+    t->tlsCert_ = std::move(*cert);
+    t->tlsKey_ = std::move(*key);
+  }
+  auto address = SocketAddress(settings.host, settings.port);
+  if (!address) return Fail(address.error());
+  RaiseDescriptorLimit();
+  unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | static_cast<unsigned>(address->second);
+  if (tls) flags |= MHD_USE_TLS;
+  const auto* sa = reinterpret_cast<const sockaddr*>(address->first.data());
+  std::vector<MHD_OptionItem> options = {
+      {MHD_OPTION_SOCK_ADDR, 0, const_cast<sockaddr*>(sa)},
+      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(settings.connectionLimit), nullptr},
+      {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(settings.idleTime.count()), nullptr},
+      {MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096, nullptr},
+      {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::Began), t.get()},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), t.get()},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::Connected), t.get()},
+  };
+  if (tls) {
+    options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, t->tlsCert_.data()});
+    options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, t->tlsKey_.data()});
+  }
+  options.push_back({MHD_OPTION_END, 0, nullptr});
+  t->daemon_ = MHD_start_daemon(flags, settings.port, nullptr, nullptr, &Callbacks::Handle, t.get(),
+                                MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  if (t->daemon_ == nullptr) {
+    return Fail(Errorf("cannot listen on %s port %d%s", settings.host.empty() ? "every address" : settings.host,
+                       settings.port, tls ? " (or the TLS certificate and key are not a pair of PEM files)" : ""));
+  }
+  const MHD_DaemonInfo* port = MHD_get_daemon_info(t->daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  t->port_ = port != nullptr ? port->port : settings.port;
+  const MHD_DaemonInfo* library = MHD_get_daemon_info(t->daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+  t->epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  if (library == nullptr || t->epoll_ < 0) return Fail(Errorf("cannot make the wait: %s", std::strerror(errno)));
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kLibraryMark;
+  if (epoll_ctl(t->epoll_, EPOLL_CTL_ADD, library->epoll_fd, &ev) != 0) {
+    return Fail(Errorf("cannot make the wait: %s", std::strerror(errno)));
+  }
+  return t;
+}
+
+HttpTransport::~HttpTransport() {
+  receiver_ = nullptr;
+  if (daemon_ != nullptr) {
+    // The library is stopped with no connection suspended.
+    for (auto& [exchange, r] : exchanges_) {
+      r->closed = true;
+      Resume(*r);
+    }
+    MHD_stop_daemon(daemon_);
+  }
+  if (epoll_ >= 0) close(epoll_);
+}
+
+uint64_t HttpTransport::CallerOf(Exchange from) const {
+  auto it = exchanges_.find(from);
+  return it == exchanges_.end() ? 0 : it->second->caller;
+}
+
+std::string_view HttpTransport::QueryOf(Exchange from) const {
+  auto it = exchanges_.find(from);
+  return it == exchanges_.end() ? std::string_view() : std::string_view(it->second->head.query);
+}
+
+void HttpTransport::Read() {
+  if (daemon_ == nullptr) return;
+  inRun_ = true;
+  WatchClosed();
+  const Clock::time_point now = Clock::now();
+  if (now >= nextCheck_) CheckTimes(now);
+  resumed_ = false;
+  MHD_run(daemon_);
+  inRun_ = false;
+  if (stopAsked_) {
+    stopAsked_ = false;
+    Stop();
+  }
+}
+
+void HttpTransport::Stop() {
+  if (inRun_) {
+    stopped_ = stopAsked_ = true;
+    return;
+  }
+  if (daemon_ == nullptr || quiesced_) return;
+  stopped_ = quiesced_ = true;
+  const int listening = MHD_quiesce_daemon(daemon_);
+  if (listening >= 0) close(listening);
+}
+
+std::optional<std::chrono::steady_clock::time_point> HttpTransport::DueAt() const {
+  if (daemon_ == nullptr) return std::nullopt;
+  const Clock::time_point now = Clock::now();
+  if (resumed_ || stopAsked_) return now;
+  std::optional<Clock::time_point> at;
+  if (nextCheck_ != Clock::time_point::max()) at = nextCheck_;
+  MHD_UNSIGNED_LONG_LONG ms = 0;
+  if (MHD_get_timeout(daemon_, &ms) == MHD_YES) {
+    const Clock::time_point due = now + std::chrono::milliseconds(ms);
+    if (!at || due < *at) at = due;
+  }
+  return at;
+}
+
+bool HttpTransport::Write(Exchange to, std::string_view message, bool last) {
+  auto it = exchanges_.find(to);
+  if (it == exchanges_.end()) return true;
+  Request& r = *it->second;
+  if (r.closed || r.answered) return true;
+  if (r.stream) {
+    AppendEvent(r.pending, message);
+    r.lastSent = Clock::now();
+    // A client that does not read its stream: once it holds too much, its exchange is cut.
+    if (r.unsent() > settings_.streamHeld) {
+      r.closed = true;
+    } else {
+      r.answered = last;
+    }
+    Resume(r);
+    return true;
+  }
+  if (!last) return true;  // a whole answer carries only what ends it
+  HttpAnswer answer = AnswerOf(StatusOfAnswer(message), std::string(message));
+  answer.contentType = "application/json";
+  r.answer = std::move(answer);
+  r.answered = true;
+  Resume(r);
+  return true;
+}
+
+void HttpTransport::Done(Exchange from) {
+  auto it = exchanges_.find(from);
+  if (it == exchanges_.end()) return;
+  Request& r = *it->second;
+  if (r.closed || r.answered) return;
+  r.answered = true;
+  if (!r.stream) r.answer = AnswerOf(MHD_HTTP_ACCEPTED);
+  Resume(r);
+}
+
+HttpTransport::Request* HttpTransport::Began(const char* uri, MHD_Connection* connection) {
+  auto* r = new Request;
+  r->transport = this;
+  r->connection = connection;
+  const std::string_view whole(uri != nullptr ? uri : "");
+  const size_t mark = whole.find('?');
+  r->head.path = std::string(whole.substr(0, mark));
+  if (mark != std::string_view::npos) r->head.query = std::string(whole.substr(mark + 1));
+  auto on = connections_.find(connection);
+  if (on != connections_.end()) r->on = on->second.get();
+  return r;
+}
+
+void HttpTransport::Connected(MHD_Connection* connection, bool started) {
+  if (!started) {
+    connections_.erase(connection);
+    return;
+  }
+  auto c = std::make_unique<Connection>();
+  c->connection = connection;
+  const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  c->fd = fd != nullptr ? fd->connect_fd : -1;
+  c->deadline = Clock::now() + settings_.headerTime;
+  nextCheck_ = std::min(nextCheck_, c->deadline);
+  connections_[connection] = std::move(c);
+}
+
+bool HttpTransport::Handle(Request& r, const char* method, const char* data, size_t* size) {
+  if (!r.headSeen) {
+    r.headSeen = true;
+    r.head.method = method != nullptr ? method : "";
+    r.head.peer = PeerOf(r.connection);
+    MHD_get_connection_values_n(r.connection, MHD_HEADER_KIND, &AddHeader, &r.head);
+    return Head(r, method);
+  }
+  if (*size > 0) return Body(r, data, size);
+  if (r.refused) return true;
+  if (r.exchange == kSessionExchange) return Whole(r);
+  return Answer(r);
+}
+
+bool HttpTransport::Head(Request& r, const char*) {
+  const auto refuse = [&r](const HttpAnswer& answer) {
+    r.refused = true;
+    return Queue(r.connection, answer);
+  };
+  if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
+  const std::string_view origin = r.head.Header("Origin");
+  if (r.head.HeaderCount("Origin") > 0 &&
+      std::find(settings_.allowedOrigins.begin(), settings_.allowedOrigins.end(), origin) ==
+          settings_.allowedOrigins.end()) {
+    return refuse(AnswerOf(MHD_HTTP_FORBIDDEN, ErrorMessage("null", kInvalidRequest,
+                                                         Format("requests from origin %s are not taken",
+                                                                QuoteEchoed(origin)))));
+  }
+  if (r.head.path != settings_.path) {
+    std::optional<HttpAnswer> other = gate_.Other(r.head);
+    return refuse(other ? *other : AnswerOf(MHD_HTTP_NOT_FOUND));
+  }
+  if (!IsEndpointMethod(r.head.method)) {
+    HttpAnswer answer = AnswerOf(MHD_HTTP_METHOD_NOT_ALLOWED);
+    answer.headers.emplace_back("Allow", "POST");
+    return refuse(answer);
+  }
+  if (stopped_) return refuse(AnswerOf(MHD_HTTP_SERVICE_UNAVAILABLE));
+  const std::string_view length = r.head.Header("Content-Length");
+  if (!length.empty() && (length.size() > 19 || std::stoull(std::string(length)) > settings_.bodyLimit)) {
+    return refuse(AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
+  }
+  if (std::optional<HttpAnswer> no = gate_.Admit(r.head, &r.caller)) return refuse(*no);
+  r.admitted = true;
+  if (r.on != nullptr) {
+    r.on->deadline = Clock::now() + settings_.bodyTime;
+    nextCheck_ = std::min(nextCheck_, r.on->deadline);
+  }
+  return true;
+}
+
+bool HttpTransport::Body(Request& r, const char* data, size_t* size) {
+  const size_t n = *size;
+  *size = 0;
+  if (r.refused) return true;
+  if (r.body.size() + n > settings_.bodyLimit) {
+    r.body.clear();
+    r.body.shrink_to_fit();
+    r.refused = true;
+    // The library takes an answer only before the body or after it; one cut off mid-body closes its connection.
+    return Queue(r.connection, AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
+  }
+  r.body.append(data, n);
+  return true;
+}
+
+bool HttpTransport::Whole(Request& r) {
+  if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
+  CheckedPost checked = CheckPost(r.head, r.body);
+  if (checked.kind == CheckedPost::Kind::kRefused || receiver_ == nullptr || stopped_) {
+    r.refused = true;
+    return Queue(r.connection, checked.kind == CheckedPost::Kind::kRefused
+                                   ? AnswerOf(checked.status, std::move(checked.body))
+                                   : AnswerOf(MHD_HTTP_SERVICE_UNAVAILABLE));
+  }
+  r.exchange = nextExchange_++;
+  exchanges_[r.exchange] = &r;
+  r.stream = checked.progress;
+  r.lastSent = Clock::now();
+  if (r.stream) nextCheck_ = std::min(nextCheck_, r.lastSent + settings_.keepAlive);
+  const std::string body = std::move(r.body);
+  r.body.clear();
+  if (r.stream) {
+    MHD_Response* response =
+        MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlock, &Callbacks::Pull, &r, nullptr);
+    if (response == nullptr) return false;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/event-stream");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+    MHD_add_response_header(response, "X-Accel-Buffering", "no");
+    const MHD_Result queued = MHD_queue_response(r.connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    if (queued != MHD_YES) return false;
+  }
+  receiver_->Message(body, r.exchange);
+  if (r.stream) return true;
+  return Answer(r);
+}
+
+bool HttpTransport::Answer(Request& r) {
+  if (r.closed) return false;
+  if (r.answer) {
+    const HttpAnswer answer = std::move(*r.answer);
+    r.answer.reset();
+    return Queue(r.connection, answer);
+  }
+  Suspend(r);
+  return true;
+}
+
+ssize_t HttpTransport::Pull(Request& r, char* buffer, size_t max) {
+  if (r.closed) return MHD_CONTENT_READER_END_WITH_ERROR;
+  if (r.unsent() > 0) {
+    const size_t n = std::min(max, r.unsent());
+    std::memcpy(buffer, r.pending.data() + r.sent, n);
+    r.sent += n;
+    if (r.sent == r.pending.size()) {
+      r.pending.clear();
+      r.sent = 0;
+    } else if (r.sent > r.pending.size() / 2) {
+      r.pending.erase(0, r.sent);
+      r.sent = 0;
+    }
+    return static_cast<ssize_t>(n);
+  }
+  if (r.answered) return MHD_CONTENT_READER_END_OF_STREAM;
+  Suspend(r);
+  return 0;
+}
+
+void HttpTransport::Completed(Request* r) {
+  if (r == nullptr) return;
+  std::unique_ptr<Request> owned(r);
+  if (r->on != nullptr) {
+    r->on->deadline = Clock::now() + settings_.headerTime;
+    nextCheck_ = std::min(nextCheck_, r->on->deadline);
+  }
+  if (r->exchange != kSessionExchange) {
+    exchanges_.erase(r->exchange);
+    // An exchange ended before the source wrote its answer: its client went away, or was cut.
+    if (!r->answered && receiver_ != nullptr) receiver_->Closed(r->exchange);
+  }
+  if (r->admitted) gate_.Released(r->caller);
+}
+
+bool HttpTransport::Queue(MHD_Connection* connection, const HttpAnswer& answer) {
+  MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
+                                                           MHD_RESPMEM_MUST_COPY);
+  if (response == nullptr) return false;
+  if (!answer.contentType.empty()) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+  }
+  for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+  MHD_destroy_response(response);
+  return queued == MHD_YES;
+}
+
+void HttpTransport::Suspend(Request& r) {
+  if (r.suspended) return;
+  MHD_suspend_connection(r.connection);
+  r.suspended = true;
+  if (r.on == nullptr || r.on->fd < 0) return;
+  epoll_event ev{};
+  ev.events = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
+  ev.data.u64 = r.exchange;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, r.on->fd, &ev);
+}
+
+void HttpTransport::Resume(Request& r) {
+  if (!r.suspended) return;
+  if (r.on != nullptr && r.on->fd >= 0) epoll_ctl(epoll_, EPOLL_CTL_DEL, r.on->fd, nullptr);
+  r.suspended = false;
+  MHD_resume_connection(r.connection);
+  resumed_ = true;
+}
+
+void HttpTransport::WatchClosed() {
+  epoll_event events[64];
+  const int n = epoll_wait(epoll_, events, 64, 0);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].data.u64 == kLibraryMark) continue;
+    auto it = exchanges_.find(events[i].data.u64);
+    if (it == exchanges_.end()) continue;
+    it->second->closed = true;
+    Resume(*it->second);
+  }
+}
+
+void HttpTransport::CheckTimes(Clock::time_point now) {
+  Clock::time_point next = Clock::time_point::max();
+  for (auto& [connection, c] : connections_) {
+    if (c->deadline <= now) {
+      // The client's time ran out: the library sees its connection end at its next read.
+      if (c->fd >= 0) shutdown(c->fd, SHUT_RDWR);
+      c->deadline = Clock::time_point::max();
+    }
+    next = std::min(next, c->deadline);
+  }
+  for (auto& [exchange, r] : exchanges_) {
+    if (!r->stream || r->answered || r->closed) continue;
+    if (now - r->lastSent >= settings_.keepAlive) {
+      r->pending += ": keep-alive\n\n";
+      r->lastSent = now;
+      Resume(*r);
+    }
+    next = std::min(next, r->lastSent + settings_.keepAlive);
+  }
+  nextCheck_ = next == Clock::time_point::max() ? next : std::max(next, now + kCheckEvery);
+}
+
+}  // namespace vorn::mcp
