@@ -17,6 +17,7 @@
 #include "base/bytesize.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "config/config.h"
 #include "http/http.h"
 #include "mcp/catalogue.h"
 
@@ -358,6 +359,7 @@ std::string ModeText(mode_t mode) {
 
 Result<std::vector<Caller>> ParseCallers(std::string_view text, std::string_view path) {
   const Reader r(path);
+  if (Error err = config::CheckQuotedScalars(text)) return Fail(r.At(0, err.Text()));
   try {
     return ReadDocument(r, YAML::Load(std::string(text)));
   } catch (const YAML::Exception& e) {

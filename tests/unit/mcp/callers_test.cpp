@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vorn::mcp {
-namespace {
+namespace callers_test {
 
 const std::string kHashA(64, 'a');
 const std::string kHashB = "5E884898DA28047151D0E56F8DC6292773603D0D6AABBDD62A11EF721D1542D8";
@@ -133,7 +133,9 @@ TEST(ReadCallers, RefusesEachWrongShapeNamingItsLine) {
        "callers.yaml:2: caller a: on-behalf-of: subject needs oauth"},
       {"callers:\n  - name: a b\n" + token, "callers.yaml:2: name: use letters, digits and - _ . @ only"},
       {"callers:\n  - " + token.substr(4), "callers.yaml:2: a caller has no name"},
-      {"callers:\n  - name: a\n    profile: \"team\n", "callers.yaml:3: "},
+      {"callers:\n  - name: a\n    profile: \"team\n    read-only: true\n" + token,
+       "callers.yaml: yaml-cpp: error at line 3, column 14: unterminated quoted scalar"},
+      {"callers:\n  - name: a\n    profile: [team\n", "callers.yaml:4: "},
   };
   for (const Case& c : cases) {
     Result<std::vector<Caller>> read = ParseCallers(c.text, "callers.yaml");
@@ -186,5 +188,5 @@ TEST_F(CallersFile, IsRefusedWhenItCannotBeRead) {
   EXPECT_EQ(read.error().Text(), "the callers file " + dir_ + " is not a regular file");
 }
 
-}  // namespace
+}  // namespace callers_test
 }  // namespace vorn::mcp

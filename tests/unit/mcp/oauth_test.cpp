@@ -17,7 +17,7 @@
 #include "base/sha256.h"
 
 namespace vorn::mcp {
-namespace {
+namespace oauth_test {
 
 constexpr std::string_view kIssuer = "https://idp.example.com";
 constexpr std::string_view kAudience = "https://mcp.example.com/mcp";
@@ -276,11 +276,11 @@ TEST_F(OAuth, TokensAreCheckedBySignatureThenByTheirClaims) {
     const Authenticator::Who who = auth.Identify("Bearer " + c.token);
     EXPECT_EQ(who.status, c.status) << c.what << ": " << who.why;
     EXPECT_EQ(who.caller != nullptr ? who.caller->name : "", c.caller) << c.what;
-    if (!c.why.empty()) EXPECT_EQ(who.why, c.why) << c.what;
+    if (!c.why.empty()) { EXPECT_EQ(who.why, c.why) << c.what; }
     EXPECT_EQ(who.why.find(c.token), std::string::npos) << c.what;
-    if (c.status == 401) EXPECT_EQ(who.wwwAuthenticate, challenge + ", error=\"invalid_token\"") << c.what;
-    if (c.status != 401) EXPECT_EQ(who.wwwAuthenticate, "") << c.what;
-    if (c.caller == "alice") EXPECT_EQ(who.subject, "alice") << c.what;
+    if (c.status == 401) { EXPECT_EQ(who.wwwAuthenticate, challenge + ", error=\"invalid_token\"") << c.what; }
+    if (c.status != 401) { EXPECT_EQ(who.wwwAuthenticate, "") << c.what; }
+    if (c.caller == "alice") { EXPECT_EQ(who.subject, "alice") << c.what; }
   }
   const Authenticator::Who missing = auth.Identify("");
   EXPECT_EQ(missing.status, 401);
@@ -375,7 +375,6 @@ class JwksServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
   }
   ~JwksServer() {
     server_.stop();
@@ -436,5 +435,5 @@ TEST_F(OAuth, AKeySetURLThatCannotBeReadRefusesTheStart) {
   EXPECT_EQ(made.error().Text(), "cannot read the issuer's keys (--oauth-jwks): GET " + server.url() + ": 404 Not Found");
 }
 
-}  // namespace
+}  // namespace oauth_test
 }  // namespace vorn::mcp
