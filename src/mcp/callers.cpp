@@ -29,7 +29,7 @@ namespace {
 constexpr int64_t kMostBytes = int64_t{1} << 20;
 constexpr size_t kNameMost = 64;
 constexpr std::string_view kSubject = "subject";
-constexpr std::string_view kEverywhere = "all";
+constexpr std::string_view kEveryToolset = "all";
 
 class Reader {
  public:
@@ -54,7 +54,7 @@ std::string KindOf(const YAML::Node& node) {
 }
 
 // A plain (unquoted) scalar: what YAML reads as a boolean or a number; a quoted one is text.
-bool Plain(const YAML::Node& node) { return node.IsScalar() && node.Tag() == "?"; }
+bool PlainScalar(const YAML::Node& node) { return node.IsScalar() && node.Tag() == "?"; }
 
 Error Text(const Reader& r, std::string_view key, const YAML::Node& v, std::string& out) {
   if (!v.IsScalar()) return r.At(v, Format("%s takes a text, not %s", key, KindOf(v)));
@@ -95,7 +95,7 @@ Error Toolsets(const Reader& r, std::string_view key, const YAML::Node& v, std::
 
 std::optional<bool> BoolOf(const YAML::Node& v) {
   bool b = false;
-  if (Plain(v) && YAML::convert<bool>::decode(v, b)) return b;
+  if (PlainScalar(v) && YAML::convert<bool>::decode(v, b)) return b;
   return std::nullopt;
 }
 
@@ -110,7 +110,7 @@ Error Allow(const Reader& r, std::string_view key, const YAML::Node& v, std::opt
   Allowance a;
   if (const std::optional<bool> b = BoolOf(v)) {
     a.allowed = *b;
-  } else if (v.IsScalar() && TrimSpace(v.Scalar()) == kEverywhere) {
+  } else if (v.IsScalar() && TrimSpace(v.Scalar()) == kEveryToolset) {
     a.allowed = true;
   } else {
     if (!v.IsScalar() && !v.IsSequence()) {
@@ -182,7 +182,7 @@ Error ReadOAuth(const Reader& r, const YAML::Node& v, Caller& c) {
   return {};
 }
 
-Error ReadOnBehalfOf(const Reader& r, const YAML::Node& v, Caller& c) {
+Error ReadEntryOnBehalfOf(const Reader& r, const YAML::Node& v, Caller& c) {
   std::string id;
   if (Error err = Text(r, "on-behalf-of", v, id)) return err;
   if (!http::ValidHeaderValue(id)) return r.At(v, "on-behalf-of: a header value cannot hold CR, LF or NUL");
@@ -196,7 +196,7 @@ Error ReadOnBehalfOf(const Reader& r, const YAML::Node& v, Caller& c) {
 
 Error ReadInFlight(const Reader& r, const YAML::Node& v, Caller& c) {
   long long n = 0;
-  if (!Plain(v) || !YAML::convert<long long>::decode(v, n) || n < 1 || n > kCallerInFlightMost) {
+  if (!PlainScalar(v) || !YAML::convert<long long>::decode(v, n) || n < 1 || n > kCallerInFlightMost) {
     return r.At(v, Format("in-flight takes 1 to %d calls under way at once", kCallerInFlightMost));
   }
   c.policy.inFlight = static_cast<int>(n);
@@ -205,14 +205,14 @@ Error ReadInFlight(const Reader& r, const YAML::Node& v, Caller& c) {
 
 Error ReadRate(const Reader& r, const YAML::Node& v, Caller& c) {
   double n = 0;
-  if (!Plain(v) || !YAML::convert<double>::decode(v, n) || !std::isfinite(n) || n <= 0) {
+  if (!PlainScalar(v) || !YAML::convert<double>::decode(v, n) || !std::isfinite(n) || n <= 0) {
     return r.At(v, "rate takes calls a second, a number above 0 (0.5, 10)");
   }
   c.policy.rate = n;
   return {};
 }
 
-Error ReadMaxAnswer(const Reader& r, const YAML::Node& v, Caller& c) {
+Error ReadEntryMaxAnswer(const Reader& r, const YAML::Node& v, Caller& c) {
   std::string text;
   if (Error err = Text(r, "max-answer", v, text)) return err;
   Result<uint64_t> size = ParseByteSize(text);
@@ -269,10 +269,10 @@ const Key kKeys[] = {
      [](const Reader& r, const YAML::Node& v, Caller& c) {
        return Bool(r, "confirm-destructive", v, c.policy.confirmDestructive);
      }},
-    {"on-behalf-of", ReadOnBehalfOf},
+    {"on-behalf-of", ReadEntryOnBehalfOf},
     {"in-flight", ReadInFlight},
     {"rate", ReadRate},
-    {"max-answer", ReadMaxAnswer},
+    {"max-answer", ReadEntryMaxAnswer},
 };
 
 std::string KeyList() {
