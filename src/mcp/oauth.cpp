@@ -3,8 +3,7 @@
 #include "mcp/oauth.h"
 
 #include <cjose/cjose.h>
-#include <jansson.h>
-#include <openssl/crypto.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,10 +14,12 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/library.h"
 #include "base/sha256.h"
 #include "base/strings.h"
 #include "base/url.h"
 #include "http/http.h"
+#include "json/json.h"
 
 namespace vorn::mcp {
 
@@ -36,13 +37,64 @@ constexpr size_t kRsaLeastBits = 2048;
 // Tokens and key sets are attacker's text: what a reason quotes of them is short.
 std::string Shown(std::string_view text) { return Quote(text.substr(0, 64)); }
 
-struct JsonFree {
-  void operator()(json_t* j) const { json_decref(j); }
+// ---- Loading the JOSE library ----
+
+// libcjose (and the JSON and crypto libraries below it) is loaded on first use: a run of the command line, which
+// never checks a token, does not pay for loading them.
+struct CjoseApi {
+  decltype(&cjose_jws_import) jws_import;
+  decltype(&cjose_jws_release) jws_release;
+  decltype(&cjose_jws_get_protected) jws_get_protected;
+  decltype(&cjose_jws_verify) jws_verify;
+  decltype(&cjose_jws_get_plaintext) jws_get_plaintext;
+  decltype(&cjose_header_get) header_get;
+  decltype(&cjose_header_get_raw) header_get_raw;
+  decltype(&cjose_jwk_import) jwk_import;
+  decltype(&cjose_jwk_release) jwk_release;
+  decltype(&cjose_jwk_get_kty) jwk_get_kty;
+  decltype(&cjose_jwk_get_keysize) jwk_get_keysize;
+  decltype(&cjose_jwk_EC_get_curve) jwk_EC_get_curve;
+  decltype(&cjose_get_dealloc) get_dealloc;
 };
-using JsonPtr = std::unique_ptr<json_t, JsonFree>;
+
+struct CjoseLoaded {
+  CjoseApi api{};
+  Error err;
+};
+
+const CjoseLoaded& LoadedCjose() {
+  static const CjoseLoaded loaded = [] {
+    CjoseLoaded l;
+    void* lib = dlopen("libcjose.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      l.err = NewError(std::string("cannot load libcjose (libcjose.so.0): ") + (why ? why : "not found"));
+      return l;
+    }
+    SymbolBinder bind(lib, "libcjose.so.0", l.err);
+    bind(l.api.jws_import, "cjose_jws_import");
+    bind(l.api.jws_release, "cjose_jws_release");
+    bind(l.api.jws_get_protected, "cjose_jws_get_protected");
+    bind(l.api.jws_verify, "cjose_jws_verify");
+    bind(l.api.jws_get_plaintext, "cjose_jws_get_plaintext");
+    bind(l.api.header_get, "cjose_header_get");
+    bind(l.api.header_get_raw, "cjose_header_get_raw");
+    bind(l.api.jwk_import, "cjose_jwk_import");
+    bind(l.api.jwk_release, "cjose_jwk_release");
+    bind(l.api.jwk_get_kty, "cjose_jwk_get_kty");
+    bind(l.api.jwk_get_keysize, "cjose_jwk_get_keysize");
+    bind(l.api.jwk_EC_get_curve, "cjose_jwk_EC_get_curve");
+    bind(l.api.get_dealloc, "cjose_get_dealloc");
+    return l;
+  }();
+  return loaded;
+}
+
+// Only once LoadedCjose() has loaded: an authenticator with OAuth is made only then.
+const CjoseApi& Cjose() { return LoadedCjose().api; }
 
 struct JwsFree {
-  void operator()(cjose_jws_t* j) const { cjose_jws_release(j); }
+  void operator()(cjose_jws_t* j) const { Cjose().jws_release(j); }
 };
 
 std::string CjoseReason(const cjose_err& err) { return err.message != nullptr ? err.message : "unknown error"; }
@@ -97,38 +149,47 @@ struct SigningKey {
   std::string alg;  // the set's own alg for it; empty: any of its type
   cjose_jwk_kty_t kty = CJOSE_JWK_KTY_RSA;
   int curve = CJOSE_JWK_EC_INVALID;
+  size_t bits = 0;  // an RSA key's
   std::shared_ptr<cjose_jwk_t> jwk;
 };
 
-std::string StringMember(json_t* object, const char* name) {
-  const char* v = json_string_value(json_object_get(object, name));
-  return v != nullptr ? v : "";
+std::string StringMember(const json::Node& object, std::string_view name) {
+  const json::Node* v = object.Find(name);
+  return v != nullptr && v->type == json::Type::String ? std::string(v->str()) : std::string();
+}
+
+std::optional<double> NumberMember(const json::Node& object, std::string_view name) {
+  const json::Node* v = object.Find(name);
+  if (v == nullptr || v->type != json::Type::Number) return std::nullopt;
+  return std::strtod(std::string(v->raw()).c_str(), nullptr);
 }
 
 // The set's keys that sign with RSA or EC; a key of another type (a symmetric one, one cjose does not read) is left
 // out, as is one meant for encryption.
 Result<std::vector<SigningKey>> ParseJwks(std::string_view text) {
-  json_error_t jerr;
-  const JsonPtr root(json_loadb(text.data(), text.size(), JSON_REJECT_DUPLICATES, &jerr));
-  json_t* list = root ? json_object_get(root.get(), "keys") : nullptr;
-  if (!json_is_array(list)) return Fail(NewError("it is no JSON key set: an object with a \"keys\" list"));
+  Result<json::Document> doc = json::Document::Parse(text);
+  const json::Node* list = doc ? doc->root().Find("keys") : nullptr;
+  if (list == nullptr || list->type != json::Type::Array) {
+    return Fail(NewError("it is no JSON key set: an object with a \"keys\" list"));
+  }
+  const CjoseApi& cjose = Cjose();
   std::vector<SigningKey> keys;
-  for (size_t i = 0; i < json_array_size(list); ++i) {
-    json_t* member = json_array_get(list, i);
+  for (size_t i = 0; i < list->items().size(); ++i) {
+    const json::Node& member = *list->items()[i];
     const std::string kty = StringMember(member, "kty");
     const std::string use = StringMember(member, "use");
     if ((kty != "RSA" && kty != "EC") || (!use.empty() && use != "sig")) continue;
     SigningKey key{StringMember(member, "kid"), StringMember(member, "alg")};
-    std::unique_ptr<char, decltype(&free)> dumped(json_dumps(member, JSON_COMPACT), &free);
     cjose_err err{};
-    cjose_jwk_t* jwk = dumped ? cjose_jwk_import(dumped.get(), std::strlen(dumped.get()), &err) : nullptr;
+    cjose_jwk_t* jwk = cjose.jwk_import(member.raw().data(), member.raw().size(), &err);
     if (jwk == nullptr) {
       return Fail(NewError(Format("its key %s cannot be read: %s", key.kid.empty() ? std::to_string(i) : Shown(key.kid),
                                   CjoseReason(err))));
     }
-    key.jwk = std::shared_ptr<cjose_jwk_t>(jwk, [](cjose_jwk_t* k) { cjose_jwk_release(k); });
-    key.kty = cjose_jwk_get_kty(jwk, &err);
-    if (key.kty == CJOSE_JWK_KTY_EC) key.curve = cjose_jwk_EC_get_curve(jwk, &err);
+    key.jwk = std::shared_ptr<cjose_jwk_t>(jwk, [](cjose_jwk_t* k) { Cjose().jwk_release(k); });
+    key.kty = cjose.jwk_get_kty(jwk, &err);
+    if (key.kty == CJOSE_JWK_KTY_EC) key.curve = cjose.jwk_EC_get_curve(jwk, &err);
+    if (key.kty == CJOSE_JWK_KTY_RSA) key.bits = cjose.jwk_get_keysize(jwk, &err);
     keys.push_back(std::move(key));
   }
   if (keys.empty()) return Fail(NewError("it holds no RSA or EC signing key"));
@@ -191,8 +252,7 @@ Result<std::vector<SigningKey>> LoadJwks(const OAuthSettings& s) {
 bool Fits(const SigningKey& key, std::string_view alg) {
   if (!key.alg.empty() && key.alg != alg) return false;
   if (alg == "RS256" || alg == "RS384" || alg == "RS512" || alg == "PS256" || alg == "PS384" || alg == "PS512") {
-    cjose_err err{};
-    return key.kty == CJOSE_JWK_KTY_RSA && cjose_jwk_get_keysize(key.jwk.get(), &err) >= kRsaLeastBits;
+    return key.kty == CJOSE_JWK_KTY_RSA && key.bits >= kRsaLeastBits;
   }
   if (key.kty != CJOSE_JWK_KTY_EC) return false;
   return (alg == "ES256" && key.curve == CJOSE_JWK_EC_P_256) || (alg == "ES384" && key.curve == CJOSE_JWK_EC_P_384) ||
@@ -205,7 +265,7 @@ bool Signed(const std::vector<SigningKey>& keys, std::string_view kid, std::stri
     if (!kid.empty() && key.kid != kid) continue;
     kidKnown = true;
     cjose_err err{};
-    if (Fits(key, alg) && cjose_jws_verify(jws, key.jwk.get(), &err)) return true;
+    if (Fits(key, alg) && Cjose().jws_verify(jws, key.jwk.get(), &err)) return true;
   }
   return false;
 }
@@ -223,29 +283,35 @@ bool JwtShaped(std::string_view token) {
   return dots == 2 && !token.ends_with(".") && !token.starts_with(".");
 }
 
-bool HasAudience(json_t* aud, std::string_view audience) {
-  if (json_is_string(aud)) return json_string_value(aud) == audience;
-  for (size_t i = 0; json_is_array(aud) && i < json_array_size(aud); ++i) {
-    if (const char* v = json_string_value(json_array_get(aud, i)); v != nullptr && v == audience) return true;
+bool HasAudience(const json::Node* aud, std::string_view audience) {
+  if (aud != nullptr && aud->type == json::Type::String) return aud->str() == audience;
+  if (aud == nullptr || aud->type != json::Type::Array) return false;
+  for (const json::Node* v : aud->items()) {
+    if (v->type == json::Type::String && v->str() == audience) return true;
   }
   return false;
 }
 
 // The claims' own checks: what the signature cannot say. Empty when they hold.
-std::string ClaimsRefusal(json_t* claims, const OAuthSettings& s, int64_t now) {
+std::string ClaimsRefusal(const json::Node& claims, const OAuthSettings& s, int64_t now) {
   if (StringMember(claims, "iss") != s.issuer) return "the token's issuer is not --oauth-issuer";
-  if (!HasAudience(json_object_get(claims, "aud"), s.audience)) return "the token is not for this server's audience";
-  json_t* exp = json_object_get(claims, "exp");
-  if (!json_is_number(exp)) return "the token has no expiry (exp)";
-  if (json_number_value(exp) + static_cast<double>(kClockLeewaySeconds) <= static_cast<double>(now)) {
-    return "the token has expired";
-  }
-  json_t* nbf = json_object_get(claims, "nbf");
-  if (nbf != nullptr && !json_is_number(nbf)) return "the token's nbf is not a time";
-  if (nbf != nullptr && json_number_value(nbf) - static_cast<double>(kClockLeewaySeconds) > static_cast<double>(now)) {
-    return "the token is not valid yet (nbf)";
-  }
+  if (!HasAudience(claims.Find("aud"), s.audience)) return "the token is not for this server's audience";
+  const std::optional<double> exp = NumberMember(claims, "exp");
+  if (!exp) return "the token has no expiry (exp)";
+  const auto leeway = static_cast<double>(kClockLeewaySeconds);
+  if (*exp + leeway <= static_cast<double>(now)) return "the token has expired";
+  const std::optional<double> nbf = NumberMember(claims, "nbf");
+  if (claims.Find("nbf") != nullptr && !nbf) return "the token's nbf is not a time";
+  if (nbf && *nbf - leeway > static_cast<double>(now)) return "the token is not valid yet (nbf)";
   return {};
+}
+
+// Whether two texts of one length are the same, in time that does not depend on where they differ.
+bool SameInConstantTime(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return differ == 0;
 }
 
 }  // namespace
@@ -279,6 +345,7 @@ Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> c
     if (IsURL(oauth->jwks)) {
       if (Result<std::string> jwks = CheckedOrigin("oauth-jwks", oauth->jwks); !jwks) return Fail(jwks.error());
     }
+    if (const CjoseLoaded& cjose = LoadedCjose(); cjose.err) return Fail(cjose.err);
     a->metadataURL_ = *origin + std::string(kResourceMetadataPath);
     a->oauth_ = std::move(oauth);
     Result<std::vector<SigningKey>> keys = LoadJwks(*a->oauth_);
@@ -341,25 +408,25 @@ Authenticator::Who Authenticator::Static(std::string_view token) const {
   Who who;
   // Every caller's digest is compared, in time that does not depend on where they differ.
   for (const Caller& c : callers_) {
-    if (c.tokenSha256.size() == digest.size() && CRYPTO_memcmp(c.tokenSha256.data(), digest.data(), digest.size()) == 0) {
-      who.caller = &c;
-    }
+    if (SameInConstantTime(c.tokenSha256, digest)) who.caller = &c;
   }
   return who;
 }
 
 Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
+  const CjoseApi& cjose = Cjose();
   cjose_err err{};
-  const std::unique_ptr<cjose_jws_t, JwsFree> jws(cjose_jws_import(token.data(), token.size(), &err));
+  const std::unique_ptr<cjose_jws_t, JwsFree> jws(cjose.jws_import(token.data(), token.size(), &err));
   if (!jws) return Unauthorized("the token is no readable JWT", true);
-  cjose_header_t* header = cjose_jws_get_protected(jws.get());
-  const char* algText = header != nullptr ? cjose_header_get(header, "alg", &err) : nullptr;
+  cjose_header_t* header = cjose.jws_get_protected(jws.get());
+  if (header == nullptr) return Unauthorized("the token is no readable JWT", true);
+  const char* algText = cjose.header_get(header, "alg", &err);
   const std::string alg = algText != nullptr ? algText : "";
-  const char* kidText = header != nullptr ? cjose_header_get(header, "kid", &err) : nullptr;
+  const char* kidText = cjose.header_get(header, "kid", &err);
   const std::string kid = kidText != nullptr ? kidText : "";
-  if (header != nullptr) {
-    std::unique_ptr<char, decltype(&free)> crit(cjose_header_get_raw(header, "crit", &err), &free);
-    if (crit) return Unauthorized("the token names extensions it requires (crit)", true);
+  if (char* crit = cjose.header_get_raw(header, "crit", &err); crit != nullptr) {
+    cjose.get_dealloc()(crit);
+    return Unauthorized("the token names extensions it requires (crit)", true);
   }
   bool kidKnown = false;
   bool verified = Signed(keys_->keys, kid, alg, jws.get(), kidKnown);
@@ -375,17 +442,22 @@ Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
   if (!verified) return Unauthorized(Format("the token's signature (%s) does not verify", Shown(alg)), true);
   uint8_t* plain = nullptr;
   size_t plainLen = 0;
-  if (!cjose_jws_get_plaintext(jws.get(), &plain, &plainLen, &err)) return Unauthorized("the token has no claims", true);
-  json_error_t jerr;
-  const JsonPtr claims(json_loadb(reinterpret_cast<const char*>(plain), plainLen, JSON_REJECT_DUPLICATES, &jerr));
-  if (!json_is_object(claims.get())) return Unauthorized("the token's claims are no JSON object", true);
-  if (std::string why = ClaimsRefusal(claims.get(), *oauth_, Now()); !why.empty()) return Unauthorized(why, true);
+  if (!cjose.jws_get_plaintext(jws.get(), &plain, &plainLen, &err)) {
+    return Unauthorized("the token has no claims", true);
+  }
+  Result<json::Document> claims = json::Document::Parse(std::string_view(reinterpret_cast<const char*>(plain), plainLen));
+  if (!claims || claims->root().type != json::Type::Object) {
+    return Unauthorized("the token's claims are no JSON object", true);
+  }
+  if (std::string why = ClaimsRefusal(claims->root(), *oauth_, Now()); !why.empty()) return Unauthorized(why, true);
+  return Claimed(claims->root());
+}
+
+Authenticator::Who Authenticator::Claimed(const json::Node& claims) const {
   Who who;
-  who.subject = StringMember(claims.get(), "sub");
+  who.subject = StringMember(claims, "sub");
   for (const Caller& c : callers_) {
-    if (c.oauthClaim.empty()) continue;
-    const char* v = json_string_value(json_object_get(claims.get(), c.oauthClaim.c_str()));
-    if (v != nullptr && v == c.oauthEquals) {
+    if (!c.oauthClaim.empty() && StringMember(claims, c.oauthClaim) == c.oauthEquals) {
       who.caller = &c;
       break;
     }
@@ -404,11 +476,10 @@ Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
 
 std::optional<std::string> Authenticator::ResourceMetadata() const {
   if (!oauth_) return std::nullopt;
-  const JsonPtr doc(json_pack("{s:s, s:[s], s:[s]}", "resource", oauth_->audience.c_str(), "authorization_servers",
-                              oauth_->issuer.c_str(), "bearer_methods_supported", "header"));
-  std::unique_ptr<char, decltype(&free)> text(doc ? json_dumps(doc.get(), JSON_COMPACT) : nullptr, &free);
-  if (!text) return std::nullopt;
-  return std::string(text.get());
+  const json::WriteOptions plain{.escapeHTML = false};
+  return "{\"resource\":" + json::QuoteString(oauth_->audience, plain) +
+         ",\"authorization_servers\":[" + json::QuoteString(oauth_->issuer, plain) +
+         "],\"bearer_methods_supported\":[\"header\"]}";
 }
 
 }  // namespace vorn::mcp

@@ -17,6 +17,7 @@
 
 #include "base/error.h"
 #include "http/transport.h"
+#include "json/json.h"
 #include "mcp/callers.h"
 
 namespace vorn::mcp {
@@ -77,6 +78,7 @@ class Authenticator {
   Who Unauthorized(std::string why, bool badToken) const;
   Who Static(std::string_view token) const;
   Who FromJwt(std::string_view token) const;
+  Who Claimed(const json::Node& claims) const;
   int64_t Now() const;
 
   std::vector<Caller> callers_;

@@ -213,8 +213,9 @@ TEST_F(OAuth, TokensAreCheckedBySignatureThenByTheirClaims) {
       {"ES256", Sign(*ec_, "ES256", Claims("alice"), "ec-1"), 0, "alice", ""},
       {"no kid: each key is tried", Sign(*ec_, "ES256", Claims("alice"), nullptr), 0, "alice", ""},
       {"another claim", Sign(*rsa_, "RS256", Claims("zed", ",\"team\":\"ops\""), "rsa-1"), 0, "ops", ""},
-      {"a claim given twice", Sign(*rsa_, "RS256", Claims("alice", ",\"aud\":\"https://mcp.example.com/mcp\""),
-                                       "rsa-1"), 401, "", ""},
+      {"a claim given twice: the last counts",
+       Sign(*rsa_, "RS256", Claims("alice", ",\"aud\":\"https://other.example.com\""), "rsa-1"), 401, "",
+       "the token is not for this server's audience"},
       {"wrong issuer",
        Sign(*rsa_, "RS256",
             "{\"iss\":\"https://evil.example.com\",\"aud\":\"" + std::string(kAudience) +
