@@ -259,6 +259,8 @@ Line LineAt(std::string_view text, size_t pos) {
 
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
+}  // namespace
+
 // yaml-cpp reads a quoted scalar that is never closed as running to the end of the file, and one that goes on
 // over less indented lines as taking them in: `bearer_auth: "abc` then swallows the settings below it. Both are
 // errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar only where a node may
@@ -337,6 +339,8 @@ Error CheckQuotedScalars(std::string_view text) {
   }
   return {};
 }
+
+namespace {
 
 // Whether yaml-cpp would read a plain scalar as something other than a text: null, a boolean or a number in the
 // spellings it knows. Such a key is another key than the same characters quoted.

@@ -55,6 +55,10 @@ bool ValidProfileName(std::string_view name);
 // The configuration a file's text holds; a text that is not a mapping of these keys, holds a quoted scalar that
 // never ends or gives a key twice in one mapping (at any depth), is an error in yaml-cpp's words.
 Result<Config> ParseConfig(const std::string& text);
+// A quoted scalar that yaml-cpp would read as swallowing the lines below it (one never closed, or one going on over
+// lines indented no more than its own): an error naming its line and column, or none. For every YAML file the
+// program reads with yaml-cpp.
+Error CheckQuotedScalars(std::string_view text);
 // The file's text for cfg: the keys in the order above, empty members left out, texts quoted by the configuration
 // file's rule (yaml::Quoting::kConfig), so that ParseConfig reads every one of them back unchanged.
 std::string EncodeConfig(const Config& cfg);
