@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "mcp/caller_policy_keys.h"
+#include "mcp/callers.h"
 #include "mcp/settings.h"
 #include "mcp/tools.h"
 

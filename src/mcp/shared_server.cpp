@@ -1,6 +1,7 @@
 // The shared tool server's start: the callers read and their keys, each caller's profile client made once, the HTTP
 // endpoint opened, and its source run on the one loop driver until a signal stops it.
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,7 +56,7 @@ struct CallerClients {
 
 }  // namespace
 
-Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected) {
+Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*>, bool) {
   const ListenSettings listen = *settings.listen;
   std::unique_ptr<Authenticator> auth;
   if (!listen.callersFile.empty()) {
@@ -85,11 +86,26 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
       if (!client) return SharedStartRefusal(client.error());
     }
   }
-  const CallerPolicy flagsAlone;
+  // Each caller's entry over the server's flags, judged once at start: a refusal names the file and the entry's line.
+  std::map<std::string, CallerSettings, std::less<>> entries;
+  if (auth == nullptr) {
+    auto alone = EntrySettings(settings, "", CallerPolicy{});
+    if (!alone) return SharedStartRefusal(alone.error());
+    entries.emplace("", std::move(*alone));
+  } else {
+    for (const Caller& caller : auth->callers()) {
+      auto entry = EntrySettings(settings, caller.name, caller.policy);
+      if (!entry) {
+        return SharedStartRefusal(NewError(Format("%s:%d: %s", listen.callersFile, caller.line, entry.error().Text())));
+      }
+      entries.emplace(caller.name, std::move(*entry));
+    }
+  }
   CallerServingMaker make = [&](const Caller* caller, std::string_view query,
                                 std::string_view subject) -> Result<CallerServing> {
-    auto policy = PolicyFor(settings, caller != nullptr ? caller->policy : flagsAlone, query,
-                            caller != nullptr ? std::string_view(caller->name) : std::string_view());
+    const auto entry = entries.find(caller != nullptr ? std::string_view(caller->name) : std::string_view());
+    if (entry == entries.end()) return Fail(NewError("the request's caller is not known"));
+    auto policy = NarrowedBy(entry->second, query);
     if (!policy) return Fail(policy.error());
     CallerServing serving{.settings = std::move(policy->settings),
                           .listed = std::move(policy->listed),
