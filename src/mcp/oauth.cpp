@@ -330,6 +330,13 @@ Authenticator::~Authenticator() = default;
 
 Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> callers,
                                                           std::optional<OAuthSettings> oauth) {
+  for (const Caller& c : callers) {
+    if (!c.oauthClaim.empty() && !oauth) {
+      return Fail(NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
+                                  "and --oauth-audience",
+                                  c.name, c.line)));
+    }
+  }
   std::unique_ptr<Authenticator> a(new Authenticator());
   if (oauth) {
     constexpr std::pair<std::string_view, std::string OAuthSettings::*> kNeeded[] = {
@@ -352,13 +359,6 @@ Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> c
     if (!keys) return Fail(keys.error());
     a->keys_ = std::make_shared<const Keys>(Keys{std::move(*keys)});
     a->fetchedAt_ = a->Now();
-  }
-  for (const Caller& c : callers) {
-    if (!c.oauthClaim.empty() && !a->oauth_) {
-      return Fail(NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
-                                  "and --oauth-audience",
-                                  c.name, c.line)));
-    }
   }
   a->callers_ = std::move(callers);
   return a;
