@@ -20,6 +20,7 @@
 #include "base/url.h"
 #include "http/http.h"
 #include "json/json.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -476,10 +477,11 @@ Authenticator::Who Authenticator::Claimed(const json::Node& claims) const {
 
 std::optional<std::string> Authenticator::ResourceMetadata() const {
   if (!oauth_) return std::nullopt;
-  const json::WriteOptions plain{.escapeHTML = false};
-  return "{\"resource\":" + json::QuoteString(oauth_->audience, plain) +
-         ",\"authorization_servers\":[" + json::QuoteString(oauth_->issuer, plain) +
-         "],\"bearer_methods_supported\":[\"header\"]}";
+  return json::Object()
+      .String("resource", oauth_->audience)
+      .Add("authorization_servers", json::List().String(oauth_->issuer))
+      .Add("bearer_methods_supported", json::List().String("header"))
+      .Done();
 }
 
 }  // namespace vorn::mcp
