@@ -431,7 +431,7 @@ Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
   }
   bool kidKnown = false;
   bool verified = Signed(keys_->keys, kid, alg, jws.get(), kidKnown);
-  if (!kidKnown && !kid.empty() && IsURL(oauth_->jwks) && Now() - fetchedAt_ >= kJwksRefetchSeconds) {
+  if (!kidKnown && !kid.empty() && Now() - fetchedAt_ >= kJwksRefetchSeconds) {
     // The issuer may have rolled its keys over since they were read.
     fetchedAt_ = Now();
     if (Result<std::vector<SigningKey>> keys = LoadJwks(*oauth_); keys) {
