@@ -34,12 +34,21 @@
 namespace vorn::mcp {
 namespace {
 
-// A keychain that holds nothing.
-class EmptyKeyring final : public config::KeyringBackend {
+// A keychain of the entries given, by user; one whose secret is "locked" is kept locked.
+class Keychain final : public config::KeyringBackend {
  public:
+  explicit Keychain(std::map<std::string, std::string> entries = {}) : entries_(std::move(entries)) {}
   Error Delete(std::string_view, std::string_view) override { return {}; }
-  Result<std::string> Get(std::string_view, std::string_view) override { return Fail(config::ErrKeyringNotFound()); }
+  Result<std::string> Get(std::string_view, std::string_view user) override {
+    auto it = entries_.find(std::string(user));
+    if (it == entries_.end()) return Fail(config::ErrKeyringNotFound());
+    if (it->second == "locked") return Fail(WrapWithText("secret service: locked", {config::ErrKeyringLocked()}));
+    return it->second;
+  }
   Error Set(std::string_view, std::string_view, std::string_view) override { return {}; }
+
+ private:
+  std::map<std::string, std::string> entries_;
 };
 
 // A gateway on 127.0.0.1 that answers every GET of an agent after a while (so that calls are under way together),
@@ -102,7 +111,7 @@ struct Home {
   std::ostringstream err;
   settings::RunSettings run;
 
-  explicit Home(const std::string& gateway) {
+  explicit Home(const std::string& gateway, std::map<std::string, std::string> keychain = {}) {
     home = std::filesystem::temp_directory_path() / ("vorn-profile-clients-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     const std::filesystem::path config = home / ".config" / "vorn";
@@ -117,7 +126,7 @@ struct Home {
     ProcessEnv process = DetachedProcess();
     process.vars.Set("HOME", home.string());
     process.vars.Set("VORN_BEARER_AUTH", "server-secret-89");
-    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars, std::make_shared<EmptyKeyring>());
+    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars, std::make_shared<Keychain>(std::move(keychain)));
     EXPECT_FALSE(sources->Load());
     auto made = cli::NewRootCommand();
     EXPECT_TRUE(made);
@@ -178,6 +187,29 @@ TEST(ProfileClients, EachHoldsItsProfilesCredentialAndServerOverTheRunsClientSta
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().Text().rfind("invalid profile name \"../team\" (the callers file, line 3): ", 0), 0u)
       << invalid.error().Text();
+}
+
+TEST(ProfileClients, AProfilesKeychainEntryComesBeforeItsFileAndOneKeptLockedIsRefused) {
+  Home h("http://127.0.0.1:9",
+         {{"bearer-auth", "server-from-keychain"}, {"profiles/team/bearer-auth", "team-from-keychain"},
+          {"profiles/ops/bearer-auth", "locked"}});
+  std::ostringstream discard;
+  auto shared = RunClient(h, discard);
+  ASSERT_TRUE(shared) << shared.error().Text();
+  ProfileClients clients(*h.root, h.run, *shared);
+  auto team = clients.Of("team");
+  ASSERT_TRUE(team) << team.error().Text();
+  EXPECT_EQ((*team)->secrets, std::vector<std::string>{"team-from-keychain"});
+  auto ops = clients.Of("ops");
+  ASSERT_FALSE(ops);
+  EXPECT_TRUE(Is(ops.error(), config::ErrKeyringLocked())) << ops.error().Text();
+  EXPECT_EQ(ops.error().Text(),
+            "the OS keychain is locked, so the credential of profile ops stored there cannot be read: unlock the "
+            "keychain, or keep the credential in the profile's config file (security.bearer_auth in " +
+                (h.home / ".config/vorn/profiles/ops/config.yaml").string() + "), then start the server again");
+  auto idle = clients.Of("idle");
+  ASSERT_TRUE(idle);
+  EXPECT_TRUE((*idle)->noCredential) << "the keychain's entry of the server's own is no profile's";
 }
 
 TEST(CallOptions, TheCallersEndUserWinsOverAHeaderOfTheServersOfThatName) {
