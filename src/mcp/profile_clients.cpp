@@ -32,9 +32,10 @@ std::string NoProfileCredential(const ProfileClient& client) {
     return Format("Warning: profile %s holds no credential: the calls of its callers go without one; run %s\n",
                   client.profile, client.configure);
   }
-  return Format("Warning: profile %s holds no credential here: %s, so a credential kept there cannot be read; it can "
-                "be kept in the profile's config file instead (security.bearer_auth in %s)\n",
-                client.profile, client.keychainUnreached, client.configFile);
+  return Format(
+      "Warning: profile %s holds no credential here: %s, so a credential kept there cannot be read; it can "
+      "be kept in the profile's config file instead (security.bearer_auth in %s)\n",
+      client.profile, client.keychainUnreached, client.configFile);
 }
 
 }  // namespace

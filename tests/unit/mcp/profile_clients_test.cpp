@@ -120,13 +120,15 @@ struct Home {
       std::ofstream(config / path) << text;
     };
     write("config.yaml", "server_url: " + gateway + "/own\n");
-    write("profiles/team/config.yaml", "server_url: " + gateway + "/team\nsecurity:\n  bearer_auth: team-secret-0123\n");
+    write("profiles/team/config.yaml",
+          "server_url: " + gateway + "/team\nsecurity:\n  bearer_auth: team-secret-0123\n");
     write("profiles/ops/config.yaml", "security:\n  bearer_auth: ops-secret-4567\n");
     write("profiles/idle/config.yaml", "timeout: 5s\n");
     ProcessEnv process = DetachedProcess();
     process.vars.Set("HOME", home.string());
     process.vars.Set("VORN_BEARER_AUTH", "server-secret-89");
-    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars, std::make_shared<Keychain>(std::move(keychain)));
+    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars,
+                                                std::make_shared<Keychain>(std::move(keychain)));
     EXPECT_FALSE(sources->Load());
     auto made = cli::NewRootCommand();
     EXPECT_TRUE(made);
@@ -190,9 +192,9 @@ TEST(ProfileClients, EachHoldsItsProfilesCredentialAndServerOverTheRunsClientSta
 }
 
 TEST(ProfileClients, AProfilesKeychainEntryComesBeforeItsFileAndOneKeptLockedIsRefused) {
-  Home h("http://127.0.0.1:9",
-         {{"bearer-auth", "server-from-keychain"}, {"profiles/team/bearer-auth", "team-from-keychain"},
-          {"profiles/ops/bearer-auth", "locked"}});
+  Home h("http://127.0.0.1:9", {{"bearer-auth", "server-from-keychain"},
+                                {"profiles/team/bearer-auth", "team-from-keychain"},
+                                {"profiles/ops/bearer-auth", "locked"}});
   std::ostringstream discard;
   auto shared = RunClient(h, discard);
   ASSERT_TRUE(shared) << shared.error().Text();
@@ -280,13 +282,16 @@ TEST(ProfileClients, CallersOfTwoProfilesAndTheServersOwnSendTheirOwnCredentials
   ASSERT_TRUE(arguments);
   for (Caller& c : callers) {
     CallSettings own = server;
-    c.calls = std::make_unique<ToolCalls>(*h.root, [&] {
-      if (c.profile.empty()) return own;
-      auto made = clients.Of(c.profile);
-      EXPECT_TRUE(made);
-      UseProfile(**made, own);
-      return own;
-    }(), json, nullptr);
+    c.calls = std::make_unique<ToolCalls>(
+        *h.root,
+        [&] {
+          if (c.profile.empty()) return own;
+          auto made = clients.Of(c.profile);
+          EXPECT_TRUE(made);
+          UseProfile(**made, own);
+          return own;
+        }(),
+        json, nullptr);
     if (!c.profile.empty() || !c.onBehalfOf.empty()) {
       auto options = CallOptions(h.run, c.onBehalfOf);
       ASSERT_TRUE(options);
@@ -303,8 +308,8 @@ TEST(ProfileClients, CallersOfTwoProfilesAndTheServersOwnSendTheirOwnCredentials
   }
   EXPECT_FALSE(driver.Run(source, callers.size()));
   EXPECT_EQ(gateway.seen(), (std::set<Gateway::Seen>{{"/team/api/v1/agents/a1", "Bearer team-secret-0123", "alice"},
-                                                      {"/own/api/v1/agents/a1", "Bearer ops-secret-4567", "bob"},
-                                                      {"/own/api/v1/agents/a1", "Bearer server-secret-89", ""}}));
+                                                     {"/own/api/v1/agents/a1", "Bearer ops-secret-4567", "bob"},
+                                                     {"/own/api/v1/agents/a1", "Bearer server-secret-89", ""}}));
   EXPECT_EQ(gateway.most(), 3) << "the calls were not under way together";
   // Each answer holds the credential it was sent with, masked as its caller's secret.
   for (size_t i = 0; i < callers.size(); ++i) {
