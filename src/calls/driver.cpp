@@ -174,7 +174,7 @@ class MultiCaller final : public LoopCaller {
     if (step.takes != nullptr) std::tie(ctx, cancel) = ctx.WithCancel();
     // A policy's own client makes its request, with its own options; the run's makes every other.
     const CallClient* own = step.client;
-    const sdk::Vorn& sdk = own != nullptr && own->sdk != nullptr ? *own->sdk : sdk_;
+    const sdk::Vorn& root = own != nullptr && own->sdk != nullptr ? *own->sdk : sdk_;
     std::vector<sdk::Option> options;
     if (own != nullptr) {
       options.assign(own->options.begin(), own->options.end());
@@ -185,11 +185,11 @@ class MultiCaller final : public LoopCaller {
     }
     // The call's kind says whether its request may go out again after a send that may have reached the gateway.
     options.push_back(sdk::WithMayLeaveTwice(KindOf(*step.op).MayLeaveTwice()));
-    Result<sdk::utils::MadeRequest> made = sdk::utils::MakeRequest(sdk.sdkConfiguration(), sdk.hooks(), &sdk,
-                                                                   *step.op, ctx, *step.request, options, step.security);
+    Result<sdk::utils::MadeRequest> made = sdk::utils::MakeRequest(
+        root.sdkConfiguration(), root.hooks(), &root, *step.op, ctx, *step.request, options, step.security);
     Call call{slot, step, base, ctx, std::move(endCut), nullptr, std::nullopt};
     call.cancel = std::move(cancel);
-    call.hooks = &sdk.hooks();
+    call.hooks = &root.hooks();
     if (!made) {
       End(call, Fail(made.error()));
       return;

@@ -52,10 +52,10 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& e
                             const TransportOverride& transportOverride = {}, const ClientOptions& clientOptions = {});
 
 // The SDK root of another profile's calls in a run that made its own (shared) already: a tool server's caller whose
-// calls send a profile's credential. The credential is the one profile keeps itself (its keychain entry, else its
-// file: config::Sources::ResolveStoredCredential), the server and the time limit are run's (the profile's server
-// already put in them by the command layer), and the client stack is shared's own, so that its exchanges go over the
-// same kept connections (the one wait polls them), the same dry run and the same debug log. Fails as NewClient does.
+// calls send a profile's credential. The credential is the one the profile keeps itself (its keychain entry, else its
+// file: config::Sources::ResolveStoredCredential); the server and the time limit are the run's (the command layer
+// puts the profile's server in them); the client stack is shared's own, so that its exchanges go over the same kept
+// connections (the ones the one wait polls), the same dry run and the same debug log. Fails as NewClient does.
 Result<sdk::Vorn> NewSharingClient(const settings::RunSettings& run, config::Sources& profile, const sdk::Vorn& shared,
                                    std::span<const std::string_view> securitySchemes);
 

@@ -22,38 +22,12 @@
 
 namespace vorn::mcp {
 
-struct HttpTransport::Connection {
-  MHD_Connection* connection = nullptr;
-  int fd = -1;
-  // When its client's time for the head or the body it is sending runs out; max: none running.
-  Clock::time_point deadline = Clock::time_point::max();
-};
-
-struct HttpTransport::Request {
-  HttpTransport* transport = nullptr;
-  MHD_Connection* connection = nullptr;
-  Connection* on = nullptr;
-  HttpHead head;
-  bool headSeen = false;
-  bool admitted = false;  // the gate admitted it: Released once it ends
-  uint64_t caller = 0;
-  bool refused = false;   // answered by the transport itself; the rest of its body is passed over
-  std::string body;
-  Exchange exchange = kSessionExchange;  // handed on as
-  bool stream = false;    // answered by an event stream
-  bool answered = false;  // the source wrote its last, or is done with it
-  bool closed = false;    // its client went away or was cut: nothing more is written
-  bool suspended = false;
-  std::optional<HttpAnswer> answer;  // a whole answer not yet given to the library
-  std::string pending;               // the stream's bytes not yet given to the library, from `sent` on
-  size_t sent = 0;
-  Clock::time_point lastSent;
-  size_t unsent() const { return pending.size() - sent; }
-};
-
 namespace {
 
-constexpr uint64_t kLibraryMark = 0;  // the epoll entry of the library's own descriptor
+// The marks of the entries of the transport's epoll set: the library's own descriptor, a suspended exchange (its
+// number), and a request whose body is coming (its address, this bit set: no address of user space has it).
+constexpr uint64_t kLibraryMark = 0;
+constexpr uint64_t kBodyMark = uint64_t{1} << 63;
 constexpr std::chrono::milliseconds kCheckEvery{100};
 constexpr size_t kStreamBlock = 32 * 1024;
 
@@ -293,10 +267,10 @@ bool HttpTransport::Write(Exchange to, std::string_view message, bool last) {
     r.lastSent = Clock::now();
     // A client that does not read its stream: once it holds too much, its exchange is cut.
     if (r.unsent() > settings_.streamHeld) {
-      r.closed = true;
-    } else {
-      r.answered = last;
+      Close(r);
+      return true;
     }
+    r.answered = last;
     Resume(r);
     return true;
   }
@@ -361,8 +335,10 @@ bool HttpTransport::Handle(Request& r, const char* method, const char* data, siz
 }
 
 bool HttpTransport::Head(Request& r, const char*) {
-  const auto refuse = [&r](const HttpAnswer& answer) {
+  // A refusal before the body: the connection ends with it, so that no body it did not read is taken as a request.
+  const auto refuse = [&r](HttpAnswer answer) {
     r.refused = true;
+    answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     return Queue(r.connection, answer);
   };
   if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
@@ -393,6 +369,7 @@ bool HttpTransport::Head(Request& r, const char*) {
   if (r.on != nullptr) {
     r.on->deadline = Clock::now() + settings_.bodyTime;
     nextCheck_ = std::min(nextCheck_, r.on->deadline);
+    Watch(r, reinterpret_cast<uintptr_t>(&r) | kBodyMark);
   }
   return true;
 }
@@ -401,12 +378,14 @@ bool HttpTransport::Body(Request& r, const char* data, size_t* size) {
   const size_t n = *size;
   *size = 0;
   if (r.refused) return true;
+  if (r.tooLong) return true;
   if (r.body.size() + n > settings_.bodyLimit) {
+    // The library takes an answer only before a body or after it: the rest is passed over, unkept, and the answer
+    // goes once it ends (the body's time limit cuts one that does not).
+    r.tooLong = true;
     r.body.clear();
     r.body.shrink_to_fit();
-    r.refused = true;
-    // The library takes an answer only before the body or after it; one cut off mid-body closes its connection.
-    return Queue(r.connection, AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
+    return true;
   }
   r.body.append(data, n);
   return true;
@@ -414,6 +393,13 @@ bool HttpTransport::Body(Request& r, const char* data, size_t* size) {
 
 bool HttpTransport::Whole(Request& r) {
   if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
+  Unwatch(r);
+  if (r.tooLong) {
+    r.refused = true;
+    HttpAnswer answer = AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE);
+    answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+    return Queue(r.connection, answer);
+  }
   CheckedPost checked = CheckPost(r.head, r.body);
   if (checked.kind == CheckedPost::Kind::kRefused || receiver_ == nullptr || stopped_) {
     r.refused = true;
@@ -478,6 +464,7 @@ ssize_t HttpTransport::Pull(Request& r, char* buffer, size_t max) {
 void HttpTransport::Completed(Request* r) {
   if (r == nullptr) return;
   std::unique_ptr<Request> owned(r);
+  Unwatch(*r);
   if (r->on != nullptr) {
     r->on->deadline = Clock::now() + settings_.headerTime;
     nextCheck_ = std::min(nextCheck_, r->on->deadline);
@@ -503,30 +490,58 @@ bool HttpTransport::Queue(MHD_Connection* connection, const HttpAnswer& answer) 
   return queued == MHD_YES;
 }
 
+void HttpTransport::Watch(Request& r, uint64_t mark) {
+  if (r.watched || r.on == nullptr || r.on->fd < 0) return;
+  epoll_event ev{};
+  ev.events = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
+  ev.data.u64 = mark;
+  r.watched = epoll_ctl(epoll_, EPOLL_CTL_ADD, r.on->fd, &ev) == 0;
+}
+
+void HttpTransport::Unwatch(Request& r) {
+  if (!r.watched) return;
+  epoll_ctl(epoll_, EPOLL_CTL_DEL, r.on->fd, nullptr);
+  r.watched = false;
+}
+
 void HttpTransport::Suspend(Request& r) {
   if (r.suspended) return;
   MHD_suspend_connection(r.connection);
   r.suspended = true;
-  if (r.on == nullptr || r.on->fd < 0) return;
-  epoll_event ev{};
-  ev.events = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
-  ev.data.u64 = r.exchange;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, r.on->fd, &ev);
+  Watch(r, r.exchange);
 }
 
 void HttpTransport::Resume(Request& r) {
   if (!r.suspended) return;
-  if (r.on != nullptr && r.on->fd >= 0) epoll_ctl(epoll_, EPOLL_CTL_DEL, r.on->fd, nullptr);
+  Unwatch(r);
   r.suspended = false;
   MHD_resume_connection(r.connection);
   resumed_ = true;
+}
+
+void HttpTransport::Close(Request& r) {
+  r.closed = true;
+  r.pending.clear();
+  r.pending.shrink_to_fit();
+  r.sent = 0;
+  Resume(r);
+  // The library may never write to it again (its client reads nothing): it sees it end at its next turn.
+  if (r.on != nullptr && r.on->fd >= 0) shutdown(r.on->fd, SHUT_RDWR);
 }
 
 void HttpTransport::WatchClosed() {
   epoll_event events[64];
   const int n = epoll_wait(epoll_, events, 64, 0);
   for (int i = 0; i < n; ++i) {
-    if (events[i].data.u64 == kLibraryMark) continue;
+    const uint64_t mark = events[i].data.u64;
+    if (mark == kLibraryMark) continue;
+    if ((mark & kBodyMark) != 0) {
+      // A client gone while it sent its body: the library, which saw its last bytes, is made to see it go.
+      auto* r = reinterpret_cast<Request*>(mark & ~kBodyMark);
+      Unwatch(*r);
+      shutdown(r->on->fd, SHUT_RDWR);
+      continue;
+    }
     auto it = exchanges_.find(events[i].data.u64);
     if (it == exchanges_.end()) continue;
     it->second->closed = true;

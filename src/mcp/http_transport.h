@@ -77,6 +77,8 @@ class HttpTransport final : public Transport {
   std::string_view QueryOf(Exchange from) const;
   // The exchanges open now (handed on and not yet answered or closed).
   size_t open() const { return exchanges_.size(); }
+  // The connections the library holds now.
+  size_t connections() const { return connections_.size(); }
 
   void Attach(Receiver& receiver) override { receiver_ = &receiver; }
   // Runs the library once on what its sockets hold: never waits.
@@ -92,11 +94,40 @@ class HttpTransport final : public Transport {
   const Error& failed() const override { return failed_; }
   std::optional<std::chrono::steady_clock::time_point> DueAt() const override;
 
-  struct Request;
-  struct Connection;
-
  private:
+  // The library's connections and their requests, as the transport keeps them.
   using Clock = std::chrono::steady_clock;
+  struct Connection {
+    MHD_Connection* connection = nullptr;
+    int fd = -1;
+    // When its client's time for the head or the body it is sending runs out; max: none running.
+    Clock::time_point deadline = Clock::time_point::max();
+  };
+
+  struct Request {
+    HttpTransport* transport = nullptr;
+    MHD_Connection* connection = nullptr;
+    Connection* on = nullptr;
+    HttpHead head;
+    bool headSeen = false;
+    bool admitted = false;  // the gate admitted it: Released once it ends
+    uint64_t caller = 0;
+    bool refused = false;   // answered by the transport itself; the rest of its body is passed over
+    std::string body;
+    Exchange exchange = kSessionExchange;  // handed on as
+    bool stream = false;    // answered by an event stream
+    bool answered = false;  // the source wrote its last, or is done with it
+    bool closed = false;    // its client went away or was cut: nothing more is written
+    bool suspended = false;
+    bool watched = false;   // its socket is in the transport's epoll set
+    bool tooLong = false;   // its body passed the limit: the rest is passed over, and 413 answers it
+    std::optional<HttpAnswer> answer;  // a whole answer not yet given to the library
+    std::string pending;               // the stream's bytes not yet given to the library, from `sent` on
+    size_t sent = 0;
+    Clock::time_point lastSent;
+    size_t unsent() const { return pending.size() - sent; }
+  };
+
   HttpTransport(const HttpSettings& settings, HttpGate& gate) : settings_(settings), gate_(gate) {}
 
   // The library's callbacks (its own signatures, in the source file) call these.
@@ -115,6 +146,9 @@ class HttpTransport final : public Transport {
   bool Answer(Request& r);
   // Queues an answer now; false when the library refused it.
   static bool Queue(MHD_Connection* connection, const HttpAnswer& answer);
+  // The socket of a request whose client the library does not watch for going away, watched by the transport.
+  void Watch(Request& r, uint64_t mark);
+  void Unwatch(Request& r);
   void Suspend(Request& r);
   void Resume(Request& r);
   // The exchange ends for the client: nothing more written; its connection closed.

@@ -20,6 +20,7 @@
 #include "base/url.h"
 #include "http/http.h"
 #include "json/json.h"
+#include "json/ordered.h"
 
 namespace vorn::mcp {
 
@@ -330,6 +331,13 @@ Authenticator::~Authenticator() = default;
 
 Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> callers,
                                                           std::optional<OAuthSettings> oauth) {
+  for (const Caller& c : callers) {
+    if (!c.oauthClaim.empty() && !oauth) {
+      return Fail(NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
+                                  "and --oauth-audience",
+                                  c.name, c.line)));
+    }
+  }
   std::unique_ptr<Authenticator> a(new Authenticator());
   if (oauth) {
     constexpr std::pair<std::string_view, std::string OAuthSettings::*> kNeeded[] = {
@@ -352,13 +360,6 @@ Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> c
     if (!keys) return Fail(keys.error());
     a->keys_ = std::make_shared<const Keys>(Keys{std::move(*keys)});
     a->fetchedAt_ = a->Now();
-  }
-  for (const Caller& c : callers) {
-    if (!c.oauthClaim.empty() && !a->oauth_) {
-      return Fail(NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
-                                  "and --oauth-audience",
-                                  c.name, c.line)));
-    }
   }
   a->callers_ = std::move(callers);
   return a;
@@ -430,7 +431,7 @@ Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
   }
   bool kidKnown = false;
   bool verified = Signed(keys_->keys, kid, alg, jws.get(), kidKnown);
-  if (!kidKnown && !kid.empty() && IsURL(oauth_->jwks) && Now() - fetchedAt_ >= kJwksRefetchSeconds) {
+  if (!kidKnown && !kid.empty() && Now() - fetchedAt_ >= kJwksRefetchSeconds) {
     // The issuer may have rolled its keys over since they were read.
     fetchedAt_ = Now();
     if (Result<std::vector<SigningKey>> keys = LoadJwks(*oauth_); keys) {
@@ -476,10 +477,11 @@ Authenticator::Who Authenticator::Claimed(const json::Node& claims) const {
 
 std::optional<std::string> Authenticator::ResourceMetadata() const {
   if (!oauth_) return std::nullopt;
-  const json::WriteOptions plain{.escapeHTML = false};
-  return "{\"resource\":" + json::QuoteString(oauth_->audience, plain) +
-         ",\"authorization_servers\":[" + json::QuoteString(oauth_->issuer, plain) +
-         "],\"bearer_methods_supported\":[\"header\"]}";
+  return json::Object()
+      .String("resource", oauth_->audience)
+      .Add("authorization_servers", json::List().String(oauth_->issuer))
+      .Add("bearer_methods_supported", json::List().String("header"))
+      .Done();
 }
 
 }  // namespace vorn::mcp

@@ -41,7 +41,8 @@ bool IsResourceMetadataPath(std::string_view path, std::string_view endpointPath
 
 // How far a token's exp and nbf may be off the server's clock.
 inline constexpr int64_t kClockLeewaySeconds = 60;
-// A JWKS URL is fetched again, for a token that names a key it does not hold, at most this often.
+// The issuer's keys are read again (the file, or the URL fetched), for a token that names a key they do not hold, at
+// most this often.
 inline constexpr int64_t kJwksRefetchSeconds = 60;
 
 class Authenticator {

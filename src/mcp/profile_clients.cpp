@@ -32,9 +32,10 @@ std::string NoProfileCredential(const ProfileClient& client) {
     return Format("Warning: profile %s holds no credential: the calls of its callers go without one; run %s\n",
                   client.profile, client.configure);
   }
-  return Format("Warning: profile %s holds no credential here: %s, so a credential kept there cannot be read; it can "
-                "be kept in the profile's config file instead (security.bearer_auth in %s)\n",
-                client.profile, client.keychainUnreached, client.configFile);
+  return Format(
+      "Warning: profile %s holds no credential here: %s, so a credential kept there cannot be read; it can "
+      "be kept in the profile's config file instead (security.bearer_auth in %s)\n",
+      client.profile, client.keychainUnreached, client.configFile);
 }
 
 }  // namespace
@@ -50,6 +51,14 @@ Result<const ProfileClient*> ProfileClients::Of(const std::string& profile, std:
   if (Error unread = own->Load()) return Fail(unread);
   Result<sdk::Vorn> sdk =
       client::NewSharingClient(flagutil::ProfileRunSettings(run_, *own), *own, shared_, sdk::utils::kBearerAuth);
+  if (!sdk && Is(sdk.error(), config::ErrKeyringLocked())) {
+    // No flag or variable gives a profile's credential: the keychain, or the profile's file, is where it is kept.
+    return Fail(WrapWithText(Format("the OS keychain is locked, so the credential of profile %s stored there cannot be "
+                                    "read: unlock the keychain, or keep the credential in the profile's config file "
+                                    "(security.bearer_auth in %s), then start the server again",
+                                    profile, own->GetConfigPath()),
+                             {config::ErrKeyringLocked()}));
+  }
   if (!sdk) return Fail(sdk.error());
   auto made = std::make_unique<ProfileClient>(ProfileClient{.profile = profile, .sdk = std::move(*sdk)});
   made->configure = Format("%s configure --profile %s", config::kAppName, profile);

@@ -57,6 +57,9 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
     session_.SetTasks(&tasks_);
   }
 
+  // The client its calls go with when it is not the run's (ToolCalls::UseClient).
+  void UseClient(calls::CallClient client) { calls_.UseClient(client); }
+
   // Serves on the driver until the input ended and every call was answered, or a signal or a failed write stopped
   // it; the error the run ends with.
   Error Run(calls::LoopDriver& driver) {

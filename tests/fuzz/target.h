@@ -72,6 +72,7 @@ int GzipOneInput(const uint8_t* data, size_t size);
 int ConfigOneInput(const uint8_t* data, size_t size);
 int UrlOneInput(const uint8_t* data, size_t size);
 int CmdlineOneInput(const uint8_t* data, size_t size);
+int McpHttpRequestOneInput(const uint8_t* data, size_t size);
 
 }  // namespace vorn::fuzz
 

@@ -22,6 +22,7 @@ constexpr Target kTargets[] = {
     {"config", ConfigOneInput},
     {"url", UrlOneInput},
     {"cmdline", CmdlineOneInput},
+    {"mcp_http_request", McpHttpRequestOneInput},
 };
 
 TEST(FuzzCorpus, EveryTargetReplaysItsKeptInputs) {

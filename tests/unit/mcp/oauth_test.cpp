@@ -429,6 +429,18 @@ TEST_F(OAuth, KeysFromAURLAreFetchedAgainForANewKidAtMostOnceAMinute) {
   EXPECT_EQ(auth.Identify("Bearer " + rolled).status, 0);
 }
 
+TEST_F(OAuth, AKeySetFileIsReadAgainForANewKidAtMostOnceAMinute) {
+  const TempFile jwks(Set({rsa_}));
+  Result<std::unique_ptr<Authenticator>> made = Authenticator::Make(TheCallers(), Settings(jwks.path(), &now_));
+  ASSERT_TRUE(made) << made.error().Text();
+  std::ofstream(jwks.path()) << Set({rsa_, ec_});
+  const std::string rolled = Sign(*ec_, "ES256", Claims("alice"), "ec-1");
+  now_ += 59;
+  EXPECT_EQ((*made)->Identify("Bearer " + rolled).status, 401);
+  now_ += 1;
+  EXPECT_EQ((*made)->Identify("Bearer " + rolled).status, 0);
+}
+
 TEST_F(OAuth, AKeySetURLThatCannotBeReadRefusesTheStart) {
   JwksServer server("");
   Result<std::unique_ptr<Authenticator>> made = Authenticator::Make(TheCallers(), Settings(server.url(), &now_));

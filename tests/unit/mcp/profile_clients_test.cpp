@@ -34,12 +34,21 @@
 namespace vorn::mcp {
 namespace {
 
-// A keychain that holds nothing.
-class EmptyKeyring final : public config::KeyringBackend {
+// A keychain of the entries given, by user; one whose secret is "locked" is kept locked.
+class Keychain final : public config::KeyringBackend {
  public:
+  explicit Keychain(std::map<std::string, std::string> entries = {}) : entries_(std::move(entries)) {}
   Error Delete(std::string_view, std::string_view) override { return {}; }
-  Result<std::string> Get(std::string_view, std::string_view) override { return Fail(config::ErrKeyringNotFound()); }
+  Result<std::string> Get(std::string_view, std::string_view user) override {
+    auto it = entries_.find(std::string(user));
+    if (it == entries_.end()) return Fail(config::ErrKeyringNotFound());
+    if (it->second == "locked") return Fail(WrapWithText("secret service: locked", {config::ErrKeyringLocked()}));
+    return it->second;
+  }
   Error Set(std::string_view, std::string_view, std::string_view) override { return {}; }
+
+ private:
+  std::map<std::string, std::string> entries_;
 };
 
 // A gateway on 127.0.0.1 that answers every GET of an agent after a while (so that calls are under way together),
@@ -102,7 +111,7 @@ struct Home {
   std::ostringstream err;
   settings::RunSettings run;
 
-  explicit Home(const std::string& gateway) {
+  explicit Home(const std::string& gateway, std::map<std::string, std::string> keychain = {}) {
     home = std::filesystem::temp_directory_path() / ("vorn-profile-clients-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     const std::filesystem::path config = home / ".config" / "vorn";
@@ -111,13 +120,15 @@ struct Home {
       std::ofstream(config / path) << text;
     };
     write("config.yaml", "server_url: " + gateway + "/own\n");
-    write("profiles/team/config.yaml", "server_url: " + gateway + "/team\nsecurity:\n  bearer_auth: team-secret-0123\n");
+    write("profiles/team/config.yaml",
+          "server_url: " + gateway + "/team\nsecurity:\n  bearer_auth: team-secret-0123\n");
     write("profiles/ops/config.yaml", "security:\n  bearer_auth: ops-secret-4567\n");
     write("profiles/idle/config.yaml", "timeout: 5s\n");
     ProcessEnv process = DetachedProcess();
     process.vars.Set("HOME", home.string());
     process.vars.Set("VORN_BEARER_AUTH", "server-secret-89");
-    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars, std::make_shared<EmptyKeyring>());
+    sources = std::make_unique<config::Sources>("vorn", "VORN", process.vars,
+                                                std::make_shared<Keychain>(std::move(keychain)));
     EXPECT_FALSE(sources->Load());
     auto made = cli::NewRootCommand();
     EXPECT_TRUE(made);
@@ -178,6 +189,29 @@ TEST(ProfileClients, EachHoldsItsProfilesCredentialAndServerOverTheRunsClientSta
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().Text().rfind("invalid profile name \"../team\" (the callers file, line 3): ", 0), 0u)
       << invalid.error().Text();
+}
+
+TEST(ProfileClients, AProfilesKeychainEntryComesBeforeItsFileAndOneKeptLockedIsRefused) {
+  Home h("http://127.0.0.1:9", {{"bearer-auth", "server-from-keychain"},
+                                {"profiles/team/bearer-auth", "team-from-keychain"},
+                                {"profiles/ops/bearer-auth", "locked"}});
+  std::ostringstream discard;
+  auto shared = RunClient(h, discard);
+  ASSERT_TRUE(shared) << shared.error().Text();
+  ProfileClients clients(*h.root, h.run, *shared);
+  auto team = clients.Of("team");
+  ASSERT_TRUE(team) << team.error().Text();
+  EXPECT_EQ((*team)->secrets, std::vector<std::string>{"team-from-keychain"});
+  auto ops = clients.Of("ops");
+  ASSERT_FALSE(ops);
+  EXPECT_TRUE(Is(ops.error(), config::ErrKeyringLocked())) << ops.error().Text();
+  EXPECT_EQ(ops.error().Text(),
+            "the OS keychain is locked, so the credential of profile ops stored there cannot be read: unlock the "
+            "keychain, or keep the credential in the profile's config file (security.bearer_auth in " +
+                (h.home / ".config/vorn/profiles/ops/config.yaml").string() + "), then start the server again");
+  auto idle = clients.Of("idle");
+  ASSERT_TRUE(idle);
+  EXPECT_TRUE((*idle)->noCredential) << "the keychain's entry of the server's own is no profile's";
 }
 
 TEST(CallOptions, TheCallersEndUserWinsOverAHeaderOfTheServersOfThatName) {
@@ -248,13 +282,16 @@ TEST(ProfileClients, CallersOfTwoProfilesAndTheServersOwnSendTheirOwnCredentials
   ASSERT_TRUE(arguments);
   for (Caller& c : callers) {
     CallSettings own = server;
-    c.calls = std::make_unique<ToolCalls>(*h.root, [&] {
-      if (c.profile.empty()) return own;
-      auto made = clients.Of(c.profile);
-      EXPECT_TRUE(made);
-      UseProfile(**made, own);
-      return own;
-    }(), json, nullptr);
+    c.calls = std::make_unique<ToolCalls>(
+        *h.root,
+        [&] {
+          if (c.profile.empty()) return own;
+          auto made = clients.Of(c.profile);
+          EXPECT_TRUE(made);
+          UseProfile(**made, own);
+          return own;
+        }(),
+        json, nullptr);
     if (!c.profile.empty() || !c.onBehalfOf.empty()) {
       auto options = CallOptions(h.run, c.onBehalfOf);
       ASSERT_TRUE(options);
@@ -271,8 +308,8 @@ TEST(ProfileClients, CallersOfTwoProfilesAndTheServersOwnSendTheirOwnCredentials
   }
   EXPECT_FALSE(driver.Run(source, callers.size()));
   EXPECT_EQ(gateway.seen(), (std::set<Gateway::Seen>{{"/team/api/v1/agents/a1", "Bearer team-secret-0123", "alice"},
-                                                      {"/own/api/v1/agents/a1", "Bearer ops-secret-4567", "bob"},
-                                                      {"/own/api/v1/agents/a1", "Bearer server-secret-89", ""}}));
+                                                     {"/own/api/v1/agents/a1", "Bearer ops-secret-4567", "bob"},
+                                                     {"/own/api/v1/agents/a1", "Bearer server-secret-89", ""}}));
   EXPECT_EQ(gateway.most(), 3) << "the calls were not under way together";
   // Each answer holds the credential it was sent with, masked as its caller's secret.
   for (size_t i = 0; i < callers.size(); ++i) {
