@@ -74,8 +74,6 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
   // Writes a progress notification about a call of this source's to the exchange its request came by; false when
   // the call is none of this source's.
   bool Tell(const CallProgress& of, const std::string& params);
-  // The gateway client this source's calls go with, when it is not the run's (a caller's own profile or headers).
-  void UseClient(const calls::CallClient& client) { calls_.UseClient(client); }
   // The calls most under way at once.
   size_t inFlight() const { return inFlight_; }
 
