@@ -109,6 +109,7 @@ struct ServerEngine::Parts {
   std::ostringstream previews;
   // The exchanges' log goes to the host's log: the server's secrets are masked in it as in what the host gets.
   std::optional<MaskedStream> debugLog;
+  std::vector<std::string> masked;  // what the log masks
   std::optional<sdk::Vorn> sdk;
   std::vector<sdk::Option> options;
   const calls::LoopDriver* clock = nullptr;
@@ -133,7 +134,8 @@ Result<std::unique_ptr<ServerEngine>> ServerEngine::Make(cmdline::Command& cmd, 
   if (!sdkRoot) return Fail(sdkRoot.error());
   p.sdk.emplace(std::move(*sdkRoot));
   LearnCredential(cmd, *p.sdk, settings);
-  if (p.debugLog) p.debugLog->MaskWith(Redaction(settings.calls.secrets));
+  p.masked = settings.calls.secrets;
+  if (p.debugLog) p.debugLog->MaskWith(Redaction(p.masked));
   auto options = client::PrepareCallOpts(settings.run);
   if (!options) return Fail(options.error());
   p.options = std::move(*options);
@@ -161,6 +163,12 @@ calls::LoopDriver& ServerEngine::driver() { return *parts_->driver; }
 ProgressNotices& ServerEngine::notices() { return *parts_->notices; }
 std::ostringstream& ServerEngine::previews() { return parts_->previews; }
 const sdk::Vorn& ServerEngine::sdk() const { return *parts_->sdk; }
+
+void ServerEngine::AlsoMask(const std::vector<std::string>& secrets) {
+  Parts& p = *parts_;
+  p.masked.insert(p.masked.end(), secrets.begin(), secrets.end());
+  if (p.debugLog) p.debugLog->MaskWith(Redaction(p.masked));
+}
 
 namespace {
 

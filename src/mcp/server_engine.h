@@ -29,6 +29,8 @@ class ServerEngine {
   // Where a dry run's previews go.
   std::ostringstream& previews();
   const sdk::Vorn& sdk() const;
+  // Masks these secrets too in the exchanges' log (--debug): the credentials of the callers' profiles.
+  void AlsoMask(const std::vector<std::string>& secrets);
 
  private:
   ServerEngine();

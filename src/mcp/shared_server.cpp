@@ -84,6 +84,7 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
       if (!caller.policy.profile) continue;
       auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
       if (!client) return SharedStartRefusal(client.error());
+      (*engine)->AlsoMask((*client)->secrets);
     }
   }
   // Each caller's entry over the server's flags, judged once at start: a refusal names the file and the entry's line.
