@@ -117,11 +117,11 @@ export function callersFile(entries) {
 
 const listening = /^vorn mcp: listening on (https?):\/\/127\.0\.0\.1:(\d+)(\/\S*)$/m;
 
-// Starts `vorn mcp --listen 127.0.0.1:0 ARGS` and waits for the line that names its port; under nginx, an nginx in
+// Starts `vorn mcp --listen 127.0.0.1:0 ARGS` (or the address given) and waits for the line that names its port; under nginx, an nginx in
 // front of it. Its url is the endpoint the client is given (nginx's under nginx); close() ends both by SIGTERM, and
 // the server must exit 0 on its own (a sanitizer's report or a crash fails it).
-export async function startServer(args, env, {path = '/mcp'} = {}) {
-  const flags = ['mcp', '--listen', '127.0.0.1:0', ...(path === '/mcp' ? [] : ['--path', path]), ...args];
+export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1:0'} = {}) {
+  const flags = ['mcp', '--listen', listen, ...(path === '/mcp' ? [] : ['--path', path]), ...args];
   if (mode === 'tls') flags.push('--tls-cert', cert().pem, '--tls-key', cert().key);
   const child = spawn(vorn, flags, {env, stdio: ['ignore', 'pipe', 'pipe']});
   const err = [], out = [];
@@ -180,7 +180,7 @@ export async function startServer(args, env, {path = '/mcp'} = {}) {
 }
 
 // A free port of loopback, as the system hands one out.
-async function freePort() {
+export async function freePort() {
   const net = await import('node:net');
   return new Promise((ok, fail) => {
     const s = net.createServer();
