@@ -77,7 +77,7 @@ export function cert() {
     'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-keyout', key, '-out', pem,
     '-days', '2', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1,DNS:localhost',
   ], {env: {PATH}, stdio: 'ignore'});
-  chmodSync(key, 0o644);
+  chmodSync(key, 0o600);  // a key readable by its owner alone, as a server may insist
   certificate = {key, pem, ca: readFileSync(pem, 'utf8')};
   return certificate;
 }
