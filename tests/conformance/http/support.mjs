@@ -6,7 +6,7 @@
 // runs a script under several at once. Every script takes <vorn> <tools node_modules> and exits 77 when the client,
 // nginx or openssl is missing, or while this vorn refuses --listen as a flag it does not know.
 import {execFileSync, spawn} from 'node:child_process';
-import {chmodSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createHash} from 'node:crypto';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -67,6 +67,7 @@ if (mode === 'nginx' && !have('nginx')) skip('nginx is not installed (scripts/se
 // run as another user when the tests run as root.
 export const dir = mkdtempSync(join(tmpdir(), 'vorn-mcp-http-'));
 chmodSync(dir, 0o755);
+process.on('exit', () => rmSync(dir, {recursive: true, force: true}));
 
 // A certificate for 127.0.0.1 and localhost, self-signed, made once a run.
 let certificate;
