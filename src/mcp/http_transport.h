@@ -97,11 +97,13 @@ class HttpTransport final : public Transport {
  private:
   // The library's connections and their requests, as the transport keeps them.
   using Clock = std::chrono::steady_clock;
+  struct Request;
   struct Connection {
     MHD_Connection* connection = nullptr;
     int fd = -1;
     // When its client's time for the head or the body it is sending runs out; max: none running.
     Clock::time_point deadline = Clock::time_point::max();
+    Request* current = nullptr;  // its request under way, from its first line
   };
 
   struct Request {

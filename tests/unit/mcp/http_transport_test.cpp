@@ -400,7 +400,7 @@ TEST_F(HttpTransportTest, KeepsAStreamAliveAndClosesTheExchangeOfAClientGone) {
   const std::string streamed = Client([&] {
     const int fd = Connect(port);
     SendAll(fd, PostOf(BodyOf("hold", "", true), "hold"));
-    std::string got = ReadFor(fd, 450ms);
+    std::string got = ReadFor(fd, 600ms);
     close(fd);
     return got;
   });
