@@ -302,6 +302,9 @@ TEST_F(HttpTransportTest, AnswersARequestWholeAndANotification202) {
   EXPECT_EQ(receiver.queries, (std::vector<std::string>{"", "", "", "", "toolsets=agents&read-only=true"}));
   EXPECT_EQ(receiver.callers, (std::vector<uint64_t>{41, 42, 43, 44, 45}));
   EXPECT_EQ(transport->CallerOf(1), 0u);
+  // With no origin listed, a request that names one is refused before its caller is asked for.
+  const Reply fromPage = Client([&] { return Ask(port, PostOf(echo, "echo", "Origin: http://127.0.0.1\r\n")); });
+  EXPECT_EQ(fromPage.status, 403);
   EXPECT_EQ(gate.admitted, 5);
   ExpectEveryAdmittedReleased();
   EXPECT_TRUE(receiver.closed.empty());
