@@ -554,6 +554,45 @@ TEST_F(HttpTransportTest, HoldsManyIdleConnectionsOnNoThreadOfTheirsAndAnswersMe
   EXPECT_TRUE(TurnUntil([&] { return transport->connections() == 0; }));
 }
 
+TEST_F(HttpTransportTest, AnswersManyClientsAtOnceSomeLeaving) {
+  Start();
+  const uint16_t port = transport->port();
+  constexpr int kClients = 8, kEach = 30;
+  std::atomic<int> good{0};
+  const auto client = [&](int which) {
+    for (int i = 0; i < kEach; ++i) {
+      switch ((which + i) % 3) {
+        case 0:
+          good += Ask(port, PostOf(BodyOf("echo"), "echo")).status == 200;
+          break;
+        case 1:
+          good += Ask(port, PostOf(BodyOf("progress", "", true), "progress")).body.find("\"done\":true") !=
+                  std::string::npos;
+          break;
+        default: {
+          const int fd = Connect(port);
+          good += SendAll(fd, PostOf(BodyOf("hold"), "hold"));
+          std::this_thread::sleep_for(2ms);
+          close(fd);
+        }
+      }
+    }
+    return 0;
+  };
+  Client([&] {
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) clients.emplace_back(client, c);
+    for (std::thread& t : clients) t.join();
+    return 0;
+  });
+  EXPECT_EQ(good.load(), kClients * kEach);
+  EXPECT_TRUE(TurnUntil([&] { return receiver.closed.size() == receiver.held.size(); }));
+  EXPECT_TRUE(TurnUntil([&] { return gate.released.size() == static_cast<size_t>(gate.admitted); }));
+  EXPECT_EQ(gate.admitted, kClients * kEach);
+  ExpectEveryAdmittedReleased();
+  EXPECT_EQ(transport->open(), 0u);
+}
+
 // 10,000 connections from a process of their own (each side of a connection costs its process a descriptor).
 TEST_F(HttpTransportTest, HoldsTenThousandIdleConnections) {
   constexpr int kMany = 10000;
