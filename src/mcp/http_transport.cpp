@@ -8,11 +8,13 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -302,13 +304,20 @@ HttpTransport::Request* HttpTransport::Began(const char* uri, MHD_Connection* co
   r->head.path = std::string(whole.substr(0, mark));
   if (mark != std::string_view::npos) r->head.query = std::string(whole.substr(mark + 1));
   auto on = connections_.find(connection);
-  if (on != connections_.end()) r->on = on->second.get();
+  if (on != connections_.end()) {
+    r->on = on->second.get();
+    r->on->current = r;
+  }
   return r;
 }
 
 void HttpTransport::Connected(MHD_Connection* connection, bool started) {
   if (!started) {
-    connections_.erase(connection);
+    auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    // A request whose head never came whole was never the library's to complete.
+    if (it->second->current != nullptr) Completed(it->second->current);
+    connections_.erase(it);
     return;
   }
   auto c = std::make_unique<Connection>();
@@ -361,7 +370,9 @@ bool HttpTransport::Head(Request& r, const char*) {
   }
   if (stopped_) return refuse(AnswerOf(MHD_HTTP_SERVICE_UNAVAILABLE));
   const std::string_view length = r.head.Header("Content-Length");
-  if (!length.empty() && (length.size() > 19 || std::stoull(std::string(length)) > settings_.bodyLimit)) {
+  uint64_t declared = 0;
+  const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), declared);
+  if (!length.empty() && (ec != std::errc() || end != length.data() + length.size() || declared > settings_.bodyLimit)) {
     return refuse(AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
   }
   if (std::optional<HttpAnswer> no = gate_.Admit(r.head, &r.caller)) return refuse(*no);
@@ -465,6 +476,7 @@ void HttpTransport::Completed(Request* r) {
   if (r == nullptr) return;
   std::unique_ptr<Request> owned(r);
   Unwatch(*r);
+  if (r->on != nullptr && r->on->current == r) r->on->current = nullptr;
   if (r->on != nullptr) {
     r->on->deadline = Clock::now() + settings_.headerTime;
     nextCheck_ = std::min(nextCheck_, r->on->deadline);
@@ -539,6 +551,10 @@ void HttpTransport::WatchClosed() {
       // A client gone while it sent its body: the library, which saw its last bytes, is made to see it go.
       auto* r = reinterpret_cast<Request*>(mark & ~kBodyMark);
       Unwatch(*r);
+      // A client that sent its last bytes and then ended its side may still wait for its answer: what it sent is
+      // read first (and the body's time limit holds).
+      int unread = 0;
+      if (ioctl(r->on->fd, FIONREAD, &unread) == 0 && unread > 0) continue;
       shutdown(r->on->fd, SHUT_RDWR);
       continue;
     }

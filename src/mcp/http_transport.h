@@ -83,9 +83,12 @@ class HttpTransport final : public Transport {
   void Attach(Receiver& receiver) override { receiver_ = &receiver; }
   // Runs the library once on what its sockets hold: never waits.
   void Read() override;
-  // Takes no more connections; what is under way is still answered, while Read runs.
+  // Takes no more connections, and no more requests (a connection kept open is answered 503); the exchanges open
+  // are still answered, while Read runs.
   void Stop() override;
-  bool reading() const override { return !stopped_; }
+  // Until stopped, and after while an exchange is open: Read then only sends what is written for them.
+  bool reading() const override { return !stopped_ || !exchanges_.empty(); }
+  // Stopped: no message will come any more (the server runs until a signal stops it).
   bool ended() const override { return stopped_; }
   int Descriptor() const override { return epoll_; }
   bool Write(Exchange to, std::string_view message, bool last) override;
@@ -97,11 +100,13 @@ class HttpTransport final : public Transport {
  private:
   // The library's connections and their requests, as the transport keeps them.
   using Clock = std::chrono::steady_clock;
+  struct Request;
   struct Connection {
     MHD_Connection* connection = nullptr;
     int fd = -1;
     // When its client's time for the head or the body it is sending runs out; max: none running.
     Clock::time_point deadline = Clock::time_point::max();
+    Request* current = nullptr;  // its request under way, from its first line
   };
 
   struct Request {

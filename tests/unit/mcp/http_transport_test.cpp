@@ -37,11 +37,14 @@ using namespace std::chrono_literals;
 class EchoReceiver final : public Transport::Receiver {
  public:
   HttpTransport* transport = nullptr;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, queries;
+  std::vector<uint64_t> callers;
   std::vector<Exchange> held, closed;
 
   void Message(std::string_view text, Exchange from) override {
     messages.emplace_back(text);
+    queries.emplace_back(transport->QueryOf(from));
+    callers.push_back(transport->CallerOf(from));
     const Incoming in = ReadMessage(text);
     if (in.kind == Incoming::Kind::kNotification) return transport->Done(from);
     const std::string params = in.params ? std::string(in.params->raw()) : "{}";
@@ -282,11 +285,58 @@ TEST_F(HttpTransportTest, AnswersARequestWholeAndANotification202) {
     }
     EXPECT_EQ(r.head.find("Mcp-Session-Id"), std::string::npos);
   }
-  EXPECT_EQ(receiver.messages.size(), 4u);
-  EXPECT_EQ(gate.admitted, 4);
+  // A body in chunks, to the endpoint with a query.
+  std::string chunked = PostOf("", "echo");
+  chunked.replace(chunked.find("POST /mcp"), 9, "POST /mcp?toolsets=agents&read-only=true");
+  chunked.replace(chunked.find("Content-Length: 0"), 17, "Transfer-Encoding: chunked");
+  for (size_t at = 0; at < echo.size(); at += 10) {
+    const std::string piece = echo.substr(at, 10);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    chunked += size + piece + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  const Reply r = Client([&] { return Ask(port, chunked); });
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, wants[0].body);
+  EXPECT_EQ(receiver.queries, (std::vector<std::string>{"", "", "", "", "toolsets=agents&read-only=true"}));
+  EXPECT_EQ(receiver.callers, (std::vector<uint64_t>{41, 42, 43, 44, 45}));
+  EXPECT_EQ(transport->CallerOf(1), 0u);
+  // With no origin listed, a request that names one is refused before its caller is asked for.
+  const Reply fromPage = Client([&] { return Ask(port, PostOf(echo, "echo", "Origin: http://127.0.0.1\r\n")); });
+  EXPECT_EQ(fromPage.status, 403);
+  EXPECT_EQ(gate.admitted, 5);
   ExpectEveryAdmittedReleased();
   EXPECT_TRUE(receiver.closed.empty());
   EXPECT_EQ(transport->open(), 0u);
+}
+
+TEST_F(HttpTransportTest, AnswersEachRequestOfAConnectionKeptOpen) {
+  Start();
+  const uint16_t port = transport->port();
+  const std::vector<std::string> replies = Client([&] {
+    std::vector<std::string> got;
+    const int fd = Connect(port);
+    for (int i = 0; i < 3; ++i) {
+      std::string request = PostOf(BodyOf("echo", R"("n":)" + std::to_string(i)), "echo");
+      request.replace(request.find("Connection: close\r\n"), 19, "");
+      SendAll(fd, request);
+      std::string reply;
+      char buf[4096];
+      while (reply.find("\"n\":" + std::to_string(i)) == std::string::npos || reply.back() != '}') {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        reply.append(buf, static_cast<size_t>(n));
+      }
+      got.push_back(reply);
+    }
+    close(fd);
+    return got;
+  });
+  ASSERT_EQ(replies.size(), 3u);
+  for (const std::string& reply : replies) EXPECT_EQ(Parse(reply).status, 200) << reply;
+  EXPECT_EQ(gate.admitted, 3);
+  ExpectEveryAdmittedReleased();
 }
 
 TEST_F(HttpTransportTest, RefusesWhatItDoesNotServe) {
@@ -400,7 +450,7 @@ TEST_F(HttpTransportTest, KeepsAStreamAliveAndClosesTheExchangeOfAClientGone) {
   const std::string streamed = Client([&] {
     const int fd = Connect(port);
     SendAll(fd, PostOf(BodyOf("hold", "", true), "hold"));
-    std::string got = ReadFor(fd, 450ms);
+    std::string got = ReadFor(fd, 600ms);
     close(fd);
     return got;
   });
@@ -504,6 +554,45 @@ TEST_F(HttpTransportTest, HoldsManyIdleConnectionsOnNoThreadOfTheirsAndAnswersMe
   EXPECT_TRUE(TurnUntil([&] { return transport->connections() == 0; }));
 }
 
+TEST_F(HttpTransportTest, AnswersManyClientsAtOnceSomeLeaving) {
+  Start();
+  const uint16_t port = transport->port();
+  constexpr int kClients = 8, kEach = 30;
+  std::atomic<int> good{0};
+  const auto client = [&](int which) {
+    for (int i = 0; i < kEach; ++i) {
+      switch ((which + i) % 3) {
+        case 0:
+          good += Ask(port, PostOf(BodyOf("echo"), "echo")).status == 200;
+          break;
+        case 1:
+          good += Ask(port, PostOf(BodyOf("progress", "", true), "progress")).body.find("\"done\":true") !=
+                  std::string::npos;
+          break;
+        default: {
+          const int fd = Connect(port);
+          good += SendAll(fd, PostOf(BodyOf("hold"), "hold"));
+          std::this_thread::sleep_for(2ms);
+          close(fd);
+        }
+      }
+    }
+    return 0;
+  };
+  Client([&] {
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) clients.emplace_back(client, c);
+    for (std::thread& t : clients) t.join();
+    return 0;
+  });
+  EXPECT_EQ(good.load(), kClients * kEach);
+  EXPECT_TRUE(TurnUntil([&] { return receiver.closed.size() == receiver.held.size(); }));
+  EXPECT_TRUE(TurnUntil([&] { return gate.released.size() == static_cast<size_t>(gate.admitted); }));
+  EXPECT_EQ(gate.admitted, kClients * kEach);
+  ExpectEveryAdmittedReleased();
+  EXPECT_EQ(transport->open(), 0u);
+}
+
 // 10,000 connections from a process of their own (each side of a connection costs its process a descriptor).
 TEST_F(HttpTransportTest, HoldsTenThousandIdleConnections) {
   constexpr int kMany = 10000;
@@ -587,14 +676,25 @@ TEST_F(HttpTransportTest, RefusesATLSKeyWithoutItsCertificate) {
   EXPECT_FALSE(listening.has_value());
 }
 
-TEST_F(HttpTransportTest, TakesNoConnectionOnceStopped) {
+TEST_F(HttpTransportTest, TakesNoConnectionOnceStoppedAndAnswersThoseOpen) {
   Start();
   const uint16_t port = transport->port();
   EXPECT_FALSE(transport->ended());
+  const int fd = Connect(port);
+  ASSERT_TRUE(SendAll(fd, PostOf(BodyOf("hold"), "hold")));
+  ASSERT_TRUE(TurnUntil([&] { return receiver.held.size() == 1; }));
   transport->Stop();
   EXPECT_TRUE(transport->ended());
+  EXPECT_TRUE(transport->reading());
   for (int i = 0; i < 3; ++i) Turn();
   EXPECT_LT(Connect(port), 0);
+  transport->Write(receiver.held[0], ResultMessage("1", "{}"), true);
+  const Reply r = Client([&] { return Parse(ReadAll(fd)); });
+  close(fd);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, ResultMessage("1", "{}"));
+  EXPECT_FALSE(transport->reading());
+  ExpectEveryAdmittedReleased();
 }
 
 }  // namespace
