@@ -482,9 +482,13 @@ void HttpTransport::Completed(Request* r) {
     nextCheck_ = std::min(nextCheck_, r->on->deadline);
   }
   if (r->exchange != kSessionExchange) {
+    // An exchange ended before the source wrote its answer: its client went away, or was cut. The receiver is told
+    // while the exchange is still known (whose caller it was), and nothing it writes then goes out.
+    if (!r->answered && receiver_ != nullptr) {
+      r->closed = true;
+      receiver_->Closed(r->exchange);
+    }
     exchanges_.erase(r->exchange);
-    // An exchange ended before the source wrote its answer: its client went away, or was cut.
-    if (!r->answered && receiver_ != nullptr) receiver_->Closed(r->exchange);
   }
   if (r->admitted) gate_.Released(r->caller);
 }
