@@ -175,7 +175,8 @@ export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1
     clearTimeout(timer);
     await server.front?.close();
     await server.fetch.close?.();
-    if (e.code !== 0) throw new Error(`vorn ${flags.join(' ')} ended by ${e.code ?? e.signal}: ${stderr().slice(-2000)}`);
+    // Stopped by SIGTERM, the server ends by that signal, as every run of vorn a signal stops does.
+    if (e.code !== 0 && e.signal !== 'SIGTERM') throw new Error(`vorn ${flags.join(' ')} ended by ${e.code ?? e.signal}: ${stderr().slice(-2000)}`);
   };
   return server;
 }
