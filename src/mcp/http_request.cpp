@@ -129,6 +129,21 @@ std::optional<CheckedPost> CheckName(const HttpHead& head, const Incoming& in) {
                         QuoteEchoed(value->str())));
 }
 
+// The methods of a session's revisions that 2026-07-28 has no more (a request stands alone, and says its own log
+// level and subscriptions): over HTTP, where only 2026-07-28 is served, they are methods not found.
+constexpr std::string_view kSessionOnlyMethods[] = {"initialize", "ping", "logging/setLevel", "resources/subscribe",
+                                                    "resources/unsubscribe"};
+
+std::optional<CheckedPost> CheckServed(const Incoming& in) {
+  for (std::string_view method : kSessionOnlyMethods) {
+    if (in.method == method) {
+      return RefusedPost(in.id, kMethodNotFound,
+                         Format("Method not found: %s is not a method of revision %s", in.method, kStandaloneVersion));
+    }
+  }
+  return std::nullopt;
+}
+
 bool AskedProgress(const Incoming& in) {
   const json::Node* meta = in.Param("_meta");
   return meta != nullptr && meta->type == json::Type::Object && meta->Find("progressToken") != nullptr;
@@ -191,6 +206,7 @@ CheckedPost CheckPost(const HttpHead& head, std::string_view body) {
   if (std::optional<CheckedPost> bad = CheckMethod(head, in, request)) return std::move(*bad);
   if (request) {
     if (std::optional<CheckedPost> bad = CheckName(head, in)) return std::move(*bad);
+    if (std::optional<CheckedPost> bad = CheckServed(in)) return std::move(*bad);
   }
   CheckedPost out;
   out.kind = request ? CheckedPost::Kind::kRequest : CheckedPost::Kind::kNotification;

@@ -355,7 +355,12 @@ export async function raw(server, method, params = {}, {token: bearer, over = {}
     'mcp-protocol-version': revision,
     'mcp-method': method,
   };
+  // The name mirrored as the reference client mirrors it: a call's or prompt's name, a resource's uri, a task's id.
   if (['tools/call', 'prompts/get'].includes(method)) headers['mcp-name'] = params.name;
+  if (method === 'resources/read') headers['mcp-name'] = params.uri;
+  if (['tasks/get', 'tasks/update', 'tasks/cancel'].includes(method) && typeof params.taskId === 'string') {
+    headers['mcp-name'] = params.taskId;
+  }
   if (bearer) headers.authorization = `Bearer ${bearer}`;
   for (const [k, v] of Object.entries(over)) {
     if (v === undefined) delete headers[k.toLowerCase()];

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {eachCase, environment, raw, revision, startGateway, startServer} from './support.mjs';
+import {eachCase, environment, mode, raw, revision, startGateway, startServer} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -103,9 +103,33 @@ test('a body past 4 MiB is 413, whether its length is told first or found while 
   const big = JSON.stringify({jsonrpc: '2.0', id: 1, method: 'tools/list', params: {pad: 'x'.repeat(4 * 1024 * 1024 + 16)}});
   const headers = {'content-type': 'application/json', accept: 'application/json, text/event-stream',
                    'mcp-protocol-version': revision, 'mcp-method': 'tools/list'};
-  const told = await server.fetch(server.url, {method: 'POST', headers, body: big});
-  await told.arrayBuffer();
-  assert.equal(told.status, 413);
+  // The answer comes before the body is read; a client that goes on writing may see the connection closed instead.
+  const ended = (res) => res.arrayBuffer().then(() => res.status);
+  const closed = (e) => `closed (${e.cause?.code ?? e.message})`;
+  const told = await server.fetch(server.url, {method: 'POST', headers, body: big}).then(ended, closed);
+  assert.ok(told === 413 || String(told).startsWith('closed'), String(told));
+  if (mode === 'direct') {
+    // A head alone that tells such a length is answered at once, no byte of the body sent.
+    const net = await import('node:net');
+    const {port} = new URL(server.url);
+    const head = await new Promise((ok, fail) => {
+      const socket = net.connect(Number(port), '127.0.0.1', () => {
+        socket.write(`POST ${new URL(server.url).pathname} HTTP/1.1\r\nHost: 127.0.0.1\r\n` +
+                     `Content-Type: application/json\r\nContent-Length: ${big.length}\r\n\r\n`);
+      });
+      let got = '';
+      socket.on('data', (d) => {
+        got += d.toString('latin1');
+        if (got.includes('\r\n\r\n')) {
+          socket.destroy();
+          ok(got);
+        }
+      });
+      socket.on('error', fail);
+      setTimeout(() => fail(new Error(`no answer to the head: ${got}`)), 5000);
+    });
+    assert.match(head, /^HTTP\/1\.1 413 /);
+  }
   const chunks = (async function* () {
     for (let i = 0; i < big.length; i += 65536) yield Buffer.from(big.slice(i, i + 65536));
   })();
