@@ -26,10 +26,11 @@ constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
 };
 
 // The HTTP status of each JSON-RPC error a whole answer may carry; any other error, and a result, go with 200 (an
-// error of a call's arguments is the call's answer, not a fault of the request's form).
+// error of a call's arguments is the call's result, not a JSON-RPC error). Invalid params is the request's own
+// fault (its _meta, its cursor, its tool's name), as the revision answers a request missing its _meta.
 constexpr std::pair<int, int> kStatusOfError[] = {
-    {kHeaderMismatch, 400}, {kMissingCapability, 400}, {kUnsupportedVersion, 400},
-    {kInvalidRequest, 400}, {kParseError, 400},        {kMethodNotFound, 404},
+    {kHeaderMismatch, 400}, {kMissingCapability, 400}, {kUnsupportedVersion, 400}, {kInvalidRequest, 400},
+    {kInvalidParams, 400},  {kParseError, 400},        {kMethodNotFound, 404},
 };
 
 CheckedPost RefusedPost(std::string_view id, int code, std::string_view message, std::string_view data = {}) {
@@ -86,10 +87,10 @@ std::optional<CheckedPost> CheckVersion(const HttpHead& head, const Incoming& in
                    UnsupportedData(asked, json::List().String(kHttpVersion).Done()));
   }
   if (!hasHeader && required) return RefusedPost(in.id, kHeaderMismatch, Format("Header mismatch: the %s header is missing", kVersionHeader));
+  // The revision asks every request to name itself in its _meta: one that does not is invalid, whatever its headers.
   if (!meta && required) {
-    return RefusedPost(in.id, kHeaderMismatch,
-                   Format("Header mismatch: the %s header names %s but the body's _meta names no revision",
-                          kVersionHeader, kHttpVersion));
+    return RefusedPost(in.id, kInvalidParams,
+                       Format("Invalid params: the request's _meta does not name its revision (%s)", kProtocolVersionKey));
   }
   return std::nullopt;
 }
@@ -153,7 +154,13 @@ bool AskedProgress(const Incoming& in) {
 
 std::string_view HttpHead::Header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+    // A field's value is read without the white space around it (RFC 9110, 5.5).
+    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) {
+      std::string_view v = value;
+      while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+      return v;
+    }
   }
   return {};
 }

@@ -100,7 +100,8 @@ TEST(CheckPost, TellsEachShapeOfPost) {
       {"a version header of a revision to come", {{"MCP-Protocol-Version", "2027-01-01"}}, PostBody("tools/list"),
        K::kRefused, -32020},
       {"a version header with no _meta", ServedHeaders("tools/list"), R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})",
-       K::kRefused, -32020, "3"},
+       K::kRefused, -32602, "3"},
+      {"a name header with white space around it", ServedHeaders("tools/call", " files_list\t"), call, K::kRequest},
       {"a notification", {}, R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
        K::kNotification},
       {"a notification naming an earlier revision", {{"MCP-Protocol-Version", "2025-11-25"}},
@@ -121,7 +122,7 @@ TEST(CheckPost, TellsEachShapeOfPost) {
     EXPECT_EQ(got.kind, c.kind) << got.body;
     EXPECT_EQ(got.progress, c.progress);
     if (c.kind != CheckedPost::Kind::kRefused) continue;
-    EXPECT_EQ(got.status, 400);
+    EXPECT_EQ(got.status, c.code == -32601 ? 404 : 400) << c.what;
     auto doc = json::Document::Parse(got.body);
     ASSERT_TRUE(doc.has_value()) << got.body;
     const json::Node* error = doc->root().Find("error");
@@ -158,7 +159,7 @@ TEST(StatusOfAnswer, MapsTheErrorsOfTheRequestsForm) {
   const std::pair<std::string, int> cases[] = {
       {R"({"jsonrpc":"2.0","id":1,"result":{"error":{"code":-32601}}})", 200},
       {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"m"}})", 404},
-      {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"m"}})", 200},
+      {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"m"}})", 400},
       {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"m"}})", 400},
       {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32700,"message":"m"}})", 400},
       {R"({"jsonrpc":"2.0","id":1,"error":{"code":-32020,"message":"m"}})", 400},
