@@ -22,7 +22,7 @@ constexpr size_t kServingsPerCaller = 256;
 // How long answers already made may still go out once a signal stopped the server.
 constexpr std::chrono::seconds kFlushAtEnd{2};
 
-HttpAnswer Refused(int status, std::string_view message, int code = kInvalidRequest) {
+HttpAnswer RefusedAtGate(int status, std::string_view message, int code = kInvalidRequest) {
   return HttpAnswer{.status = status,
                     .contentType = "application/json",
                     .body = ErrorMessage("null", code, message),
@@ -226,7 +226,7 @@ std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* ma
   if (auth_ != nullptr) {
     Authenticator::Who who = auth_->Identify(head.Header("Authorization"));
     if (who.status != 0) {
-      HttpAnswer refused = Refused(who.status, who.why.empty() ? "unauthorized" : who.why);
+      HttpAnswer refused = RefusedAtGate(who.status, who.why.empty() ? "unauthorized" : who.why);
       if (!who.wwwAuthenticate.empty()) refused.headers.emplace_back("WWW-Authenticate", who.wwwAuthenticate);
       return refused;
     }
@@ -234,10 +234,10 @@ std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* ma
     subject = std::move(who.subject);
   }
   Result<Served*> served = ServingOf(caller, head.query, subject);
-  if (!served) return Refused(400, served.error().Text());
+  if (!served) return RefusedAtGate(400, served.error().Text());
   Served& s = **served;
   if (const std::optional<std::chrono::seconds> retry = s.limited->limits.Admit(http::Clock::now())) {
-    HttpAnswer busy = Refused(429, Format("too many requests: try again in %d s", retry->count()));
+    HttpAnswer busy = RefusedAtGate(429, Format("too many requests: try again in %d s", retry->count()));
     busy.headers.emplace_back("Retry-After", std::to_string(retry->count()));
     return busy;
   }
