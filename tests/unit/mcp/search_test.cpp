@@ -371,6 +371,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_person_tasks.tsv", 50, {5, 7, 14}},
       {"search_person_fresh_tasks.tsv", 25, {0, 0, 0}},
       {"search_person_second_tasks.tsv", 50, {0, 0, 0}},
+      {"search_person_third_tasks.tsv", 50, {0, 0, 0}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
