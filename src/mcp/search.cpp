@@ -297,6 +297,7 @@ void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into,
 // of their own that stand for nothing else.
 void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryWord>& extra) {
   const std::span<const std::string> stands = PeoplesWordsFor(terms);
+  for (const std::string& other : PeoplesOtherWordsFor(terms)) word.Add(other, kNounShare);
   for (size_t i = 0; i < stands.size(); ++i) {
     if (i == 0) {
       word.Add(stands[i], kNounShare);
@@ -308,15 +309,42 @@ void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryW
   }
 }
 
+// The short and long forms of what a word's terms are ("org" for "organization"), each at its term's share.
+void AddShortForms(QueryWord& word) {
+  for (const std::string& form : ShortFormsOf(word.term)) word.Add(form, 1.0);
+  for (size_t i = 0, n = word.also.size(); i < n; ++i) {
+    for (const std::string& form : ShortFormsOf(word.also[i].first)) word.Add(form, word.also[i].second);
+  }
+}
+
+// The particles a phrasal verb may take a few words after its verb ("pull the names out", "look things up").
+bool IsParticle(std::string_view word) {
+  static constexpr std::string_view kParticles[] = {"up", "down", "out", "off", "back", "away", "over"};
+  return std::find(std::begin(kParticles), std::end(kParticles), word) != std::end(kParticles);
+}
+
+// The phrase of words i and j, when the lexicon or a person's words know it.
+void AddPhrase(const Index& index, const std::vector<std::string>& words, size_t i, size_t j,
+               std::vector<QueryWord>& out, std::vector<QueryWord>& extra) {
+  QueryWord phrase;
+  AddLexiconWords(index, words[i] + " " + words[j], phrase, true);
+  AddPeoplesWords(Stem(words[i]) + " " + Stem(words[j]), phrase, extra);
+  AddShortForms(phrase);
+  if (!phrase.also.empty()) out.push_back(std::move(phrase));
+}
+
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
+  constexpr size_t kParticleReach = 4;  // "pull the names and dates out" no; "pull the names out" yes
   for (size_t i = 0; i < words.size(); ++i) {
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
-      QueryWord phrase;
-      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase, true);
-      AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
-      if (!phrase.also.empty()) out.push_back(std::move(phrase));
+      AddPhrase(index, words, i, i + 1, out, extra);
+    }
+    if (!IsStopWord(words[i])) {
+      for (size_t j = i + 2; j < words.size() && j <= i + kParticleReach; ++j) {
+        if (IsParticle(words[j])) AddPhrase(index, words, i, j, out, extra);
+      }
     }
     if (IsStopWord(words[i])) continue;
     QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed")};
@@ -324,6 +352,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
     AddLexiconWords(index, words[i], word);
+    AddShortForms(word);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
     }

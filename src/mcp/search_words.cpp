@@ -92,6 +92,20 @@ constexpr VerbRow kVerbs[] = {
     {"copy", {"clone", ""}},
     {"duplicate", {"clone", ""}},
     {"run", {"create", ""}},
+    {"let", {"grant", ""}},
+    {"unshare", {"revoke", ""}},
+    {"raise", {"update", "set"}},
+    {"increase", {"update", "set"}},
+    {"lower", {"update", "set"}},
+    {"switch", {"update", "set"}},
+    {"join", {"add", ""}},
+    {"onboard", {"add", "invite"}},
+    {"toss", {"delete", ""}},
+    {"wipe", {"delete", ""}},
+    {"forget", {"delete", ""}},
+    {"record", {"log", ""}},
+    {"track", {"log", ""}},
+    {"compare", {"search", "list"}},
 };
 
 // The words people use for what the gateway's operations name otherwise, where the lexical database has no such
@@ -228,12 +242,62 @@ constexpr NounRow kNouns[] = {
     {"illustration", "image"},
     {"photo", "image"},
     {"answer", "response"},
+    {"group", "team"},
+    {"hire", "member|invite"},
+    {"employee", "member"},
+    {"staff", "member"},
+    {"person", "user"},
+    {"ceiling", "budget|quota|limit"},
+    {"spending limit", "budget"},
+    {"euro", "currency"},
+    {"dollar", "currency"},
+    {"burn", "cost"},
+    {"breakdown", "dimension"},
+    {"broken down", "dimension"},
+    {"charge", "price"},
+    {"identity", "service account"},
+    {"robot", "service account"},
+    {"pipeline", "service account"},
+    {"outage", "health"},
+    {"vendor", "provider"},
+    {"safety", "guardrails"},
+    {"filter", "guardrails"},
+    {"flag", "guardrails"},
+    {"block", "guardrails"},
+    {"rude", "guardrails"},
+    {"rule", "policy"},
+    {"manual", "file"},
+    {"look up", "search"},
+    {"put back", "rollback|restore"},
+    {"bring back", "restore|rollback"},
+    {"take back", "revoke"},
+    {"worker", "job"},
+    {"traffic", "scaling|rate limit"},
+    {"spike", "scaling"},
+    {"peak", "scaling"},
+    {"visit", "visitor|event"},
+};
+
+// The short forms people write for the catalogue's words, and the long: each stands for the other ("org" and
+// "organization", as the operations' names say one and their help the other).
+struct ShortRow {
+  std::string_view brief, full;
+};
+constexpr ShortRow kShortForms[] = {
+    {"org", "organization"},   {"org", "organisation"}, {"repo", "repository"},  {"config", "configuration"},
+    {"env", "environment"},    {"auth", "authentication"}, {"cred", "credential"}, {"admin", "administrator"},
+    {"app", "application"},    {"stat", "statistic"},   {"info", "information"},  {"doc", "document"},
+    {"msg", "message"},        {"param", "parameter"},  {"eval", "evaluation"},   {"convo", "conversation"},
+    {"pic", "picture"},        {"img", "image"},        {"perm", "permission"},
 };
 
 struct VerbTable {
   std::unordered_map<std::string, std::vector<std::string>> byTerm;  // an agent's verb's term: the operations' verbs
   // A person's word's term (two words': both, a space between): the operations' words it stands for, as terms.
   std::unordered_map<std::string, std::vector<std::string>> nouns;
+  // The same, the other operations' words each of which alone may stand for it ("ceiling": "quota" or "limit").
+  std::unordered_map<std::string, std::vector<std::string>> otherNouns;
+  std::unordered_map<std::string, std::vector<std::string>> shortForms;  // a term: its short or long forms' terms
 };
 
 const VerbTable& TheVerbs() {
@@ -249,7 +313,18 @@ const VerbTable& TheVerbs() {
     for (const NounRow& row : kNouns) {
       std::string key;  // every word's term, a word that says nothing too ("log in")
       for (const std::string& word : Words(row.words)) key += (key.empty() ? "" : " ") + Stem(word);
-      for (std::string& term : Terms(row.stands)) t->nouns[key].push_back(std::move(term));
+      // "a b|c|d": the word stands for the words a and b, or for c alone, or for d alone.
+      std::string_view stands = row.stands;
+      const size_t bar = stands.find('|');
+      for (std::string& term : Terms(stands.substr(0, bar))) t->nouns[key].push_back(std::move(term));
+      if (bar != std::string_view::npos) {
+        for (std::string& term : Terms(stands.substr(bar + 1))) t->otherNouns[key].push_back(std::move(term));
+      }
+    }
+    for (const ShortRow& row : kShortForms) {
+      const std::string brief = Stem(row.brief), full = Stem(row.full);
+      t->shortForms[brief].push_back(full);
+      t->shortForms[full].push_back(brief);
     }
     return t;
   }();
@@ -325,18 +400,25 @@ std::vector<std::string> Terms(std::string_view text) {
   return out;
 }
 
-std::span<const std::string> VerbsFor(std::string_view term) {
-  const VerbTable& table = TheVerbs();
-  const auto found = table.byTerm.find(std::string(term));
-  if (found == table.byTerm.end()) return {};
+namespace {
+std::span<const std::string> Found(const std::unordered_map<std::string, std::vector<std::string>>& map,
+                                   std::string_view key) {
+  const auto found = map.find(std::string(key));
+  if (found == map.end()) return {};
   return found->second;
+}
+}  // namespace
+
+std::span<const std::string> VerbsFor(std::string_view term) {
+  return Found(TheVerbs().byTerm, term);
 }
 
-std::span<const std::string> PeoplesWordsFor(std::string_view terms) {
-  const VerbTable& table = TheVerbs();
-  const auto found = table.nouns.find(std::string(terms));
-  if (found == table.nouns.end()) return {};
-  return found->second;
+std::span<const std::string> PeoplesWordsFor(std::string_view terms) { return Found(TheVerbs().nouns, terms); }
+
+std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms) {
+  return Found(TheVerbs().otherNouns, terms);
 }
+
+std::span<const std::string> ShortFormsOf(std::string_view term) { return Found(TheVerbs().shortForms, term); }
 
 }  // namespace vorn::mcp
