@@ -267,6 +267,7 @@ struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
   bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
+  bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -309,10 +310,13 @@ void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryW
   }
 }
 
-// The short and long forms of what a word's terms are ("org" for "organization"), each at its term's share.
+// The short and long forms of a word's term and of the operations' words it stands for ("org" for "organization"),
+// each at its term's share; not of the lexicon's, whose senses would take the query further ("data" as
+// "information", and so "info").
 void AddShortForms(QueryWord& word) {
   for (const std::string& form : ShortFormsOf(word.term)) word.Add(form, 1.0);
   for (size_t i = 0, n = word.also.size(); i < n; ++i) {
+    if (word.also[i].second < kNounShare) continue;
     for (const std::string& form : ShortFormsOf(word.also[i].first)) word.Add(form, word.also[i].second);
   }
 }
@@ -336,18 +340,23 @@ void AddPhrase(const Index& index, const std::vector<std::string>& words, size_t
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
-  constexpr size_t kParticleReach = 4;  // "pull the names and dates out" no; "pull the names out" yes
+  // The words a particle may come after its verb, and how many of them may say something ("pull the names and
+  // dates out": two).
+  constexpr size_t kParticleReach = 6, kParticleWords = 2;
   for (size_t i = 0; i < words.size(); ++i) {
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
       AddPhrase(index, words, i, i + 1, out, extra);
     }
     if (!IsStopWord(words[i])) {
-      for (size_t j = i + 2; j < words.size() && j <= i + kParticleReach; ++j) {
-        if (IsParticle(words[j])) AddPhrase(index, words, i, j, out, extra);
+      size_t between = 0;
+      for (size_t j = i + 2; j < words.size() && j <= i + kParticleReach && between <= kParticleWords; ++j) {
+        between += !IsStopWord(words[j - 1]);
+        if (between <= kParticleWords && IsParticle(words[j])) AddPhrase(index, words, i, j, out, extra);
       }
     }
     if (IsStopWord(words[i])) continue;
-    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed")};
+    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
+                   words[i].size() > 5 && words[i].ends_with("ing")};
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     AddPeoplesWords(word.term, word, extra);
@@ -365,7 +374,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
 // Whether the query asks for a change: one of its words is a change verb, or stands for one.
 bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   for (const QueryWord& word : words) {
-    if (word.past) continue;
+    if (word.past || word.ongoing) continue;
     if (index.changes.contains(word.term)) return true;
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;

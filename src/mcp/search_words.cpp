@@ -276,6 +276,11 @@ constexpr NounRow kNouns[] = {
     {"spike", "scaling"},
     {"peak", "scaling"},
     {"visit", "visitor|event"},
+    {"hit", "threshold"},
+    {"tear down", "terminate|delete"},
+    {"transcript", "transcription"},
+    {"exceed", "threshold"},
+    {"breach", "threshold"},
 };
 
 // The short forms people write for the catalogue's words, and the long: each stands for the other ("org" and
