@@ -47,6 +47,9 @@ constexpr double kReadShare = 1.2;
 // list: a list's score counts this much more there, before the get of one of them the same nouns describe.
 constexpr double kListShare = 1.25;
 
+// What a deprecated operation's score counts: less, so that the one that replaces it comes first.
+constexpr double kDeprecatedShare = 0.8;
+
 // A term of the catalogue by its number, and what it weighs in one tool.
 using TermID = uint32_t;
 struct Weighed {
@@ -66,6 +69,7 @@ struct Index {
   std::unordered_set<std::string> changes;
   // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
   std::unordered_set<std::string> nouns;
+  std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -161,6 +165,13 @@ std::unordered_set<std::string> ChangeVerbs(std::span<const Tool> tools) {
   return out;
 }
 
+// Whether a tool's summary says it is deprecated ("[Deprecated] Chat completions ..."): another operation does
+// what it does, and is the one to offer.
+bool Deprecated(const Tool& tool) {
+  const std::vector<std::string> words = Words(tool.command->Short);
+  return std::find(words.begin(), words.end(), "deprecated") != words.end();
+}
+
 const Index& TheIndex() {
   static const Index* index = [] {
     auto* x = new Index();
@@ -215,6 +226,7 @@ const Index& TheIndex() {
     for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
+    for (const Tool& tool : tools) x->deprecated.push_back(Deprecated(tool));
     for (const Tool& tool : tools) {
       for (const std::string& word : tool.words) {
         for (std::string& term : Terms(word)) x->nouns.insert(std::move(term));
@@ -453,6 +465,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     if (!namesChange && many && Lists(*tool)) score *= kListShare;
+    if (index.deprecated[at]) score *= kDeprecatedShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || words.empty()) scored.push_back({tool, score});
   }
