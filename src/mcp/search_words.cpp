@@ -106,6 +106,8 @@ constexpr VerbRow kVerbs[] = {
     {"record", {"log", ""}},
     {"track", {"log", ""}},
     {"compare", {"search", "list"}},
+    {"disable", {"revoke", "deactivate"}},
+    {"enable", {"activate", ""}},
 };
 
 // The words people use for what the gateway's operations name otherwise, where the lexical database has no such
@@ -330,6 +332,7 @@ constexpr NounRow kNouns[] = {
     {"hyperparameter", "parameter"},
     {"epoch", "metric"},
     {"quiz", "eval"},
+    {"score", "eval"},
     {"exceed", "threshold"},
     {"breach", "threshold"},
 };
