@@ -49,6 +49,8 @@ constexpr double kListShare = 1.25;
 
 // What a deprecated operation's score counts: less, so that the one that replaces it comes first.
 constexpr double kDeprecatedShare = 0.8;
+// What a word said of a thing scores in a tool whose verb it is, where the query names a change.
+constexpr double kThingAsVerbShare = 0.5;
 
 // A term of the catalogue by its number, and what it weighs in one tool.
 using TermID = uint32_t;
@@ -70,6 +72,7 @@ struct Index {
   // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
   std::unordered_set<std::string> nouns;
   std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
+  std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -226,7 +229,12 @@ const Index& TheIndex() {
     for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
-    for (const Tool& tool : tools) x->deprecated.push_back(Deprecated(tool));
+    for (const Tool& tool : tools) {
+      x->deprecated.push_back(Deprecated(tool));
+      const std::vector<std::string> verb = Terms(tool.words.back());
+      const auto id = verb.empty() ? x->ids.end() : x->ids.find(verb.front());
+      x->verb.push_back(id == x->ids.end() ? ~TermID{0} : id->second);
+    }
     for (const Tool& tool : tools) {
       for (const std::string& word : tool.words) {
         for (std::string& term : Terms(word)) x->nouns.insert(std::move(term));
@@ -280,6 +288,7 @@ struct QueryWord {
   std::vector<std::pair<std::string, double>> also;
   bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
   bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
+  bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -333,6 +342,14 @@ void AddShortForms(QueryWord& word) {
   }
 }
 
+// The words before a noun that make it one ("an upload", "the old upload"): after them a word that is also an
+// operation's verb names a thing, not what is to be done with it.
+bool IsDeterminer(std::string_view word) {
+  static constexpr std::string_view kDeterminers[] = {"a",     "an",   "the", "my",   "our", "your",
+                                                      "this",  "that", "old", "last", "its", "their"};
+  return std::find(std::begin(kDeterminers), std::end(kDeterminers), word) != std::end(kDeterminers);
+}
+
 // The particles a phrasal verb may take a few words after its verb ("pull the names out", "look things up").
 bool IsParticle(std::string_view word) {
   static constexpr std::string_view kParticles[] = {"up", "down", "out", "off", "back", "away", "over"};
@@ -369,8 +386,12 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     if (IsStopWord(words[i])) continue;
     QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
                    words[i].size() > 5 && words[i].ends_with("ing")};
+    word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
-    for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
+    // A verb said as a state ("the tracking key", "my running services") is no command to stand for.
+    if (!word.ongoing && !word.past) {
+      for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
+    }
     AddPeoplesWords(word.term, word, extra);
     AddLexiconWords(index, words[i], word);
     AddShortForms(word);
@@ -430,12 +451,14 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   // The words' terms by number, once for every tool.
   struct Numbered {
     TermID term;
+    bool thing;  // a word said of a thing, in a query that names a change: no operation's verb
     std::vector<std::pair<TermID, double>> also;
     std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
-    Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
+    Numbered& n = numbered.emplace_back(
+        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), word.thing && namesChange, {}, {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
@@ -456,6 +479,8 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     double score = 0;
     for (const Numbered& word : numbered) {
       double best = TermScore(index, at, word.term);
+      // "delete an old upload" asks for the delete: the upload that made it is what it works on.
+      if (word.thing && word.term == index.verb[at]) best *= kThingAsVerbShare;
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
       if (!word.listed.empty() && Lists(*tool)) {
         const auto listed = word.listed.find(tool->group);
