@@ -100,6 +100,7 @@ constexpr VerbRow kVerbs[] = {
     {"switch", {"update", "set"}},
     {"join", {"add", ""}},
     {"onboard", {"add", "invite"}},
+    {"give", {"add", "grant"}},
     {"toss", {"delete", ""}},
     {"wipe", {"delete", ""}},
     {"forget", {"delete", ""}},
