@@ -427,7 +427,12 @@ bool AsksForMany(const Index& index, std::string_view query) {
                         (word == term + "s" || word == term + "es" || word == term + "es" ||
                          (term.back() == 'y' && word == term.substr(0, term.size() - 1) + "ies") ||
                          word == term + "e" + "s");
-    if (plural && index.nouns.contains(term)) return true;
+    if (!plural) continue;
+    if (index.nouns.contains(term)) return true;
+    // A person's word for one of them ("messages", the conversations' items).
+    for (const std::string& stands : PeoplesWordsFor(term)) {
+      if (index.nouns.contains(stands)) return true;
+    }
   }
   return false;
 }

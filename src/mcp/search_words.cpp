@@ -274,6 +274,8 @@ constexpr NounRow kNouns[] = {
     {"put back", "rollback|restore"},
     {"bring back", "restore|rollback"},
     {"take back", "revoke"},
+    {"kick off", "create|trigger"},
+    {"hold off", "pause"},
     {"worker", "job"},
     {"traffic", "scaling|rate limit"},
     {"spike", "scaling"},
