@@ -383,7 +383,13 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
         if (between <= kParticleWords && IsParticle(words[j])) AddPhrase(index, words, i, j, out, extra);
       }
     }
-    if (IsStopWord(words[i])) continue;
+    if (IsStopWord(words[i])) {
+      // A question word that says what is asked after ("who": the members).
+      QueryWord asked;
+      AddPeoplesWords(words[i], asked, extra);
+      if (!asked.also.empty()) out.push_back(std::move(asked));
+      continue;
+    }
     QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
                    words[i].size() > 5 && words[i].ends_with("ing")};
     word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));

@@ -246,6 +246,7 @@ constexpr NounRow kNouns[] = {
     {"photo", "image"},
     {"answer", "response"},
     {"group", "team"},
+    {"who", "member|user"},
     {"hire", "member|invite"},
     {"employee", "member"},
     {"staff", "member"},
