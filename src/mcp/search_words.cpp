@@ -87,7 +87,7 @@ constexpr VerbRow kVerbs[] = {
     {"approve", {"decide", ""}},
     {"deny", {"decide", ""}},
     {"reject", {"decide", ""}},
-    {"download", {"content", ""}},
+    {"download", {"content", "export"}},
     {"send", {"create", ""}},
     {"copy", {"clone", ""}},
     {"duplicate", {"clone", ""}},
