@@ -337,6 +337,8 @@ constexpr NounRow kNouns[] = {
     {"epoch", "metric"},
     {"quiz", "eval"},
     {"score", "eval"},
+    {"test question", "eval|sample"},
+    {"bunch", "batch"},
     {"exceed", "threshold"},
     {"breach", "threshold"},
 };
