@@ -404,11 +404,11 @@ struct SetFloor {
 
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
-      {"search_tasks.tsv", 60, {68, 74, 79}},
-      {"search_person_tasks.tsv", 50, {30, 42, 57}},
+      {"search_tasks.tsv", 60, {69, 74, 79}},
+      {"search_person_tasks.tsv", 50, {32, 42, 57}},
       {"search_person_fresh_tasks.tsv", 25, {14, 19, 23}},
-      {"search_person_second_tasks.tsv", 50, {24, 33, 43}},
-      {"search_person_third_tasks.tsv", 50, {29, 37, 46}},
+      {"search_person_second_tasks.tsv", 50, {27, 36, 43}},
+      {"search_person_third_tasks.tsv", 50, {30, 39, 46}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
