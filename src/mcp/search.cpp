@@ -356,14 +356,17 @@ bool IsParticle(std::string_view word) {
   return std::find(std::begin(kParticles), std::end(kParticles), word) != std::end(kParticles);
 }
 
-// The phrase of words i and j, when the lexicon or a person's words know it.
-void AddPhrase(const Index& index, const std::vector<std::string>& words, size_t i, size_t j,
+// The phrase of words i and j, when the lexicon or a person's words know it; whether a person's words do (then the
+// verb of the phrase means what the phrase does: "kick off" starts, whatever "kick" alone stands for).
+bool AddPhrase(const Index& index, const std::vector<std::string>& words, size_t i, size_t j,
                std::vector<QueryWord>& out, std::vector<QueryWord>& extra) {
   QueryWord phrase;
+  const std::string terms = Stem(words[i]) + " " + Stem(words[j]);
   AddLexiconWords(index, words[i] + " " + words[j], phrase, true);
-  AddPeoplesWords(Stem(words[i]) + " " + Stem(words[j]), phrase, extra);
+  AddPeoplesWords(terms, phrase, extra);
   AddShortForms(phrase);
   if (!phrase.also.empty()) out.push_back(std::move(phrase));
+  return !PeoplesWordsFor(terms).empty();
 }
 
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
@@ -373,14 +376,15 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   // dates out": two).
   constexpr size_t kParticleReach = 6, kParticleWords = 2;
   for (size_t i = 0; i < words.size(); ++i) {
+    bool phrasal = false;
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
-      AddPhrase(index, words, i, i + 1, out, extra);
+      phrasal = AddPhrase(index, words, i, i + 1, out, extra) && IsParticle(words[i + 1]);
     }
     if (!IsStopWord(words[i])) {
       size_t between = 0;
       for (size_t j = i + 2; j < words.size() && j <= i + kParticleReach && between <= kParticleWords; ++j) {
         between += !IsStopWord(words[j - 1]);
-        if (between <= kParticleWords && IsParticle(words[j])) AddPhrase(index, words, i, j, out, extra);
+        if (between <= kParticleWords && IsParticle(words[j])) phrasal |= AddPhrase(index, words, i, j, out, extra);
       }
     }
     if (IsStopWord(words[i])) {
@@ -395,7 +399,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     // A verb said as a state ("the tracking key", "my running services") is no command to stand for.
-    if (!word.ongoing && !word.past) {
+    if (!word.ongoing && !word.past && !phrasal) {
       for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     }
     AddPeoplesWords(word.term, word, extra);

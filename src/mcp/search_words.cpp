@@ -275,7 +275,7 @@ constexpr NounRow kNouns[] = {
     {"put back", "rollback|restore"},
     {"bring back", "restore|rollback"},
     {"take back", "revoke"},
-    {"kick off", "create|trigger"},
+    {"kick off", "create"},
     {"hold off", "pause"},
     {"worker", "job"},
     {"traffic", "scaling|rate limit"},
