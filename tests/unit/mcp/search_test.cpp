@@ -404,7 +404,7 @@ struct SetFloor {
 
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
-      {"search_tasks.tsv", 60, {69, 74, 79}},
+      {"search_tasks.tsv", 60, {70, 75, 79}},
       {"search_person_tasks.tsv", 50, {32, 42, 57}},
       {"search_person_fresh_tasks.tsv", 25, {14, 19, 23}},
       {"search_person_second_tasks.tsv", 50, {27, 36, 43}},
