@@ -35,10 +35,10 @@ constexpr std::string_view kStopWords[] = {
 // The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
 struct VerbRow {
   std::string_view word;
-  std::array<std::string_view, 2> verbs;
+  std::array<std::string_view, 3> verbs;  // the ones not needed left empty
 };
 constexpr VerbRow kVerbs[] = {
-    {"stop", {"cancel", "terminate"}},
+    {"stop", {"cancel", "terminate", "revoke"}},
     {"abort", {"cancel", ""}},
     {"kill", {"cancel", "terminate"}},
     {"halt", {"cancel", "pause"}},
