@@ -103,6 +103,8 @@ constexpr VerbRow kVerbs[] = {
     {"give", {"add", "grant"}},
     {"toss", {"delete", ""}},
     {"wipe", {"delete", ""}},
+    {"store", {"create", ""}},
+    {"keep", {"create", ""}},
     {"forget", {"delete", ""}},
     {"record", {"log", ""}},
     {"track", {"log", ""}},
