@@ -285,6 +285,8 @@ constexpr NounRow kNouns[] = {
     {"peak", "scaling"},
     {"visit", "visitor|event"},
     {"hit", "threshold"},
+    {"history", "event"},
+    {"happen", "event|run"},
     {"tear down", "terminate|delete"},
     {"transcript", "transcription"},
     {"expense", "cost"},
