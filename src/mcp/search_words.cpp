@@ -307,6 +307,7 @@ constexpr NounRow kNouns[] = {
     {"access", "permission"},
     {"right", "permission"},
     {"privilege", "permission"},
+    {"allow", "permission"},
     {"ban", "suspend"},
     {"lock out", "suspend|revoke"},
     {"jailbreak", "guardrails"},
