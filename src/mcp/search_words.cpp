@@ -160,7 +160,7 @@ constexpr NounRow kNouns[] = {
     {"spent", "cost"},
     {"money", "budget"},
     {"cap", "budget"},
-    {"allowance", "budget"},
+    {"allowance", "budget|quota"},
     {"throwaway", "sandbox"},
     {"scratch", "sandbox"},
     {"computer", "sandbox"},
