@@ -56,6 +56,8 @@ constexpr VerbRow kVerbs[] = {
     {"retrieve", {"get", ""}},
     {"see", {"get", "list"}},
     {"inspect", {"get", ""}},
+    {"tell", {"get", ""}},
+    {"describe", {"get", ""}},
     {"add", {"create", ""}},
     {"make", {"create", ""}},
     {"build", {"create", ""}},
