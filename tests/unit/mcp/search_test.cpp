@@ -219,6 +219,8 @@ TEST(Search, APersonsWordingMeetsTheCataloguesWords) {
       {"raise acme's monthly ceiling on tokens", "auth_orgs_update-quota", 1},
       {"pull the names and dates out of this letter", "llm_extract_extract", 3},
       {"take back the invitation", "auth_cluster_revoke-invite", 1},
+      {"kick off eval run", "llm_evals_create-run", 1},
+      {"stop the old tracking key from working", "analytics_keys_revoke", 1},
       {"all the chats I have had", "llm_conversations_list", 1},
       {"delete uploaded file", "llm_files_delete", 2},
       {"my running web services", "compute-services_list-services", 2},
@@ -404,11 +406,11 @@ struct SetFloor {
 
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
-      {"search_tasks.tsv", 60, {70, 75, 79}},
-      {"search_person_tasks.tsv", 50, {32, 42, 57}},
-      {"search_person_fresh_tasks.tsv", 25, {14, 19, 23}},
-      {"search_person_second_tasks.tsv", 50, {27, 36, 43}},
-      {"search_person_third_tasks.tsv", 50, {30, 39, 46}},
+      {"search_tasks.tsv", 60, {70, 76, 79}},
+      {"search_person_tasks.tsv", 50, {32, 44, 58}},
+      {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
+      {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
+      {"search_person_third_tasks.tsv", 50, {30, 40, 47}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
