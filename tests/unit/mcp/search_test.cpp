@@ -410,7 +410,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_person_tasks.tsv", 50, {32, 44, 58}},
       {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
       {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
-      {"search_person_third_tasks.tsv", 50, {30, 40, 47}},
+      {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
