@@ -411,6 +411,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
       {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
       {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
+      {"search_person_probe_tasks.tsv", 30, {11, 19, 24}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
