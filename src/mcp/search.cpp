@@ -398,7 +398,8 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
                    words[i].size() > 5 && words[i].ends_with("ing")};
     word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
-    // A verb said as a state ("the tracking key", "my running services") is no command to stand for.
+    // A verb said as a state ("the tracking key", "my running services") or in the past is no command to stand
+    // for, nor one whose particle makes a phrase of a person's words ("kick off").
     if (!word.ongoing && !word.past && !phrasal) {
       for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     }
