@@ -47,6 +47,11 @@ constexpr double kReadShare = 1.2;
 // list: a list's score counts this much more there, before the get of one of them the same nouns describe.
 constexpr double kListShare = 1.25;
 
+// What a deprecated operation's score counts: less, so that the one that replaces it comes first.
+constexpr double kDeprecatedShare = 0.8;
+// What a word said of a thing scores in a tool whose verb it is, where the query names a change.
+constexpr double kThingAsVerbShare = 0.5;
+
 // A term of the catalogue by its number, and what it weighs in one tool.
 using TermID = uint32_t;
 struct Weighed {
@@ -66,6 +71,8 @@ struct Index {
   std::unordered_set<std::string> changes;
   // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
   std::unordered_set<std::string> nouns;
+  std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
+  std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -161,6 +168,13 @@ std::unordered_set<std::string> ChangeVerbs(std::span<const Tool> tools) {
   return out;
 }
 
+// Whether a tool's summary says it is deprecated ("[Deprecated] Chat completions ..."): another operation does
+// what it does, and is the one to offer.
+bool Deprecated(const Tool& tool) {
+  const std::vector<std::string> words = Words(tool.command->Short);
+  return std::find(words.begin(), words.end(), "deprecated") != words.end();
+}
+
 const Index& TheIndex() {
   static const Index* index = [] {
     auto* x = new Index();
@@ -216,6 +230,12 @@ const Index& TheIndex() {
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
     for (const Tool& tool : tools) {
+      x->deprecated.push_back(Deprecated(tool));
+      const std::vector<std::string> verb = Terms(tool.words.back());
+      const auto id = verb.empty() ? x->ids.end() : x->ids.find(verb.front());
+      x->verb.push_back(id == x->ids.end() ? ~TermID{0} : id->second);
+    }
+    for (const Tool& tool : tools) {
       for (const std::string& word : tool.words) {
         for (std::string& term : Terms(word)) x->nouns.insert(std::move(term));
       }
@@ -267,6 +287,8 @@ struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
   bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
+  bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
+  bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -297,6 +319,7 @@ void AddLexiconWords(const Index& index, std::string_view word, QueryWord& into,
 // of their own that stand for nothing else.
 void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryWord>& extra) {
   const std::span<const std::string> stands = PeoplesWordsFor(terms);
+  for (const std::string& other : PeoplesOtherWordsFor(terms)) word.Add(other, kNounShare);
   for (size_t i = 0; i < stands.size(); ++i) {
     if (i == 0) {
       word.Add(stands[i], kNounShare);
@@ -308,22 +331,81 @@ void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryW
   }
 }
 
+// The short and long forms of a word's term and of the operations' words it stands for ("org" for "organization"),
+// each at its term's share; not of the lexicon's, whose senses would take the query further ("data" as
+// "information", and so "info").
+void AddShortForms(QueryWord& word) {
+  for (const std::string& form : ShortFormsOf(word.term)) word.Add(form, 1.0);
+  for (size_t i = 0, n = word.also.size(); i < n; ++i) {
+    if (word.also[i].second < kNounShare) continue;
+    for (const std::string& form : ShortFormsOf(word.also[i].first)) word.Add(form, word.also[i].second);
+  }
+}
+
+// The words before a noun that make it one ("an upload", "the old upload"): after them a word that is also an
+// operation's verb names a thing, not what is to be done with it.
+bool IsDeterminer(std::string_view word) {
+  static constexpr std::string_view kDeterminers[] = {"a",     "an",   "the", "my",   "our", "your",
+                                                      "this",  "that", "old", "last", "its", "their"};
+  return std::find(std::begin(kDeterminers), std::end(kDeterminers), word) != std::end(kDeterminers);
+}
+
+// The particles a phrasal verb may take a few words after its verb ("pull the names out", "look things up").
+bool IsParticle(std::string_view word) {
+  static constexpr std::string_view kParticles[] = {"up", "down", "out", "off", "back", "away", "over"};
+  return std::find(std::begin(kParticles), std::end(kParticles), word) != std::end(kParticles);
+}
+
+// The phrase of words i and j, when the lexicon or a person's words know it; whether a person's words do (then the
+// verb of the phrase means what the phrase does: "kick off" starts, whatever "kick" alone stands for).
+bool AddPhrase(const Index& index, const std::vector<std::string>& words, size_t i, size_t j,
+               std::vector<QueryWord>& out, std::vector<QueryWord>& extra) {
+  QueryWord phrase;
+  const std::string terms = Stem(words[i]) + " " + Stem(words[j]);
+  AddLexiconWords(index, words[i] + " " + words[j], phrase, true);
+  AddPeoplesWords(terms, phrase, extra);
+  AddShortForms(phrase);
+  if (!phrase.also.empty()) out.push_back(std::move(phrase));
+  return !PeoplesWordsFor(terms).empty();
+}
+
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
+  // The words a particle may come after its verb, and how many of them may say something ("pull the names and
+  // dates out": two).
+  constexpr size_t kParticleReach = 6, kParticleWords = 2;
   for (size_t i = 0; i < words.size(); ++i) {
+    bool phrasal = false;
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
-      QueryWord phrase;
-      AddLexiconWords(index, words[i] + " " + words[i + 1], phrase, true);
-      AddPeoplesWords(Stem(words[i]) + " " + Stem(words[i + 1]), phrase, extra);
-      if (!phrase.also.empty()) out.push_back(std::move(phrase));
+      phrasal = AddPhrase(index, words, i, i + 1, out, extra) && IsParticle(words[i + 1]);
     }
-    if (IsStopWord(words[i])) continue;
-    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed")};
+    if (!IsStopWord(words[i])) {
+      size_t between = 0;
+      for (size_t j = i + 2; j < words.size() && j <= i + kParticleReach && between <= kParticleWords; ++j) {
+        between += !IsStopWord(words[j - 1]);
+        if (between <= kParticleWords && IsParticle(words[j])) phrasal |= AddPhrase(index, words, i, j, out, extra);
+      }
+    }
+    if (IsStopWord(words[i])) {
+      // A question word that says what is asked after ("who": the members).
+      QueryWord asked;
+      AddPeoplesWords(words[i], asked, extra);
+      if (!asked.also.empty()) out.push_back(std::move(asked));
+      continue;
+    }
+    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
+                   words[i].size() > 5 && words[i].ends_with("ing")};
+    word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
-    for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
+    // A verb said as a state ("the tracking key", "my running services") or in the past is no command to stand
+    // for, nor one whose particle makes a phrase of a person's words ("kick off").
+    if (!word.ongoing && !word.past && !phrasal) {
+      for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
+    }
     AddPeoplesWords(word.term, word, extra);
     AddLexiconWords(index, words[i], word);
+    AddShortForms(word);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
     }
@@ -336,7 +418,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
 // Whether the query asks for a change: one of its words is a change verb, or stands for one.
 bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   for (const QueryWord& word : words) {
-    if (word.past) continue;
+    if (word.past || word.ongoing) continue;
     if (index.changes.contains(word.term)) return true;
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;
@@ -356,7 +438,12 @@ bool AsksForMany(const Index& index, std::string_view query) {
                         (word == term + "s" || word == term + "es" || word == term + "es" ||
                          (term.back() == 'y' && word == term.substr(0, term.size() - 1) + "ies") ||
                          word == term + "e" + "s");
-    if (plural && index.nouns.contains(term)) return true;
+    if (!plural) continue;
+    if (index.nouns.contains(term)) return true;
+    // A person's word for one of them ("messages", the conversations' items).
+    for (const std::string& stands : PeoplesWordsFor(term)) {
+      if (index.nouns.contains(stands)) return true;
+    }
   }
   return false;
 }
@@ -380,12 +467,14 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   // The words' terms by number, once for every tool.
   struct Numbered {
     TermID term;
+    bool thing;  // a word said of a thing, in a query that names a change: no operation's verb
     std::vector<std::pair<TermID, double>> also;
     std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
-    Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), {}});
+    Numbered& n = numbered.emplace_back(
+        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), word.thing && namesChange, {}, {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
@@ -406,6 +495,8 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     double score = 0;
     for (const Numbered& word : numbered) {
       double best = TermScore(index, at, word.term);
+      // "delete an old upload" asks for the delete: the upload that made it is what it works on.
+      if (word.thing && word.term == index.verb[at]) best *= kThingAsVerbShare;
       for (const auto& [other, share] : word.also) best = std::max(best, share * TermScore(index, at, other));
       if (!word.listed.empty() && Lists(*tool)) {
         const auto listed = word.listed.find(tool->group);
@@ -415,6 +506,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     if (!namesChange && many && Lists(*tool)) score *= kListShare;
+    if (index.deprecated[at]) score *= kDeprecatedShare;
     // No words (a group alone) finds every operation there, in table order.
     if (score > 0 || words.empty()) scored.push_back({tool, score});
   }

@@ -29,5 +29,11 @@ std::span<const std::string> VerbsFor(std::string_view term);
 // The operations' words (as terms) a person's word stands for, where the lexical database has no such sense: "bot"
 // -> {"agent"}, "knowledge" -> {"vector", "store"}; terms: a word's term, or two words' terms with a space between.
 std::span<const std::string> PeoplesWordsFor(std::string_view terms);
+// The operations' words each of which alone may stand for a person's word besides the first of PeoplesWordsFor
+// ("ceiling": "budget", or "quota", or "limit").
+std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms);
+
+// A term's short or long forms, as terms: "org" -> {"organization", "organisation"}, "repository" -> {"repo"}.
+std::span<const std::string> ShortFormsOf(std::string_view term);
 
 }  // namespace vorn::mcp

@@ -35,10 +35,10 @@ constexpr std::string_view kStopWords[] = {
 // The verbs agents say for the operations' own: each row an agent's verb and the operation verbs it stands for.
 struct VerbRow {
   std::string_view word;
-  std::array<std::string_view, 2> verbs;
+  std::array<std::string_view, 3> verbs;  // the ones not needed left empty
 };
 constexpr VerbRow kVerbs[] = {
-    {"stop", {"cancel", "terminate"}},
+    {"stop", {"cancel", "terminate", "revoke"}},
     {"abort", {"cancel", ""}},
     {"kill", {"cancel", "terminate"}},
     {"halt", {"cancel", "pause"}},
@@ -56,6 +56,8 @@ constexpr VerbRow kVerbs[] = {
     {"retrieve", {"get", ""}},
     {"see", {"get", "list"}},
     {"inspect", {"get", ""}},
+    {"tell", {"get", ""}},
+    {"describe", {"get", ""}},
     {"add", {"create", ""}},
     {"make", {"create", ""}},
     {"build", {"create", ""}},
@@ -87,11 +89,30 @@ constexpr VerbRow kVerbs[] = {
     {"approve", {"decide", ""}},
     {"deny", {"decide", ""}},
     {"reject", {"decide", ""}},
-    {"download", {"content", ""}},
+    {"download", {"content", "export"}},
     {"send", {"create", ""}},
     {"copy", {"clone", ""}},
     {"duplicate", {"clone", ""}},
     {"run", {"create", ""}},
+    {"let", {"grant", ""}},
+    {"unshare", {"revoke", ""}},
+    {"raise", {"update", "set"}},
+    {"increase", {"update", "set"}},
+    {"lower", {"update", "set"}},
+    {"switch", {"update", "set"}},
+    {"join", {"add", ""}},
+    {"onboard", {"add", "invite"}},
+    {"give", {"add", "grant"}},
+    {"toss", {"delete", ""}},
+    {"wipe", {"delete", ""}},
+    {"store", {"create", ""}},
+    {"keep", {"create", ""}},
+    {"forget", {"delete", ""}},
+    {"record", {"log", ""}},
+    {"track", {"log", ""}},
+    {"compare", {"search", "list"}},
+    {"disable", {"revoke", "deactivate"}},
+    {"enable", {"activate", ""}},
 };
 
 // The words people use for what the gateway's operations name otherwise, where the lexical database has no such
@@ -137,11 +158,12 @@ constexpr NounRow kNouns[] = {
     {"passage", "search"},
     {"ai", "model"},
     {"llm", "model"},
+    {"brain", "model"},
     {"spend", "cost"},
     {"spent", "cost"},
     {"money", "budget"},
     {"cap", "budget"},
-    {"allowance", "budget"},
+    {"allowance", "budget|quota"},
     {"throwaway", "sandbox"},
     {"scratch", "sandbox"},
     {"computer", "sandbox"},
@@ -221,6 +243,8 @@ constexpr NounRow kNouns[] = {
     {"narrate", "speech"},
     {"recording", "audio transcribe"},
     {"dictation", "transcribe"},
+    {"write down", "transcribe"},
+    {"memo", "audio"},
     {"subtitle", "transcribe"},
     {"draw", "image"},
     {"picture", "image"},
@@ -228,12 +252,131 @@ constexpr NounRow kNouns[] = {
     {"illustration", "image"},
     {"photo", "image"},
     {"answer", "response"},
+    {"group", "team"},
+    {"who", "member|user"},
+    {"hire", "member|invite"},
+    {"employee", "member"},
+    {"staff", "member"},
+    {"person", "user"},
+    {"ceiling", "budget|quota|limit"},
+    {"spending limit", "budget"},
+    {"euro", "currency"},
+    {"dollar", "currency"},
+    {"burn", "cost"},
+    {"breakdown", "dimension"},
+    {"broken down", "dimension"},
+    {"charge", "price"},
+    {"identity", "service account"},
+    {"robot", "service account"},
+    {"pipeline", "service account"},
+    {"outage", "health"},
+    {"vendor", "provider"},
+    {"safety", "guardrails"},
+    {"filter", "guardrails"},
+    {"flag", "guardrails"},
+    {"block", "guardrails"},
+    {"rude", "guardrails"},
+    {"rule", "policy"},
+    {"manual", "file"},
+    {"look up", "search"},
+    {"put back", "rollback|restore"},
+    {"bring back", "restore|rollback"},
+    {"take back", "revoke"},
+    {"kick off", "create"},
+    {"hold off", "pause"},
+    {"worker", "job"},
+    {"traffic", "scaling|rate limit"},
+    {"spike", "scaling"},
+    {"peak", "scaling"},
+    {"visit", "visitor|event"},
+    {"hit", "threshold"},
+    {"history", "event"},
+    {"happen", "event|run"},
+    {"tear down", "terminate|delete"},
+    {"transcript", "transcription"},
+    {"expense", "cost"},
+    {"fee", "price"},
+    {"tariff", "price"},
+    {"invoice", "cost|currency"},
+    {"wallet", "budget"},
+    {"credit", "budget|quota"},
+    {"usd", "currency"},
+    {"eur", "currency"},
+    {"newcomer", "member|invite"},
+    {"recruit", "member|invite"},
+    {"seat", "member"},
+    {"client", "organization"},
+    {"partner", "organization"},
+    {"passcode", "secret"},
+    {"passphrase", "secret"},
+    {"access", "permission"},
+    {"right", "permission"},
+    {"privilege", "permission"},
+    {"allow", "permission"},
+    {"ban", "suspend"},
+    {"lock out", "suspend|revoke"},
+    {"jailbreak", "guardrails"},
+    {"credit card", "guardrails"},
+    {"pii", "guardrails"},
+    {"profanity", "guardrails"},
+    {"toxic", "guardrails"},
+    {"harmful", "guardrails"},
+    {"nsfw", "guardrails"},
+    {"compromise", "regenerate"},
+    {"container", "service|job"},
+    {"deployment", "service"},
+    {"deploy", "service"},
+    {"autoscale", "scaling"},
+    {"crash", "log|event"},
+    {"error", "log|event"},
+    {"node", "instance"},
+    {"slack", "connector"},
+    {"discord", "connector"},
+    {"reminder", "schedule"},
+    {"timetable", "schedule"},
+    {"calendar", "schedule"},
+    {"essay", "response"},
+    {"article", "response"},
+    {"summarize", "response|compact"},
+    {"translate", "response|chat"},
+    {"podcast", "speech"},
+    {"persona", "agent|prompt"},
+    {"personality", "agent|prompt"},
+    {"wiki", "vector store"},
+    {"faq", "vector store"},
+    {"hyperparameter", "parameter"},
+    {"learning rate", "parameter|metric"},
+    {"page view", "event"},
+    {"pageview", "event"},
+    {"epoch", "metric"},
+    {"quiz", "eval"},
+    {"score", "eval"},
+    {"test question", "eval|sample"},
+    {"bunch", "batch"},
+    {"exceed", "threshold"},
+    {"breach", "threshold"},
+};
+
+// The short forms people write for the catalogue's words, and the long: each stands for the other ("org" and
+// "organization", as the operations' names say one and their help the other).
+struct ShortRow {
+  std::string_view brief, full;
+};
+constexpr ShortRow kShortForms[] = {
+    {"org", "organization"},   {"org", "organisation"}, {"repo", "repository"},  {"config", "configuration"},
+    {"env", "environment"},    {"auth", "authentication"}, {"cred", "credential"}, {"admin", "administrator"},
+    {"app", "application"},    {"stat", "statistic"},   {"info", "information"},  {"doc", "document"},
+    {"msg", "message"},        {"param", "parameter"},  {"eval", "evaluation"},   {"convo", "conversation"},
+    {"pic", "picture"},        {"img", "image"},        {"perm", "permission"},
 };
 
 struct VerbTable {
   std::unordered_map<std::string, std::vector<std::string>> byTerm;  // an agent's verb's term: the operations' verbs
   // A person's word's term (two words': both, a space between): the operations' words it stands for, as terms.
   std::unordered_map<std::string, std::vector<std::string>> nouns;
+  // The same, the other operations' words each of which alone may stand for it ("ceiling": "quota" or "limit").
+  std::unordered_map<std::string, std::vector<std::string>> otherNouns;
+  std::unordered_map<std::string, std::vector<std::string>> shortForms;  // a term: its short or long forms' terms
 };
 
 const VerbTable& TheVerbs() {
@@ -249,7 +392,18 @@ const VerbTable& TheVerbs() {
     for (const NounRow& row : kNouns) {
       std::string key;  // every word's term, a word that says nothing too ("log in")
       for (const std::string& word : Words(row.words)) key += (key.empty() ? "" : " ") + Stem(word);
-      for (std::string& term : Terms(row.stands)) t->nouns[key].push_back(std::move(term));
+      // "a b|c|d": the word stands for the words a and b, or for c alone, or for d alone.
+      std::string_view stands = row.stands;
+      const size_t bar = stands.find('|');
+      for (std::string& term : Terms(stands.substr(0, bar))) t->nouns[key].push_back(std::move(term));
+      if (bar != std::string_view::npos) {
+        for (std::string& term : Terms(stands.substr(bar + 1))) t->otherNouns[key].push_back(std::move(term));
+      }
+    }
+    for (const ShortRow& row : kShortForms) {
+      const std::string brief = Stem(row.brief), full = Stem(row.full);
+      t->shortForms[brief].push_back(full);
+      t->shortForms[full].push_back(brief);
     }
     return t;
   }();
@@ -325,18 +479,25 @@ std::vector<std::string> Terms(std::string_view text) {
   return out;
 }
 
-std::span<const std::string> VerbsFor(std::string_view term) {
-  const VerbTable& table = TheVerbs();
-  const auto found = table.byTerm.find(std::string(term));
-  if (found == table.byTerm.end()) return {};
+namespace {
+std::span<const std::string> Found(const std::unordered_map<std::string, std::vector<std::string>>& map,
+                                   std::string_view key) {
+  const auto found = map.find(std::string(key));
+  if (found == map.end()) return {};
   return found->second;
+}
+}  // namespace
+
+std::span<const std::string> VerbsFor(std::string_view term) {
+  return Found(TheVerbs().byTerm, term);
 }
 
-std::span<const std::string> PeoplesWordsFor(std::string_view terms) {
-  const VerbTable& table = TheVerbs();
-  const auto found = table.nouns.find(std::string(terms));
-  if (found == table.nouns.end()) return {};
-  return found->second;
+std::span<const std::string> PeoplesWordsFor(std::string_view terms) { return Found(TheVerbs().nouns, terms); }
+
+std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms) {
+  return Found(TheVerbs().otherNouns, terms);
 }
+
+std::span<const std::string> ShortFormsOf(std::string_view term) { return Found(TheVerbs().shortForms, term); }
 
 }  // namespace vorn::mcp

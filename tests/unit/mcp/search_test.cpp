@@ -195,6 +195,44 @@ TEST(Search, ARequestsShapeSaysWhatIsWanted) {
   }
 }
 
+// What a person writes that the catalogue says otherwise: a short form for the long ("org" in the names,
+// "organization" in the help), a phrasal verb's particle a few words on, one word standing for any of several of
+// the operations', a deprecated operation after the one that replaces it, and a verb said of a thing ("uploaded
+// file", "running services") as no command.
+TEST(Search, APersonsWordingMeetsTheCataloguesWords) {
+  const auto has = [](std::span<const std::string> terms, std::string_view word) {
+    return std::find(terms.begin(), terms.end(), Stem(word)) != terms.end();
+  };
+  EXPECT_TRUE(has(ShortFormsOf(Stem("org")), "organization"));
+  EXPECT_TRUE(has(ShortFormsOf(Stem("organisation")), "org"));
+  EXPECT_TRUE(has(ShortFormsOf(Stem("repository")), "repo"));
+  EXPECT_TRUE(ShortFormsOf(Stem("batch")).empty());
+  EXPECT_TRUE(has(PeoplesOtherWordsFor(Stem("ceiling")), "quota"));
+  EXPECT_TRUE(PeoplesOtherWordsFor(Stem("bot")).empty());
+  struct Case {
+    std::string query, tool;
+    size_t within;
+  };
+  const std::vector<Case> cases = {
+      {"the organization's budget", "budgets_get-org", 1},
+      {"delete the organization budget", "budgets_delete-org", 1},
+      {"raise acme's monthly ceiling on tokens", "auth_orgs_update-quota", 1},
+      {"pull the names and dates out of this letter", "llm_extract_extract", 3},
+      {"take back the invitation", "auth_cluster_revoke-invite", 1},
+      {"kick off eval run", "llm_evals_create-run", 1},
+      {"stop the old tracking key from working", "analytics_keys_revoke", 1},
+      {"all the chats I have had", "llm_conversations_list", 1},
+      {"delete uploaded file", "llm_files_delete", 2},
+      {"my running web services", "compute-services_list-services", 2},
+      {"would this message get flagged by our content filter", "guardrails_test", 1},
+  };
+  const std::vector<const Tool*> all = EveryTool();
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = RankedNames(SearchTools(all, c.query, "", c.within));
+    EXPECT_NE(std::find(names.begin(), names.end(), c.tool), names.end()) << c.query;
+  }
+}
+
 TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
   struct Case {
     std::string query, tool;
@@ -357,28 +395,31 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
 }
 
 // Each set holds at least its tasks, and the search ranks it at least as well as a plain BM25 and at least as well as
-// the search did before it knew the schemas, the lexical database and a person's nouns (the agents' 66/70/79, a
-// person's 5/7/14): what it meets now adds to what it led with, and takes none of it away.
+// it does now that it knows a person's short forms, phrasal verbs and nouns: what it meets later adds to what it
+// leads with, and takes none of it away. The third set of a person's requests was written before the search was
+// read, and first ranked 17/23/33.
 struct SetFloor {
   const char* file;
   size_t tasks;
-  RankCounts before;
+  RankCounts now;
 };
 
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
-      {"search_tasks.tsv", 60, {66, 70, 79}},
-      {"search_person_tasks.tsv", 50, {5, 7, 14}},
-      {"search_person_fresh_tasks.tsv", 25, {0, 0, 0}},
-      {"search_person_second_tasks.tsv", 50, {0, 0, 0}},
+      {"search_tasks.tsv", 60, {70, 76, 79}},
+      {"search_person_tasks.tsv", 50, {32, 44, 58}},
+      {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
+      {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
+      {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
+      {"search_person_probe_tasks.tsv", 30, {11, 19, 24}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
     ASSERT_GE(SearchTasks(floor.file).size(), floor.tasks);
     const auto [search, plain] = RankTheSet(floor.file);
-    EXPECT_GE(search.first, std::max(plain.first, floor.before.first));
-    EXPECT_GE(search.three, std::max(plain.three, floor.before.three));
-    EXPECT_GE(search.ten, std::max(plain.ten, floor.before.ten));
+    EXPECT_GE(search.first, std::max(plain.first, floor.now.first));
+    EXPECT_GE(search.three, std::max(plain.three, floor.now.three));
+    EXPECT_GE(search.ten, std::max(plain.ten, floor.now.ten));
   }
 }
 
