@@ -1,6 +1,7 @@
-// Writes the libraries libcurl needs, each after the ones it needs itself, as http/transport.cpp loads them one by
-// one before libcurl (see there why). The loader of the build machine resolves them: libcurl is loaded here, and
-// each library's own list of what it needs is read from its dynamic section in memory.
+// Writes the larger of the libraries libcurl needs, each after the ones it needs itself, as http/transport.cpp loads
+// them one by one before libcurl (see there why). The loader of the build machine resolves them: libcurl is loaded
+// here, and each library's own list of what it needs (and its count of references) is read from its dynamic section
+// in memory.
 //
 //   write_curl_load_order OUTPUT.cpp
 //
@@ -25,9 +26,14 @@ namespace {
 
 constexpr const char* kCurl = "libcurl.so.4";
 
+// A library whose references bound by name are fewer gains less from loading it on its own than the load costs
+// (the loader's look-up of its name and its mapping of the cache of names, each time).
+constexpr size_t kLeastReferences = 500;
+
 struct Object {
   std::string soname;
   std::vector<std::string> needed;
+  size_t references = 0;  // relocations bound by a symbol's name
 };
 
 std::set<std::string> loadedNames;
@@ -42,18 +48,33 @@ std::string BaseName(const char* path) {
   return slash != nullptr ? slash + 1 : path;
 }
 
+size_t Named(const ElfW(Rela) * rela, size_t bytes) {
+  size_t n = 0;
+  if (rela == nullptr) return n;
+  for (size_t i = 0; i < bytes / sizeof(ElfW(Rela)); ++i) n += ELF64_R_SYM(rela[i].r_info) != 0 ? 1 : 0;
+  return n;
+}
+
 // The loader has relocated the dynamic section's addresses in place: DT_STRTAB is the string table itself.
 Object Read(const link_map* map) {
   Object o;
   const char* strtab = nullptr;
+  const ElfW(Rela)* rela = nullptr;
+  const ElfW(Rela)* plt = nullptr;
+  size_t relaBytes = 0, pltBytes = 0;
   for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
     if (d->d_tag == DT_STRTAB) strtab = reinterpret_cast<const char*>(d->d_un.d_ptr);
+    if (d->d_tag == DT_RELA) rela = reinterpret_cast<const ElfW(Rela)*>(d->d_un.d_ptr);
+    if (d->d_tag == DT_RELASZ) relaBytes = d->d_un.d_val;
+    if (d->d_tag == DT_JMPREL) plt = reinterpret_cast<const ElfW(Rela)*>(d->d_un.d_ptr);
+    if (d->d_tag == DT_PLTRELSZ) pltBytes = d->d_un.d_val;
   }
   if (strtab == nullptr) return o;
   for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
     if (d->d_tag == DT_NEEDED) o.needed.emplace_back(strtab + d->d_un.d_val);
     if (d->d_tag == DT_SONAME) o.soname = strtab + d->d_un.d_val;
   }
+  o.references = Named(rela, relaBytes) + Named(plt, pltBytes);
   if (o.soname.empty()) o.soname = BaseName(map->l_name);
   return o;
 }
@@ -64,7 +85,7 @@ void Visit(const std::string& name, const std::map<std::string, Object>& objects
   auto found = objects.find(name);
   if (found == objects.end()) return;  // loaded before libcurl (the C library): not listed
   for (const std::string& n : found->second.needed) Visit(n, objects, seen, order);
-  order.push_back(name);
+  if (found->second.references >= kLeastReferences) order.push_back(name);
 }
 
 // How many of the list load, in order, each bound at once, in a process of their own.
@@ -104,6 +125,7 @@ std::vector<std::string> LoadOrder() {
   std::set<std::string> seen;
   Visit(kCurl, objects, seen, order);
   if (!order.empty() && order.back() == kCurl) order.pop_back();
+  // The rest are loaded with the first of the list that needs them, or with libcurl.
   order.resize(Loadable(order));
   return order;
 }
@@ -123,9 +145,10 @@ int main(int argc, char** argv) {
       "namespace {\n"
       "constexpr const char* kNames[] = {\n";
   for (const std::string& name : order) text += "    \"" + name + "\",\n";
-  text += "    nullptr,\n};\n}  // namespace\n\n"
-          "const std::span<const char* const> kCurlLoadOrder(kNames, " + std::to_string(order.size()) +
-          ");\n\n}  // namespace vorn::http\n";
+  text +=
+      "    nullptr,\n};\n}  // namespace\n\n"
+      "const std::span<const char* const> kCurlLoadOrder(kNames, " +
+      std::to_string(order.size()) + ");\n\n}  // namespace vorn::http\n";
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << text;
   return out.good() ? 0 : 1;
