@@ -73,8 +73,9 @@ struct CurlLoaded {
 // then those of the library dlopen was given, in the order libcurl names them. Loaded with libcurl, each of its thirty
 // libraries finds its own functions (most of its references) only after the program's objects and every library
 // before it in that list, each symbol looked for twice: 3 M instructions more than when each is loaded on its own,
-// after what it needs, finding itself first of its own libraries. A name that does not load here is loaded with
-// libcurl as before; the handles stay open with libcurl.
+// after what it needs, finding itself first of its own libraries. The build lists the libraries large enough for
+// that to pay for a load of their own (scripts/write_curl_load_order.cpp); a name that does not load here is loaded
+// with libcurl as before. The handles stay open with libcurl.
 void LoadCurlLibraries() {
   for (const char* name : kCurlLoadOrder) {
     if (dlopen(name, RTLD_LAZY | RTLD_LOCAL) == nullptr) (void)dlerror();
