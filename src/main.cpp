@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,8 +57,8 @@ bool AlreadyRendered(const vorn::Error& err) {
 
 // Decoding, checking and rendering a document recurse once per nesting level, up to the reader's limit of
 // 10,000 levels: about 8 MB of stack in the deepest walk, more with the sanitizers' larger frames. The command
-// therefore runs on a thread with a stack of its own, whatever stack limit the process was started with; the
-// memory is only reserved, and touched as far as a walk goes.
+// therefore runs on a stack of its own, whatever stack limit the process was started with; the memory is only
+// reserved, and touched as far as a walk goes.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t kCommandStack = size_t{512} << 20;
 #else
@@ -84,18 +86,20 @@ void Run(CommandRun& run) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// The sanitizers follow a stack switched within a thread only when told of each switch: the command runs on a
+// thread of its own there.
 void* RunCommand(void* p) {
   Run(*static_cast<CommandRun*>(p));
   return nullptr;
 }
 
-CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Sources& env,
-                                const vorn::ProcessEnv& process, const vorn::cli::ToolServer& toolServer) {
-  CommandRun run{&args, &env, &process, &toolServer, {}};
+void RunOnDeepStack(CommandRun& run) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
     Run(run);
-    return run;
+    return;
   }
   pthread_t thread;
   const bool started =
@@ -104,7 +108,7 @@ CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::conf
   // Without the address space for it, the command runs here, with the stack there is.
   if (!started) {
     Run(run);
-    return run;
+    return;
   }
   // Signals go to the command's thread, as in a process of one thread: its terminal handlers see them.
   sigset_t all, before;
@@ -113,6 +117,48 @@ CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::conf
   pthread_join(thread, nullptr);
   // What is flushed here still meets a reader gone away with its signal, as the command's thread would.
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+#else
+
+// The process's one thread switches to the command's stack and back. A second thread would cost a single call
+// about a tenth of its time: the loader's and the command's work moved to a processor of its own, cold, and every
+// allocation and reference count of the run taking its lock, which a process of one thread skips.
+CommandRun* onDeepStack = nullptr;
+
+void RunCommand() { Run(*onDeepStack); }
+
+void RunOnDeepStack(CommandRun& run) {
+  void* stack = mmap(nullptr, kCommandStack, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  // Without the address space for it, the command runs here, with the stack there is.
+  if (stack == MAP_FAILED) {
+    Run(run);
+    return;
+  }
+  // A walk past the end meets a page it may not touch, as a thread's stack guard: the run ends with SIGSEGV.
+  const long page = sysconf(_SC_PAGESIZE);
+  ucontext_t caller, command;
+  if (mprotect(stack, static_cast<size_t>(page), PROT_NONE) != 0 || getcontext(&command) != 0) {
+    munmap(stack, kCommandStack);
+    Run(run);
+    return;
+  }
+  command.uc_stack.ss_sp = stack;
+  command.uc_stack.ss_size = kCommandStack;
+  command.uc_link = &caller;
+  onDeepStack = &run;
+  makecontext(&command, RunCommand, 0);
+  if (swapcontext(&caller, &command) != 0) Run(run);
+  munmap(stack, kCommandStack);
+}
+
+#endif
+
+CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Sources& env,
+                                const vorn::ProcessEnv& process, const vorn::cli::ToolServer& toolServer) {
+  CommandRun run{&args, &env, &process, &toolServer, {}};
+  RunOnDeepStack(run);
   return run;
 }
 

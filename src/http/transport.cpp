@@ -32,6 +32,7 @@
 #include "base/library.h"
 #include "base/secrets.h"
 #include "base/strings.h"
+#include "http/curl_load_order.h"
 #include "http/gzip.h"
 #include "http/h2_closes.h"
 #include "http/tls.h"
@@ -68,9 +69,23 @@ struct CurlLoaded {
   Error err;
 };
 
+// The loader binds each library's references in the order its scope lists the objects: the program's own first,
+// then those of the library dlopen was given, in the order libcurl names them. Loaded with libcurl, each of its thirty
+// libraries finds its own functions (most of its references) only after the program's objects and every library
+// before it in that list, each symbol looked for twice: 3 M instructions more than when each is loaded on its own,
+// after what it needs, finding itself first of its own libraries. The build lists the libraries large enough for
+// that to pay for a load of their own (scripts/write_curl_load_order.cpp); a name that does not load here is loaded
+// with libcurl as before. The handles stay open with libcurl.
+void LoadCurlLibraries() {
+  for (const char* name : kCurlLoadOrder) {
+    if (dlopen(name, RTLD_LAZY | RTLD_LOCAL) == nullptr) (void)dlerror();
+  }
+}
+
 const CurlLoaded& LoadedCurl() {
   static const CurlLoaded loaded = [] {
     CurlLoaded l;
+    LoadCurlLibraries();
     void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = dlerror();
