@@ -1,0 +1,27 @@
+// JSON previews written from a body's own text, for a text already in the preview's order: the client's own.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "sdk/utils/typedesc.h"
+
+namespace vorn::client {
+
+// The nesting a text written from its own bytes may have: a container one level deeper would have members at the
+// depth marker, which the sorted writer marks.
+inline constexpr size_t kOwnTextNesting = 63;
+
+// "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); nullopt when s is shown
+// as it stands (redact.cpp).
+std::optional<std::string> Base64SizeMarker(std::string_view s);
+
+// Writes text, which json::CheckSortedForm took with kOwnTextNesting, as AppendJSONPreview writes the document of it
+// for the model: compact (indent "") or indented. A long text goes to drain a piece at a time.
+void WriteOwnText(std::string& out, std::string_view text, const sdk::utils::TypeDesc* model, std::string_view indent,
+                  const json::Drain& drain);
+
+}  // namespace vorn::client
