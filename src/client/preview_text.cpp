@@ -3,7 +3,9 @@
 // masked on the way, without a document; the check that a text is in that form is json::CheckSortedForm.
 #include "client/preview_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "base/secrets.h"
 #include "client/redact.h"
@@ -121,8 +123,8 @@ size_t ValueEnd(std::string_view text, size_t at) {
 // model marks nothing (Blank) has no model (nullptr), nor has anything below it: the member rule is all it asks.
 class CompactTextWriter {
  public:
-  CompactTextWriter(std::string& out, std::string_view text, const json::Drain& drain)
-      : out_(out), text_(text), drain_(drain) {}
+  CompactTextWriter(std::string& out, std::string_view text, const json::Drain& drain, const json::SortedIndex* index)
+      : out_(out), text_(text), drain_(drain), index_(index != nullptr && index->made ? index : nullptr) {}
 
   void Write(const SecretModel& model) {
     Value(Blank(model) ? nullptr : &model);
@@ -148,13 +150,74 @@ class CompactTextWriter {
     }
   }
 
+  // Where the check gave the span of the container at at_, that span's end; else 0.
+  size_t SpanEnd() {
+    const auto& spans = index_->spans;
+    while (span_ < spans.size() && spans[span_].first < at_) ++span_;
+    return span_ < spans.size() && spans[span_].first == at_ ? spans[span_].second : 0;
+  }
+
+  // Reads on to `to`, handing out what it passes in pieces.
+  void Advance(size_t to) {
+    while (drain_ && out_.size() + (to - copied_) >= json::kDrainFrom) {
+      at_ = std::min(to, copied_ + json::kDrainFrom);
+      Copy();
+      drain_(out_);
+      if (at_ == to) break;
+    }
+    at_ = to;
+  }
+
+  // A container up to end where the model marks nothing: only what the check marked is looked at (a key the member
+  // rule takes, a literal that is not plain, a long string); the rest is copied as it stands.
+  void BlankSpan(size_t end) {
+    const std::vector<uint32_t>& marks = index_->marks;
+    while (mark_ < marks.size() && marks[mark_] < at_) ++mark_;
+    for (; mark_ < marks.size() && marks[mark_] < end; ++mark_) {
+      const size_t m = marks[mark_];
+      if (m < at_) continue;  // inside a value shown as "[REDACTED]"
+      Advance(m);
+      const auto [close, plain] = ScanLiteral(text_, m);
+      const std::string_view content = text_.substr(m + 1, close - m - 2);
+      if (text_[close] != ':') {
+        if (std::optional<std::string> shown = StringShown(content, plain)) Replace(m, close, *shown);
+        at_ = close;
+        continue;
+      }
+      std::string_view key = content;
+      if (!plain) {
+        key_.clear();
+        json::AppendDecodedString(content, key_);
+        key = key_;
+        shown_.clear();
+        json::AppendString(shown_, key, json::kPlainStrings);
+        Replace(m, close, shown_);
+      }
+      at_ = close + 1;
+      if (text_[at_] != 'n' && IsSecretMemberName(key)) {
+        const size_t from = at_;
+        at_ = ValueEnd(text_, at_);
+        Replace(from, at_, "\"[REDACTED]\"");
+      }
+    }
+    Advance(end);
+  }
+
   void Value(const SecretModel* model) {
     switch (text_[at_]) {
       case '{':
-        Object(model);
-        break;
       case '[':
-        Array(model);
+        if (model == nullptr && index_ != nullptr) {
+          if (const size_t end = SpanEnd(); end != 0) {
+            BlankSpan(end);
+            break;
+          }
+        }
+        if (text_[at_] == '{') {
+          Object(model);
+        } else {
+          Array(model);
+        }
         break;
       case '"':
         String();
@@ -234,8 +297,10 @@ class CompactTextWriter {
   std::string& out_;
   std::string_view text_;
   const json::Drain& drain_;
-  size_t at_ = 0;      // what is read
-  size_t copied_ = 0;  // what is written or replaced
+  const json::SortedIndex* index_;  // none: every place is read
+  size_t at_ = 0;                   // what is read
+  size_t copied_ = 0;               // what is written or replaced
+  size_t span_ = 0, mark_ = 0;      // the first span and mark of the index not passed
   std::string key_, shown_;
 };
 
@@ -354,11 +419,15 @@ class IndentedTextWriter {
 
 }  // namespace
 
+json::SortedIndex::Asked OwnTextMarks() {
+  return {.markKey = IsSecretMemberName, .longFrom = kBase64MinLength};
+}
+
 void WriteOwnText(std::string& out, std::string_view text, const sdk::utils::TypeDesc* model, std::string_view indent,
-                  const json::Drain& drain) {
+                  const json::Drain& drain, const json::SortedIndex* index) {
   const SecretModel root = SecretModel::Of(model);
   if (indent.empty()) {
-    CompactTextWriter(out, text, drain).Write(root);
+    CompactTextWriter(out, text, drain, index).Write(root);
   } else {
     IndentedTextWriter(out, text, indent, drain).Value(root, 0);
   }

@@ -404,8 +404,11 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
     // list never holds its whole tree. Where only the start of the text is shown, arrays near the top are left
     // unbuilt from a smaller size, since the writer stops at the limit.
     if (limit == 0) {
-      if (const json::SortedForm form = json::CheckSortedForm(bytes, kOwnTextNesting, keyTest); form.sorted) {
+      json::SortedIndex index;
+      if (const json::SortedForm form = json::CheckSortedForm(bytes, kOwnTextNesting, keyTest, &index, OwnTextMarks());
+          form.sorted) {
         BodyPreview p;
+        p.index = std::move(index);
         p.kind = BodyPreview::Kind::JSON;
         p.ordered = bytes;
         p.model = model;
@@ -540,7 +543,7 @@ void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string
   if (!preview.json) {
     // The whole text is written; a limit only shortens what the sorted writer makes.
     if (!preview.ordered.empty()) {
-      WriteOwnText(out, preview.ordered, preview.model, indent, drain);
+      WriteOwnText(out, preview.ordered, preview.model, indent, drain, &preview.index);
     }
     return;
   }

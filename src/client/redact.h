@@ -35,6 +35,8 @@ struct BodyPreview {
   // Set where the preview read the whole body as one value in its own order with a key test given: whether a key
   // of it, decoded, passes the test (json::FirstValueHoldsKey's answer for such a text, got on the way).
   std::optional<bool> keyFound;
+  // With ordered: where in the text the preview must look (json::SortedIndex), found by the check of its order.
+  json::SortedIndex index;
 
   static BodyPreview Text(std::string s) {
     BodyPreview p;

@@ -29,7 +29,7 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
-constexpr unsigned kEscaped = 1, kHigh = 2;
+constexpr unsigned kEscaped = 1, kHigh = 2;  // kHigh: a byte from 0x7f (DEL) on
 
 // a < b, byte by byte as unsigned values, eight bytes a step: keys are short, and this is asked of each.
 bool Before(std::string_view a, std::string_view b) {
@@ -49,11 +49,21 @@ bool Before(std::string_view a, std::string_view b) {
 
 class SortedScan {
  public:
-  SortedScan(std::string_view text, size_t maxNesting, KeyTest keyTest)
-      : p_(text.data()), end_(text.data() + text.size()), maxNesting_(maxNesting), keyTest_(keyTest) {}
+  SortedScan(std::string_view text, size_t maxNesting, KeyTest keyTest, SortedIndex* index,
+             const SortedIndex::Asked& asked)
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        maxNesting_(maxNesting),
+        keyTest_(keyTest),
+        index_(text.size() <= UINT32_MAX ? index : nullptr),
+        asked_(asked),
+        markBudget_(text.size() / 32) {}
 
   bool Run();
   bool matched() const { return matched_; }
+  // Whether the index asked for was made whole.
+  bool indexed() const { return index_ != nullptr; }
 
  private:
   // An open container and, in an object, its last key: a view of the text where the key reads as written, else
@@ -62,6 +72,8 @@ class SortedScan {
     bool object = false;
     bool keyed = false;
     bool lastDecoded = false;
+    bool spanned = false;  // its span is in the index, at span
+    size_t span = 0;
     std::string_view last;
     std::string decoded;
     std::string_view Last() const { return lastDecoded ? std::string_view(decoded) : last; }
@@ -72,11 +84,17 @@ class SortedScan {
   bool Word(std::string_view word);
   bool Key();
   bool Open(bool object);
+  void Close();
+  void Mark(const char* quote);
 
+  const char* begin_;
   const char* p_;
   const char* end_;
   size_t maxNesting_;
   KeyTest keyTest_;
+  SortedIndex* index_;
+  const SortedIndex::Asked& asked_;
+  size_t markBudget_;
   bool matched_ = false;
   size_t depth_ = 0;
   std::vector<Level> levels_;  // grown as nesting first reaches a level, never shrunk: their copies are reused
@@ -96,19 +114,20 @@ bool SortedScan::String(unsigned& seen) {
       const __m128i control = _mm_andnot_si128(high, _mm_cmplt_epi8(b, _mm_set1_epi8(0x20)));
       const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('"')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\\')));
       const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, ends)));
-      const unsigned highs = static_cast<unsigned>(_mm_movemask_epi8(high));
+      // A byte from 0x80 on, or DEL: a key holding one is decoded (which keeps DEL as it is), and neither is plain.
+      const unsigned odd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(high, _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7f)))));
       if (stop != 0) {
         const unsigned at = static_cast<unsigned>(__builtin_ctz(stop));
-        if ((highs & ((1u << at) - 1)) != 0) seen |= kHigh;
+        if ((odd & ((1u << at) - 1)) != 0) seen |= kHigh;
         p += at;
         break;
       }
-      if (highs != 0) seen |= kHigh;
+      if (odd != 0) seen |= kHigh;
       p += 16;
     }
 #endif
     for (; p < end_ && kPlain.of[static_cast<unsigned char>(*p)]; ++p) {
-      if (static_cast<unsigned char>(*p) >= 0x80) seen |= kHigh;
+      if (static_cast<unsigned char>(*p) >= 0x7f) seen |= kHigh;
     }
     if (p == end_) return false;
     if (*p == '"') break;
@@ -185,6 +204,7 @@ bool SortedScan::Key() {
   Level& in = levels_[depth_ - 1];
   if (in.keyed && !Before(in.Last(), key)) return false;
   if (!matched_ && keyTest_ != nullptr && keyTest_(key)) matched_ = true;
+  if (index_ != nullptr && (seen != 0 || (asked_.markKey != nullptr && asked_.markKey(key)))) Mark(quote);
   in.keyed = true;
   in.lastDecoded = decode;
   if (decode) {
@@ -200,10 +220,34 @@ bool SortedScan::Key() {
 bool SortedScan::Open(bool object) {
   if (depth_ >= maxNesting_) return false;
   if (levels_.size() == depth_) levels_.emplace_back();
-  Level& level = levels_[depth_++];
+  Level& level = levels_[depth_];
   level.object = object;
   level.keyed = false;
+  level.spanned = index_ != nullptr && depth_ < asked_.spanNesting;
+  if (level.spanned) {
+    level.span = index_->spans.size();
+    index_->spans.emplace_back(static_cast<uint32_t>(p_ - begin_), 0);
+  }
+  ++depth_;
   return true;
+}
+
+// p_ is past the closing bracket of the innermost container.
+void SortedScan::Close() {
+  const Level& level = levels_[--depth_];
+  if (!level.spanned || index_ == nullptr) return;
+  auto& span = index_->spans[level.span];
+  span.second = static_cast<uint32_t>(p_ - begin_);
+  // Every span opened inside this one is shorter: where this one is dropped, they were, and it is the last.
+  if (span.second - span.first < asked_.spanFrom) index_->spans.pop_back();
+}
+
+void SortedScan::Mark(const char* quote) {
+  if (index_->marks.size() >= markBudget_) {
+    index_ = nullptr;  // too many to help: none
+    return;
+  }
+  index_->marks.push_back(static_cast<uint32_t>(quote - begin_));
 }
 
 bool SortedScan::Run() {
@@ -218,15 +262,17 @@ bool SortedScan::Run() {
         if (++p_ == end_) return false;
         if (*p_ == (object ? '}' : ']')) {
           ++p_;
-          --depth_;
+          Close();
           break;
         }
         if (object && !Key()) return false;
         continue;
       }
       case '"': {
+        const char* quote = p_;
         unsigned seen = 0;
         if (!String(seen)) return false;
+        if (index_ != nullptr && (seen != 0 || static_cast<size_t>(p_ - quote) - 2 >= asked_.longFrom)) Mark(quote);
         break;
       }
       case 't':
@@ -254,17 +300,23 @@ bool SortedScan::Run() {
       }
       if (*p_ != (object ? '}' : ']')) return false;
       ++p_;
-      --depth_;
+      Close();
     }
   }
 }
 
 }  // namespace
 
-SortedForm CheckSortedForm(std::string_view text, size_t maxNesting, KeyTest keyTest) {
-  SortedScan scan(text, maxNesting, keyTest);
+SortedForm CheckSortedForm(std::string_view text, size_t maxNesting, KeyTest keyTest, SortedIndex* index,
+                           const SortedIndex::Asked& asked) {
+  if (index != nullptr) *index = SortedIndex{};
+  SortedScan scan(text, maxNesting, keyTest, index, asked);
   SortedForm form;
   form.sorted = scan.Run();
+  if (index != nullptr) {
+    index->made = form.sorted && scan.indexed();
+    if (!index->made) *index = SortedIndex{};
+  }
   // A document refuses a value over 4 GiB: it holds no key.
   form.keyMatched = form.sorted && scan.matched() && text.size() <= UINT32_MAX;
   return form;

@@ -607,9 +607,15 @@ TEST(PreviewBody, GeneratedBodiesReadAsTheirDocuments) {
     }
     return s + "}";
   };
+  // Long ones too, in lists and objects, so that the check's index has spans to give.
+  auto batch = [&](int n) {
+    std::string s = below(2) == 0 ? "[" : "{\"tools\":[";
+    for (int i = 0; i < n; ++i) s += (i > 0 ? "," : "") + value(0);
+    return s + (s[0] == '[' ? "]" : "],\"value\":" + value(0) + "}");
+  };
   int fromText = 0;
   for (int i = 0; i < 3000; ++i) {
-    const std::string raw = value(0);
+    const std::string raw = i % 10 == 0 ? batch(200) : value(0);
     for (bool escapeHTML : {false, true}) {
       Result<std::string> body = json::Canonical(raw, {.escapeHTML = escapeHTML});
       ASSERT_TRUE(body) << raw;

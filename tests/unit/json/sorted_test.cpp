@@ -90,6 +90,44 @@ bool RefInOrder(std::string_view text) {
 
 bool IsWatched(std::string_view key) { return key.find("tok") != std::string_view::npos || key == "\xef\xbf\xbd"; }
 
+// The index of a sorted text as its definition reads, walked token by token.
+SortedIndex RefIndex(std::string_view text, const SortedIndex::Asked& asked) {
+  SortedIndex index;
+  std::vector<size_t> open;  // starts of the open containers
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      if (open.size() < asked.spanNesting) index.spans.emplace_back(static_cast<uint32_t>(i), 0);
+      open.push_back(i);
+      ++i;
+    } else if (c == '}' || c == ']') {
+      const size_t start = open.back();
+      open.pop_back();
+      ++i;
+      if (open.size() < asked.spanNesting) {
+        auto it = std::find_if(index.spans.begin(), index.spans.end(), [&](const auto& s) { return s.first == start; });
+        if (i - start >= asked.spanFrom) {
+          it->second = static_cast<uint32_t>(i);
+        } else {
+          index.spans.erase(it);
+        }
+      }
+    } else if (c == '"') {
+      const auto [end, plain] = RefScanLiteral(text, i);
+      const bool key = end < text.size() && text[end] == ':';
+      std::string decoded;
+      AppendDecodedString(text.substr(i + 1, end - i - 2), decoded);
+      if (!plain || (key ? asked.markKey(decoded) : end - i - 2 >= asked.longFrom)) {
+        index.marks.push_back(static_cast<uint32_t>(i));
+      }
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return index;
+}
+
 // Checks one text against the reference; returns whether it was taken.
 bool Agrees(const std::string& text) {
   const bool want = Valid(text) && RefInOrder(text);
@@ -99,6 +137,21 @@ bool Agrees(const std::string& text) {
     EXPECT_EQ(got.keyMatched, FirstValueHoldsKey(text, IsWatched)) << "text: " << text;
   }
   EXPECT_EQ(CheckSortedForm(text, kNesting).sorted, want) << "without a key test: " << text;
+  const SortedIndex::Asked asked{.markKey = IsWatched, .longFrom = 5, .spanFrom = 8, .spanNesting = 2};
+  SortedIndex index;
+  EXPECT_EQ(CheckSortedForm(text, kNesting, nullptr, &index, asked).sorted, want);
+  if (want) {
+    const SortedIndex ref = RefIndex(text, asked);
+    // Made where the marks stay within a 32nd of the text.
+    EXPECT_EQ(index.made, ref.marks.size() <= text.size() / 32) << text;
+    if (index.made) {
+      EXPECT_EQ(index.marks, ref.marks) << text;
+      EXPECT_EQ(index.spans, ref.spans) << text;
+    }
+  }
+  if (!index.made) {
+    EXPECT_TRUE(index.marks.empty() && index.spans.empty());
+  }
   EXPECT_FALSE(CheckSortedForm(text, kNesting).keyMatched);
   return want;
 }
