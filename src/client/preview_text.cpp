@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/secrets.h"
-#include "client/redact.h"
 #include "json/ordered.h"
 #include "sdk/utils/secretmarks.h"
 
@@ -64,8 +63,6 @@ Literal ScanLiteral(std::string_view text, size_t at) {
 // it; nullopt where that is the literal as it stands.
 std::optional<std::string> StringShown(std::string_view content, bool plain) {
   if (plain) {
-    // A payload the marker sizes is never shorter than this.
-    if (content.size() < kBase64MinLength) return std::nullopt;
     std::optional<std::string> marker = Base64SizeMarker(content);
     if (!marker) return std::nullopt;
     std::string out;
@@ -418,10 +415,6 @@ class IndentedTextWriter {
 };
 
 }  // namespace
-
-json::SortedIndex::Asked OwnTextMarks() {
-  return {.markKey = IsSecretMemberName, .longFrom = kBase64MinLength};
-}
 
 void WriteOwnText(std::string& out, std::string_view text, const sdk::utils::TypeDesc* model, std::string_view indent,
                   const json::Drain& drain, const json::SortedIndex* index) {

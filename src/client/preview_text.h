@@ -20,12 +20,10 @@ inline constexpr size_t kOwnTextNesting = 63;
 // as it stands (redact.cpp).
 std::optional<std::string> Base64SizeMarker(std::string_view s);
 
-// What the check of a text is asked to mark for WriteOwnText.
-json::SortedIndex::Asked OwnTextMarks();
-
 // Writes text, which json::CheckSortedForm took with kOwnTextNesting, as AppendJSONPreview writes the document of it
 // for the model: compact (indent "") or indented. A long text goes to drain a piece at a time. index (may be none):
-// the check's index of the text, asked with OwnTextMarks, which lets the compact layout copy what it need not read.
+// the check's index of the text, its marks asked of the member-name rule (IsSecretMemberName) and of strings of at
+// least kBase64MinLength, which lets the compact layout copy what it need not read.
 void WriteOwnText(std::string& out, std::string_view text, const sdk::utils::TypeDesc* model, std::string_view indent,
                   const json::Drain& drain, const json::SortedIndex* index = nullptr);
 

@@ -79,6 +79,8 @@ uint8_t ClassesOf(std::string_view s) {
 
 // Sized from the payload's length and fill, never decoded.
 std::optional<std::string> Base64SizeMarker(std::string_view s) {
+  // No payload it sizes is shorter: a long body's preview asks this of every string.
+  if (s.size() < kBase64MinLength) return std::nullopt;
   if (s.starts_with("<bytes:") && s.ends_with(">")) return std::nullopt;
   std::string_view payload = s;
   if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
@@ -405,7 +407,8 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
     // unbuilt from a smaller size, since the writer stops at the limit.
     if (limit == 0) {
       json::SortedIndex index;
-      if (const json::SortedForm form = json::CheckSortedForm(bytes, kOwnTextNesting, keyTest, &index, OwnTextMarks());
+      const json::SortedIndex::Asked marks{.markKey = IsSecretMemberName, .longFrom = kBase64MinLength};
+      if (const json::SortedForm form = json::CheckSortedForm(bytes, kOwnTextNesting, keyTest, &index, marks);
           form.sorted) {
         BodyPreview p;
         p.index = std::move(index);
