@@ -103,7 +103,7 @@ class SortedScan {
 
 // p_ is on the opening quote; on success it is past the closing one. seen gains kEscaped where the content holds an
 // escape, kHigh where it holds a byte from 0x80 on.
-bool SortedScan::String(unsigned& seen) {
+[[gnu::always_inline]] inline bool SortedScan::String(unsigned& seen) {
   const char* p = p_ + 1;
   for (;;) {
 #if defined(__SSE2__)
