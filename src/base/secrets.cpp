@@ -50,6 +50,7 @@ std::string NormalizeSecretName(std::string_view name) {
 
 // By the last letter, since a long body's preview asks this of every member it writes: each credential name and end
 // is told by one comparison, and no counting end ("id", "ids", "count", "tokens") ends like any of them.
+// IsSecretMemberName reads the same lists on a name not yet normalised: a change here is one there.
 bool IsCredentialName(std::string_view n) {
   if (n.empty()) return false;
   switch (n.back()) {
@@ -80,9 +81,55 @@ bool IsSecretName(std::string_view name) {
   });
 }
 
+namespace {
+
+bool IsSeparator(char c) { return c == '_' || c == '-'; }
+
+// Whether name, normalised, ends with end (lower case, no separators), or is end where whole: read backwards on the
+// name itself, which is never copied.
+bool NormalizedEndsWith(std::string_view name, std::string_view end, bool whole) {
+  // Normalising never lengthens a name.
+  if (name.size() < end.size()) return false;
+  size_t i = name.size();
+  for (size_t j = end.size(); j > 0;) {
+    do {
+      if (i == 0) return false;
+    } while (IsSeparator(name[--i]));
+    if (ToLowerASCII(name[i]) != end[--j]) return false;
+  }
+  if (!whole) return true;
+  while (i > 0) {
+    if (!IsSeparator(name[--i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsSecretMemberName(std::string_view name) {
-  // Every other secret member name is a credential name too.
-  return WithNormalized(name, [](std::string_view n) { return n == "privatekey" || IsCredentialName(n); });
+  // "privatekey" or IsCredentialName of the normalised name, told by its last letter as IsCredentialName tells it, on
+  // the name as written: a long body's preview asks this of every member it writes.
+  size_t last = name.size();
+  do {
+    if (last == 0) return false;
+  } while (IsSeparator(name[--last]));
+  switch (ToLowerASCII(name[last])) {
+    case 'd':
+      return NormalizedEndsWith(name, "password", false);
+    case 't':
+      return NormalizedEndsWith(name, "secret", false);
+    case 'n':
+      return NormalizedEndsWith(name, "token", false) || NormalizedEndsWith(name, "authorization", true);
+    case 'y':
+      return NormalizedEndsWith(name, "key", true) || NormalizedEndsWith(name, "apikey", false) ||
+             NormalizedEndsWith(name, "privatekey", true);
+    case 's':
+      return NormalizedEndsWith(name, "credentials", false);
+    case 'e':
+      return NormalizedEndsWith(name, "cookie", true);
+    default:
+      return false;
+  }
 }
 
 bool IsSecretHeaderName(std::string_view name) {

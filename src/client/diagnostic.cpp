@@ -271,7 +271,12 @@ bool containsJSONKey(std::string_view value, std::string_view key) {
       value, [key](std::string_view name) { return name.size() >= key.size() && NormalizesTo(name, key); });
 }
 
-bool isTokenExchange(const http::Request* req, std::string_view body) {
+bool isGrantTypeKey(std::string_view name) {
+  constexpr std::string_view kKey = "granttype";
+  return name.size() >= kKey.size() && NormalizesTo(name, kKey);
+}
+
+bool isTokenExchange(const http::Request* req, std::string_view body, std::optional<bool> bodyHoldsGrantType) {
   if (req == nullptr || req->url.empty()) return false;
   if (req->method == "POST") {
     std::string_view path = req->url;
@@ -293,7 +298,9 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
     return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
   }
   // One pass over the body's first value, which builds nothing.
-  if (sdk::utils::IsJSONMediaType(mediaType)) return containsJSONKey(body, "granttype");
+  if (sdk::utils::IsJSONMediaType(mediaType)) {
+    return bodyHoldsGrantType ? *bodyHoldsGrantType : containsJSONKey(body, "granttype");
+  }
   return false;
 }
 
@@ -398,7 +405,8 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Respond(std::shared_ptr<ht
   } else if (hasBody) {
     body = TakeRequestBody(*req);
     if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));
-    preview = previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req));
+    // The check of the body's order also answers whether it names a grant type, for the answer made up below.
+    preview = previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req), 0, isGrantTypeKey);
   }
   std::string url = redactURL(req->url);
   http::Header headers = redactHeaders(req->header);
@@ -443,7 +451,7 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Respond(std::shared_ptr<ht
 
   std::string mediaType;
   std::string answer;
-  if (isTokenExchange(req.get(), body.bytes)) {
+  if (isTokenExchange(req.get(), body.bytes, preview.keyFound)) {
     mediaType = "application/json";
     answer = std::string(kDryRunTokenBody);
   } else {

@@ -74,7 +74,13 @@ std::string formatHeaders(const http::Header& headers);
 bool isStreamingResponse(const http::Response& res);
 // The media type and body of the made-up answer to a request with this Accept header.
 std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept);
-bool isTokenExchange(const http::Request* req, std::string_view body);
+// Whether a request is a token exchange: a POST to a path ending in /token, or a body naming a grant type.
+// bodyHoldsGrantType, where known, is whether the body's first value holds a member isGrantTypeKey takes (a preview's
+// keyFound), in place of reading the body again.
+bool isTokenExchange(const http::Request* req, std::string_view body,
+                     std::optional<bool> bodyHoldsGrantType = std::nullopt);
+// Whether a member name, normalised, is "granttype".
+bool isGrantTypeKey(std::string_view name);
 // Whether the JSON value that value begins with (anything after it is ignored) is well formed and has, at any depth,
 // an object member whose name, normalised, equals key. Of a name given twice in one object only the last value is
 // looked into, as a parsed document keeps it.

@@ -12,6 +12,7 @@
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "base/urlescape.h"
+#include "client/preview_text.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/secretmarks.h"
 #include "sdk/utils/tags.h"
@@ -74,9 +75,12 @@ uint8_t ClassesOf(std::string_view s) {
   return all;
 }
 
-// "<bytes:N>" for a long, strictly valid base64 payload, sized from its length and fill (never decoded); nullopt when
-// s is shown as it stands.
+}  // namespace
+
+// Sized from the payload's length and fill, never decoded.
 std::optional<std::string> Base64SizeMarker(std::string_view s) {
+  // No payload it sizes is shorter: a long body's preview asks this of every string.
+  if (s.size() < kBase64MinLength) return std::nullopt;
   if (s.starts_with("<bytes:") && s.ends_with(">")) return std::nullopt;
   std::string_view payload = s;
   if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
@@ -105,6 +109,8 @@ std::optional<std::string> Base64SizeMarker(std::string_view s) {
   }
   return Format("<bytes:%d>", static_cast<int64_t>(*decoded));
 }
+
+namespace {
 
 // ---- multipart ----
 
@@ -255,251 +261,6 @@ class PreviewMask final : public json::WriteFilter {
   std::vector<sdk::utils::SecretModel> open_;
 };
 
-// ---- previews written from the body's own text ----
-
-// The request encoder writes a body compact, with each object's members in ascending order of their keys: the order
-// the preview shows them in. Such a text is written out as it is read, masked on the way, without a document; any
-// other text (white space, a key out of order or given twice, nesting that reaches the depth marker) takes the
-// sorted writer.
-
-constexpr json::WriteOptions kPlainStrings{.escapeHTML = false};
-
-// Whether a byte stands for itself in a literal and the writer writes it back unchanged: printable ASCII other than
-// the quote and the backslash.
-struct PlainBytes {
-  bool of[256];
-  constexpr PlainBytes() : of() {
-    for (int c = 0x20; c <= 0x7e; ++c) of[c] = c != '"' && c != '\\';
-  }
-};
-constexpr PlainBytes kPlainBytes;
-
-// A string literal of a well-formed text: where it ends (past its closing quote), and whether its content is plain
-// bytes only, so that it reads as it stands and is written back unchanged.
-struct Literal {
-  size_t end;
-  bool plain;
-};
-Literal ScanLiteral(std::string_view text, size_t at) {
-  size_t i = at + 1;
-  while (kPlainBytes.of[static_cast<unsigned char>(text[i])]) ++i;
-  if (text[i] == '"') return {i + 1, true};
-  while (text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-  return {i + 1, false};
-}
-
-// Whether a well-formed text is in the encoder's form described above.
-bool InPreviewOrder(std::string_view text) {
-  // Per open container: whether a key was read in it, and its last key as read (a view of the text where that is
-  // the key, else of the decoded copy kept).
-  struct Open {
-    bool keyed = false;
-    std::string_view last;
-    std::string decoded;
-  };
-  std::vector<Open> open;
-  // Never grown past this (nesting stops short of it), so the views into each entry's copy stay valid.
-  open.reserve(static_cast<size_t>(kRedactMaxDepth));
-  size_t depth = 0;
-  std::string key;
-  for (size_t i = 0; i < text.size();) {
-    switch (text[i]) {
-      case '{':
-      case '[':
-        // A container at the marker's depth would have its members marked: the sorted writer does that.
-        if (depth + 1 >= static_cast<size_t>(kRedactMaxDepth)) return false;
-        if (open.size() == depth) open.emplace_back();
-        open[depth].keyed = false;
-        ++depth;
-        ++i;
-        break;
-      case '}':
-      case ']':
-        --depth;
-        ++i;
-        break;
-      case '"': {
-        const auto [end, plain] = ScanLiteral(text, i);
-        if (end < text.size() && text[end] == ':') {
-          const std::string_view content = text.substr(i + 1, end - i - 2);
-          Open& in = open[depth - 1];
-          if (plain) {
-            if (in.keyed && !(in.last < content)) return false;
-            in.last = content;
-          } else {
-            key.clear();
-            json::AppendDecodedString(content, key);
-            if (in.keyed && !(in.last < std::string_view(key))) return false;
-            in.decoded.swap(key);
-            in.last = in.decoded;
-          }
-          in.keyed = true;
-        }
-        i = end;
-        break;
-      }
-      case ' ':
-      case '\t':
-      case '\n':
-      case '\r':
-        return false;
-      default:
-        ++i;
-    }
-  }
-  return true;
-}
-
-// Writes a text InPreviewOrder takes as AppendJSONPreview writes its document.
-class OrderedTextWriter {
- public:
-  OrderedTextWriter(std::string& out, std::string_view text, std::string_view indent, const json::Drain& drain)
-      : out_(out), text_(text), indent_(indent), drain_(drain) {}
-
-  void Value(const sdk::utils::SecretModel& model, int depth) {
-    switch (text_[at_]) {
-      case '{':
-        Object(model, depth);
-        break;
-      case '[':
-        Array(model, depth);
-        break;
-      case '"':
-        String();
-        break;
-      default: {
-        const size_t end = ScalarEnd();
-        out_.append(text_.substr(at_, end - at_));
-        at_ = end;
-      }
-    }
-  }
-
- private:
-  json::Type TypeAt() const { return json::TypeStartingWith(text_[at_]); }
-
-  size_t ScalarEnd() const {
-    size_t i = at_;
-    while (i < text_.size() && text_[i] != ',' && text_[i] != '}' && text_[i] != ']') ++i;
-    return i;
-  }
-
-  void Skip() {
-    if (text_[at_] == '"') {
-      at_ = ScanLiteral(text_, at_).end;
-    } else if (text_[at_] == '{' || text_[at_] == '[') {
-      int depth = 0;
-      do {
-        const char c = text_[at_];
-        if (c == '"') {
-          at_ = ScanLiteral(text_, at_).end;
-          continue;
-        }
-        if (c == '{' || c == '[') ++depth;
-        if (c == '}' || c == ']') --depth;
-        ++at_;
-      } while (depth > 0);
-    } else {
-      at_ = ScalarEnd();
-    }
-  }
-
-  void Break(int depth) {
-    if (indent_.empty()) return;
-    out_ += '\n';
-    out_ += indent_;
-    for (int i = 0; i < depth; ++i) out_ += indent_;
-  }
-
-  void Flow() {
-    if (drain_ && out_.size() >= json::kDrainFrom) drain_(out_);
-  }
-
-  void Object(const sdk::utils::SecretModel& model, int depth) {
-    ++at_;
-    if (text_[at_] == '}') {
-      out_ += "{}";
-      ++at_;
-      return;
-    }
-    out_ += '{';
-    for (bool first = true;; first = false) {
-      if (!first) out_ += ',';
-      Break(depth + 1);
-      const auto [end, plain] = ScanLiteral(text_, at_);
-      const std::string_view content = text_.substr(at_ + 1, end - at_ - 2);
-      std::string_view key = content;
-      if (plain) {
-        out_.append(text_.substr(at_, end - at_));
-      } else {
-        key_.clear();
-        json::AppendDecodedString(content, key_);
-        key = key_;
-        json::AppendString(out_, key, kPlainStrings);
-      }
-      out_ += indent_.empty() ? ":" : ": ";
-      at_ = end + 1;
-      bool secret = false;
-      const sdk::utils::SecretModel inner = model.Member(key, TypeAt(), secret);
-      if (secret) {
-        json::AppendString(out_, kRedactedValue, kPlainStrings);
-        Skip();
-      } else {
-        Value(inner, depth + 1);
-      }
-      Flow();
-      if (text_[at_++] == '}') break;
-    }
-    Break(depth);
-    out_ += '}';
-  }
-
-  void Array(const sdk::utils::SecretModel& model, int depth) {
-    ++at_;
-    if (text_[at_] == ']') {
-      out_ += "[]";
-      ++at_;
-      return;
-    }
-    const sdk::utils::SecretModel element = model.Element();
-    for (bool first = true;; first = false) {
-      out_ += first ? '[' : ',';
-      Break(depth + 1);
-      Value(element, depth + 1);
-      Flow();
-      if (text_[at_++] == ']') break;
-    }
-    Break(depth);
-    out_ += ']';
-  }
-
-  void String() {
-    const auto [end, plain] = ScanLiteral(text_, at_);
-    const std::string_view content = text_.substr(at_ + 1, end - at_ - 2);
-    if (plain) {
-      if (std::optional<std::string> marker = Base64SizeMarker(content)) {
-        json::AppendString(out_, *marker, kPlainStrings);
-      } else {
-        out_.append(text_.substr(at_, end - at_));
-      }
-    } else {
-      std::string decoded;
-      json::AppendDecodedString(content, decoded);
-      std::optional<std::string> marker = Base64SizeMarker(decoded);
-      json::AppendString(out_, marker ? *marker : decoded, kPlainStrings);
-    }
-    at_ = end;
-    Flow();
-  }
-
-  std::string& out_;
-  std::string_view text_;
-  std::string_view indent_;
-  const json::Drain& drain_;
-  size_t at_ = 0;
-  std::string key_;
-};
-
 }  // namespace
 
 // ---- headers and URLs ----
@@ -630,7 +391,7 @@ bool isTextMediaType(std::string_view t) {
 // ---- previews ----
 
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType, const sdk::utils::TypeDesc* model,
-                        size_t limit) {
+                        size_t limit, json::KeyTest keyTest) {
   if (bytes.empty()) return {};
   std::string mediaType;
   std::map<std::string, std::string> params;
@@ -644,12 +405,19 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
     // Long arrays are checked but not built, and the writer makes their elements one at a time: a preview of a long
     // list never holds its whole tree. Where only the start of the text is shown, arrays near the top are left
     // unbuilt from a smaller size, since the writer stops at the limit.
-    if (limit == 0 && json::Valid(bytes) && InPreviewOrder(bytes)) {
-      BodyPreview p;
-      p.kind = BodyPreview::Kind::JSON;
-      p.ordered = bytes;
-      p.model = model;
-      return p;
+    if (limit == 0) {
+      json::SortedIndex index;
+      const json::SortedIndex::Asked marks{.markKey = IsSecretMemberName, .longFrom = kBase64MinLength};
+      if (const json::SortedForm form = json::CheckSortedForm(bytes, kOwnTextNesting, keyTest, &index, marks);
+          form.sorted) {
+        BodyPreview p;
+        p.index = std::move(index);
+        p.kind = BodyPreview::Kind::JSON;
+        p.ordered = bytes;
+        p.model = model;
+        if (keyTest != nullptr) p.keyFound = form.keyMatched;
+        return p;
+      }
     }
     const json::ParseOptions opts{.deferArraysFrom = limit > 0 ? size_t{64} << 10 : size_t{1} << 20};
     if (Result<json::Document> doc = json::Document::ParseView(bytes, opts)) {
@@ -778,7 +546,7 @@ void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string
   if (!preview.json) {
     // The whole text is written; a limit only shortens what the sorted writer makes.
     if (!preview.ordered.empty()) {
-      OrderedTextWriter(out, preview.ordered, indent, drain).Value(sdk::utils::SecretModel::Of(preview.model), 0);
+      WriteOwnText(out, preview.ordered, preview.model, indent, drain, &preview.index);
     }
     return;
   }

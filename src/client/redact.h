@@ -11,6 +11,7 @@
 
 #include "http/http.h"
 #include "json/json.h"
+#include "json/sorted.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::client {
@@ -31,6 +32,11 @@ struct BodyPreview {
   // out as it is read (it too must outlive the preview).
   std::string_view ordered;
   const sdk::utils::TypeDesc* model = nullptr;
+  // Set where the preview read the whole body as one value in its own order with a key test given: whether a key
+  // of it, decoded, passes the test (json::FirstValueHoldsKey's answer for such a text, got on the way).
+  std::optional<bool> keyFound;
+  // With ordered: where in the text the preview must look (json::SortedIndex), found by the check of its order.
+  json::SortedIndex index;
 
   static BodyPreview Text(std::string s) {
     BodyPreview p;
@@ -61,9 +67,11 @@ bool isTextMediaType(std::string_view mediaType);
 // written; a long array in it is checked but not built, and the writer makes its elements one at a time. limit > 0:
 // only the first limit bytes of the preview's text will be wanted (formatBodyPreview with that limit), so shorter
 // arrays are left unbuilt too. limit 0: a text already compact and in the preview's order (as the request encoder
-// writes it) builds no document and is written from its own bytes.
+// writes it) builds no document and is written from its own bytes; the check that it is in that order also asks
+// keyTest, where one is given, of its keys (BodyPreview::keyFound).
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
-                        const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0);
+                        const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0,
+                        json::KeyTest keyTest = nullptr);
 std::string previewForm(std::string_view bytes);
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
 

@@ -126,6 +126,28 @@ TEST(SecretNamesTest, MemberRuleAsWritten) {
   }
 }
 
+// The member rule read from the raw name, never normalised whole, judges every name as the rule on the normalised
+// name does: separators anywhere (leading, trailing, doubled), letters in either case, bytes beyond ASCII.
+TEST(SecretNamesTest, MemberRuleOnTheRawName) {
+  constexpr std::string_view kPieces[] = {"pass", "word", "Pass", "WORD", "_",   "-",   "__", "key",  "KEY", "api",
+                                          "Api",  "to",   "ken",  "Token", "s",  "S",   "private", "cookie", "Cookie",
+                                          "author", "ization", "credential", "secret", "SECRET", "id", "x", "\xc3\xa9",
+                                          "\xff", "y", "e", "d", "t", "n", "ey", "0"};
+  uint32_t state = 135;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string name;
+    const uint32_t count = next(6);
+    for (uint32_t k = 0; k < count; ++k) name += kPieces[next(static_cast<uint32_t>(std::size(kPieces)))];
+    if (i % 1000 == 0) name = std::string(70, '_') + name + std::string(next(3), '-');
+    const std::string n = NormalizeSecretName(name);
+    EXPECT_EQ(IsSecretMemberName(name), n == "privatekey" || IsCredentialName(n)) << name;
+  }
+}
+
 TEST(MaskURLSecretsTest, UserInformationAndSecretQueryValues) {
   struct Case {
     std::string_view in, want;

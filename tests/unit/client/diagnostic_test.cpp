@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "client/redact.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "support/fake_body.h"
@@ -440,8 +441,25 @@ TEST(Helpers, IsTokenExchange) {
     req.url = c.url;
     if (!c.contentType.empty()) req.header.Set("Content-Type", c.contentType);
     EXPECT_EQ(isTokenExchange(&req, c.body), c.want) << c.name;
+    // The dry run's preview answers for a body in its own order on the way; for any other the body is read.
+    const BodyPreview preview = previewBody(c.body, c.contentType, nullptr, 0, isGrantTypeKey);
+    EXPECT_EQ(isTokenExchange(&req, c.body, preview.keyFound), c.want) << c.name << ", from the preview";
   }
   EXPECT_FALSE(isTokenExchange(nullptr, ""));
+  // Bodies in the preview's order, whose answer the preview gives.
+  for (const auto& [body, want] : std::vector<std::pair<std::string, bool>>{{R"({"a":[{"Grant-Type":"x"}]})", true},
+                                                                            {R"({"grant\u005fTYPE":"x"})", true},
+                                                                            {R"({"a":"grant_type"})", false},
+                                                                            {R"([{"grant_type":null}])", true}}) {
+    http::Request req;
+    req.method = "POST";
+    req.url = "https://h/v1/x";
+    req.header.Set("Content-Type", "application/json");
+    const BodyPreview preview = previewBody(body, "application/json", nullptr, 0, isGrantTypeKey);
+    ASSERT_TRUE(preview.keyFound.has_value()) << body;
+    EXPECT_EQ(*preview.keyFound, want) << body;
+    EXPECT_EQ(isTokenExchange(&req, body, preview.keyFound), want) << body;
+  }
 }
 
 TEST(Helpers, ReadAndRestoreBody) {

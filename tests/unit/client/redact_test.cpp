@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "base/base64.h"
@@ -573,6 +574,61 @@ TEST(PreviewBody, OrderedTextReadsAsItsDocument) {
       EXPECT_EQ(r.whole, r.sorted) << c.name << ", indent \"" << indent << "\"";
     }
   }
+}
+
+// Generated bodies in the encoder's form (sorted and compact, "<", ">" and "&" escaped or not), with secret names,
+// nulls in their place, payloads, escapes and text beyond ASCII, under a model with marks and under none: written from
+// their own text, in both layouts, exactly as from their documents.
+TEST(PreviewBody, GeneratedBodiesReadAsTheirDocuments) {
+  uint32_t state = 2026;
+  auto below = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const std::string payload = Repeat("QUJD", 40);
+  const std::string_view kKeys[] = {"id",     "token",   "api_key", "Password", "tools",   "entries", "value",
+                                    "headers", "X-Auth", "secrets", "child",    "labels",  "n\\u00e9", "a\\\"b",
+                                    "<k>",    "data",    "name",    "x"};
+  const std::string kScalars[] = {"1",       "-0.5e3", "true",          "false",      "null",
+                                  "\"s\"",  "\"<&>\"", "\"\\u2028\"", "\"\xc3\xa9\xff\"", "\"" + payload + "\"",
+                                  "\"data:image/png;base64," + payload + "\""};
+  std::function<std::string(int)> value = [&](int depth) -> std::string {
+    const uint32_t pick = below(depth > 5 ? 4 : 7);
+    if (pick < 4) return kScalars[below(static_cast<uint32_t>(std::size(kScalars)))];
+    if (pick < 5) {
+      std::string s = "[";
+      for (uint32_t i = 0, n = below(4); i < n; ++i) s += (i > 0 ? "," : "") + value(depth + 1);
+      return s + "]";
+    }
+    std::string s = "{";
+    for (uint32_t i = 0, n = below(5); i < n; ++i) {
+      s += (i > 0 ? ",\"" : "\"") + std::string(kKeys[below(static_cast<uint32_t>(std::size(kKeys)))]) + "\":";
+      s += value(depth + 1);
+    }
+    return s + "}";
+  };
+  // Long ones too, in lists and objects, so that the check's index has spans to give.
+  auto batch = [&](int n) {
+    std::string s = below(2) == 0 ? "[" : "{\"tools\":[";
+    for (int i = 0; i < n; ++i) s += (i > 0 ? "," : "") + value(0);
+    return s + (s[0] == '[' ? "]" : "],\"value\":" + value(0) + "}");
+  };
+  int fromText = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string raw = i % 10 == 0 ? batch(200) : value(0);
+    for (bool escapeHTML : {false, true}) {
+      Result<std::string> body = json::Canonical(raw, {.escapeHTML = escapeHTML});
+      ASSERT_TRUE(body) << raw;
+      for (const sdk::utils::TypeDesc* model : {static_cast<const sdk::utils::TypeDesc*>(nullptr), &marks::Node}) {
+        for (std::string_view indent : {"", "  "}) {
+          const BothPreviews r = PreviewBothWays(*body, model, indent);
+          fromText += r.wholeFromText ? 1 : 0;
+          EXPECT_EQ(r.whole, r.sorted) << *body << ", indent \"" << indent << "\"";
+        }
+      }
+    }
+  }
+  EXPECT_GT(fromText, 20000);
 }
 
 }  // namespace
