@@ -48,27 +48,28 @@ std::string NormalizeSecretName(std::string_view name) {
   return out;
 }
 
-// By the last letter, since a long body's preview asks this of every member it writes: each credential name and end
-// is told by one comparison, and no counting end ("id", "ids", "count", "tokens") ends like any of them.
-// IsSecretMemberName reads the same lists on a name not yet normalised: a change here is one there.
+namespace {
+
+// The credential names, each an end of a normalised name or (whole) the name itself. No counting end ("id", "ids",
+// "count", "tokens") ends like any of them. A long body's preview asks this of every member it writes: each is
+// looked at only when its last letter is the name's.
+struct CredentialEnd {
+  std::string_view end;
+  bool whole;
+};
+constexpr CredentialEnd kCredentialEnds[] = {
+    {"password", false},     {"secret", false}, {"token", false}, {"authorization", true},
+    {"key", true},           {"apikey", false}, {"credentials", false}, {"cookie", true},
+};
+
+}  // namespace
+
 bool IsCredentialName(std::string_view n) {
   if (n.empty()) return false;
-  switch (n.back()) {
-    case 'd':
-      return n.ends_with("password");
-    case 't':
-      return n.ends_with("secret");
-    case 'n':
-      return n.ends_with("token") || n == "authorization";
-    case 'y':
-      return n == "key" || n.ends_with("apikey");
-    case 's':
-      return n.ends_with("credentials");
-    case 'e':
-      return n == "cookie";
-    default:
-      return false;
+  for (const CredentialEnd& c : kCredentialEnds) {
+    if (c.end.back() == n.back() && (c.whole ? n == c.end : n.ends_with(c.end))) return true;
   }
+  return false;
 }
 
 bool IsSecretName(std::string_view name) {
@@ -107,29 +108,18 @@ bool NormalizedEndsWith(std::string_view name, std::string_view end, bool whole)
 }  // namespace
 
 bool IsSecretMemberName(std::string_view name) {
-  // "privatekey" or IsCredentialName of the normalised name, told by its last letter as IsCredentialName tells it, on
-  // the name as written: a long body's preview asks this of every member it writes.
+  // "privatekey" or a credential name, of the normalised name, read on the name as written: a long body's preview
+  // asks this of every member it writes.
   size_t last = name.size();
   do {
     if (last == 0) return false;
   } while (IsSeparator(name[--last]));
-  switch (ToLowerASCII(name[last])) {
-    case 'd':
-      return NormalizedEndsWith(name, "password", false);
-    case 't':
-      return NormalizedEndsWith(name, "secret", false);
-    case 'n':
-      return NormalizedEndsWith(name, "token", false) || NormalizedEndsWith(name, "authorization", true);
-    case 'y':
-      return NormalizedEndsWith(name, "key", true) || NormalizedEndsWith(name, "apikey", false) ||
-             NormalizedEndsWith(name, "privatekey", true);
-    case 's':
-      return NormalizedEndsWith(name, "credentials", false);
-    case 'e':
-      return NormalizedEndsWith(name, "cookie", true);
-    default:
-      return false;
+  const char letter = ToLowerASCII(name[last]);
+  if (letter == 'y' && NormalizedEndsWith(name, "privatekey", true)) return true;
+  for (const CredentialEnd& c : kCredentialEnds) {
+    if (c.end.back() == letter && NormalizedEndsWith(name, c.end, c.whole)) return true;
   }
+  return false;
 }
 
 bool IsSecretHeaderName(std::string_view name) {
