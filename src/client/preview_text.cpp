@@ -135,6 +135,17 @@ class CompactTextWriter {
     copied_ = at_;
   }
   // What is read from `from` to `to` is shown as shown.
+  // A member's key, decoded: one written with escapes, or with what is not plain ASCII, is written again as the
+  // writer writes it, in place of the text from from to to.
+  std::string_view Key(std::string_view content, bool plain, size_t from, size_t to) {
+    if (plain) return content;
+    key_.clear();
+    json::AppendDecodedString(content, key_);
+    shown_.clear();
+    json::AppendString(shown_, key_, json::kPlainStrings);
+    Replace(from, to, shown_);
+    return key_;
+  }
   void Replace(size_t from, size_t to, std::string_view shown) {
     out_.append(text_.data() + copied_, from - copied_);
     out_ += shown;
@@ -181,15 +192,7 @@ class CompactTextWriter {
         at_ = close;
         continue;
       }
-      std::string_view key = content;
-      if (!plain) {
-        key_.clear();
-        json::AppendDecodedString(content, key_);
-        key = key_;
-        shown_.clear();
-        json::AppendString(shown_, key, json::kPlainStrings);
-        Replace(m, close, shown_);
-      }
+      const std::string_view key = Key(content, plain, m, close);
       at_ = close + 1;
       if (text_[at_] != 'n' && IsSecretMemberName(key)) {
         const size_t from = at_;
@@ -239,15 +242,7 @@ class CompactTextWriter {
     for (;;) {
       const auto [end, plain] = ScanLiteral(text_, at_);
       const std::string_view content = text_.substr(at_ + 1, end - at_ - 2);
-      std::string_view key = content;
-      if (!plain) {
-        key_.clear();
-        json::AppendDecodedString(content, key_);
-        key = key_;
-        shown_.clear();
-        json::AppendString(shown_, key, json::kPlainStrings);
-        Replace(at_, end, shown_);
-      }
+      const std::string_view key = Key(content, plain, at_, end);
       at_ = end + 1;
       const json::Type type = json::TypeStartingWith(text_[at_]);
       bool secret = false;
