@@ -234,7 +234,7 @@ http {
       proxy_cache off;
       proxy_read_timeout 1h;
       proxy_send_timeout 1h;
-      client_max_body_size 8m;
+      client_max_body_size 4m;
     }
     location /.well-known/oauth-protected-resource {
       proxy_pass http://vorn_mcp;
