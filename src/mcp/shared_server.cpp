@@ -10,6 +10,7 @@
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "mcp/caller_policy.h"
+#include "mcp/audit.h"
 #include "mcp/callers.h"
 #include "mcp/http_transport.h"
 #include "mcp/oauth.h"
@@ -32,8 +33,8 @@ class GateUntilMade final : public HttpGate {
   std::optional<HttpAnswer> Other(const HttpHead& head) override {
     return to != nullptr ? to->Other(head) : std::nullopt;
   }
-  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override {
-    if (to != nullptr) return to->Admit(head, caller);
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) override {
+    if (to != nullptr) return to->Admit(head, caller, name);
     return HttpAnswer{.status = 503, .contentType = "text/plain", .body = "starting\n", .headers = {}};
   }
   void Released(uint64_t caller) override {
@@ -78,6 +79,8 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   if (!engine) return engine.error();
   ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
   CallerClients kept;
+  // The secrets the audit log never holds: the server's, and those of its callers' profiles.
+  std::vector<std::string> secrets = settings.calls.secrets;
   // Each caller's profile is made once, at start: a profile that does not exist refuses the start, naming the caller.
   if (auth != nullptr) {
     for (const Caller& caller : auth->callers()) {
@@ -85,6 +88,7 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
       auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
       if (!client) return SharedStartRefusal(client.error());
       (*engine)->AlsoMask((*client)->secrets);
+      secrets.insert(secrets.end(), (*client)->secrets.begin(), (*client)->secrets.end());
     }
   }
   // Each caller's entry over the server's flags, judged once at start: a refusal names the file and the entry's line.
@@ -140,8 +144,21 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
                     .tlsKeyFile = listen.tlsKey,
                     .allowedOrigins = listen.allowedOrigins};
   GateUntilMade gate;
+  // The log outlives the transport, which writes the lines of the requests it still holds as it closes.
+  std::unique_ptr<AuditLog> audit;
   auto transport = HttpTransport::Listen(http, gate);
   if (!transport) return SharedStartRefusal(transport.error());
+  const std::string replica = ReplicaName((*transport)->port());
+  if (listen.auditFile.empty()) {
+    audit = AuditLog::ToStandardError(replica, Redaction(secrets));
+  } else {
+    auto opened = AuditLog::Open(listen.auditFile, replica, Redaction(secrets));
+    if (!opened) return SharedStartRefusal(opened.error());
+    audit = std::move(*opened);
+  }
+  (*transport)->AuditTo(audit.get());
+  // SIGHUP: the audit file is opened again, so that a log rotated away is followed by a new one. The server's SIGHUP
+  // hooks take audit->Reopen() here; a failure keeps the file open until then, and says why on standard error.
   SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
                       settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
   gate.to = &source;

@@ -77,7 +77,7 @@ class CountingGate final : public HttpGate {
     if (head.path != "/.well-known/oauth-protected-resource") return std::nullopt;
     return HttpAnswer{200, "application/json", "{}", {}};
   }
-  std::optional<HttpAnswer> Admit(const HttpHead&, uint64_t* caller) override {
+  std::optional<HttpAnswer> Admit(const HttpHead&, uint64_t* caller, std::optional<std::string>*) override {
     if (refusal) return refusal;
     *caller = 40 + static_cast<uint64_t>(++admitted);
     return std::nullopt;
