@@ -34,12 +34,13 @@ std::string AuditText(std::string_view text, const Redaction& masked, const Reda
   return std::string(AuditCut(out));
 }
 
-// RFC 3339 in UTC to the millisecond.
+// RFC 3339 in UTC with three digits of milliseconds always, so that the lines' times sort as their text does.
 std::string AuditTime(std::chrono::system_clock::time_point at) {
   const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
   const int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-  const auto nanos = static_cast<int32_t>((ms - seconds * 1000) * 1000000);
-  return FormatRFC3339Nano(DateTime{.seconds = seconds, .nanos = nanos, .offsetSeconds = 0});
+  std::string text = FormatRFC3339Nano(DateTime{.seconds = seconds, .nanos = 0, .offsetSeconds = 0});
+  if (text.ends_with('Z')) text.pop_back();
+  return text + Format(".%03dZ", ms - seconds * 1000);
 }
 
 // Writes all of a line in one write where the system takes it whole, as it does for a file opened for append.
@@ -137,24 +138,24 @@ std::string ReplicaName(uint16_t port) {
   return Format("%s:%d", host, port);
 }
 
-AuditLog::AuditLog(int fd, std::string path, std::string replica, Redaction masked)
-    : fd_(fd), path_(std::move(path)), replica_(std::move(replica)), masked_(std::move(masked)) {}
+AuditLog::AuditLog(int fd, std::string path, Redaction masked)
+    : fd_(fd), path_(std::move(path)), masked_(std::move(masked)) {}
 
 AuditLog::~AuditLog() {
   if (!path_.empty() && fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<AuditLog> AuditLog::ToStandardError(std::string replica, Redaction masked) {
-  return std::unique_ptr<AuditLog>(new AuditLog(STDERR_FILENO, {}, std::move(replica), std::move(masked)));
+std::unique_ptr<AuditLog> AuditLog::ToStandardError(Redaction masked) {
+  return std::unique_ptr<AuditLog>(new AuditLog(STDERR_FILENO, {}, std::move(masked)));
 }
 
-Result<std::unique_ptr<AuditLog>> AuditLog::Open(std::string path, std::string replica, Redaction masked) {
+Result<std::unique_ptr<AuditLog>> AuditLog::Open(std::string path, Redaction masked) {
   const int fd = OpenForAppend(path);
   if (fd < 0) {
     const int why = errno;
     return Fail(NewError(Format("the audit log %s cannot be opened: %s", Quote(path), SystemReason(why))));
   }
-  return std::unique_ptr<AuditLog>(new AuditLog(fd, std::move(path), std::move(replica), std::move(masked)));
+  return std::unique_ptr<AuditLog>(new AuditLog(fd, std::move(path), std::move(masked)));
 }
 
 void AuditLog::Write(const AuditEntry& entry, std::string_view credential) {

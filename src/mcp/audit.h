@@ -83,10 +83,10 @@ std::string ReplicaName(uint16_t port);
 
 class AuditLog {
  public:
-  // Lines to standard error.
-  static std::unique_ptr<AuditLog> ToStandardError(std::string replica, Redaction masked);
+  // Lines to standard error. masked: the secrets no line holds.
+  static std::unique_ptr<AuditLog> ToStandardError(Redaction masked);
   // Lines appended to the file at path, made with mode 0600 when it does not exist; refused when it cannot be opened.
-  static Result<std::unique_ptr<AuditLog>> Open(std::string path, std::string replica, Redaction masked);
+  static Result<std::unique_ptr<AuditLog>> Open(std::string path, Redaction masked);
   ~AuditLog();
   AuditLog(const AuditLog&) = delete;
   AuditLog& operator=(const AuditLog&) = delete;
@@ -100,14 +100,16 @@ class AuditLog {
   Error Reopen();
   // The file's path; empty for standard error.
   const std::string& path() const { return path_; }
+  // The replica its lines name, once the server knows the port it listens on (ReplicaName).
+  void NameReplica(std::string replica) { replica_ = std::move(replica); }
   const std::string& replica() const { return replica_; }
 
  private:
-  AuditLog(int fd, std::string path, std::string replica, Redaction masked);
+  AuditLog(int fd, std::string path, Redaction masked);
 
   int fd_;
   const std::string path_;
-  const std::string replica_;
+  std::string replica_;
   const Redaction masked_;
   bool failing_ = false;  // the last line was lost, and standard error said so
 };

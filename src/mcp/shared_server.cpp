@@ -143,19 +143,20 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
                     .tlsCertFile = listen.tlsCert,
                     .tlsKeyFile = listen.tlsKey,
                     .allowedOrigins = listen.allowedOrigins};
-  GateUntilMade gate;
-  // The log outlives the transport, which writes the lines of the requests it still holds as it closes.
+  // The log is opened before anything is listened on, and outlives the transport, which writes the lines of the
+  // requests it still holds as it closes.
   std::unique_ptr<AuditLog> audit;
-  auto transport = HttpTransport::Listen(http, gate);
-  if (!transport) return SharedStartRefusal(transport.error());
-  const std::string replica = ReplicaName((*transport)->port());
   if (listen.auditFile.empty()) {
-    audit = AuditLog::ToStandardError(replica, Redaction(secrets));
+    audit = AuditLog::ToStandardError(Redaction(secrets));
   } else {
-    auto opened = AuditLog::Open(listen.auditFile, replica, Redaction(secrets));
+    auto opened = AuditLog::Open(listen.auditFile, Redaction(secrets));
     if (!opened) return SharedStartRefusal(opened.error());
     audit = std::move(*opened);
   }
+  GateUntilMade gate;
+  auto transport = HttpTransport::Listen(http, gate);
+  if (!transport) return SharedStartRefusal(transport.error());
+  audit->NameReplica(ReplicaName((*transport)->port()));
   (*transport)->AuditTo(audit.get());
   // SIGHUP: the audit file is opened again, so that a log rotated away is followed by a new one. The server's SIGHUP
   // hooks take audit->Reopen() here; a failure keeps the file open until then, and says why on standard error.

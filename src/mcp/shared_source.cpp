@@ -49,6 +49,7 @@ class SharedSource::View final : public Transport {
     return http_.Write(to, message, last);
   }
   void Done(Exchange from) override { http_.Done(from); }
+  AuditEntry* Audit(Exchange of) override { return http_.Audit(of); }
   const Error& failed() const override { return none_; }
 
  private:

@@ -79,6 +79,10 @@ TEST(AuditLine, HoldsEveryMemberInItsOrderAndLeavesOutWhatDoesNotApply) {
             R"("status":201,"request_id":"req-77","job":{"batch-id":"batch_1"},"ms":42,"bytes":512,"http":200,)"
             R"("outcome":"answered"})"
             "\n");
+  // Three digits of milliseconds always, so that times sort as their text does.
+  AuditEntry round;
+  round.time = system_clock::time_point(milliseconds(1767225600100));
+  EXPECT_EQ(LineStringAt(LineParsed(AuditLine(round, kAuditReplica, Redaction())), "time"), "2026-01-01T00:00:00.100Z");
   // A request refused at the gate: no caller known, no body read, nothing of a call.
   AuditEntry refused;
   refused.time = kAuditAt;
@@ -263,16 +267,18 @@ class AuditFile : public ::testing::Test {
 
 TEST_F(AuditFile, IsMadeForItsOwnerAloneAndAppendedTo) {
   const mode_t before = ::umask(0);
-  auto log = AuditLog::Open(path_, std::string(kAuditReplica), Redaction());
+  auto log = AuditLog::Open(path_, Redaction());
   ::umask(before);
   ASSERT_TRUE(log) << log.error().Text();
+  (*log)->NameReplica(std::string(kAuditReplica));
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   (*log)->Write(WithTool("first"));
   // A second log on the same file, as a replica sharing it has: each line whole, after the ones before.
-  auto other = AuditLog::Open(path_, "web-4:8765", Redaction());
+  auto other = AuditLog::Open(path_, Redaction());
   ASSERT_TRUE(other);
+  (*other)->NameReplica("web-4:8765");
   (*other)->Write(WithTool("second"));
   (*log)->Write(WithTool("third"));
   const std::vector<std::string> lines = Lines(path_);
@@ -283,7 +289,7 @@ TEST_F(AuditFile, IsMadeForItsOwnerAloneAndAppendedTo) {
 }
 
 TEST_F(AuditFile, FollowsARotationOnceOpenedAgain) {
-  auto log = AuditLog::Open(path_, std::string(kAuditReplica), Redaction());
+  auto log = AuditLog::Open(path_, Redaction());
   ASSERT_TRUE(log);
   (*log)->Write(WithTool("before"));
   ASSERT_EQ(::rename(path_.c_str(), (path_ + ".1").c_str()), 0);
@@ -301,10 +307,10 @@ TEST_F(AuditFile, FollowsARotationOnceOpenedAgain) {
 }
 
 TEST_F(AuditFile, IsRefusedWhenItCannotBeOpenedAndKeptWhenItCannotBeOpenedAgain) {
-  auto refused = AuditLog::Open(dir_ + "/missing/audit.log", std::string(kAuditReplica), Redaction());
+  auto refused = AuditLog::Open(dir_ + "/missing/audit.log", Redaction());
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().Text().find("cannot be opened"), std::string::npos) << refused.error().Text();
-  auto log = AuditLog::Open(path_, std::string(kAuditReplica), Redaction());
+  auto log = AuditLog::Open(path_, Redaction());
   ASSERT_TRUE(log);
   // Its path taken by a folder, the file cannot be opened again: the lines go on to the one open.
   ASSERT_EQ(::rename(path_.c_str(), (path_ + ".1").c_str()), 0);
