@@ -1,9 +1,10 @@
 // The shared tool server's audit log (--audit FILE), through the reference client's fetch of the 2026 line: each
 // request received gets exactly one JSON line, holding the members that apply to it and none that do not — a read,
-// a create, a create that waits for its job, a call the guards refuse, a request without a token the file knows
-// (401), one over its caller's limit (429), a call cancelled by its client going away, a request whose headers
-// disagree with its body (400), a notification (202) — the file is its owner's alone, and no caller's token, nor the
-// server's credential, nor a value the masking hides, is anywhere in it, whatever a caller or the gateway sends.
+// a create, a create that waits for its job, a call the guards refuse, a confirmation's rounds, a request without a
+// token the file knows (401), one over its caller's limit (429), a call cancelled by its client going away, a request
+// whose headers disagree with its body (400), a notification (202) — the file is its owner's alone, and no caller's
+// token, nor the server's credential, nor a value the masking hides, is anywhere in it, whatever a caller or the
+// gateway sends.
 // Usage: node audit.mjs <vorn> <tools node_modules> (VORN_MCP_HTTP=direct|nginx|tls)
 import assert from 'node:assert/strict';
 import {randomBytes} from 'node:crypto';
@@ -27,11 +28,13 @@ import {
 
 const gw = await startGateway();
 const env = environment();
-const ops = token('ops'), reader = token('reader'), single = token('single'), stranger = token('stranger');
+const ops = token('ops'), reader = token('reader'), single = token('single'), asker = token('asker');
+const stranger = token('stranger');
 const file = callersFile([
   {name: 'ops', 'token-sha256': ops.sha256, toolsets: ['agents', 'llm.batches'], 'allow-writes': true},
   {name: 'reader', 'token-sha256': reader.sha256, toolsets: ['agents'], 'read-only': true},
   {name: 'single', 'token-sha256': single.sha256, toolsets: ['agents'], 'in-flight': 1},
+  {name: 'asker', 'token-sha256': asker.sha256, toolsets: ['agents'], 'confirm-writes': true},
 ]);
 const log = join(dir, 'audit.log');
 const server = await startServer(['--callers', file, '--audit', log, '--server-url', gw.url], env);
@@ -143,6 +146,33 @@ test('a call the guards refuse sends nothing, and says so', async () => {
                           operation: 'createAgent', kind: 'write', guard: 'refused', http: 200, outcome: 'refused'}, res);
 });
 
+test('a call the guards leave to a person: asked, then confirmed or declined, each round a line', async () => {
+  gw.take();
+  const create = call('agents_create', {name: 'n', model: 'm'});
+  const round = (params) => {
+    const t = trace();
+    return raw(server, 'tools/call', params, {token: asker.token, over: {traceparent: t},
+                                              capabilities: {elicitation: {form: {}}}}).then((res) => ({t, res}));
+  };
+  const common = {caller: 'asker', client, method: 'tools/call', tool: 'agents_create', operation: 'createAgent',
+                  kind: 'write', http: 200};
+  const asked = await round(create);
+  const state = asked.res.messages[0].result?.requestState;
+  assert.equal(asked.res.messages[0].result?.resultType, 'input_required', asked.res.text);
+  holds(await lineOf(asked.t), {...common, traceparent: asked.t, guard: 'asked', outcome: 'answered'}, asked.res);
+  const sent = await round({...create, inputResponses: {confirm: {action: 'accept'}}, requestState: state});
+  assert.equal(sent.res.messages[0].result?.isError, false, sent.res.text);
+  holds(await lineOf(sent.t), {...common, traceparent: sent.t, guard: 'confirmed', status: 201,
+                               request_id: 'req-POST-agents', outcome: 'answered'}, sent.res);
+  const again = await round(create);
+  const declined = await round({...create, inputResponses: {confirm: {action: 'decline'}},
+                                requestState: again.res.messages[0].result?.requestState});
+  assert.equal(declined.res.messages[0].result?.isError, true, declined.res.text);
+  holds(await lineOf(declined.t), {...common, traceparent: declined.t, guard: 'declined', outcome: 'refused'},
+        declined.res);
+  assert.deepEqual(gw.take().map((r) => `${r.method} ${r.path}`), ['POST /api/v1/agents']);
+});
+
 test('a token the file does not know is 401, before any body is read: the method its header names', async () => {
   const t = trace();
   const res = await raw(server, 'tools/call', call('agents_get', {'agent-id': 'a1'}), {token: stranger.token, over: {traceparent: t}});
@@ -211,7 +241,7 @@ test('one line for each request received, and no token, credential or masked val
   for (const t of sent) assert.equal(all.filter((l) => l.traceparent === t).length, 1, t);
   assert.equal(all.length, sent.length + untraced, readFileSync(log, 'utf8'));
   const text = readFileSync(log, 'utf8');
-  for (const secret of [ops.token, reader.token, single.token, stranger.token, credential]) {
+  for (const secret of [ops.token, reader.token, single.token, asker.token, stranger.token, credential]) {
     assert.ok(!text.includes(secret), `the log holds ${secret}`);
   }
   // Each line is one JSON object: nothing a caller sent broke one in two.
