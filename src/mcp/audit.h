@@ -44,13 +44,13 @@ std::string_view AuditOutcomeName(AuditOutcome outcome);
 
 // One request's line as it is known; a member unset is left out of the line.
 struct AuditEntry {
-  std::chrono::system_clock::time_point time{};  // when its request arrived
-  std::optional<std::string> caller;             // its name in the callers file
+  std::chrono::system_clock::time_point time{};          // when its request arrived
+  std::optional<std::string> caller;                     // its name in the callers file
   std::optional<std::string> clientName, clientVersion;  // what its _meta's clientInfo says
   std::optional<std::string> traceparent;                // the header as sent
   std::optional<std::string> method, tool;               // the JSON-RPC method, and the tool a tools/call names
-  std::string_view operation;  // the gateway's operation id, from the row of the tool called
-  std::string_view kind;       // that call's kind, as the tables declare it
+  std::string_view operation;                            // the gateway's operation id, from the row of the tool called
+  std::string_view kind;                                 // that call's kind, as the tables declare it
   GuardDecision guard = GuardDecision::kNone;
   int status = 0;                        // the HTTP status of the gateway's last answer to the call; 0: none came
   std::optional<std::string> requestId;  // that answer's request id

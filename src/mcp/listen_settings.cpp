@@ -27,8 +27,8 @@ constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
 constexpr std::string_view kAuditFlag = "audit";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
-constexpr std::string_view kNeedListen[] = {kPathFlag,        kCallersFlag,   kTlsCertFlag,      kTlsKeyFlag,
-                                            kBehindProxyFlag, kAllowedOriginsFlag, kOAuthIssuerFlag, kOAuthJwksFlag,
+constexpr std::string_view kNeedListen[] = {kPathFlag,          kCallersFlag,        kTlsCertFlag,     kTlsKeyFlag,
+                                            kBehindProxyFlag,   kAllowedOriginsFlag, kOAuthIssuerFlag, kOAuthJwksFlag,
                                             kOAuthAudienceFlag, kAuditFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
@@ -225,7 +225,9 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
   if (Error err = ReadOrigins(cmd, s)) return Fail(std::move(err));
   if (const cmdline::Flag* f = ListenGiven(cmd, kAuditFlag)) {
     s.auditFile = f->StringValue();
-    if (s.auditFile.empty()) return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kAuditFlag)));
+    if (s.auditFile.empty()) {
+      return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kAuditFlag)));
+    }
   }
   return std::optional<ListenSettings>(std::move(s));
 }

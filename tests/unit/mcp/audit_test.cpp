@@ -104,10 +104,11 @@ TEST(AuditLine, HoldsEveryMemberInItsOrderAndLeavesOutWhatDoesNotApply) {
 }
 
 TEST(AuditLine, NamesEachDecisionAndOutcome) {
-  const std::pair<GuardDecision, std::string_view> kDecisions[] = {
-      {GuardDecision::kAllowed, "allowed"}, {GuardDecision::kRefused, "refused"},
-      {GuardDecision::kAsked, "asked"},     {GuardDecision::kConfirmed, "confirmed"},
-      {GuardDecision::kDeclined, "declined"}};
+  const std::pair<GuardDecision, std::string_view> kDecisions[] = {{GuardDecision::kAllowed, "allowed"},
+                                                                   {GuardDecision::kRefused, "refused"},
+                                                                   {GuardDecision::kAsked, "asked"},
+                                                                   {GuardDecision::kConfirmed, "confirmed"},
+                                                                   {GuardDecision::kDeclined, "declined"}};
   for (const auto& [decision, name] : kDecisions) {
     AuditEntry e;
     e.guard = decision;
@@ -167,7 +168,8 @@ TEST(AuditLine, KeepsHostileValuesInsideOneLineOfValidJson) {
       std::string("nul\0byte", 8),
       "tab\there \"quoted\" back\\slash",
       "\xff\xfe invalid \xc3",
-      "sep\xe2\x80\xa8" "arator\xe2\x80\xa9",
+      "sep\xe2\x80\xa8"
+      "arator\xe2\x80\xa9",
       "\x1b[31mred\x1b[0m",
   };
   for (const std::string& value : kHostile) {
@@ -182,8 +184,8 @@ TEST(AuditLine, KeepsHostileValuesInsideOneLineOfValidJson) {
     const json::Document doc = LineParsed(line);
     // Nothing but printable ASCII and valid UTF-8 between the braces: no control byte reaches a terminal or a reader.
     for (char c : line.substr(0, line.size() - 1)) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
-    EXPECT_EQ(LineKeys(doc), (std::vector<std::string>{"time", "replica", "caller", "client", "traceparent", "method",
-                                                   "tool"}));
+    EXPECT_EQ(LineKeys(doc),
+              (std::vector<std::string>{"time", "replica", "caller", "client", "traceparent", "method", "tool"}));
     if (value.find('\xff') == std::string::npos && value.find('\xc3') == std::string::npos) {
       EXPECT_EQ(LineStringAt(doc, "traceparent"), value);
     }
