@@ -1,5 +1,5 @@
-// The shared tool server's audit log: one JSON line for each HTTP request its endpoint receives, whoever sent it and
-// however it ended, written whole in one write to standard error or to a file opened for append, so that the lines of
+// The shared tool server's audit log: one JSON line for each HTTP request its endpoint receives (its path: the
+// metadata beside it and other paths have none), whoever sent it and however it ended, written whole in one write to standard error or to a file opened for append, so that the lines of
 // replicas sharing a file never interleave. What a line holds is filled in as its request goes: by the transport (the
 // headers, the answer, the time), the gate (the caller) and the tool source (the tool's row, the guards' decision,
 // the gateway's answer).

@@ -512,7 +512,8 @@ void HttpTransport::Completed(Request* r) {
 }
 
 void HttpTransport::Audited(Request& r) {
-  if (audit_ == nullptr) return;
+  // The endpoint's requests alone: not the metadata beside it, a probe of the server's health, nor another path.
+  if (audit_ == nullptr || r.head.path != settings_.path) return;
   AuditEntry& a = r.audit;
   a.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - r.began).count();
   if (!r.headSeen) {

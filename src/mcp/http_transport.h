@@ -98,7 +98,7 @@ class HttpTransport final : public Transport {
   void Done(Exchange from) override;
   const Error& failed() const override { return failed_; }
   std::optional<std::chrono::steady_clock::time_point> DueAt() const override;
-  // Each request received gets its line in the log from now on, written once it ended.
+  // Each request the endpoint receives gets its line in the log from now on, written once it ended.
   void AuditTo(AuditLog* log) { audit_ = log; }
   AuditEntry* Audit(Exchange of) override;
 

@@ -1,10 +1,10 @@
 // The shared tool server's audit log (--audit FILE), through the reference client's fetch of the 2026 line: each
-// request received gets exactly one JSON line, holding the members that apply to it and none that do not — a read,
-// a create, a create that waits for its job, a call the guards refuse, a confirmation's rounds, a request without a
-// token the file knows (401), one over its caller's limit (429), a call cancelled by its client going away, a request
-// whose headers disagree with its body (400), a notification (202) — the file is its owner's alone, and no caller's
-// token, nor the server's credential, nor a value the masking hides, is anywhere in it, whatever a caller or the
-// gateway sends.
+// request the endpoint receives gets exactly one JSON line, holding the members that apply to it and none that do
+// not — a read, a create, a create that waits for its job, a call the guards refuse, a confirmation's rounds, a
+// request without a token the file knows (401), one over its caller's limit (429), a call cancelled by its client
+// going away, a request whose headers disagree with its body (400), one of a method not served (404), a notification
+// (202) — the file is its owner's alone, and no caller's token, nor the server's credential, nor a value the masking
+// hides, is anywhere in it, whatever a caller or the gateway sends.
 // Usage: node audit.mjs <vorn> <tools node_modules> (VORN_MCP_HTTP=direct|nginx|tls)
 import assert from 'node:assert/strict';
 import {randomBytes} from 'node:crypto';
@@ -198,11 +198,15 @@ test('a caller over its limit is 429, and a call whose client went away is cance
                           operation: 'getAgent', kind: 'read', guard: 'allowed', outcome: 'cancelled'});
 });
 
-test('a request whose headers disagree with its body is 400; a notification is 202', async () => {
-  const t = trace(), n = trace();
+test('a request whose headers disagree with its body is 400, one of a method not served 404; a notification 202', async () => {
+  const t = trace(), m = trace(), n = trace();
   const bad = await raw(server, 'tools/list', {}, {token: ops.token, over: {traceparent: t, 'mcp-method': 'tools/call'}});
   assert.equal(bad.status, 400, bad.text);
   holds(await lineOf(t), {caller: 'ops', client, traceparent: t, method: 'tools/list', http: 400, outcome: 'refused'}, bad);
+  const missing = await raw(server, 'prompts/list', {}, {token: ops.token, over: {traceparent: m}});
+  assert.equal(missing.status, 404, missing.text);
+  holds(await lineOf(m), {caller: 'ops', client, traceparent: m, method: 'prompts/list', http: 404, outcome: 'refused'},
+        missing);
   const note = await server.fetch(server.url, {
     method: 'POST',
     headers: {'content-type': 'application/json', accept: 'application/json, text/event-stream',

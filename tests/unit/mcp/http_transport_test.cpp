@@ -403,13 +403,15 @@ TEST_F(HttpTransportTest, WritesOneAuditLineForEachRequestHoweverItEnds) {
   const Want wants[] = {
       {"answered", PostOf(echo, "echo"), 200, "answered", "echo", "caller"},
       {"a notification", PostOf(note, "notifications/cancelled"), 202, "answered", "notifications/cancelled", "caller"},
-      {"another path", "GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 404, "refused"},
+      {"a method not found", PostOf(BodyOf("missing"), "missing"), 404, "refused", "missing", "caller"},
       {"too long", "POST /mcp HTTP/1.1\r\nHost: x\r\nContent-Length: 4194305\r\nConnection: close\r\n\r\n", 413,
        "refused"},
       // The method the body says, over the header's that disagrees with it.
       {"headers that do not match", PostOf(echo, "tools/list"), 400, "refused", "echo", "caller"},
   };
   for (const Want& w : wants) Client([&] { return Ask(port, w.request); });
+  // Another path is no request of the endpoint's: it has no line.
+  Client([&] { return Ask(port, "GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"); });
   gate.refusal = HttpAnswer{401, "application/json", R"({"error":"unauthorized"})", {}};
   Client([&] { return Ask(port, PostOf(echo, "echo")); });
   gate.refusal.reset();
