@@ -159,7 +159,9 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   audit->NameReplica(ReplicaName((*transport)->port()));
   (*transport)->AuditTo(audit.get());
   // SIGHUP: the audit file is opened again, so that a log rotated away is followed by a new one. The server's SIGHUP
-  // hooks take audit->Reopen() here; a failure keeps the file open until then, and says why on standard error.
+  // hooks take audit->Reopen() here, run on the loop (never in the signal handler); the error it returns, when the
+  // file cannot be opened again, is the hook's to tell on standard error, and the lines go on to the file open until
+  // then.
   SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
                       settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
   gate.to = &source;
