@@ -24,11 +24,12 @@ constexpr std::string_view kAllowedOriginsFlag = "allowed-origins";
 constexpr std::string_view kOAuthIssuerFlag = "oauth-issuer";
 constexpr std::string_view kOAuthJwksFlag = "oauth-jwks";
 constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
+constexpr std::string_view kAuditFlag = "audit";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
-constexpr std::string_view kNeedListen[] = {kPathFlag,        kCallersFlag,        kTlsCertFlag,
-                                            kTlsKeyFlag,      kBehindProxyFlag,    kAllowedOriginsFlag,
-                                            kOAuthIssuerFlag, kOAuthJwksFlag,      kOAuthAudienceFlag};
+constexpr std::string_view kNeedListen[] = {kPathFlag,          kCallersFlag,        kTlsCertFlag,     kTlsKeyFlag,
+                                            kBehindProxyFlag,   kAllowedOriginsFlag, kOAuthIssuerFlag, kOAuthJwksFlag,
+                                            kOAuthAudienceFlag, kAuditFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -199,6 +200,11 @@ void DeclareListenFlags(cmdline::FlagSet& flags) {
   in(flags.String(kOAuthIssuerFlag, "", "", "Take OAuth access tokens (JWT) of this issuer `URL`"));
   in(flags.String(kOAuthJwksFlag, "", "", "The issuer's signing keys: a JWKS `FILE` or https URL"));
   in(flags.String(kOAuthAudienceFlag, "", "", "This server's resource `URI`, the audience its tokens must name"));
+  if (cmdline::Flag* f = in(flags.String(kAuditFlag, "", "",
+                                         "Append the audit log, one JSON line a request received, to this `FILE` "
+                                         "(made 0600) instead of standard error"))) {
+    f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+  }
 }
 
 bool Listens(const cmdline::Command& cmd) { return ListenGiven(cmd, kListenFlag) != nullptr; }
@@ -217,6 +223,12 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
   if (Error err = ReadTransportSecurity(cmd, s)) return Fail(std::move(err));
   if (Error err = ReadCallersAndOAuth(cmd, s)) return Fail(std::move(err));
   if (Error err = ReadOrigins(cmd, s)) return Fail(std::move(err));
+  if (const cmdline::Flag* f = ListenGiven(cmd, kAuditFlag)) {
+    s.auditFile = f->StringValue();
+    if (s.auditFile.empty()) {
+      return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kAuditFlag)));
+    }
+  }
   return std::optional<ListenSettings>(std::move(s));
 }
 

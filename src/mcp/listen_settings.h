@@ -25,6 +25,7 @@ struct ListenSettings {
   bool behindProxy = false;
   std::vector<std::string> allowedOrigins;
   std::string oauthIssuer, oauthJwks, oauthAudience;  // all three, or none
+  std::string auditFile;                              // where the audit log's lines are appended; empty: standard error
 
   bool tls() const { return !tlsCert.empty(); }
   bool oauth() const { return !oauthIssuer.empty(); }

@@ -487,10 +487,14 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
   std::vector<std::string> warnings;
   ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings, canAsk);
   if (made.ask && cx.revision.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(warnings));
+  const bool refused = !made.call;
   Reply reply{.kind = !made.call ? Reply::Kind::kAnswer : made.ask ? Reply::Kind::kAsk : Reply::Kind::kCall,
               .result = std::move(made.result),
               .call = std::move(made.call),
-              .warnings = std::move(warnings)};
+              .warnings = std::move(warnings),
+              .tool = &tool,
+              .guard = made.guard,
+              .refused = refused};
   // 2025-06-18 has no modes of asking to name.
   if (made.ask) reply.ask = made.ask->Form(cx.revision.version != "2025-06-18");
   return reply;
@@ -498,7 +502,7 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
 
 Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
                              std::vector<std::string> warnings) {
-  Reply reply{.warnings = std::move(warnings)};
+  Reply reply{.warnings = std::move(warnings), .tool = &tool, .guard = GuardDecision::kAsked};
   const std::string given = Compact(arguments.raw()).value_or(std::string(json::kEmptyObject));
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
@@ -520,14 +524,19 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   if (valid && SaysSend(answer)) {
     reply.kind = Reply::Kind::kCall;
     reply.call = std::move(made.call);
+    reply.guard = GuardDecision::kConfirmed;
   } else {
     reply.result = std::move(made.result);
+    reply.guard = GuardDecision::kDeclined;
+    reply.refused = true;
   }
   return reply;
 }
 
 Reply Session::Refused(std::string text) const {
-  return Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
+  Reply reply = Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
+  reply.refused = true;
+  return reply;
 }
 
 Reply Session::Search(const Incoming&, const RequestContext&, const json::Node& arguments,

@@ -9,6 +9,7 @@
 #include "base/gofmt.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
+#include "mcp/audit.h"
 #include "mcp/caller_policy.h"
 #include "mcp/callers.h"
 #include "mcp/http_transport.h"
@@ -32,8 +33,8 @@ class GateUntilMade final : public HttpGate {
   std::optional<HttpAnswer> Other(const HttpHead& head) override {
     return to != nullptr ? to->Other(head) : std::nullopt;
   }
-  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override {
-    if (to != nullptr) return to->Admit(head, caller);
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) override {
+    if (to != nullptr) return to->Admit(head, caller, name);
     return HttpAnswer{.status = 503, .contentType = "text/plain", .body = "starting\n", .headers = {}};
   }
   void Released(uint64_t caller) override {
@@ -78,6 +79,8 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   if (!engine) return engine.error();
   ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
   CallerClients kept;
+  // The secrets the audit log never holds: the server's, and those of its callers' profiles.
+  std::vector<std::string> secrets = settings.calls.secrets;
   // Each caller's profile is made once, at start: a profile that does not exist refuses the start, naming the caller.
   if (auth != nullptr) {
     for (const Caller& caller : auth->callers()) {
@@ -85,6 +88,7 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
       auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
       if (!client) return SharedStartRefusal(client.error());
       (*engine)->AlsoMask((*client)->secrets);
+      secrets.insert(secrets.end(), (*client)->secrets.begin(), (*client)->secrets.end());
     }
   }
   // Each caller's entry over the server's flags, judged once at start: a refusal names the file and the entry's line.
@@ -139,9 +143,25 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
                     .tlsCertFile = listen.tlsCert,
                     .tlsKeyFile = listen.tlsKey,
                     .allowedOrigins = listen.allowedOrigins};
+  // The log is opened before anything is listened on, and outlives the transport, which writes the lines of the
+  // requests it still holds as it closes.
+  std::unique_ptr<AuditLog> audit;
+  if (listen.auditFile.empty()) {
+    audit = AuditLog::ToStandardError(Redaction(secrets));
+  } else {
+    auto opened = AuditLog::Open(listen.auditFile, Redaction(secrets));
+    if (!opened) return SharedStartRefusal(opened.error());
+    audit = std::move(*opened);
+  }
   GateUntilMade gate;
   auto transport = HttpTransport::Listen(http, gate);
   if (!transport) return SharedStartRefusal(transport.error());
+  audit->NameReplica(ReplicaName((*transport)->port()));
+  (*transport)->AuditTo(audit.get());
+  // SIGHUP: the audit file is opened again, so that a log rotated away is followed by a new one. The server's SIGHUP
+  // hooks take audit->Reopen() here, run on the loop (never in the signal handler); the error it returns, when the
+  // file cannot be opened again, is the hook's to tell on standard error, and the lines go on to the file open until
+  // then.
   SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
                       settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
   gate.to = &source;

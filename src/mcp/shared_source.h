@@ -59,7 +59,7 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   Error Finish() override;
 
   std::optional<HttpAnswer> Other(const HttpHead& head) override;
-  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override;
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) override;
   void Released(uint64_t caller) override;
 
  private:
