@@ -115,18 +115,18 @@ test('an Origin the server does not allow is 403 even with a good token; an allo
 });
 
 test('a caller over its in-flight limit gets 429 with Retry-After; another caller is answered meanwhile', async () => {
-  gw.answer = (r) => agent(r, r.path.endsWith('/held') ? 3000 : 0);
+  gw.answer = (r) => agent(r, r.path.endsWith('/held') ? 6000 : 0);
   gw.take();
   const s = await as(single);
-  const held = s.callTool({name: 'agents_get', arguments: {'agent-id': 'held'}});
+  let heldEnded = false;
+  const held = s.callTool({name: 'agents_get', arguments: {'agent-id': 'held'}}).finally(() => { heldEnded = true; });
   await gw.arrived(1);
   const over = await raw(server, 'tools/call', {name: 'agents_get', arguments: {'agent-id': 'a2'}}, {token: single.token});
   assert.equal(over.status, 429, over.text);
   assert.match(over.headers.get('retry-after') ?? '', /^\d+$/);
-  const t0 = performance.now();
   const other = await (await as(reader)).callTool({name: 'agents_get', arguments: {'agent-id': 'a3'}});
   assert.equal(other.structuredContent.id, 'a3');
-  assert.ok(performance.now() - t0 < 2000, 'the other caller waited on this one\'s limit');
+  assert.ok(!heldEnded, 'the other caller waited on this one\'s limit');
   assert.equal((await held).structuredContent.id, 'held');
   assert.deepEqual(gw.take().map((r) => r.path), ['/api/v1/agents/held', '/api/v1/agents/a3']);
 });

@@ -141,7 +141,7 @@ test('a call cancelled by aborting it reads no more, cancels no job, and the nex
 
 test('a held read cancelled by aborting it leaves the server answering others at once', async () => {
   gw.answer = (r) => ({body: {object: 'agent', id: r.path.split('/').pop(), name: 'a', model: 'm'},
-                       delayMs: r.path.endsWith('/held') ? 4000 : 0});
+                       delayMs: r.path.endsWith('/held') ? 8000 : 0});
   gw.take();
   const abort = new AbortController();
   const held = c.client.callTool({name: 'agents_get', arguments: {'agent-id': 'held'}}, {signal: abort.signal});
@@ -151,7 +151,8 @@ test('a held read cancelled by aborting it leaves the server answering others at
   const t0 = performance.now();
   const other = await c.client.callTool({name: 'agents_get', arguments: {'agent-id': 'a3'}});
   assert.equal(other.structuredContent.id, 'a3');
-  assert.ok(performance.now() - t0 < 3000, 'answered while the held read is still held at the gateway');
+  // Well before the gateway lets the held read go, on however slow a machine.
+  assert.ok(performance.now() - t0 < 6000, 'answered while the held read is still held at the gateway');
 });
 
 if (mode === 'nginx') {
