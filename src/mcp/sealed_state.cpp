@@ -305,10 +305,14 @@ const StateKeys& StateSeal::keys() {
 }
 
 StateSeal::Spent StateSeal::Spend(std::string_view nonce, int64_t expiresMs, int64_t nowMs) {
-  std::erase_if(spent_, [nowMs](const auto& entry) { return entry.second <= nowMs; });
+  while (!expiries_.empty() && expiries_.begin()->first <= nowMs) {
+    spent_.erase(spent_.find(expiries_.begin()->second));
+    expiries_.erase(expiries_.begin());
+  }
   if (spent_.find(nonce) != spent_.end()) return Spent::kBefore;
   if (spent_.size() >= kSpentMost) return Spent::kFull;
-  spent_.emplace(std::string(nonce), expiresMs);
+  const auto at = spent_.emplace(std::string(nonce)).first;
+  expiries_.emplace(expiresMs, *at);
   return Spent::kNow;
 }
 

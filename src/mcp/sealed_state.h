@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,7 +94,8 @@ class StateSeal {
   bool loaded_ = false;
   std::function<Result<StateKeys>()> load_;
   std::function<void(const std::string&)> warn_;
-  std::map<std::string, int64_t, std::less<>> spent_;  // nonce → expiry
+  std::set<std::string, std::less<>> spent_;       // the nonces
+  std::multimap<int64_t, std::string_view> expiries_;  // each nonce of spent_ by its expiry, the soonest first
 };
 
 }  // namespace vorn::mcp
