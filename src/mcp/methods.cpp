@@ -458,10 +458,9 @@ Reply Session::CancelTask(const Incoming& in, const RequestContext& cx) {
 Reply Session::ReadAgain(const Incoming& in, const RequestContext& cx, const std::string& id, bool result) {
   if (IsProcessTaskId(id)) {
     return Reply::Error(kInvalidParams,
-                        Format("unknown task %q: a task that walks pages or makes one call, or waits for a job its "
-                               "call's own answer named, is kept only by the server process that ran it, and this "
-                               "one did not (it may have been restarted, or the task let newer ones take its "
-                               "place): call the tool again",
+                        Format("unknown task %q: a task that walks pages, makes one call or asks its person first "
+                               "is kept only by the server process that ran it, and this one did not (it may have "
+                               "been restarted, or the task let newer ones take its place): call the tool again",
                                id));
   }
   auto key = store_->Open(id);
