@@ -136,13 +136,14 @@ std::string InputRequired(const Question& question, std::string_view requestStat
 
 // A state: "c2." and its members sealed (the tool, the arguments' digest, the caller and profile, the expiry in Unix
 // milliseconds, the nonce and the idempotency key), as compact JSON.
-std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs, bool idempotent) {
+std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs,
+                                 std::string_view idempotencyKey) {
   json::Object o;
   o.String("tool", tool).String("arguments", HexDigest(Sha256Of(arguments)));
   if (!owner_.caller.empty()) o.String("caller", owner_.caller);
   if (!owner_.profile.empty()) o.String("profile", owner_.profile);
   o.Int("expires", nowMs + kLifetimeMs).String("nonce", RandomHex(16));
-  if (idempotent) o.String("idempotency-key", RandomHex(16));
+  if (!idempotencyKey.empty()) o.String("idempotency-key", idempotencyKey);
   Result<std::string> sealed = seal_.Seal(kStatePrefix, o.Done());
   return sealed ? std::move(*sealed) : std::string();
 }

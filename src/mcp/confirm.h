@@ -71,8 +71,9 @@ class ConfirmStates {
   ConfirmStates(StateSeal& seal, StateOwner owner) : seal_(seal), owner_(std::move(owner)) {}
 
   // The state of a question about a call of the tool with the arguments (their compact JSON), asked at nowMs;
-  // idempotent: the operation takes an idempotency key, which the state then carries. Empty when it cannot be sealed.
-  std::string Issue(std::string_view tool, std::string_view arguments, int64_t nowMs, bool idempotent = false);
+  // idempotencyKey: the one the call is sent with, carried by the state; empty: none. Empty when it cannot be sealed.
+  std::string Issue(std::string_view tool, std::string_view arguments, int64_t nowMs,
+                    std::string_view idempotencyKey = {});
   // Whether state lets this call through at nowMs; a valid state is spent.
   struct Spent {
     Check check = Check::kForged;

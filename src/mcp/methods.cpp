@@ -531,12 +531,15 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   const json::Node* responses = in.Param("inputResponses");
   const json::Node* answer =
       responses != nullptr && responses->type == json::Type::Object ? responses->Find(kConfirmInput) : nullptr;
-  // The operation's own flag of its Idempotency-Key header, which the confirmed call is sent with unless the arguments
-  // give it.
+  // The operation's own flag of its Idempotency-Key header: the state carries the key the call is sent with, the
+  // arguments' own or one made for it, so that a replica that sees the state again sends the call with the same key.
   const std::string_view keyFlag = calls::IdempotencyKeyFlag(*tool.command, tool.command->Flags);
+  const json::Node* ownKey = keyFlag.empty() ? nullptr : arguments.Find(keyFlag);
   // Not yet answered: the question, and nothing sent.
   if (answer == nullptr) {
-    std::string state = confirmStates_.Issue(tool.name, given, nowMs, !keyFlag.empty());
+    std::string key;
+    if (!keyFlag.empty()) key = ownKey != nullptr && ownKey->type == json::Type::String ? ownKey->str() : RandomHex(16);
+    std::string state = confirmStates_.Issue(tool.name, given, nowMs, key);
     // A question whose state cannot be sealed could never be answered: the guards' refusal stands.
     if (state.empty()) {
       reply.result = std::move(made.result);
@@ -561,7 +564,7 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   reply.call = std::move(made.call);
   // Sent again by another replica within the state's lifetime, the call carries the same key, so that the gateway
   // can tell it is the same call.
-  if (!keyFlag.empty() && !spent.idempotencyKey.empty() && arguments.Find(keyFlag) == nullptr) {
+  if (!keyFlag.empty() && !spent.idempotencyKey.empty() && ownKey == nullptr) {
     const std::pair<std::string, std::string> key{std::string(keyFlag), json::QuoteString(spent.idempotencyKey)};
     auto keyed = json::Document::Parse(ArgumentsWith(arguments, std::span(&key, 1), {}));
     std::vector<std::string> again;

@@ -41,17 +41,18 @@ TEST(ConfirmStates, LetsTheCallItWasMadeForThroughOnce) {
 TEST(ConfirmStates, CarriesAnIdempotencyKeyWhereTheOperationTakesOne) {
   StateSeal seal = KeyOf('k');
   ConfirmStates states(seal, {});
-  const ConfirmStates::Spent keyed = states.Spend(states.Issue(kTool, kArguments, kNow, true), kTool, kArguments, kNow);
+  const ConfirmStates::Spent keyed =
+      states.Spend(states.Issue(kTool, kArguments, kNow, "key-1"), kTool, kArguments, kNow);
   ASSERT_EQ(keyed.check, Check::kValid);
-  EXPECT_EQ(keyed.idempotencyKey.size(), 32u) << keyed.idempotencyKey;
+  EXPECT_EQ(keyed.idempotencyKey, "key-1");
   EXPECT_EQ(states.Spend(states.Issue(kTool, kArguments, kNow), kTool, kArguments, kNow).idempotencyKey, "");
   // Seen again by another replica (its own spent states, the same keys), the state carries the same key.
-  const std::string state = states.Issue(kTool, kArguments, kNow, true);
+  const std::string state = states.Issue(kTool, kArguments, kNow, "key-2");
   StateSeal replica = KeyOf('k');
   const std::string here = states.Spend(state, kTool, kArguments, kNow).idempotencyKey;
   const std::string there = ConfirmStates(replica, {}).Spend(state, kTool, kArguments, kNow).idempotencyKey;
-  EXPECT_FALSE(here.empty());
-  EXPECT_EQ(here, there);
+  EXPECT_EQ(here, "key-2");
+  EXPECT_EQ(there, "key-2");
 }
 
 TEST(ConfirmStates, TurnsAwayAnotherCall) {
