@@ -5,11 +5,11 @@
 #include <chrono>
 
 #include "base/gofmt.h"
+#include "base/random.h"
 #include "base/strings.h"
+#include "calls/operation_facts.h"
 #include "clierrors/clierrors.h"
 #include "json/ordered.h"
-#include "base/random.h"
-#include "calls/operation_facts.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/tasks.h"

@@ -279,8 +279,8 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answere
   key.createdMs = createdMs;
   // Read while its wait may go on, and a while after, for its end.
   const auto deadline = call.loop().wait.deadline.value_or(kWaitDeadlineDefault);
-  key.expiresMs = createdMs + std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count() +
-                  kTaskKeptAfterWaitMs;
+  key.expiresMs =
+      createdMs + std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count() + kTaskKeptAfterWaitMs;
   return key;
 }
 

@@ -1,7 +1,8 @@
-// Tool calls as tasks: a call that asked for one is answered at once with its task, runs on the driver as any call
-// does, and is read by its id (tasks/get, tasks/result) or has its polls ended (tasks/cancel). A waiting task's id
-// names what reads its job again, so that a later server process reads the job from the gateway; any other task is
-// kept only by the process that ran it.
+// Tool calls as tasks: a call that asked for one is answered with its task (a create that waits, once the gateway
+// answered it), runs on the driver as any call does, and is read by its id (tasks/get, tasks/result) or has its polls
+// ended (tasks/cancel). A waiting task's id carries, sealed, what reads its job again and whose it is, so that a later
+// server process, or another replica, reads the job from the gateway; any other task is kept only by the process that
+// ran it.
 #pragma once
 
 #include <cstdint>
@@ -187,7 +188,7 @@ class TaskStore {
     int64_t createdMs = 0, updatedMs = 0;
     int64_t expiresMs = 0;  // 0: kept while the process runs and the newer leave it room
     int64_t pollMs = 1000;
-    bool resumed = false;  // read again here, of a task made elsewhere
+    bool resumed = false;              // read again here, of a task made elsewhere
     std::vector<TaskRequest> readers;  // tasks/get requests waiting for the first read
     std::vector<TaskRequest> waiters;  // tasks/result requests waiting for the end
   };

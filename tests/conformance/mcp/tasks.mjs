@@ -280,9 +280,10 @@ test('a forged task id reads nothing a call could not', async () => {
     await assert.rejects(s.client.experimental.tasks.getTask('w1.bm90LWpzb24'), /no task id this server makes/);
     // An id of the readable form earlier releases made, or one that expired, reads nothing.
     const readable = {...key, nonce: '0123456789abcdef'};
-    await assert.rejects(s.client.experimental.tasks.getTask(`w1.${Buffer.from(JSON.stringify(readable)).toString('base64url')}`),
-                         /no task id this server makes/);
-    await assert.rejects(s.client.experimental.tasks.getTask(id({...key, expires: 2})), /it expired at 1970-01-01T00:00:00.002Z/);
+    const old = `w1.${Buffer.from(JSON.stringify(readable)).toString('base64url')}`;
+    await assert.rejects(s.client.experimental.tasks.getTask(old), /no task id this server makes/);
+    await assert.rejects(s.client.experimental.tasks.getTask(id({...key, expires: 2})),
+                         /it expired at 1970-01-01T00:00:00.002Z/);
     await assert.rejects(s.client.experimental.tasks.getTask('t-1'), /no task id this server makes/);
     assert.equal(gw.take().length, 0);
   } finally {
