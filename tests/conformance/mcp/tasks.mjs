@@ -1,9 +1,10 @@
 // The tool server's tasks through the protocol's reference client (2025-11-25, task-augmented tools/call): a client
 // that speaks tasks is told so and sees which tools run as tasks; a wait as a task reaches completed through tasks/get
 // and its result is what -o json prints; a second server process answers tasks/get of a task the first made, by
-// reading the job from the gateway, a create's too, whose task is answered once the gateway answered the create; tasks/cancel ends the task's reads and sends no cancel to the gateway; a walk's
-// task after a restart says it is gone; a forged id, one of the readable form earlier releases made and one expired
-// read nothing; a client that does not speak tasks gets none.
+// reading the job from the gateway, a create's too, whose task is answered once the gateway answered the create;
+// tasks/cancel ends the task's reads and sends no cancel to the gateway; a walk's task after a restart says it is
+// gone; a forged id, one of the readable form earlier releases made and one expired read nothing; a client that does
+// not speak tasks gets none.
 // Usage: node tasks.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
