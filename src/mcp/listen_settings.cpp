@@ -25,11 +25,12 @@ constexpr std::string_view kOAuthIssuerFlag = "oauth-issuer";
 constexpr std::string_view kOAuthJwksFlag = "oauth-jwks";
 constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
 constexpr std::string_view kAuditFlag = "audit";
+constexpr std::string_view kStateKeyFlag = "state-key";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
 constexpr std::string_view kNeedListen[] = {kPathFlag,          kCallersFlag,        kTlsCertFlag,     kTlsKeyFlag,
                                             kBehindProxyFlag,   kAllowedOriginsFlag, kOAuthIssuerFlag, kOAuthJwksFlag,
-                                            kOAuthAudienceFlag, kAuditFlag};
+                                            kOAuthAudienceFlag, kAuditFlag,          kStateKeyFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -205,6 +206,12 @@ void DeclareListenFlags(cmdline::FlagSet& flags) {
                                          "(made 0600) instead of standard error"))) {
     f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
   }
+  if (cmdline::Flag* f = in(flags.StringArray(kStateKeyFlag, "", {},
+                                              "Seal task ids and confirmations with the first 32 bytes of this key "
+                                              "`FILE` (chmod 600), which every replica reads; repeat it to rotate: the "
+                                              "first seals, each opens"))) {
+    f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+  }
 }
 
 bool Listens(const cmdline::Command& cmd) { return ListenGiven(cmd, kListenFlag) != nullptr; }
@@ -227,6 +234,14 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
     s.auditFile = f->StringValue();
     if (s.auditFile.empty()) {
       return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kAuditFlag)));
+    }
+  }
+  if (const cmdline::Flag* keys = ListenGiven(cmd, kStateKeyFlag)) {
+    for (const std::string& file : keys->StringArrayValue()) {
+      if (TrimSpace(file).empty()) {
+        return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kStateKeyFlag)));
+      }
+      s.stateKeys.push_back(file);
     }
   }
   return std::optional<ListenSettings>(std::move(s));
