@@ -2,6 +2,7 @@
 // declared beside the server's other flags and read and refused at start, before anything is listened on.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct ListenSettings {
   bool behindProxy = false;
   std::vector<std::string> allowedOrigins;
   std::string oauthIssuer, oauthJwks, oauthAudience;  // all three, or none
+  // After SIGTERM, how long the requests under way may take to end before they are cut.
+  std::chrono::nanoseconds drainTimeout = std::chrono::seconds(30);
 
   bool tls() const { return !tlsCert.empty(); }
   bool oauth() const { return !oauthIssuer.empty(); }
