@@ -102,6 +102,8 @@ class AuditLog {
   const std::string& path() const { return path_; }
   // The replica its lines name, once the server knows the port it listens on (ReplicaName).
   void NameReplica(std::string replica) { replica_ = std::move(replica); }
+  // The secrets masked from now on: a profile the callers file names once read again adds its own.
+  void MaskWith(Redaction masked) { masked_ = std::move(masked); }
   const std::string& replica() const { return replica_; }
 
  private:
@@ -110,7 +112,7 @@ class AuditLog {
   int fd_;
   const std::string path_;
   std::string replica_;
-  const Redaction masked_;
+  Redaction masked_;
   bool failing_ = false;  // the last line was lost, and standard error said so
 };
 
