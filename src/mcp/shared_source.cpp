@@ -422,15 +422,23 @@ void SharedSource::BeginDrain(int sig) {
 
 bool SharedSource::Busy() const {
   if (admitted_ > 0) return true;
-  return std::any_of(served_.begin(), served_.end(),
-                     [](const std::unique_ptr<Served>& s) { return s != nullptr && !s->source->Idle(); });
+  return std::any_of(served_.begin(), served_.end(), [](const std::unique_ptr<Served>& s) {
+    return s != nullptr && !s->source->IdleButTasksReadElsewhere();
+  });
 }
 
 void SharedSource::TendDrain() {
   if (!draining_ || cut_) return;
   if (!Busy()) {
-    if (!drainedSaid_) Say("drained: every request under way ended");
+    if (drainedSaid_) return;
     drainedSaid_ = true;
+    Say("drained: every request under way ended");
+    // The reads of tasks left go no further here: their clients read them through another replica.
+    const bool reading = std::any_of(served_.begin(), served_.end(),
+                                     [](const std::unique_ptr<Served>& s) { return s != nullptr && !s->source->Idle(); });
+    if (reading && driver_ != nullptr) {
+      driver_->Stop(stopsTaken_ > 0 && signals_ != nullptr ? signals_->lastStop() : SIGTERM);
+    }
     return;
   }
   if (http::Clock::now() >= drainUntil_) {

@@ -2,6 +2,8 @@
 // free, and answered as they end.
 #include "mcp/source.h"
 
+#include <algorithm>
+
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "mcp/tool_result.h"
@@ -50,6 +52,12 @@ void ToolSource::Closed(Exchange from) {
 
 void ToolSource::Write(Exchange to, const std::string& message, bool last) {
   if (!transport_.Write(to, message, last) && transport_.reading()) Stop("standard output cannot be written");
+}
+
+bool ToolSource::IdleButTasksReadElsewhere() const {
+  const auto elsewhere = [this](const Queued& q) { return tasks_.ReadAgainElsewhere(*q.call); };
+  return asks_.empty() && std::all_of(queued_.begin(), queued_.end(), elsewhere) &&
+         std::all_of(under_.begin(), under_.end(), elsewhere);
 }
 
 void ToolSource::Deliver(const Queued& q, const std::string& result) {

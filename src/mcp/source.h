@@ -80,6 +80,9 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
   size_t inFlight() const { return inFlight_; }
   // No call under way, waiting for a slot or held while its person is asked (a task's included).
   bool Idle() const { return queued_.empty() && under_.empty() && asks_.empty(); }
+  // Whether what is left are the reads of tasks another replica reads again: a draining server need not wait for
+  // them.
+  bool IdleButTasksReadElsewhere() const;
 
   calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;

@@ -457,6 +457,11 @@ bool TaskStore::Holds(const ToolCall& call) const {
   return std::any_of(tasks_.begin(), tasks_.end(), [&call](const auto& t) { return t.second.call == &call; });
 }
 
+bool TaskStore::ReadAgainElsewhere(const ToolCall& call) const {
+  return std::any_of(tasks_.begin(), tasks_.end(),
+                     [&call](const auto& t) { return t.second.call == &call && !IsProcessTaskId(t.first); });
+}
+
 bool TaskStore::Unreported(const ToolCall& call) const {
   return std::any_of(waiting_.begin(), waiting_.end(), [&call](const Waiting& w) { return w.call == &call; });
 }

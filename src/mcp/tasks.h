@@ -165,6 +165,9 @@ class TaskStore {
 
   // Whether the call is a reported task's: its result goes to the task, and its request id is the client's again.
   bool Holds(const ToolCall& call) const;
+  // Whether the call is a reported task's whose id any replica reads again from the gateway: nothing of it is lost
+  // when this process stops reading its job.
+  bool ReadAgainElsewhere(const ToolCall& call) const;
   // Whether the call's result goes to the store: a task's, reported or not yet.
   bool Takes(const ToolCall& call) const { return Holds(call) || Unreported(call); }
   // Whether the call is of a task not yet reported: its request is unanswered, and cancelled as a call's is.
