@@ -8,7 +8,7 @@
 // Usage: node audit.mjs <vorn> <tools node_modules> (VORN_MCP_HTTP=direct|nginx|tls)
 import assert from 'node:assert/strict';
 import {randomBytes} from 'node:crypto';
-import {existsSync, readFileSync, statSync} from 'node:fs';
+import {existsSync, readFileSync, renameSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import test from 'node:test';
 
@@ -250,4 +250,21 @@ test('one line for each request received, and no token, credential or masked val
   }
   // Each line is one JSON object: nothing a caller sent broke one in two.
   assert.equal(text.split('\n').filter((l) => l !== '').length, all.length);
+});
+
+test('SIGHUP opens the log again: a file rotated away keeps its lines, and the next ones go to a new file', async () => {
+  const before = lines().length;
+  renameSync(log, `${log}.1`);
+  server.child.kill('SIGHUP');
+  // The server takes the signal on its loop; each request after that is a line of the new file.
+  const t = trace();
+  const until = performance.now() + 30000;
+  while (!existsSync(log) && performance.now() < until) {
+    await raw(server, 'tools/list', {}, {token: ops.token, over: {traceparent: trace()}});
+    await sleep(100);
+  }
+  await raw(server, 'tools/list', {}, {token: ops.token, over: {traceparent: t}});
+  await lineOf(t);
+  assert.equal(statSync(log).mode & 0o777, 0o600);
+  assert.equal(readFileSync(`${log}.1`, 'utf8').split('\n').filter((l) => l !== '').length, before);
 });
