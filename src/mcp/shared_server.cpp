@@ -241,7 +241,10 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   });
   cmd.ErrOrStderr() << "vorn mcp: listening on " << EndpointURL(listen, (*transport)->port()) << "\n";
   cmd.ErrOrStderr().flush();
-  return source.Run((*engine)->driver());
+  Error ended = source.Run((*engine)->driver());
+  // The transport outlives the source: the requests it still holds as it closes are released to no source.
+  gate.to = nullptr;
+  return ended;
 }
 
 }  // namespace vorn::mcp

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import {chmodSync, readFileSync, writeFileSync} from 'node:fs';
 import test from 'node:test';
 
-import {callersFile, connect, environment, freePort, raw, startGateway, startServer, textOf, token} from './support.mjs';
+import {callersFile, connect, environment, freePort, mode, raw, startGateway, startServer, textOf, token} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -160,6 +160,27 @@ test('a second SIGTERM cuts at once, and the server still exits 0', async () => 
   assert.match(server.stderr().slice(from), /a second SIGTERM: 1 request under way was cut/);
   await server.close();
 });
+
+test('a request whose body never comes is cut at the drain\'s end, and the server still exits 0', {skip: mode === 'tls'},
+     async () => {
+       const server = await startServer(['--toolsets', 'agents', '--drain-timeout', '1s', '--server-url', gw.url], env);
+       const net = await import('node:net');
+       // The head is admitted; its body, told or cut short, never arrives (as a proxy that stopped passing it on).
+       const socket = net.connect(server.port, '127.0.0.1');
+       await new Promise((ok) => socket.once('connect', ok));
+       socket.on('error', () => {});
+       socket.write(`POST ${new URL(server.url).pathname} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n` +
+                    'Accept: application/json, text/event-stream\r\nMcp-Protocol-Version: 2026-07-28\r\n' +
+                    'Mcp-Method: tools/list\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{"jsonrpc":"2.0",\r\n');
+       const from = server.stderr().length;
+       await said(server, /listening/, 0);
+       // Time for the head to be read, on however slow a machine; a head read later is answered 503 as the drain's.
+       await new Promise((ok) => setTimeout(ok, 1000));
+       server.child.kill('SIGTERM');
+       assert.deepEqual(await server.exited, {code: 0, signal: null}, server.stderr().slice(from));
+       socket.destroy();
+       await server.close();
+     });
 
 test('SIGHUP reads the callers file again: a bad one is kept and says why; a good one takes effect', async () => {
   const alpha = token('alpha'), beta = token('beta'), gamma = token('gamma');

@@ -12,7 +12,9 @@ import {eachCase, environment, mode, raw, revision, startGateway, startServer} f
 
 const gw = await startGateway();
 const env = environment();
-const server = await startServer(['--all', '--server-url', gw.url], env);
+// A body nginx stops passing on once it is past its limit stays open at the server until the body's time limit cuts
+// it: the end of the run does not wait for that.
+const server = await startServer(['--all', '--drain-timeout', '1s', '--server-url', gw.url], env);
 test.after(async () => {
   await server.close();
   await gw.close();
