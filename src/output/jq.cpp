@@ -452,6 +452,8 @@ class Builder {
       switch (text_[pos_]) {
         case '{':
         case '[': {
+          // Deeper than the reader goes: the reader, which the caller falls back to, says so as it would.
+          if (stack_.size() >= static_cast<size_t>(json::ParseOptions{}.maxDepth)) return std::nullopt;
           const bool object = text_[pos_] == '{';
           ++pos_;
           skipSpace();
@@ -733,15 +735,18 @@ Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view json
 }
 
 // Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
-// jsonText and is taken over, freed once jq has its own tree of it.
+// jsonText and is taken over, freed once jq has its own tree of it. A text the codec wrote (written) is JSON by
+// construction and is not checked again; only its depth is, as the builder goes.
 Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, std::string_view context,
-                       std::ostream& errOut, std::string* owned = nullptr) {
+                       std::ostream& errOut, std::string* owned = nullptr, bool written = false) {
   // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
     return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
   }
   std::lock_guard<std::mutex> lock(programsMu);
-  if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
+  if (!written) {
+    if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
+  }
   auto p = CompiledProgram(expression);
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
@@ -776,7 +781,7 @@ Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std
   const su::EncodeOptions shown{.emptyUnionsAsNull = true};
   auto bytes = su::MarshalJSON(v, type, {}, true, shown);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
-  return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
+  return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes, true);
 }
 
 Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {

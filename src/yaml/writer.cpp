@@ -95,8 +95,17 @@ bool ChangesTypeInAnyReader(std::string_view s) {
                                                 "TRUE",  "false", "False", "FALSE", "on",    "On",    "ON",   "off",
                                                 "Off",   "OFF",   ".inf",  ".Inf",  ".INF",  ".nan",  ".NaN", ".NAN",
                                                 "-.inf", "-.Inf", "-.INF", "+.inf", "+.Inf", "+.INF", "<<",   "="};
-  for (std::string_view w : kWords) {
-    if (s == w) return true;
+  // Every word is at most five bytes: a longer text is none of them.
+  static_assert([] {
+    for (std::string_view w : kWords) {
+      if (w.size() > 5) return false;
+    }
+    return true;
+  }());
+  if (s.size() <= 5) {
+    for (std::string_view w : kWords) {
+      if (s == w) return true;
+    }
   }
   const char c = s[0];
   if (c >= '0' && c <= '9') return true;

@@ -202,6 +202,15 @@ Error NumberError(const Node& n, std::string_view goType) {
 
 Result<int64_t> ReadInt(const Node& n, std::string_view goType) {
   if (n.type != json::Type::Number) return Fail(KindError(n, goType));
+  // The text is a JSON number: an optional minus and up to eighteen digits is an int64 as it stands.
+  const std::string_view raw = n.raw();
+  const size_t sign = raw.starts_with('-') ? 1 : 0;
+  if (raw.size() > sign && raw.size() - sign <= 18) {
+    int64_t v = 0;
+    size_t i = sign;
+    for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i) v = v * 10 + (raw[i] - '0');
+    if (i == raw.size()) return sign != 0 ? -v : v;
+  }
   if (!n.IsIntegerLiteral()) return Fail(NumberError(n, goType));
   int64_t v = 0;
   auto [ptr, ec] = std::from_chars(n.raw().data(), n.raw().data() + n.raw().size(), v);
