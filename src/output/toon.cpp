@@ -71,12 +71,11 @@ bool NeedsQuotes(std::string_view s, char delimiter) {
   const char* const end = p + s.size();
   while (p < end) {
     p = w::SkipBlocks(p, end, [delimiter](w::Block b) {
-      return w::BlockOr(
-          w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, ':')),
-                     w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\'))),
-          w::BlockOr(w::BlockOr(w::BlockEq(b, '['), w::BlockEq(b, ']')),
-                     w::BlockOr(w::BlockOr(w::BlockEq(b, '{'), w::BlockEq(b, '}')),
-                                w::BlockEq(b, static_cast<unsigned char>(delimiter)))));
+      return w::BlockOr(w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, ':')),
+                                   w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\'))),
+                        w::BlockOr(w::BlockOr(w::BlockEq(b, '['), w::BlockEq(b, ']')),
+                                   w::BlockOr(w::BlockOr(w::BlockEq(b, '{'), w::BlockEq(b, '}')),
+                                              w::BlockEq(b, static_cast<unsigned char>(delimiter)))));
     });
     if (p == end) break;
     if (quoted(*p)) return true;
@@ -493,8 +492,8 @@ class Encoder {
     return true;
   }
 
-  void keyValue(std::string_view key, const json::Node& value, int depth,
-                const std::vector<std::string_view>& siblings, const std::string& pathPrefix, int remainingDepth) {
+  void keyValue(std::string_view key, const json::Node& value, int depth, const std::vector<std::string_view>& siblings,
+                const std::string& pathPrefix, int remainingDepth) {
     if (tryFold(key, value, depth, siblings, pathPrefix, remainingDepth)) return;
     if (IsPrimitive(value)) {
       // The most common line, written in place.

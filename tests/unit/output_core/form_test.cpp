@@ -96,14 +96,10 @@ TEST(SortedMembers, MembersThatAlreadyAscendKeepTheirPlaces) {
     std::vector<std::string> want;  // key=value, in the order written
   };
   const Case kCases[] = {
-      {{"a", "b", "c"}, nullptr, {"a=1", "b=2", "c=3"}},
-      {{"a", "c", "b"}, nullptr, {"a=1", "b=3", "c=2"}},
-      {{"a", "b", "b"}, nullptr, {"a=1", "b=3"}},
-      {{"b", "b", "c"}, nullptr, {"b=2", "c=3"}},
-      {{"a", "B", "c"}, caseless, {"a=1", "B=2", "c=3"}},
-      {{"a", "B", "c"}, nullptr, {"B=2", "a=1", "c=3"}},
-      {{"a", "A", "b"}, caseless, {"a=1", "A=2", "b=3"}},
-      {{"A", "a", "A"}, caseless, {"a=2", "A=3"}},
+      {{"a", "b", "c"}, nullptr, {"a=1", "b=2", "c=3"}},  {{"a", "c", "b"}, nullptr, {"a=1", "b=3", "c=2"}},
+      {{"a", "b", "b"}, nullptr, {"a=1", "b=3"}},         {{"b", "b", "c"}, nullptr, {"b=2", "c=3"}},
+      {{"a", "B", "c"}, caseless, {"a=1", "B=2", "c=3"}}, {{"a", "B", "c"}, nullptr, {"B=2", "a=1", "c=3"}},
+      {{"a", "A", "b"}, caseless, {"a=1", "A=2", "b=3"}}, {{"A", "a", "A"}, caseless, {"a=2", "A=3"}},
   };
   for (const Case& c : kCases) {
     std::vector<json::Member> members;
