@@ -114,12 +114,11 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   const size_t n = s.size();
   // A short text is too short for the block loop: one that needs no escape (most keys and words) goes in whole.
   if (n < 16) {
+    char quoted[18];
+    quoted[0] = '"';
     size_t k = 0;
-    while (k < n && p[k] < 0x80 && safe.v[p[k]]) ++k;
+    for (; k < n && p[k] < 0x80 && safe.v[p[k]]; ++k) quoted[k + 1] = static_cast<char>(p[k]);
     if (k == n) {
-      char quoted[18];
-      quoted[0] = '"';
-      std::memcpy(quoted + 1, s.data(), n);
       quoted[n + 1] = '"';
       out.append(quoted, n + 2);
       return;
