@@ -112,6 +112,18 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   const SafeTable& safe = opts.escapeHTML ? kHTMLSafe : kSafe;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
+  // A short text is too short for the block loop: one that needs no escape (most keys and words) goes in whole.
+  if (n < 16) {
+    char quoted[18];
+    quoted[0] = '"';
+    size_t k = 0;
+    for (; k < n && p[k] < 0x80 && safe.v[p[k]]; ++k) quoted[k + 1] = static_cast<char>(p[k]);
+    if (k == n) {
+      quoted[n + 1] = '"';
+      out.append(quoted, n + 2);
+      return;
+    }
+  }
   ReserveFor(out, n + 2);
   out += '"';
   size_t run = 0;
@@ -433,6 +445,14 @@ std::vector<const T*> SortedLastWins(std::span<const T> members, KeyOf key, KeyL
   sorted.reserve(members.size());
   for (const T& m : members) sorted.push_back(&m);
   auto keyOf = [&](const T* m) { return std::string_view(key(*m)); };
+  // Most objects a writer sorts come from a writer that sorted them already (a typed value's JSON): keys that
+  // ascend strictly are their own order, with no key repeated, and need no sort.
+  bool ascending = true;
+  for (size_t i = 1; i < sorted.size() && ascending; ++i) {
+    const std::string_view a = keyOf(sorted[i - 1]), b = keyOf(sorted[i]);
+    ascending = less == nullptr ? a < b : less(a, b);
+  }
+  if (ascending) return sorted;
   size_t kept = 0;
   if (less == nullptr) {
     std::sort(sorted.begin(), sorted.end(), [&](const T* a, const T* b) {

@@ -26,8 +26,9 @@ namespace su = sdk::utils;
 
 Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& type, size_t sizeHint) {
   std::string text;
-  // Room up front: growing a long text by doubling holds two copies of it for a moment.
-  if (sizeHint != 0) text.reserve(sizeHint + sizeHint / 16);
+  // Room up front: growing a long text by doubling holds two copies of it for a moment, and a short one (an event)
+  // would grow several times.
+  text.reserve(sizeHint != 0 ? sizeHint + sizeHint / 16 : 1024);
   const su::EncodeOptions shown{.emptyUnionsAsNull = true};
   if (su::AppendMarshalJSON(text, v, type, {}, true, shown)) return text;
   auto standalone = su::MarshalStandaloneJSON(v, type, shown);
@@ -563,9 +564,9 @@ std::string ColorizeJSON(std::string_view in) {
   return out;
 }
 
-OutputBuffer::OutputBuffer(std::ostream& w, ShownText kind) : w_(w), escape_(IsInteractiveTTY(w)), kind_(kind) {
-  buf_.reserve(kCapacity + kCapacity / 4);
-}
+// The buffer grows to what the text needs: a small one (an event of a stream, written one after another) takes no
+// more room than its text.
+OutputBuffer::OutputBuffer(std::ostream& w, ShownText kind) : w_(w), escape_(IsInteractiveTTY(w)), kind_(kind) {}
 
 OutputBuffer::~OutputBuffer() { (void)flush(); }
 

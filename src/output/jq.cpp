@@ -97,11 +97,19 @@ struct Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   ~Program() {
+    if (release != nullptr) {
+      for (auto& [text, key] : keys) release(key);
+    }
     if (state != nullptr && teardown != nullptr) teardown(&state);
   }
   jq_state* state = nullptr;
   decltype(&::jq_teardown) teardown = nullptr;
   Error compileError;
+  // The object keys of the documents the program has read, made once and shared by every document after (the
+  // events of a stream, the lines of a bulk run, the items of a long list all repeat theirs); each text is the key's
+  // own. Freed with the program, unless a run ran out of memory (release is then cleared).
+  std::unordered_map<std::string_view, jv> keys;
+  decltype(&::jv_free) release = nullptr;
 };
 
 // A cache: a program compiles once a process, and runs under the one lock the process's guards of libjq need.
@@ -251,6 +259,7 @@ Result<Program*> CompiledProgram(std::string_view expression) {
   p->state = l.init();
   if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
   p->teardown = l.teardown;
+  p->release = l.free;
   l.setNomemHandler(p->state, OutOfMemory, nullptr);
   l.setErrorCb(p->state, CollectError, &compileMessages);
   // A new state's input and debug callbacks hold whatever its memory held; a run gives debug its stream.
@@ -432,7 +441,9 @@ Result<jv> ToJV(const JqLib& l, const json::Node& n) {
 // never counts).
 class Builder {
  public:
-  Builder(const JqLib& l, std::string_view text) : l_(l), text_(text) {}
+  // keys: the program's, which the keys of the document join.
+  Builder(const JqLib& l, std::string_view text, std::unordered_map<std::string_view, jv>& keys)
+      : l_(l), text_(text), keys_(keys) {}
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
   ~Builder() {
@@ -442,7 +453,6 @@ class Builder {
       l_.free(f.container);
       if (f.object) l_.free(f.key);
     }
-    for (auto& [text, key] : keys_) l_.free(key);
   }
 
   std::optional<jv> Build() {
@@ -452,6 +462,8 @@ class Builder {
       switch (text_[pos_]) {
         case '{':
         case '[': {
+          // Deeper than the reader goes: the reader, which the caller falls back to, says so as it would.
+          if (stack_.size() >= static_cast<size_t>(json::ParseOptions{}.maxDepth)) return std::nullopt;
           const bool object = text_[pos_] == '{';
           ++pos_;
           skipSpace();
@@ -561,12 +573,11 @@ class Builder {
   }
 
   jv sharedKey(std::string_view text) {
-    // A small document's keys are few: only a long text's repeat often enough to be worth looking up.
-    if (!share_) return l_.stringSized(text.data(), static_cast<int>(text.size()));
     if (auto it = keys_.find(text); it != keys_.end()) return l_.copy(it->second);
     jv key = l_.stringSized(text.data(), static_cast<int>(text.size()));
-    // A map's keys may all differ: past a bound new keys are not kept (nor looked for, beyond this find).
-    if (keys_.size() < kSharedKeys) {
+    // A map's keys may all differ: past a bound new keys are not kept (nor looked for, beyond this find), nor is a
+    // long one, which is seldom a name.
+    if (keys_.size() < kSharedKeys && text.size() <= kSharedKeyLength) {
       const std::string_view own(l_.stringValue(key), text.size());
       keys_.emplace(own, l_.copy(key));
     }
@@ -586,13 +597,12 @@ class Builder {
   }
 
   static constexpr size_t kSharedKeys = 4096;
-  static constexpr size_t kShareFrom = 64 * 1024;
+  static constexpr size_t kSharedKeyLength = 256;
   const JqLib& l_;
   std::string_view text_;
-  bool share_ = text_.size() >= kShareFrom;
   size_t pos_ = 0;
   std::vector<Frame> stack_;
-  std::unordered_map<std::string_view, jv> keys_;
+  std::unordered_map<std::string_view, jv>& keys_;
   std::string decoded_;  // the last escaped string's text, its room kept for the next
 };
 
@@ -673,7 +683,7 @@ class HaltedError final : public ErrorNode {
 // Builds jq's value of a checked text and runs the program over it.
 Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
                             std::string* owned, std::ostream& errOut) {
-  std::optional<jv> built = Builder(l, jsonText).Build();
+  std::optional<jv> built = Builder(l, jsonText, prog.keys).Build();
   if (!built) {
     auto doc = json::Document::ParseView(jsonText);
     if (!doc) return Fail(Errorf("%s: %w", context, doc.error()));
@@ -733,15 +743,18 @@ Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view json
 }
 
 // Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
-// jsonText and is taken over, freed once jq has its own tree of it.
+// jsonText and is taken over, freed once jq has its own tree of it. A text the codec wrote (written) is JSON by
+// construction and is not checked again; only its depth is, as the builder goes.
 Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, std::string_view context,
-                       std::ostream& errOut, std::string* owned = nullptr) {
+                       std::ostream& errOut, std::string* owned = nullptr, bool written = false) {
   // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
     return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
   }
   std::lock_guard<std::mutex> lock(programsMu);
-  if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
+  if (!written) {
+    if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
+  }
   auto p = CompiledProgram(expression);
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
@@ -754,8 +767,9 @@ Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, s
     }
     return out;
   } catch (const std::bad_alloc&) {
-    // The state may be half changed: it is dropped without being torn down.
+    // The state may be half changed: it is dropped without being torn down, and the keys are not freed.
     (*p)->state = nullptr;
+    (*p)->release = nullptr;
     if (auto it = programs.find(expression); it != programs.end()) programs.erase(it);
     throw;
   }
@@ -776,7 +790,7 @@ Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std
   const su::EncodeOptions shown{.emptyUnionsAsNull = true};
   auto bytes = su::MarshalJSON(v, type, {}, true, shown);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
-  return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
+  return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes, true);
 }
 
 Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {

@@ -61,11 +61,25 @@ bool NeedsQuotes(std::string_view s, char delimiter) {
   if (s == "true" || s == "false" || s == "null") return true;
   if (IsNumericLike(s)) return true;
   if (s[0] == '-') return true;
-  for (char c : s) {
-    if (c == ':' || c == '"' || c == '\\' || c == '[' || c == ']' || c == '{' || c == '}' || c == delimiter) {
-      return true;
-    }
-    if (static_cast<unsigned char>(c) < 0x20) return true;
+  auto quoted = [delimiter](char c) {
+    return c == ':' || c == '"' || c == '\\' || c == '[' || c == ']' || c == '{' || c == '}' || c == delimiter ||
+           static_cast<unsigned char>(c) < 0x20;
+  };
+  // Long texts are passed sixteen bytes at a time; a flagged byte (or one of the last few) is judged alone.
+  namespace w = json::words;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    p = w::SkipBlocks(p, end, [delimiter](w::Block b) {
+      return w::BlockOr(w::BlockOr(w::BlockOr(w::BlockControlOrHigh(b), w::BlockEq(b, ':')),
+                                   w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\'))),
+                        w::BlockOr(w::BlockOr(w::BlockEq(b, '['), w::BlockEq(b, ']')),
+                                   w::BlockOr(w::BlockOr(w::BlockEq(b, '{'), w::BlockEq(b, '}')),
+                                              w::BlockEq(b, static_cast<unsigned char>(delimiter)))));
+    });
+    if (p == end) break;
+    if (quoted(*p)) return true;
+    ++p;
   }
   return false;
 }
@@ -169,11 +183,15 @@ class Encoder {
     return out;
   }
 
-  void line(int depth, std::string_view text) {
+  // Starts a line at depth: what goes before its text, which the caller then appends to out_.
+  void lineStart(int depth) {
     if (sink_ != nullptr) sink_->flushIfFull();
     if (!first_) out_ += '\n';
     first_ = false;
     out_.append(static_cast<size_t>(depth) * static_cast<size_t>(opts_.indent), ' ');
+  }
+  void line(int depth, std::string_view text) {
+    lineStart(depth);
     out_ += text;
   }
   void listLine(int depth, std::string_view text) {
@@ -234,21 +252,30 @@ class Encoder {
   }
 
   std::string primitive(const json::Node& n, char delimiter) const {
+    std::string out;
+    appendPrimitive(out, n, delimiter);
+    return out;
+  }
+  void appendPrimitive(std::string& out, const json::Node& n, char delimiter) const {
     switch (n.type) {
       case json::Type::Null:
-        return "null";
+        out += "null";
+        return;
       case json::Type::Bool:
-        return n.boolean ? "true" : "false";
+        out += n.boolean ? "true" : "false";
+        return;
       case json::Type::Number:
-        return number(n.raw());
-      case json::Type::String: {
-        if (!NeedsQuotes(n.str(), delimiter)) return std::string(n.str());
-        std::string out;
-        AppendQuoted(out, n.str());
-        return out;
-      }
+        out += number(n.raw());
+        return;
+      case json::Type::String:
+        if (!NeedsQuotes(n.str(), delimiter)) {
+          out += n.str();
+        } else {
+          AppendQuoted(out, n.str());
+        }
+        return;
       default:
-        return {};
+        return;
     }
   }
 
@@ -414,8 +441,9 @@ class Encoder {
       listLine(depth, k + ":");
       if (!v.members().empty()) EncodeObject(v, depth + 2, "", opts_.flattenDepth);
     }
-    std::vector<std::string> siblings;
-    for (const json::Member* m : ms) siblings.emplace_back(m->key);
+    std::vector<std::string_view> siblings;
+    siblings.reserve(ms.size());
+    for (const json::Member* m : ms) siblings.push_back(m->key);
     for (size_t i = 1; i < ms.size(); ++i) {
       keyValue(ms[i]->key, *ms[i]->value, depth + 1, siblings, "", opts_.flattenDepth);
     }
@@ -423,13 +451,14 @@ class Encoder {
 
   void EncodeObject(const json::Node& obj, int depth, const std::string& pathPrefix, int remainingDepth) {
     std::vector<const json::Member*> ms = members(obj);
-    std::vector<std::string> siblings;
+    // The keys are the document's, which outlives the walk.
+    std::vector<std::string_view> siblings;
     siblings.reserve(ms.size());
-    for (const json::Member* m : ms) siblings.emplace_back(m->key);
+    for (const json::Member* m : ms) siblings.push_back(m->key);
     for (const json::Member* m : ms) keyValue(m->key, *m->value, depth, siblings, pathPrefix, remainingDepth);
   }
 
-  bool tryFold(std::string_view key, const json::Node& value, int depth, const std::vector<std::string>& siblings,
+  bool tryFold(std::string_view key, const json::Node& value, int depth, const std::vector<std::string_view>& siblings,
                const std::string& pathPrefix, int remainingDepth) {
     if (!opts_.keyFolding || value.type != json::Type::Object) return false;
     std::vector<std::string_view> segments{key};
@@ -463,13 +492,23 @@ class Encoder {
     return true;
   }
 
-  void keyValue(std::string_view key, const json::Node& value, int depth, const std::vector<std::string>& siblings,
+  void keyValue(std::string_view key, const json::Node& value, int depth, const std::vector<std::string_view>& siblings,
                 const std::string& pathPrefix, int remainingDepth) {
     if (tryFold(key, value, depth, siblings, pathPrefix, remainingDepth)) return;
-    const std::string k = EncodeKey(key);
     if (IsPrimitive(value)) {
-      line(depth, k + ": " + primitive(value, opts_.delimiter));
-    } else if (value.type == json::Type::Array) {
+      // The most common line, written in place.
+      lineStart(depth);
+      if (IsUnquotedKey(key)) {
+        out_ += key;
+      } else {
+        AppendQuoted(out_, key);
+      }
+      out_ += ": ";
+      appendPrimitive(out_, value, opts_.delimiter);
+      return;
+    }
+    const std::string k = EncodeKey(key);
+    if (value.type == json::Type::Array) {
       encodeArrayEncodedKey(k, value, depth);
     } else {
       line(depth, k + ":");

@@ -95,8 +95,18 @@ bool ChangesTypeInAnyReader(std::string_view s) {
                                                 "TRUE",  "false", "False", "FALSE", "on",    "On",    "ON",   "off",
                                                 "Off",   "OFF",   ".inf",  ".Inf",  ".INF",  ".nan",  ".NaN", ".NAN",
                                                 "-.inf", "-.Inf", "-.INF", "+.inf", "+.Inf", "+.INF", "<<",   "="};
-  for (std::string_view w : kWords) {
-    if (s == w) return true;
+  // Every word is at most five bytes and starts with one of a few characters: another text is none of them.
+  static constexpr std::string_view kFirsts = "~nNyYtTfFoO.-+<=";
+  static_assert([] {
+    for (std::string_view w : kWords) {
+      if (w.size() > 5 || kFirsts.find(w[0]) == std::string_view::npos) return false;
+    }
+    return true;
+  }());
+  if (s.size() <= 5 && kFirsts.find(s[0]) != std::string_view::npos) {
+    for (std::string_view w : kWords) {
+      if (s == w) return true;
+    }
   }
   const char c = s[0];
   if (c >= '0' && c <= '9') return true;

@@ -202,6 +202,15 @@ Error NumberError(const Node& n, std::string_view goType) {
 
 Result<int64_t> ReadInt(const Node& n, std::string_view goType) {
   if (n.type != json::Type::Number) return Fail(KindError(n, goType));
+  // The text is a JSON number: an optional minus and up to eighteen digits is an int64 as it stands.
+  const std::string_view raw = n.raw();
+  const size_t sign = raw.starts_with('-') ? 1 : 0;
+  if (raw.size() > sign && raw.size() - sign <= 18) {
+    int64_t v = 0;
+    size_t i = sign;
+    for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i) v = v * 10 + (raw[i] - '0');
+    if (i == raw.size()) return sign != 0 ? -v : v;
+  }
   if (!n.IsIntegerLiteral()) return Fail(NumberError(n, goType));
   int64_t v = 0;
   auto [ptr, ec] = std::from_chars(n.raw().data(), n.raw().data() + n.raw().size(), v);
@@ -407,6 +416,21 @@ Result<void> CheckConst(std::string_view key, const Node& m, const TagInfo& info
   return {};
 }
 
+// The member of an object under key (an object holds one member a key), looked for first at members[next]:
+// records mostly come with their members in the order their fields are declared, so each is found at once.
+// next moves past the member found.
+const Node* FindMemberFrom(const Node& n, std::string_view key, size_t& next) {
+  const std::span<const json::Member> members = n.members();
+  if (next < members.size() && members[next].key == key) return members[next++].value;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (members[i].key == key) {
+      next = i + 1;
+      return members[i].value;
+    }
+  }
+  return nullptr;
+}
+
 // Walks a record's fields over an object node (the codec form; also what a record's own
 // decode operation does).
 Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
@@ -434,6 +458,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
   }
 
   int apIndex = -1;
+  size_t next = 0;
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const ResolvedField& f = rt.fields[i];
     if (f.info.additionalProperties) {
@@ -443,7 +468,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     // Fields keyed "-" (HTTP metadata) are never read from JSON.
     if (f.info.json.skip) continue;
     const std::string& key = f.info.json.key;
-    const Node* m = n.Find(key);
+    const Node* m = FindMemberFrom(n, key, next);
     if (f.info.isConst) {
       if (m != nullptr) {
         if (auto r = CheckConst(key, *m, f.info); !r) return r;

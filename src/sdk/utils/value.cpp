@@ -90,6 +90,12 @@ namespace {
 using Slots = std::vector<std::pair<uint32_t, Value>>;
 
 Slots::const_iterator SlotAt(const Slots& slots, size_t i) {
+  // Most records hold a few slots, where a scan is quicker than a search.
+  if (slots.size() <= 8) {
+    auto it = slots.begin();
+    while (it != slots.end() && it->first < i) ++it;
+    return it;
+  }
   return std::lower_bound(slots.begin(), slots.end(), i, [](const auto& s, size_t k) { return s.first < k; });
 }
 

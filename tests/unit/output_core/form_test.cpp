@@ -80,6 +80,40 @@ TEST(SortedMembers, KeyOrderAndTheLastOfARepeatedKey) {
   EXPECT_EQ(got, (std::vector<std::string>{"A=2", "a=3", "B=4", "b=5"}));
 }
 
+// Members that already ascend (a typed value's JSON) keep their places; any other order is sorted.
+TEST(SortedMembers, MembersThatAlreadyAscendKeepTheirPlaces) {
+  auto doc = json::Document::Parse(R"([1,2,3])");
+  const auto v = doc->root().items();
+  const json::KeyLess caseless = [](std::string_view a, std::string_view b) {
+    std::string x(a), y(b);
+    for (char& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return x < y;
+  };
+  struct Case {
+    std::vector<std::string_view> keys;
+    json::KeyLess less;
+    std::vector<std::string> want;  // key=value, in the order written
+  };
+  const Case kCases[] = {
+      {{"a", "b", "c"}, nullptr, {"a=1", "b=2", "c=3"}},  {{"a", "c", "b"}, nullptr, {"a=1", "b=3", "c=2"}},
+      {{"a", "b", "b"}, nullptr, {"a=1", "b=3"}},         {{"b", "b", "c"}, nullptr, {"b=2", "c=3"}},
+      {{"a", "B", "c"}, caseless, {"a=1", "B=2", "c=3"}}, {{"a", "B", "c"}, nullptr, {"B=2", "a=1", "c=3"}},
+      {{"a", "A", "b"}, caseless, {"a=1", "A=2", "b=3"}}, {{"A", "a", "A"}, caseless, {"a=2", "A=3"}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<json::Member> members;
+    for (size_t i = 0; i < c.keys.size(); ++i) members.push_back({c.keys[i], v[i]});
+    json::Node n;
+    n.type = json::Type::Object;
+    n.SetMembers(members);
+    std::vector<std::string> got;
+    for (const json::Member* m : json::SortedMembers(n, c.less))
+      got.push_back(std::string(m->key) + "=" + std::string(m->value->raw()));
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST(WriteForm, EveryFormShowsARepeatedKeyAsTheReaderReadsIt) {
   RepeatedKeys object;
   // The reader keeps the last value of a repeated key: what every form writes of the text it reads.

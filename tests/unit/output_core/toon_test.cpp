@@ -102,5 +102,26 @@ TEST(ToonStrings, EscapesFoundAtEveryOffsetOfALongText) {
   }
 }
 
+// Whether a text is quoted is decided by every byte of it: a character that calls for quotes is found wherever it
+// falls in a long text, and a text with none of them (é and DEL included) stays bare.
+TEST(ToonStrings, QuotesCalledForAtEveryOffsetOfALongText) {
+  const std::string_view kSpecials[] = {":", "\\\"", "\\\\", "[", "]", "{", "}", ",", "\\u0001", "\\n"};
+  for (std::string_view special : kSpecials) {
+    for (size_t before = 1; before <= 40; ++before) {
+      const std::string text = std::string(before, 'x') + std::string(special) + std::string(40 - before, 'y');
+      auto doc = json::Document::Parse("{\"k\":\"" + text + "\"}");
+      ASSERT_TRUE(doc) << text;
+      const std::string toon = EncodeToonDocument(doc->root());
+      EXPECT_TRUE(toon.starts_with("k: \"")) << before << " " << special << ": " << toon;
+    }
+  }
+  for (size_t length = 1; length <= 40; ++length) {
+    const std::string text = std::string(length, 'x') + "\u00e9\x7f z";
+    auto doc = json::Document::Parse("{\"k\":\"" + text + "\"}");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(EncodeToonDocument(doc->root()), "k: " + std::string(length, 'x') + "\u00e9\x7f z") << length;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::output

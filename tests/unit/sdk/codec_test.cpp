@@ -426,6 +426,51 @@ TEST_F(CodecTest, DecodingErrors) {
   }
 }
 
+// Integers read alike at every length: those too short to leave int64's range and those that are checked against it.
+TEST_F(CodecTest, IntegersReadAtEveryLength) {
+  struct Case {
+    std::string_view text;
+    int64_t want;
+  };
+  const Case kCases[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"7", 7},
+      {"-7", -7},
+      {"999999999999999999", 999999999999999999},
+      {"-999999999999999999", -999999999999999999},
+      {"1000000000000000000", 1000000000000000000},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+  };
+  for (const Case& c : kCases) {
+    Value v;
+    ASSERT_TRUE(UnmarshalJSON(R"({"version":)" + std::string(c.text) + "}", v, fixtures::Scalars, "", true)) << c.text;
+    EXPECT_EQ(v.field("Version"), Value::Int(c.want)) << c.text;
+  }
+  for (std::string_view text : {"-9223372036854775809", "10000000000000000000", "1.0", "-1e2"}) {
+    Value v;
+    auto r = UnmarshalJSON(R"({"version":)" + std::string(text) + "}", v, fixtures::Scalars, "", true);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().Text(), "json: cannot unmarshal number " + std::string(text) + " into Go value of type int64");
+  }
+}
+
+// Members are found whatever their order: in the fields' order, reversed, or with others between.
+TEST_F(CodecTest, MembersAreFoundInAnyOrder) {
+  const std::string_view kInputs[] = {
+      R"({"id":"a","version":3,"on":true,"ratio":0.5})",
+      R"({"ratio":0.5,"on":true,"version":3,"id":"a"})",
+      R"({"x":1,"on":true,"y":2,"id":"a","ratio":0.5,"version":3,"z":3})",
+      R"({"version":3,"id":"a","ratio":0.5,"on":true})",
+  };
+  for (std::string_view input : kInputs) {
+    Value v;
+    ASSERT_TRUE(UnmarshalJSON(input, v, fixtures::Scalars, "", true)) << input;
+    EXPECT_EQ(*MarshalJSON(v, fixtures::Scalars), R"({"id":"a","on":true,"ratio":0.5,"version":3})") << input;
+  }
+}
+
 TEST_F(CodecTest, AbsentNullAndValueStates) {
   Value defaults;
   ASSERT_TRUE(UnmarshalJSON(R"({"limit":null})", defaults, fixtures::Defaults, "", true));
