@@ -21,6 +21,11 @@ constexpr size_t kSharedSlots = 4096;
 constexpr size_t kServingsPerCaller = 256;
 // How long answers already made may still go out once a signal stopped the server.
 constexpr std::chrono::seconds kFlushAtEnd{2};
+// The bit of a gate's mark for a request that takes none of its caller's limits: server/discover, the probe a client
+// opens with, answered from what the server is and sending nothing. A 429 there leaves a client unable to agree on a
+// revision at all (it reads the refusal as a server of no modern revision) rather than calling again later. The body
+// must name the method its Mcp-Method header names, or it is refused unanswered.
+constexpr uint64_t kUncounted = uint64_t{1} << 62;
 
 HttpAnswer RefusedAtGate(int status, std::string_view message, int code = kInvalidRequest) {
   return HttpAnswer{.status = status,
@@ -82,13 +87,17 @@ SharedSource::~SharedSource() = default;
 
 Error SharedSource::Run(calls::LoopDriver& driver) {
   driver_ = &driver;
+  TellByHolder();
+  return driver.Run(*this, kSharedSlots);
+}
+
+void SharedSource::TellByHolder() {
   // A notification about a call goes by the exchange of the source that holds it.
   notices_.SetTell([this](const CallProgress& of, const std::string& params) {
     for (const std::unique_ptr<Served>& s : served_) {
       if (s->source->Tell(of, params)) return;
     }
   });
-  return driver.Run(*this, kSharedSlots);
 }
 
 void SharedSource::ReadOnce() {
@@ -161,7 +170,7 @@ Error SharedSource::Finish() {
 }
 
 SharedSource::Served* SharedSource::Of(Exchange from) const {
-  const uint64_t mark = http_.CallerOf(from);
+  const uint64_t mark = http_.CallerOf(from) & ~kUncounted;
   if (mark == 0 || mark > served_.size()) return nullptr;
   return served_[mark - 1].get();
 }
@@ -206,6 +215,9 @@ Result<SharedSource::Served*> SharedSource::ServingOf(const Caller* caller, std:
                                            s->serving.settings.run.dryRun ? previews_ : nullptr, root_,
                                            s->serving.listed, s->serving.selected, notices_);
   if (s->serving.client != nullptr) s->source->UseClient(*s->serving.client);
+  // A source made tells the notices to write to it alone, as it would serving one client: every caller's calls
+  // share them here.
+  TellByHolder();
   if (driver_ != nullptr) s->source->Join(*driver_);
   Served* out = s.get();
   served_.push_back(std::move(s));
@@ -236,18 +248,21 @@ std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* ma
   Result<Served*> served = ServingOf(caller, head.query, subject);
   if (!served) return RefusedAtGate(400, served.error().Text());
   Served& s = **served;
-  if (const std::optional<std::chrono::seconds> retry = s.limited->limits.Admit(http::Clock::now())) {
+  const bool uncounted = head.Header("Mcp-Method") == "server/discover";
+  if (const std::optional<std::chrono::seconds> retry =
+          uncounted ? std::nullopt : s.limited->limits.Admit(http::Clock::now())) {
     HttpAnswer busy = RefusedAtGate(429, Format("too many requests: try again in %d s", retry->count()));
     busy.headers.emplace_back("Retry-After", std::to_string(retry->count()));
     return busy;
   }
   const auto at = std::find_if(served_.begin(), served_.end(),
                                [&s](const std::unique_ptr<Served>& each) { return each.get() == &s; });
-  *mark = static_cast<uint64_t>(at - served_.begin()) + 1;
+  *mark = (static_cast<uint64_t>(at - served_.begin()) + 1) | (uncounted ? kUncounted : 0);
   return std::nullopt;
 }
 
 void SharedSource::Released(uint64_t mark) {
+  if ((mark & kUncounted) != 0) return;
   if (mark == 0 || mark > served_.size()) return;
   served_[mark - 1]->limited->limits.Release();
 }

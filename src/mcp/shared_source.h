@@ -80,6 +80,8 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   Result<Served*> ServingOf(const Caller* caller, std::string_view query, std::string_view subject);
   // The transport is read once a turn, before the first source is asked for a call.
   void ReadOnce();
+  // Progress notifications go to the source that holds their call.
+  void TellByHolder();
 
   HttpTransport& http_;
   const Authenticator* auth_;
