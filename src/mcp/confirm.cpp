@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/base64.h"
 #include "base/gofmt.h"
-#include "base/hmac.h"
 #include "base/random.h"
 #include "base/sha256.h"
 #include "json/ordered.h"
@@ -53,11 +51,8 @@ std::string PathParamName(const sdk::utils::OperationDesc& op, const flagutil::F
   return {};
 }
 
-constexpr std::string_view kStatePrefix = "c1.";
-
-std::string_view BytesOf(const Sha256::Digest& digest) {
-  return {reinterpret_cast<const char*>(digest.data()), digest.size()};
-}
+// A confirmation's state is sealed; one of the form of earlier releases (c1.) is none of this server's.
+constexpr std::string_view kStatePrefix = "c2.";
 
 }  // namespace
 
@@ -139,60 +134,45 @@ std::string InputRequired(const Question& question, std::string_view requestStat
   return result.Done();
 }
 
-ConfirmStates::ConfirmStates() : key_(RandomBytes(32)) {}
-ConfirmStates::ConfirmStates(std::string key) : key_(std::move(key)) {}
-
-// A state: "c1.", then base64url of its lines (the tool, the arguments' digest, the expiry in Unix milliseconds and
-// the nonce), ".", and base64url of their tag.
-std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs) {
-  Forget(nowMs);
-  std::string body = std::string(tool) + "\n" + HexDigest(Sha256Of(arguments)) + "\n" +
-                     std::to_string(nowMs + kLifetimeMs) + "\n" + RandomHex(16);
-  std::string state(kStatePrefix);
-  base64::Append(state, body, base64::kRawURL);
-  state += '.';
-  base64::Append(state, BytesOf(HmacSha256(key_, body)), base64::kRawURL);
-  return state;
+// A state: "c2." and its members sealed (the tool, the arguments' digest, the caller and profile, the expiry in Unix
+// milliseconds, the nonce and the idempotency key), as compact JSON.
+std::string ConfirmStates::Issue(std::string_view tool, std::string_view arguments, int64_t nowMs,
+                                 std::string_view idempotencyKey) {
+  json::Object o;
+  o.String("tool", tool).String("arguments", HexDigest(Sha256Of(arguments)));
+  if (!owner_.caller.empty()) o.String("caller", owner_.caller);
+  if (!owner_.profile.empty()) o.String("profile", owner_.profile);
+  o.Int("expires", nowMs + kLifetimeMs).String("nonce", RandomHex(16));
+  if (!idempotencyKey.empty()) o.String("idempotency-key", idempotencyKey);
+  Result<std::string> sealed = seal_.Seal(kStatePrefix, o.Done());
+  return sealed ? std::move(*sealed) : std::string();
 }
 
-ConfirmStates::Check ConfirmStates::Spend(std::string_view state, std::string_view tool, std::string_view arguments,
+ConfirmStates::Spent ConfirmStates::Spend(std::string_view state, std::string_view tool, std::string_view arguments,
                                           int64_t nowMs) {
-  Forget(nowMs);
-  if (!state.starts_with(kStatePrefix)) return Check::kForged;
-  state.remove_prefix(kStatePrefix.size());
-  const size_t dot = state.find('.');
-  if (dot == std::string_view::npos) return Check::kForged;
-  auto body = base64::Decode(state.substr(0, dot), base64::kRawURL);
-  auto tag = base64::Decode(state.substr(dot + 1), base64::kRawURL);
-  if (!body || !tag || !SameBytes(*tag, BytesOf(HmacSha256(key_, *body)))) return Check::kForged;
-  // Only the text this process wrote: a last character whose unused bits differ decodes to the same bytes, and is
-  // another state all the same.
-  if (base64::Encode(*body, base64::kRawURL) != state.substr(0, dot) ||
-      base64::Encode(*tag, base64::kRawURL) != state.substr(dot + 1)) {
-    return Check::kForged;
+  std::optional<std::string> text = seal_.Open(kStatePrefix, state);
+  if (!text) return {};
+  auto doc = json::Document::Parse(*text);
+  if (!doc || doc->root().type != json::Type::Object) return {};
+  const json::Node& root = doc->root();
+  const auto member = [&root](std::string_view name) -> std::string_view {
+    const json::Node* v = root.Find(name);
+    return v != nullptr && v->type == json::Type::String ? v->str() : std::string_view();
+  };
+  // Another caller's state is as good as made up.
+  if (member("caller") != owner_.caller || member("profile") != owner_.profile) return {};
+  const json::Node* expires = root.Find("expires");
+  const std::optional<json::NativeNumber> at =
+      expires != nullptr && expires->type == json::Type::Number ? json::AsNativeNumber(expires->raw()) : std::nullopt;
+  const std::string_view nonce = member("nonce");
+  if (!at || !std::holds_alternative<int64_t>(*at) || nonce.empty()) return {};
+  const int64_t expiresMs = std::get<int64_t>(*at);
+  if (nowMs >= expiresMs) return {.check = Check::kExpired};
+  if (member("tool") != tool || member("arguments") != HexDigest(Sha256Of(arguments))) {
+    return {.check = Check::kOtherCall};
   }
-  // What this process tagged reads back as it wrote it.
-  std::string_view lines[4];
-  std::string_view rest = *body;
-  for (size_t i = 0; i < 4; ++i) {
-    const size_t end = i < 3 ? rest.find('\n') : rest.size();
-    if (end == std::string_view::npos) return Check::kForged;
-    lines[i] = rest.substr(0, end);
-    rest.remove_prefix(i < 3 ? end + 1 : end);
-  }
-  int64_t expires = 0;
-  for (char c : lines[2]) {
-    if (c < '0' || c > '9') return Check::kForged;
-    expires = expires * 10 + (c - '0');
-  }
-  if (nowMs >= expires) return Check::kExpired;
-  if (lines[0] != tool || lines[1] != HexDigest(Sha256Of(arguments))) return Check::kOtherCall;
-  if (!spent_.emplace(std::string(lines[3]), expires).second) return Check::kSpent;
-  return Check::kValid;
-}
-
-void ConfirmStates::Forget(int64_t nowMs) {
-  std::erase_if(spent_, [nowMs](const auto& entry) { return entry.second <= nowMs; });
+  if (seal_.Spend(nonce, expiresMs, nowMs) != StateSeal::Spent::kNow) return {.check = Check::kSpent};
+  return {.check = Check::kValid, .idempotencyKey = std::string(member("idempotency-key"))};
 }
 
 }  // namespace vorn::mcp

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "json/json.h"
 #include "mcp/catalogue.h"
 #include "mcp/redaction.h"
+#include "mcp/sealed_state.h"
 #include "tables/meta.h"
 
 namespace vorn::mcp {
@@ -49,36 +49,41 @@ inline constexpr std::string_view kConfirmInput = "confirm";
 // inputRequests (the elicitation/create that asks it) and its requestState, which the retry gives back.
 std::string InputRequired(const Question& question, std::string_view requestState);
 
-// What a question asked inside a result carries to the request that answers it, which the client holds meanwhile
-// and may change: the tool, a digest of the call's arguments, when it expires and a nonce, tagged with a key this
-// process alone holds (so a server started again reads none of an earlier one's). A state is spent by the one call it
-// lets through, or turns away.
+// What a question asked inside a result carries to the request that answers it, which the client holds meanwhile:
+// the tool, a digest of the call's arguments, whom it was asked for, when it expires, a nonce and, where the operation
+// takes one, the idempotency key the call is sent with, sealed (mcp/sealed_state.h) so that the client can neither
+// read nor change it and any replica of a shared server opens it. A state is spent by the one call it lets through,
+// or turns away, in the process that sees it; another process that sees it again within its lifetime sends the call
+// with the same idempotency key, so that the gateway can tell it is the same call.
 class ConfirmStates {
  public:
   enum class Check : uint8_t {
-    kValid,      // this process made it for this call, it is unexpired, and it is now spent
-    kForged,     // not one this process made: changed, made up, or made by another process
+    kValid,      // made for this call and this caller, unexpired, and now spent
+    kForged,     // not one this server made: changed, made up, sealed under another key, or another caller's
     kExpired,    // made for this call, but too long ago
     kOtherCall,  // made for another tool or other arguments
-    kSpent,      // already used by a call
+    kSpent,      // already used by a call here, or too many are remembered to remember one more
   };
   // How long a question waits for its answer.
   static constexpr int64_t kLifetimeMs = 5 * 60 * 1000;
 
-  // A key of random bytes; key: the given one.
-  ConfirmStates();
-  explicit ConfirmStates(std::string key);
+  // seal: the process's, which remembers the states spent; owner: whom the states are asked for.
+  ConfirmStates(StateSeal& seal, StateOwner owner) : seal_(seal), owner_(std::move(owner)) {}
 
-  // The state of a question about a call of the tool with the arguments (their compact JSON), asked at nowMs.
-  std::string Issue(std::string_view tool, std::string_view arguments, int64_t nowMs);
+  // The state of a question about a call of the tool with the arguments (their compact JSON), asked at nowMs;
+  // idempotencyKey: the one the call is sent with, carried by the state; empty: none. Empty when it cannot be sealed.
+  std::string Issue(std::string_view tool, std::string_view arguments, int64_t nowMs,
+                    std::string_view idempotencyKey = {});
   // Whether state lets this call through at nowMs; a valid state is spent.
-  Check Spend(std::string_view state, std::string_view tool, std::string_view arguments, int64_t nowMs);
+  struct Spent {
+    Check check = Check::kForged;
+    std::string idempotencyKey;  // the state's, when it carries one
+  };
+  Spent Spend(std::string_view state, std::string_view tool, std::string_view arguments, int64_t nowMs);
 
  private:
-  void Forget(int64_t nowMs);
-
-  std::string key_;
-  std::map<std::string, int64_t, std::less<>> spent_;  // nonce → expiry, kept until the state would expire anyway
+  StateSeal& seal_;
+  const StateOwner owner_;
 };
 
 }  // namespace vorn::mcp

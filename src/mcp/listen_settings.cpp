@@ -24,11 +24,13 @@ constexpr std::string_view kAllowedOriginsFlag = "allowed-origins";
 constexpr std::string_view kOAuthIssuerFlag = "oauth-issuer";
 constexpr std::string_view kOAuthJwksFlag = "oauth-jwks";
 constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
+constexpr std::string_view kStateKeyFlag = "state-key";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
 constexpr std::string_view kNeedListen[] = {kPathFlag,        kCallersFlag,        kTlsCertFlag,
                                             kTlsKeyFlag,      kBehindProxyFlag,    kAllowedOriginsFlag,
-                                            kOAuthIssuerFlag, kOAuthJwksFlag,      kOAuthAudienceFlag};
+                                            kOAuthIssuerFlag, kOAuthJwksFlag,      kOAuthAudienceFlag,
+                                            kStateKeyFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -199,6 +201,12 @@ void DeclareListenFlags(cmdline::FlagSet& flags) {
   in(flags.String(kOAuthIssuerFlag, "", "", "Take OAuth access tokens (JWT) of this issuer `URL`"));
   in(flags.String(kOAuthJwksFlag, "", "", "The issuer's signing keys: a JWKS `FILE` or https URL"));
   in(flags.String(kOAuthAudienceFlag, "", "", "This server's resource `URI`, the audience its tokens must name"));
+  if (cmdline::Flag* f = in(flags.StringArray(kStateKeyFlag, "", {},
+                                              "Seal task ids and confirmations with the first 32 bytes of this key "
+                                              "`FILE` (chmod 600), which every replica reads; repeat it to rotate: the "
+                                              "first seals, each opens"))) {
+    f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+  }
 }
 
 bool Listens(const cmdline::Command& cmd) { return ListenGiven(cmd, kListenFlag) != nullptr; }
@@ -217,6 +225,14 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
   if (Error err = ReadTransportSecurity(cmd, s)) return Fail(std::move(err));
   if (Error err = ReadCallersAndOAuth(cmd, s)) return Fail(std::move(err));
   if (Error err = ReadOrigins(cmd, s)) return Fail(std::move(err));
+  if (const cmdline::Flag* keys = ListenGiven(cmd, kStateKeyFlag)) {
+    for (const std::string& file : keys->StringArrayValue()) {
+      if (TrimSpace(file).empty()) {
+        return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kStateKeyFlag)));
+      }
+      s.stateKeys.push_back(file);
+    }
+  }
   return std::optional<ListenSettings>(std::move(s));
 }
 

@@ -25,6 +25,9 @@ struct ListenSettings {
   bool behindProxy = false;
   std::vector<std::string> allowedOrigins;
   std::string oauthIssuer, oauthJwks, oauthAudience;  // all three, or none
+  // --state-key, in the order given: the first seals the task ids and confirmations, every one opens them; empty:
+  // the key of the configuration directory.
+  std::vector<std::string> stateKeys;
 
   bool tls() const { return !tlsCert.empty(); }
   bool oauth() const { return !oauthIssuer.empty(); }

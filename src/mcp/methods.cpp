@@ -8,6 +8,8 @@
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
 #include "json/ordered.h"
+#include "base/random.h"
+#include "calls/operation_facts.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/tasks.h"
@@ -72,9 +74,13 @@ Session::Session(const ServerSettings& settings, ToolCalls& calls, std::vector<c
       schemas_(settings.schemas),
       version_(settings.version),
       settings_(settings.calls),
+      shared_(settings.listen.has_value()),
       calls_(calls),
       listed_(std::move(listed)),
-      level_(kWarningLevel) {
+      level_(kWarningLevel),
+      seal_(settings.seal != nullptr ? settings.seal
+                                     : std::make_shared<StateSeal>(StateKeys({RandomBytes(kStateKeySize)}))),
+      confirmStates_(*seal_, settings.owner) {
   if (!settings_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
   reachable_ = selected ? listed_ : OfferableTools(!settings_.filesRootReal.empty());
   // --read-only lists and finds reads alone; a call of another kind the selection holds is still taken, and the
@@ -283,22 +289,35 @@ Reply Session::CallTool(const Incoming& in, const RequestContext& cx) {
   }
   if (task != nullptr && !progress) progress = std::string(kUntoldToken);
   if (decided) progress = std::string(kUntoldToken);
+  // The task begun: answered with at once, or, for a wait whose job its call's answer names, once that came.
+  const auto begun = [&](Reply reply) -> Reply {
+    std::optional<std::string> created = store_->Begin(
+        std::move(reply.result), reply.call.get(),
+        TaskRequest{.id = in.id, .exchange = cx.exchange, .standalone = cx.revision.standalone});
+    if (!created) {
+      reply.kind = Reply::Kind::kLater;
+      return reply;
+    }
+    reply.result = std::move(*created);
+    reply.kind = Reply::Kind::kTask;
+    return reply;
+  };
   const auto asTask = [&](Reply reply) -> Reply {
     if (decided && reply.kind == Reply::Kind::kCall) {
+      // A task of a shared server is read by whichever replica a request comes to, or it is none: a call whose task
+      // could not be is answered as a call.
+      if (shared_ && !store_->Outlives(*reply.call)) return reply;
       // A call refused or answered at once is no task: its result is the answer.
-      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), cx.revision);
-      reply.kind = Reply::Kind::kTask;
-      return reply;
+      return begun(std::move(reply));
     }
     if (task == nullptr || reply.failed()) return reply;
     // A call the guards leave to a person is a task waiting for the answer, which its question is related to.
     if (reply.kind == Reply::Kind::kAsk) {
       reply.result = store_->Asking(std::move(reply.result), reply.call.get(), reply.ask);
-    } else {
-      reply.result = store_->Begin(std::move(reply.result), reply.call.get(), cx.revision);
+      reply.kind = Reply::Kind::kTask;
+      return reply;
     }
-    reply.kind = Reply::Kind::kTask;
-    return reply;
+    return begun(std::move(reply));
   };
   const auto noTask = [&tool] {
     return Reply::Error(kMethodNotFound,
@@ -377,7 +396,8 @@ bool Session::BecomesTask(std::string_view name, const json::Node& arguments) co
   if (name == "call_operation") given = &InFull(ToolSchema(*tool), *given, full);
   // Arguments the loop inputs refuse make no task: the refusal is the call's answer.
   auto loop = ReadLoopArguments(*tool, *given, true);
-  return loop && (loop->wait.wait || loop->walk.walk);
+  // A shared server's walk is answered as a call: its pages would be held by the one replica that walks them.
+  return loop && (loop->wait.wait || (loop->walk.walk && !shared_));
 }
 
 std::optional<Reply> Session::UndeclaredTasks(const Incoming& in, const RequestContext& cx) const {
@@ -408,7 +428,9 @@ Reply Session::TaskResult(const Incoming& in, const RequestContext& cx) {
   if (!SpeaksTasks(cx)) return Reply::Error(kMethodNotFound, Format("method not found: %s", Echoed(in.method)));
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
-  if (store_->Known(*id)) return ReplyOf(store_->Result(in.id, *id));
+  if (store_->Known(*id)) {
+    return ReplyOf(store_->Result(TaskRequest{.id = in.id, .exchange = cx.exchange, .standalone = false}, *id));
+  }
   return ReadAgain(in, cx, *id, true);
 }
 
@@ -417,7 +439,7 @@ Reply Session::CancelTask(const Incoming& in, const RequestContext& cx) {
   auto id = TaskIdOf(in);
   if (!id) return Reply::Error(kInvalidParams, id.error().Text());
   if (store_->Known(*id)) return ReplyOf(store_->Cancel(*id, cx.revision));
-  const auto key = ReadWaitTaskId(*id);
+  const auto key = store_->Open(*id);
   if (key && !MadeBy(*key, UnixNowMs())) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
   // 2026-07-28 acknowledges a cancel of a task it cannot end: a waiting task of an earlier process has no polls here,
   // and its job goes on at the gateway.
@@ -436,13 +458,12 @@ Reply Session::CancelTask(const Incoming& in, const RequestContext& cx) {
 Reply Session::ReadAgain(const Incoming& in, const RequestContext& cx, const std::string& id, bool result) {
   if (IsProcessTaskId(id)) {
     return Reply::Error(kInvalidParams,
-                        Format("unknown task %q: a task that walks pages or makes one call, or waits for a job its "
-                               "call's own answer named, is kept only by the server process that ran it, and this "
-                               "one did not (it may have been restarted, or the task let newer ones take its "
-                               "place): call the tool again",
+                        Format("unknown task %q: a task that walks pages, makes one call or asks its person first "
+                               "is kept only by the server process that ran it, and this one did not (it may have "
+                               "been restarted, or the task let newer ones take its place): call the tool again",
                                id));
   }
-  auto key = ReadWaitTaskId(id);
+  auto key = store_->Open(id);
   if (!key) return Reply::Error(kInvalidParams, Format("unknown task %q: %s", id, key.error().Text()));
   const int64_t nowMs = UnixNowMs();
   if (!MadeBy(*key, nowMs)) return Reply::Error(kInvalidParams, std::string(kUnmadeTask));
@@ -475,7 +496,8 @@ Reply Session::ReadAgain(const Incoming& in, const RequestContext& cx, const std
   if (!made.call) {
     return Reply::Error(kInvalidParams, Format("task %q cannot be read: %s", id, ResultFailureText(made.result)));
   }
-  store_->Resumed(in.id, id, *key, made.call.get(), result, cx.revision);
+  store_->Resumed(TaskRequest{.id = in.id, .exchange = cx.exchange, .standalone = cx.revision.standalone}, id, *key,
+                  made.call.get(), result);
   return Reply::Later(std::move(made.call));
 }
 
@@ -486,7 +508,9 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
   const bool canAsk = declared && AsksInForms(&declared->root());
   std::vector<std::string> warnings;
   ToolCalls::Made made = calls_.Make(in.id, tool, arguments, progress, warnings, canAsk);
-  if (made.ask && cx.revision.standalone) return AskedInResult(in, tool, arguments, std::move(made), std::move(warnings));
+  if (made.ask && cx.revision.standalone) {
+    return AskedInResult(in, tool, arguments, progress, std::move(made), std::move(warnings));
+  }
   Reply reply{.kind = !made.call ? Reply::Kind::kAnswer : made.ask ? Reply::Kind::kAsk : Reply::Kind::kCall,
               .result = std::move(made.result),
               .call = std::move(made.call),
@@ -496,7 +520,8 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
   return reply;
 }
 
-Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
+Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments,
+                             const std::optional<std::string>& progress, ToolCalls::Made made,
                              std::vector<std::string> warnings) {
   Reply reply{.warnings = std::move(warnings)};
   const std::string given = Compact(arguments.raw()).value_or(std::string(json::kEmptyObject));
@@ -506,22 +531,51 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   const json::Node* responses = in.Param("inputResponses");
   const json::Node* answer =
       responses != nullptr && responses->type == json::Type::Object ? responses->Find(kConfirmInput) : nullptr;
+  // The operation's own flag of its Idempotency-Key header: the state carries the key the call is sent with, the
+  // arguments' own or one made for it, so that a replica that sees the state again sends the call with the same key.
+  const std::string_view keyFlag = calls::IdempotencyKeyFlag(*tool.command, tool.command->Flags);
+  const json::Node* ownKey = keyFlag.empty() ? nullptr : arguments.Find(keyFlag);
   // Not yet answered: the question, and nothing sent.
   if (answer == nullptr) {
-    reply.result = InputRequired(*made.ask, confirmStates_.Issue(tool.name, given, nowMs));
+    std::string key;
+    if (!keyFlag.empty()) key = ownKey != nullptr && ownKey->type == json::Type::String ? ownKey->str() : RandomHex(16);
+    std::string state = confirmStates_.Issue(tool.name, given, nowMs, key);
+    // A question whose state cannot be sealed could never be answered: the guards' refusal stands.
+    if (state.empty()) {
+      reply.result = std::move(made.result);
+      return reply;
+    }
+    reply.result = InputRequired(*made.ask, state);
     reply.resultType = "input_required";
     return reply;
   }
-  // An answer is taken with a state this process gave for this very call, once; any other answer, or a state
-  // changed, made up, expired, spent or from a process since ended, is "Do not send": the guards' refusal.
+  // An answer is taken with a state this server gave for this very call and caller, once in this process; any other
+  // answer, or a state changed, made up, another caller's, expired or spent, is "Do not send": the guards' refusal.
   const json::Node* state = in.Param("requestState");
-  const bool valid = state != nullptr && state->type == json::Type::String &&
-                     confirmStates_.Spend(state->str(), tool.name, given, nowMs) == ConfirmStates::Check::kValid;
-  if (valid && SaysSend(answer)) {
-    reply.kind = Reply::Kind::kCall;
-    reply.call = std::move(made.call);
-  } else {
+  ConfirmStates::Spent spent;
+  if (state != nullptr && state->type == json::Type::String) {
+    spent = confirmStates_.Spend(state->str(), tool.name, given, nowMs);
+  }
+  if (spent.check != ConfirmStates::Check::kValid || !SaysSend(answer)) {
     reply.result = std::move(made.result);
+    return reply;
+  }
+  reply.kind = Reply::Kind::kCall;
+  reply.call = std::move(made.call);
+  // Sent again by another replica within the state's lifetime, the call carries the same key, so that the gateway
+  // can tell it is the same call.
+  if (!keyFlag.empty() && !spent.idempotencyKey.empty() && ownKey == nullptr) {
+    const std::pair<std::string, std::string> key{std::string(keyFlag), json::QuoteString(spent.idempotencyKey)};
+    auto keyed = json::Document::Parse(ArgumentsWith(arguments, std::span(&key, 1), {}));
+    std::vector<std::string> again;
+    ToolCalls::Made remade;
+    if (keyed) remade = calls_.Make(in.id, tool, keyed->root(), progress, again, true);
+    reply.call = std::move(remade.call);
+    // What refuses the call with its key refuses it: nothing is sent.
+    if (!reply.call) {
+      reply.kind = Reply::Kind::kAnswer;
+      reply.result = remade.result.empty() ? std::move(made.result) : std::move(remade.result);
+    }
   }
   return reply;
 }

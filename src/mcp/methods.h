@@ -122,7 +122,9 @@ class Session {
              const std::optional<std::string>& progress);
   // A call of a request standing alone that the guards leave to a person: asked about inside its result, or, on the
   // retry that carries the answer and the state, sent once or refused.
-  Reply AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments, ToolCalls::Made made,
+  // progress: the call's, as Call was given it.
+  Reply AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments,
+                      const std::optional<std::string>& progress, ToolCalls::Made made,
                       std::vector<std::string> warnings);
   // The refusal of a meta-tool's arguments, as any refused call is answered.
   Reply Refused(std::string text) const;
@@ -142,6 +144,8 @@ class Session {
   const SchemaForm schemas_;  // --schemas: how the definitions write their input schemas
   const std::string version_;  // the program's, as the server names itself
   const CallSettings settings_;
+  // Served over HTTP, maybe by replicas: what outlives a request is what it carries.
+  const bool shared_;
   ToolCalls& calls_;
   std::vector<const Tool*> listed_;      // the tools listed beside the meta-tools, in table order
   std::vector<const Tool*> searchable_;  // what search_operations finds: the reachable, only reads under --read-only
@@ -155,6 +159,7 @@ class Session {
   std::string sessionCapabilities_{json::kEmptyObject};    // what initialize declared of the client, compact JSON
   TaskStore* store_ = nullptr;
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
+  std::shared_ptr<StateSeal> seal_;           // the process's, which the questions' states are sealed with
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,8 @@ struct RequestContext {
   Revision revision;
   // The caller the request came from, as its transport knows it; empty: the one person the server serves.
   std::string caller;
+  // The exchange it came by (mcp/transport.h), which what answers it later goes by.
+  uint64_t exchange = 0;
 };
 
 // What a request's _meta says of its revision.

@@ -170,12 +170,31 @@ void ServerEngine::AlsoMask(const std::vector<std::string>& secrets) {
   if (p.debugLog) p.debugLog->MaskWith(Redaction(p.masked));
 }
 
+std::shared_ptr<StateSeal> ConfigStateSeal(cmdline::Command& cmd) {
+  std::string home = flagutil::ProcessOf(cmd).vars.Get("HOME");
+  std::ostream* err = &cmd.ErrOrStderr();
+  return std::make_shared<StateSeal>(
+      [home = std::move(home)]() -> Result<StateKeys> {
+        auto key = ConfigStateKey(home);
+        if (!key) return Fail(key.error());
+        return StateKeys({std::move(*key)});
+      },
+      [err](const std::string& why) {
+        *err << "Warning: the key that seals task ids and confirmations cannot be used (" << why
+             << "): those made now are read by this process alone\n";
+        err->flush();
+      });
+}
+
 namespace {
 
 // The session: the client made once, its source run on one loop driver over standard input and output.
 Error Run(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected) {
   auto engine = ServerEngine::Make(cmd, settings);
   if (!engine) return engine.error();
+  // Its task ids and confirmations are sealed with the key of the configuration directory, made when first used.
+  settings.seal = ConfigStateSeal(cmd);
+  settings.owner = StateOwner{.caller = {}, .profile = flagutil::SourcesOf(cmd).Profile()};
   LineTransport transport(STDIN_FILENO, STDOUT_FILENO);
   ToolSource source(transport, settings, settings.run.dryRun ? &(*engine)->previews() : nullptr, *cmd.Root(),
                     std::move(listed), selected, (*engine)->notices());

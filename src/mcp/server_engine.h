@@ -38,6 +38,11 @@ class ServerEngine {
   std::unique_ptr<Parts> parts_;
 };
 
+// What seals a server's task ids and confirmations when it is given no key: the key of the configuration directory
+// (mcp/sealed_state.h), made when first used; one that cannot be used is said once on standard error, and a key of the
+// process's own seals instead.
+std::shared_ptr<StateSeal> ConfigStateSeal(cmdline::Command& cmd);
+
 // Serves the tools over HTTP to the callers --listen's settings name (src/mcp/shared_server.cpp).
 Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*> listed, bool selected);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "mcp/calls.h"
 #include "mcp/listen_settings.h"
 #include "mcp/portable_schema.h"
+#include "mcp/sealed_state.h"
 #include "settings/settings.h"
 
 namespace vorn::mcp {
@@ -44,6 +46,11 @@ struct ServerSettings {
   settings::RunSettings run;
   // --listen's: the server is shared over HTTP; none: it serves standard input and output.
   std::optional<ListenSettings> listen;
+  // What the task ids and confirmations the server hands out are sealed with, one for every source of the process;
+  // none: a key of each source's own (what it seals is read by nobody else).
+  std::shared_ptr<StateSeal> seal;
+  // Whom they are sealed for: the caller of a shared server, and the profile its calls go with.
+  StateOwner owner;
 };
 
 // What the command line hands the server with its command, which only the command line knows.

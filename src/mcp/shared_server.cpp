@@ -74,6 +74,18 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
     if (!made) return SharedStartRefusal(made.error());
     auth = std::move(*made);
   }
+  // The keys every replica shares, read at start; without --state-key, the configuration directory's, as a server of
+  // standard input and output has.
+  if (!listen.stateKeys.empty()) {
+    auto keys = ReadStateKeyFiles(listen.stateKeys);
+    if (!keys) return SharedStartRefusal(keys.error());
+    // A key that cannot seal would make every task id and confirmation fail later: refused now.
+    if (auto tried = keys->Seal("try.", "x"); !tried) return SharedStartRefusal(tried.error());
+    settings.seal = std::make_shared<StateSeal>(std::move(*keys));
+  } else {
+    settings.seal = ConfigStateSeal(cmd);
+  }
+  const std::string runProfile = flagutil::SourcesOf(cmd).Profile();
   auto engine = ServerEngine::Make(cmd, settings);
   if (!engine) return engine.error();
   ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
@@ -112,6 +124,9 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
                           .listed = std::move(policy->listed),
                           .selected = policy->selected,
                           .client = nullptr};
+    // What is sealed for the caller is opened for it alone: another caller's task id is unknown to it.
+    serving.settings.owner = StateOwner{.caller = caller != nullptr ? caller->name : std::string(),
+                                        .profile = policy->profile.value_or(runProfile)};
     if (policy->onBehalfOfSubject) {
       if (Error err = WithSubject(serving.settings.calls, subject)) return Fail(std::move(err));
     }

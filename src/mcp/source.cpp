@@ -34,6 +34,8 @@ bool ToolSource::Tell(const CallProgress& of, const std::string& params) {
 void ToolSource::Closed(Exchange from) {
   for (auto it = queued_.begin(); it != queued_.end();) {
     if (it->exchange == from && !tasks_.Holds(*it->call)) {
+      // A task not yet reported is its request's call: no one else will learn of it.
+      tasks_.Ended(*it->call, std::nullopt);
       it = queued_.erase(it);
     } else {
       ++it;
@@ -52,7 +54,7 @@ void ToolSource::Deliver(const Queued& q, const std::string& result) {
   ToolCall& call = *q.call;
   // A cancelled call gets no answer: a task's was cancelled by tasks/cancel, after its request was answered.
   if (call.cancelled()) return tasks_.Ended(call, std::nullopt);
-  if (tasks_.Holds(call)) return tasks_.Ended(call, result);
+  if (tasks_.Takes(call)) return tasks_.Ended(call, result);
   if (!transport_.failed()) Answer(q, result);
 }
 
@@ -254,6 +256,7 @@ void ToolSource::Cancelled(const Incoming& in) {
     // A task is cancelled by tasks/cancel alone; its request id is the client's to use again.
     if (tasks_.Holds(*it->call)) continue;
     if (SameId(it->call->id(), *wanted)) {
+      tasks_.Ended(*it->call, std::nullopt);
       queued_.erase(it);
       return;
     }
@@ -305,7 +308,8 @@ void ToolSource::Request(const Incoming& in, Exchange from) {
   if (Reply* refused = std::get_if<Reply>(&opened)) {
     return Fail(in.id, refused->code, refused->message, refused->data, from);
   }
-  const RequestContext& cx = std::get<RequestContext>(opened);
+  RequestContext& cx = std::get<RequestContext>(opened);
+  cx.exchange = from;
   Reply reply = session_.Dispatch(in, cx);
   // Every message of a call comes before its result.
   if (cx.revision.tellsWarnings()) {

@@ -43,15 +43,16 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
         transport_(transport),
         asks_([this](const std::string& message) { Write(kSessionExchange, message, false); },
               [this](AskedCall asked, bool send) { Settled(std::move(asked), send); }),
-        tasks_([this](const std::string& message) {
-                 if (!transport_.failed()) Write(kSessionExchange, message, true);
+        tasks_([this](const std::string& message, Exchange to) {
+                 if (!transport_.failed()) Write(to, message, true);
                },
                [] {
                  return std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                      .count();
                },
-               settings.version) {
+               settings.version,
+               TaskSealing{.seal = settings.seal, .owner = settings.owner, .shared = settings.listen.has_value()}) {
     transport_.Attach(*this);
     notices_.SetTell([this](const CallProgress& of, const std::string& params) { Tell(of, params); });
     session_.SetTasks(&tasks_);

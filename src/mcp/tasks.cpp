@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/random.h"
 #include "base/strings.h"
@@ -20,7 +19,8 @@ namespace vorn::mcp {
 
 namespace {
 
-constexpr std::string_view kWaitPrefix = "w1.";
+// A waiting task's id is sealed; an id of the readable form of earlier releases (w1.) is none of this server's.
+constexpr std::string_view kWaitPrefix = "w2.";
 constexpr std::string_view kProcessPrefix = "p1.";
 // The end user a call names, whose job a later read reads on behalf of as the call's did.
 constexpr std::string_view kEndUser = "x-on-behalf-of";
@@ -32,10 +32,6 @@ Error Bad(std::string text) { return NewError(std::move(text)); }
 // The _meta that ties a message to its task.
 std::string RelatedTask(std::string_view id) {
   return json::Object().Add(kRelatedTaskKey, json::Object().String("taskId", id)).Done();
-}
-
-bool IsHex(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); });
 }
 
 std::string_view StatusName(int status) {
@@ -87,15 +83,15 @@ bool IsError(std::string_view result) {
   return e != nullptr && e->type == json::Type::Bool && e->boolean;
 }
 
-// The key of a waiting call whose job its request names, so that its id can read the job again; none when the job's
-// ids come only with the call's own answer.
-std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs);
+// The key of a waiting call whose job its request names (answered: or its answer named), so that its id can read the
+// job again; none when the job's ids come only with the call's own answer, and it has not come.
+std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answered);
 
 }  // namespace
 
 // ---- ids ----
 
-std::string WaitTaskId(const WaitTaskKey& key) {
+std::string WaitTaskText(const WaitTaskKey& key) {
   // The job's ids in the get's order, as its row names them.
   json::Object job;
   for (const auto& [name, id] : key.job) job.String(name, id);
@@ -105,55 +101,79 @@ std::string WaitTaskId(const WaitTaskKey& key) {
   if (!key.waitTimeout.empty()) o.String(calls::kWaitTimeoutFlag, key.waitTimeout);
   if (!key.waitInterval.empty()) o.String(calls::kWaitIntervalFlag, key.waitInterval);
   if (!key.endUser.empty()) o.String(kEndUser, key.endUser);
-  o.Int("created", key.createdMs).String("nonce", key.nonce);
-  return std::string(kWaitPrefix) + base64::Encode(o.Done(), base64::kRawURL);
+  if (!key.owner.caller.empty()) o.String("caller", key.owner.caller);
+  if (!key.owner.profile.empty()) o.String("profile", key.owner.profile);
+  o.Int("created", key.createdMs).Int("expires", key.expiresMs);
+  return o.Done();
 }
 
-Result<WaitTaskKey> ReadWaitTaskId(std::string_view id) {
-  if (id.size() > kLongestTaskId) return Fail(Bad(Format("it is over %d bytes", kLongestTaskId)));
-  if (!id.starts_with(kWaitPrefix)) return Fail(Bad("it is no task id this server makes"));
-  auto text = base64::Decode(id.substr(kWaitPrefix.size()), base64::kRawURL);
-  if (!text || text->find_first_of("\r\n") != std::string::npos || id.find_first_of("\r\n=") != std::string::npos) {
-    return Fail(Bad("it is no task id this server makes"));
-  }
-  auto doc = json::Document::Parse(*text);
+namespace {
+
+// A time member of a sealed key: a whole number of milliseconds, not before 1970.
+std::optional<int64_t> TimeOf(const json::Node& v) {
+  if (v.type != json::Type::Number || !v.IsIntegerLiteral()) return std::nullopt;
+  const auto n = json::AsNativeNumber(v.raw());
+  if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 0) return std::nullopt;
+  return std::get<int64_t>(*n);
+}
+
+}  // namespace
+
+Result<WaitTaskKey> ReadWaitTaskText(std::string_view text) {
+  auto doc = json::Document::Parse(text);
   if (!doc || doc->root().type != json::Type::Object) return Fail(Bad("it is no task id this server makes"));
   WaitTaskKey key;
-  bool created = false;
+  bool created = false, expires = false;
   for (const json::Member& m : doc->root().members()) {
     const json::Node& v = *m.value;
-    const bool text = v.type == json::Type::String;
-    if (m.key == "tool" && text && !v.str().empty()) {
+    const bool isText = v.type == json::Type::String;
+    if (m.key == "tool" && isText && !v.str().empty()) {
       key.tool = v.str();
     } else if (m.key == "job" && v.type == json::Type::Object && !v.members().empty()) {
       for (const json::Member& j : v.members()) {
         if (j.value->type != json::Type::String) return Fail(Bad("its job's ids are not texts"));
         key.job.emplace_back(std::string(j.key), std::string(j.value->str()));
       }
-    } else if (m.key == calls::kWaitForFlag && text && !v.str().empty()) {
+    } else if (m.key == calls::kWaitForFlag && isText) {
       key.waitFor = v.str();
-    } else if (m.key == calls::kWaitTimeoutFlag && text && !v.str().empty()) {
+    } else if (m.key == calls::kWaitTimeoutFlag && isText) {
       key.waitTimeout = v.str();
-    } else if (m.key == calls::kWaitIntervalFlag && text && !v.str().empty()) {
+    } else if (m.key == calls::kWaitIntervalFlag && isText) {
       key.waitInterval = v.str();
-    } else if (m.key == kEndUser && text && !v.str().empty()) {
+    } else if (m.key == kEndUser && isText) {
       key.endUser = v.str();
-    } else if (m.key == "created" && v.type == json::Type::Number && v.IsIntegerLiteral()) {
-      auto n = json::AsNativeNumber(v.raw());
-      if (!n || !std::holds_alternative<int64_t>(*n) || std::get<int64_t>(*n) < 0) {
-        return Fail(Bad("its time is no time"));
-      }
-      key.createdMs = std::get<int64_t>(*n);
-      created = true;
-    } else if (m.key == "nonce" && text && v.str().size() == 16 && IsHex(v.str())) {
-      key.nonce = v.str();
+    } else if (m.key == "caller" && isText) {
+      key.owner.caller = v.str();
+    } else if (m.key == "profile" && isText) {
+      key.owner.profile = v.str();
+    } else if (m.key == "created" || m.key == "expires") {
+      const std::optional<int64_t> ms = TimeOf(v);
+      if (!ms) return Fail(Bad("its time is no time"));
+      (m.key == "created" ? key.createdMs : key.expiresMs) = *ms;
+      (m.key == "created" ? created : expires) = true;
     } else {
       return Fail(Bad(Format("its member %q is not one this server writes", m.key)));
     }
   }
-  if (key.tool.empty() || key.job.empty() || !created || key.nonce.empty()) {
-    return Fail(Bad("it lacks the tool, the job, the time or the nonce a task id has"));
+  if (key.tool.empty() || key.job.empty() || !created || !expires) {
+    return Fail(Bad("it lacks the tool, the job or the times a task id has"));
   }
+  return key;
+}
+
+Result<std::string> SealWaitTaskId(StateSeal& seal, const WaitTaskKey& key) {
+  return seal.Seal(kWaitPrefix, WaitTaskText(key));
+}
+
+Result<WaitTaskKey> OpenWaitTaskId(StateSeal& seal, std::string_view id, const StateOwner& owner, int64_t nowMs) {
+  if (id.size() > kLongestTaskId) return Fail(Bad(Format("it is over %d bytes", kLongestTaskId)));
+  // Another caller's id says no more than one made up: that it is none of this server's.
+  const auto unknown = [] { return Fail(Bad("it is no task id this server makes")); };
+  std::optional<std::string> text = seal.Open(kWaitPrefix, id);
+  if (!text) return unknown();
+  auto key = ReadWaitTaskText(*text);
+  if (!key || key->owner != owner) return unknown();
+  if (nowMs >= key->expiresMs) return Fail(Bad(Format("it expired at %s", TaskTime(key->expiresMs))));
   return key;
 }
 
@@ -208,26 +228,39 @@ std::string TaskTime(int64_t unixMs) {
 
 namespace {
 
-std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs) {
-  if (call.wait() == nullptr) return std::nullopt;
+std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answered) {
+  if (call.wait() == nullptr || WaitGetOf(call.tool()) == nullptr) return std::nullopt;
   const Tool& tool = call.tool();
   const cli::CommandDesc& desc = *tool.command;
   const cli::WaitUse& use = *desc.Wait;
   const cli::WaitDesc& row = *use.Wait;
-  if (!use.Continues.empty() || WaitGetOf(tool) == nullptr) return std::nullopt;
   const sdk::utils::TypeDesc* type = desc.Operation->RequestType;
   WaitTaskKey key;
   key.tool = tool.name;
-  for (size_t i = 0; i < row.Keys.size(); ++i) {
-    std::optional<std::string> id;
-    // The get names its job; a command that starts or changes one names it in its request, unless its answer does.
-    if (desc.Operation == row.Operation) {
-      id = sdk::utils::RequestText(call.request(), type, row.Keys[i].Field);
-    } else if (i < use.IDs.size() && use.IDs[i].Answer.empty() && !use.IDs[i].Request.empty()) {
-      id = sdk::utils::RequestText(call.request(), type, use.IDs[i].Request);
+  if (answered) {
+    // The ids the wait reads the job by, as the call's answer (or its request) named them, in the row's order.
+    if (!call.wait()->Named()) return std::nullopt;
+    auto named = json::Document::Parse(call.wait()->JobRecord());
+    if (!named || named->root().type != json::Type::Object) return std::nullopt;
+    for (const json::Member& m : named->root().members()) {
+      if (m.value->type != json::Type::String || m.value->str().empty()) return std::nullopt;
+      key.job.emplace_back(std::string(m.key), std::string(m.value->str()));
     }
-    if (!id || id->empty()) return std::nullopt;
-    key.job.emplace_back(std::string(row.Keys[i].Flag), std::move(*id));
+    if (key.job.size() != row.Keys.size()) return std::nullopt;
+  } else {
+    // A command whose answer continues the job in another names the one it continues in its request.
+    if (!use.Continues.empty()) return std::nullopt;
+    for (size_t i = 0; i < row.Keys.size(); ++i) {
+      std::optional<std::string> id;
+      // The get names its job; a command that starts or changes one names it in its request, unless its answer does.
+      if (desc.Operation == row.Operation) {
+        id = sdk::utils::RequestText(call.request(), type, row.Keys[i].Field);
+      } else if (i < use.IDs.size() && use.IDs[i].Answer.empty() && !use.IDs[i].Request.empty()) {
+        id = sdk::utils::RequestText(call.request(), type, use.IDs[i].Request);
+      }
+      if (!id || id->empty()) return std::nullopt;
+      key.job.emplace_back(std::string(row.Keys[i].Flag), std::move(*id));
+    }
   }
   // The command's own goal is the get's only when given to it, as a way to wait again says.
   if (!call.loop().wait.goal.empty()) {
@@ -244,7 +277,10 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs) {
     }
   }
   key.createdMs = createdMs;
-  key.nonce = TaskNonce();
+  // Read while its wait may go on, and a while after, for its end.
+  const auto deadline = call.loop().wait.deadline.value_or(kWaitDeadlineDefault);
+  key.expiresMs = createdMs + std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count() +
+                  kTaskKeptAfterWaitMs;
   return key;
 }
 
@@ -282,9 +318,11 @@ bool DeclaresTasksExtension(std::string_view clientCapabilities) {
   return tasks != nullptr && tasks->type == json::Type::Object;
 }
 
-TaskStore::TaskStore(std::function<void(const std::string& message)> write, std::function<int64_t()> now,
-                     std::string version)
-    : write_(std::move(write)), now_(std::move(now)), version_(std::move(version)) {}
+TaskStore::TaskStore(std::function<void(const std::string& message, Exchange to)> write, std::function<int64_t()> now,
+                     std::string version, TaskSealing sealing)
+    : write_(std::move(write)), now_(std::move(now)), version_(std::move(version)), sealing_(std::move(sealing)) {
+  if (!sealing_.seal) sealing_.seal = std::make_shared<StateSeal>(StateKeys({RandomBytes(kStateKeySize)}));
+}
 
 TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdMs) {
   Task task;
@@ -296,22 +334,66 @@ TaskStore::Task& TaskStore::Add(std::string id, ToolCall* call, int64_t createdM
   return tasks_.insert_or_assign(std::move(id), std::move(task)).first->second;
 }
 
-std::string TaskStore::Begin(std::string result, ToolCall* call, const Revision& revision) {
-  const bool standalone = revision.standalone;
-  const int64_t now = now_();
-  std::optional<WaitTaskKey> key;
-  if (call != nullptr) key = KeyOf(*call, now);
-  std::string id = key ? WaitTaskId(*key) : ProcessTaskId(TaskNonce());
-  Task& task = Add(id, call, now);
-  // A refusal sent nothing: the task begins, and has ended, as its call would have.
+std::optional<std::string> TaskStore::SealedId(ToolCall& call, int64_t createdMs, bool answered, int64_t* expiresMs) {
+  std::optional<WaitTaskKey> key = KeyOf(call, createdMs, answered);
+  if (!key) return std::nullopt;
+  key->owner = sealing_.owner;
+  vorn::Result<std::string> id = SealWaitTaskId(*sealing_.seal, *key);
+  if (!id) return std::nullopt;
+  *expiresMs = key->expiresMs;
+  return std::move(*id);
+}
+
+bool TaskStore::Outlives(const ToolCall& call) const {
+  return call.wait() != nullptr && WaitGetOf(call.tool()) != nullptr;
+}
+
+std::string TaskStore::Created(const Task& task, bool standalone) const {
   std::string created = TaskJSON(task, standalone);
+  if (!standalone) return json::Object().Raw("task", created).Done();
+  // The revision's result with the task's members beside its own: "resultType" first, the server in _meta.
+  return StandaloneResult(created, version_, "task");
+}
+
+std::optional<std::string> TaskStore::Begin(std::string result, ToolCall* call, const TaskRequest& request) {
+  const int64_t now = now_();
+  int64_t expires = 0;
+  std::optional<std::string> id;
+  if (call != nullptr) id = SealedId(*call, now, false, &expires);
+  // A wait whose job only its call's answer names is reported once the answer came, so that its id names the job.
+  if (!id && call != nullptr && Outlives(*call)) {
+    waiting_.push_back(Waiting{.call = call, .request = request, .createdMs = now});
+    return std::nullopt;
+  }
+  Task& task = Add(id ? std::move(*id) : ProcessTaskId(TaskNonce()), call, now);
+  task.expiresMs = expires;
+  // A refusal sent nothing: the task begins, and has ended, as its call would have.
+  std::string created = Created(task, request.standalone);
   if (call == nullptr) {
     task.result = std::move(result);
     Finished(task);
   }
-  if (!standalone) return json::Object().Raw("task", created).Done();
-  // The revision's result with the task's members beside its own: "resultType" first, the server in _meta.
-  return StandaloneResult(created, version_, "task");
+  return created;
+}
+
+void TaskStore::Report(Waiting waiting, std::optional<std::string> result) {
+  ToolCall& call = *waiting.call;
+  const TaskRequest& request = waiting.request;
+  int64_t expires = 0;
+  std::optional<std::string> id = SealedId(call, waiting.createdMs, true, &expires);
+  // A call that ended before its answer named a job made none: a request standing alone is answered with its result,
+  // as a call that is no task is; a session's, which asked for a task, with a task that ended.
+  if (!id && result && request.standalone) {
+    write_(ResultMessage(request.id, StandaloneResult(*result, version_)), request.exchange);
+    return;
+  }
+  Task& task = Add(id ? std::move(*id) : ProcessTaskId(TaskNonce()), &call, waiting.createdMs);
+  task.expiresMs = expires;
+  if (result) {
+    task.result = std::move(*result);
+    Finished(task);
+  }
+  write_(ResultMessage(request.id, Created(task, request.standalone)), request.exchange);
 }
 
 std::string TaskStore::Asking(std::string refusal, ToolCall* call, std::string& form) {
@@ -338,21 +420,36 @@ void TaskStore::Answered(const ToolCall& call, bool send) {
   task->updatedMs = now_();
 }
 
-void TaskStore::Resumed(const std::string& requestId, std::string id, const WaitTaskKey& key, ToolCall* call,
-                        bool result, const Revision& revision) {
-  const bool standalone = revision.standalone;
+void TaskStore::Resumed(const TaskRequest& request, std::string id, const WaitTaskKey& key, ToolCall* call,
+                        bool result) {
   Task& task = Add(std::move(id), call, key.createdMs);
+  task.expiresMs = key.expiresMs;
+  task.resumed = true;
   if (result) {
-    task.waiters.push_back(requestId);
+    task.waiters.push_back(request);
   } else {
-    task.readers.emplace_back(requestId, standalone);
+    task.readers.push_back(request);
   }
 }
 
-TaskStore::Task* TaskStore::Find(std::string_view id) {
-  auto it = tasks_.find(id);
-  return it == tasks_.end() ? nullptr : &it->second;
+vorn::Result<WaitTaskKey> TaskStore::Open(std::string_view id) {
+  return OpenWaitTaskId(*sealing_.seal, id, sealing_.owner, now_());
 }
+
+const TaskStore::Task* TaskStore::Find(std::string_view id) const {
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return nullptr;
+  // An ended task whose id expired is unknown here as it is to any other process.
+  const Task& task = it->second;
+  if (task.expiresMs != 0 && !Unended(task.status) && now_() >= task.expiresMs) return nullptr;
+  return &task;
+}
+
+TaskStore::Task* TaskStore::Find(std::string_view id) {
+  return const_cast<Task*>(static_cast<const TaskStore*>(this)->Find(id));
+}
+
+bool TaskStore::Known(std::string_view id) const { return Find(id) != nullptr; }
 
 TaskStore::Task* TaskStore::Of(const ToolCall& call) {
   for (auto& [id, task] : tasks_) {
@@ -363,6 +460,10 @@ TaskStore::Task* TaskStore::Of(const ToolCall& call) {
 
 bool TaskStore::Holds(const ToolCall& call) const {
   return std::any_of(tasks_.begin(), tasks_.end(), [&call](const auto& t) { return t.second.call == &call; });
+}
+
+bool TaskStore::Unreported(const ToolCall& call) const {
+  return std::any_of(waiting_.begin(), waiting_.end(), [&call](const Waiting& w) { return w.call == &call; });
 }
 
 std::string TaskStore::TaskJSON(const Task& task, bool standalone) const {
@@ -379,12 +480,22 @@ std::string TaskStore::TaskJSON(const Task& task, bool standalone) const {
   }
   if (!message.empty()) o.String("statusMessage", message);
   o.String("createdAt", TaskTime(task.createdMs)).String("lastUpdatedAt", TaskTime(task.updatedMs));
-  // A task is kept while the process runs, as long as the finished after it leave it room.
+  // A waiting task's id is read until it expires; any other task is kept while the process runs, as long as the
+  // finished after it leave it room.
+  const auto ttl = [&o, &task](std::string_view name) {
+    if (task.expiresMs != 0) {
+      o.Int(name, task.expiresMs - task.createdMs);
+    } else {
+      o.Null(name);
+    }
+  };
   if (!standalone) {
-    o.Null("ttl").Int("pollInterval", task.pollMs);
+    ttl("ttl");
+    o.Int("pollInterval", task.pollMs);
     return o.Done();
   }
-  o.Null("ttlMs").Int("pollIntervalMs", task.pollMs);
+  ttl("ttlMs");
+  o.Int("pollIntervalMs", task.pollMs);
   if (ended) o.Raw("result", task.result);
   return o.Done();
 }
@@ -410,13 +521,13 @@ void TaskStore::Finished(Task& task) {
     task.status = failed ? Status::kFailed : Status::kCompleted;
     task.message = failed ? ResultFailureText(task.result) : standing;
   }
-  for (const auto& [id, standalone] : task.readers) write_(ResultMessage(id, Read(task, standalone)));
+  for (const TaskRequest& r : task.readers) write_(ResultMessage(r.id, Read(task, r.standalone)), r.exchange);
   task.readers.clear();
-  for (const std::string& id : task.waiters) {
+  for (const TaskRequest& r : task.waiters) {
     if (task.status == Status::kCancelled) {
-      write_(ResultMessage(id, TextResult(task.message, true)));
+      write_(ResultMessage(r.id, TextResult(task.message, true)), r.exchange);
     } else {
-      write_(ResultMessage(id, ResultOf(task)));
+      write_(ResultMessage(r.id, ResultOf(task)), r.exchange);
     }
   }
   task.waiters.clear();
@@ -434,11 +545,11 @@ TaskAnswer TaskStore::Get(std::string_view id, const Revision& revision) {
   return {.result = TaskJSON(*task, revision.standalone)};
 }
 
-TaskAnswer TaskStore::Result(const std::string& requestId, std::string_view id) {
+TaskAnswer TaskStore::Result(const TaskRequest& request, std::string_view id) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
-  if (Open(task->status)) {
-    task->waiters.push_back(requestId);
+  if (Unended(task->status)) {
+    task->waiters.push_back(request);
     return {.later = true};
   }
   if (task->status == Status::kCancelled) return {.result = TextResult(task->message, true)};
@@ -450,8 +561,8 @@ TaskAnswer TaskStore::Cancel(std::string_view id, const Revision& revision) {
   Task* task = Find(id);
   if (task == nullptr) return {.code = kInvalidParams, .message = Format("unknown task %q", id)};
   // 2026-07-28 acknowledges a cancel whatever the task's end: a task that ended stays as it ended.
-  if (standalone && !Open(task->status)) return {.result = std::string(json::kEmptyObject)};
-  if (!Open(task->status)) {
+  if (standalone && !Unended(task->status)) return {.result = std::string(json::kEmptyObject)};
+  if (!Unended(task->status)) {
     return {
         .code = kInvalidParams,
         .message = Format("cannot cancel task %q: it is already %s", id, StatusName(static_cast<int>(task->status)))};
@@ -471,9 +582,17 @@ TaskAnswer TaskStore::Cancel(std::string_view id, const Revision& revision) {
 }
 
 void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (it->call != &call) continue;
+    Waiting waiting = *it;
+    waiting_.erase(it);
+    // A call cancelled before its task was reported was its request's, which is not answered.
+    if (result) Report(std::move(waiting), std::move(result));
+    return;
+  }
   Task* task = Of(call);
   if (task == nullptr) return;
-  if (Open(task->status)) {
+  if (Unended(task->status)) {
     task->status = Status::kWorking;
     if (result) {
       task->result = std::move(*result);
@@ -487,16 +606,36 @@ void TaskStore::Ended(const ToolCall& call, std::optional<std::string> result) {
 }
 
 void TaskStore::Turned(bool inputEnded) {
+  // A task waiting for its job's ids is reported once its call's answer named them.
+  for (size_t i = 0; i < waiting_.size();) {
+    const calls::JobWait* wait = waiting_[i].call->wait();
+    if (wait == nullptr || !wait->Named()) {
+      ++i;
+      continue;
+    }
+    Waiting waiting = waiting_[i];
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+    Report(std::move(waiting), std::nullopt);
+  }
+  std::vector<std::string> forget;
   for (auto& [id, task] : tasks_) {
     // A task whose person is asked ends as the question does, at the latest when input ends.
     if (task.call == nullptr || task.status == Status::kInputRequired) continue;
     if (!task.readers.empty() && task.call->answers() > 0) {
-      for (const auto& [reader, standalone] : task.readers) write_(ResultMessage(reader, Read(task, standalone)));
+      for (const TaskRequest& r : task.readers) write_(ResultMessage(r.id, Read(task, r.standalone)), r.exchange);
       task.readers.clear();
+      // A shared server's read of a task made elsewhere is one read: the next request may come to another replica,
+      // and reads the job again there.
+      if (sealing_.shared && task.resumed && task.waiters.empty()) {
+        task.call->Cancel();
+        forget.push_back(id);
+        continue;
+      }
     }
     // Once no one can ask for it, a task's reads are of no use: the job stays at the gateway for another process.
     if (inputEnded && task.readers.empty() && task.waiters.empty() && !task.call->cancelled()) task.call->Cancel();
   }
+  for (const std::string& id : forget) tasks_.erase(id);
 }
 
 }  // namespace vorn::mcp

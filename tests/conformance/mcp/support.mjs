@@ -5,7 +5,8 @@
 // initialize; v2-pin, the client of the 2026 line held to 2026-07-28, whose requests stand alone; v2-auto, that client
 // left to choose, probing with server/discover first. clients.mjs runs a script under several at once.
 import {execFile} from 'node:child_process';
-import {mkdtempSync} from 'node:fs';
+import {createCipheriv, randomBytes} from 'node:crypto';
+import {chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -61,6 +62,36 @@ export function environment(extra = {}) {
     VORN_BEARER_AUTH: credential,
     ...extra,
   };
+}
+
+// The key the server seals task ids with when it is given none: the first 32 bytes of
+// $HOME/.config/vorn/mcp-state.key, written here (0600) when env's home has none yet.
+export function stateKey(env) {
+  const dir = join(env.HOME, '.config', 'vorn');
+  const file = join(dir, 'mcp-state.key');
+  if (!existsSync(file)) {
+    mkdirSync(dir, {recursive: true, mode: 0o700});
+    writeFileSync(file, randomBytes(32), {mode: 0o600});
+    chmodSync(file, 0o600);
+  }
+  return readFileSync(file).subarray(0, 32);
+}
+
+// Text sealed as the server seals it (AES-256-GCM, the prefix authenticated with it): prefix, then base64url of the
+// nonce, the sealed text and the tag.
+export function seal(key, prefix, text) {
+  const nonce = randomBytes(12);
+  const cipher = createCipheriv('aes-256-gcm', key, nonce);
+  cipher.setAAD(Buffer.from(prefix));
+  const sealed = Buffer.concat([cipher.update(Buffer.from(text)), cipher.final()]);
+  return prefix + Buffer.concat([nonce, sealed, cipher.getAuthTag()]).toString('base64url');
+}
+
+// A waiting task's id as the server would have made it for the person it serves ({tool, job, created, ...}; it
+// expires in a day unless the key says when), sealed with env's key: what a test makes up, the server reads as its
+// own.
+export function taskId(env, key) {
+  return seal(stateKey(env), 'w2.', JSON.stringify({expires: Date.now() + 86400000, ...key}));
 }
 
 // A gateway on 127.0.0.1 that records each request (method, raw target, path, query, headers in order as sent,

@@ -2,12 +2,23 @@
 // that speaks tasks is told so and sees which tools run as tasks; a wait as a task reaches completed through tasks/get
 // and its result is what -o json prints; a second server process answers tasks/get of a task the first made, by
 // reading the job from the gateway; tasks/cancel ends the task's reads and sends no cancel to the gateway; a walk's
-// task after a restart says it is gone; a forged id reads nothing; a client that does not speak tasks gets none.
+// task after a restart says it is gone; a forged id, one of the readable form earlier releases made and one expired
+// read nothing; a client that does not speak tasks gets none.
 // Usage: node tasks.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {batchAnswer, batchPage, environment, runCli, sdk, startGateway, startServer, textOf} from './support.mjs';
+import {
+  batchAnswer,
+  batchPage,
+  environment,
+  runCli,
+  sdk,
+  startGateway,
+  startServer,
+  taskId as sealedTaskId,
+  textOf,
+} from './support.mjs';
 
 const gw = await startGateway();
 const env = environment();
@@ -181,8 +192,8 @@ test('a later process ends a waiting task at the deadline its first process gave
     await third.close();
   }
   // A time later than now is none this server wrote: refused, the id not repeated back.
-  const later = {tool: 'llm_batches_get', job: {'batch-id': 'batch_1'}, created: Date.now() + 60000, nonce: '0123456789abcdef'};
-  const forged = 'w1.' + Buffer.from(JSON.stringify(later)).toString('base64url');
+  const later = {tool: 'llm_batches_get', job: {'batch-id': 'batch_1'}, created: Date.now() + 60000};
+  const forged = sealedTaskId(env, later);
   const fourth = await startServer(args, env, speaks);
   try {
     await assert.rejects(fourth.client.experimental.tasks.getTask(forged), (e) => {
@@ -262,11 +273,16 @@ test('a forged task id reads nothing a call could not', async () => {
   try {
     gw.answer = batchAnswers(['completed']);
     gw.take();
-    const id = (key) => 'w1.' + Buffer.from(JSON.stringify(key)).toString('base64url');
-    const key = {tool: 'llm_batches_get', job: {'batch-id': 'batch_1'}, created: 1, nonce: '0123456789abcdef'};
+    const id = (key) => sealedTaskId(env, key);
+    const key = {tool: 'llm_batches_get', job: {'batch-id': 'batch_1'}, created: 1};
     // A tool the server offers only as its selection says: llm_batches_get is reachable by none.
     await assert.rejects(s.client.experimental.tasks.getTask(id(key)), /which this server does not offer/);
     await assert.rejects(s.client.experimental.tasks.getTask('w1.bm90LWpzb24'), /no task id this server makes/);
+    // An id of the readable form earlier releases made, or one that expired, reads nothing.
+    const readable = {...key, nonce: '0123456789abcdef'};
+    await assert.rejects(s.client.experimental.tasks.getTask(`w1.${Buffer.from(JSON.stringify(readable)).toString('base64url')}`),
+                         /no task id this server makes/);
+    await assert.rejects(s.client.experimental.tasks.getTask(id({...key, expires: 2})), /it expired at 1970-01-01T00:00:00.002Z/);
     await assert.rejects(s.client.experimental.tasks.getTask('t-1'), /no task id this server makes/);
     assert.equal(gw.take().length, 0);
   } finally {
@@ -274,12 +290,12 @@ test('a forged task id reads nothing a call could not', async () => {
   }
   const all = await startServer(args, env, speaks);
   try {
-    const id = (key) => 'w1.' + Buffer.from(JSON.stringify(key)).toString('base64url');
+    const id = (key) => sealedTaskId(env, key);
     // A job id the get refuses is refused so here, nothing sent.
-    const dots = {tool: 'llm_batches_get', job: {'batch-id': '..'}, created: 1, nonce: '0123456789abcdef'};
+    const dots = {tool: 'llm_batches_get', job: {'batch-id': '..'}, created: 1};
     await assert.rejects(all.client.experimental.tasks.getTask(id(dots)), /cannot be read/);
     // The job's ids must be the get's own.
-    const other = {tool: 'llm_batches_get', job: {'agent-id': 'a1'}, created: 1, nonce: '0123456789abcdef'};
+    const other = {tool: 'llm_batches_get', job: {'agent-id': 'a1'}, created: 1};
     await assert.rejects(all.client.experimental.tasks.getTask(id(other)), /names no job of llm_batches_get/);
     assert.equal(gw.take().length, 0);
   } finally {

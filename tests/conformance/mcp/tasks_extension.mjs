@@ -69,7 +69,7 @@ test('a wait is answered with a task that reaches completed through tasks/get, i
          });
          assert.equal(outcome.kind, 'task', JSON.stringify(outcome));
          assert.equal(outcome.task.status, 'working');
-         assert.match(outcome.task.taskId, /^w1\./);
+         assert.match(outcome.task.taskId, /^w2\./);
          const seen = [];
          const done = await tasks.waitFor(outcome.task.taskId, {onUpdate: (t) => seen.push(t.status)});
          assert.equal(done.status, 'completed', JSON.stringify(done));

@@ -44,7 +44,7 @@ struct SessionOnTables {
     root = std::move(*made);
     calls = std::make_unique<ToolCalls>(*root, settings.calls, settings.run, nullptr);
     session = std::make_unique<Session>(settings, *calls, std::vector<const Tool*>{}, false);
-    tasks = std::make_unique<TaskStore>([this](const std::string& m) { written.push_back(m); },
+    tasks = std::make_unique<TaskStore>([this](const std::string& m, Exchange) { written.push_back(m); },
                                         [] { return int64_t{1767225600000}; }, "9.9");
     session->SetTasks(tasks.get());
   }

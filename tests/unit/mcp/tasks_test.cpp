@@ -1,6 +1,8 @@
-// A waiting task's id: what it carries reads back as it was written, every other text is refused saying why, and the
-// arguments it reads its job again with are the get's; the tools that may run as tasks, and the times tasks show; the
-// extension of 2026-07-28 as client capabilities declare it, and the task as that revision writes it.
+// A waiting task's id: sealed, what it carries opens back as it was written for the owner it was made for, until it
+// expires, and every other text (another owner's, changed, of the readable form of earlier releases) is refused saying
+// why, another owner's in the words of one made up; the arguments it reads its job again with are the get's; the tools
+// that may run as tasks, and the times tasks show; the extension of 2026-07-28 as client capabilities declare it, and
+// the task as that revision writes it.
 #include "mcp/tasks.h"
 
 #include <gtest/gtest.h>
@@ -16,63 +18,121 @@
 namespace vorn::mcp {
 namespace {
 
-std::string IdOf(std::string_view json) { return "w1." + base64::Encode(json, base64::kRawURL); }
+constexpr int64_t kMade = 1767225600123;
+const StateOwner kAlice{.caller = "alice", .profile = "staging"};
 
-TEST(WaitTaskId, ReadsBackWhatItCarries) {
+StateSeal SealOf(char c) { return StateSeal(StateKeys({std::string(kStateKeySize, c)})); }
+
+TEST(WaitTaskId, OpensBackWhatItCarriesForItsOwner) {
   const WaitTaskKey keys[] = {
-      {.tool = "llm_batches_get",
-       .job = {{"batch-id", "batch_1"}},
-       .createdMs = 1767225600123,
-       .nonce = "0123456789abcdef"},
+      {.tool = "llm_batches_get", .job = {{"batch-id", "batch_1"}}, .createdMs = kMade, .expiresMs = kMade + 60000},
       {.tool = "llm_vector-stores_files_get",
        .job = {{"vector-store-id", "vs 1/ü"}, {"file-id", "file_\"2\""}},
        .waitFor = "completed,failed",
        .waitTimeout = "10m",
        .waitInterval = "250ms",
        .endUser = "user 7",
+       .owner = kAlice,
        .createdMs = 0,
-       .nonce = "ffffffffffffffff"},
+       .expiresMs = kMade + 1},
   };
+  StateSeal seal = SealOf('k');
   for (const WaitTaskKey& key : keys) {
-    const std::string id = WaitTaskId(key);
-    EXPECT_TRUE(id.starts_with("w1.")) << id;
-    EXPECT_EQ(id.find_first_of("+/=\n"), std::string::npos) << id;
-    auto read = ReadWaitTaskId(id);
+    auto id = SealWaitTaskId(seal, key);
+    ASSERT_TRUE(id) << id.error().Text();
+    EXPECT_TRUE(id->starts_with("w2.")) << *id;
+    EXPECT_EQ(id->find_first_of("+/=\n"), std::string::npos) << *id;
+    // Nothing it carries shows in the clear.
+    EXPECT_EQ(id->find(base64::Encode("{\"tool\"", base64::kRawURL).substr(0, 8)), std::string::npos) << *id;
+    auto read = OpenWaitTaskId(seal, *id, key.owner, kMade);
     ASSERT_TRUE(read) << read.error().Text();
     EXPECT_EQ(*read, key);
+    // Two tasks of the same call have ids of their own.
+    EXPECT_NE(*SealWaitTaskId(seal, key), *id);
   }
 }
 
-TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfTheServerCarries) {
+TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfThisServerOrCallerCarries) {
+  StateSeal seal = SealOf('k');
+  const WaitTaskKey key{.tool = "llm_batches_get",
+                        .job = {{"batch-id", "b"}},
+                        .owner = kAlice,
+                        .createdMs = kMade,
+                        .expiresMs = kMade + 1000};
+  const std::string id = *SealWaitTaskId(seal, key);
+  StateSeal other = SealOf('K');
+  // A replica that was given the same key first, and another after it, opens what the first sealed.
+  StateSeal rotated(StateKeys({std::string(kStateKeySize, 'n'), std::string(kStateKeySize, 'k')}));
+  EXPECT_TRUE(OpenWaitTaskId(rotated, id, kAlice, kMade));
+  // What it seals, the replicas given the old key alone do not open.
+  const std::string newer = *SealWaitTaskId(rotated, key);
+  EXPECT_FALSE(OpenWaitTaskId(seal, newer, kAlice, kMade));
+  EXPECT_TRUE(OpenWaitTaskId(rotated, newer, kAlice, kMade));
   struct Case {
     std::string id;
+    StateSeal* seal;
+    StateOwner owner;
+    int64_t now;
     std::string says;
   };
-  const std::string good = R"("tool":"llm_batches_get","job":{"batch-id":"b"},"created":1,"nonce":"0123456789abcdef")";
+  const std::string unknown = "it is no task id this server makes";
+  std::string changed = id;
+  changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+  const std::string readable = R"({"tool":"llm_batches_get","job":{"batch-id":"b"},"created":1,"nonce":"0123456789abcdef"})";
+  std::vector<Case> cases = {
+      {"", &seal, kAlice, kMade, unknown},
+      {"p1.0123456789abcdef", &seal, kAlice, kMade, unknown},
+      {"w1." + base64::Encode(readable, base64::kRawURL), &seal, kAlice, kMade, unknown},
+      {"w2." + base64::Encode(readable, base64::kRawURL), &seal, kAlice, kMade, unknown},
+      {changed, &seal, kAlice, kMade, unknown},
+      {id.substr(0, id.size() - 1), &seal, kAlice, kMade, unknown},
+      {id + "A", &seal, kAlice, kMade, unknown},
+      {id, &other, kAlice, kMade, unknown},
+      {id, &seal, {.caller = "bob", .profile = "staging"}, kMade, unknown},
+      {id, &seal, {.caller = "alice", .profile = ""}, kMade, unknown},
+      {id, &seal, {}, kMade, unknown},
+      {id, &seal, kAlice, kMade + 1000, "it expired at 2026-01-01T00:00:01.123Z"},
+      // Another caller learns nothing of a task that expired either.
+      {id, &seal, {.caller = "bob", .profile = "staging"}, kMade + 1000, unknown},
+      {"w2." + std::string(kLongestTaskId, 'A'), &seal, kAlice, kMade, "it is over 4096 bytes"},
+  };
+  for (size_t i = 0; i < 8; ++i) {
+    std::string cut = id;
+    cut[3 + i] = cut[3 + i] == 'A' ? 'B' : 'A';
+    cases.push_back({cut, &seal, kAlice, kMade, unknown});
+  }
+  for (const Case& c : cases) {
+    auto read = OpenWaitTaskId(*c.seal, c.id, c.owner, c.now);
+    ASSERT_FALSE(read) << c.id;
+    EXPECT_EQ(read.error().Text(), c.says) << c.id;
+  }
+}
+
+TEST(WaitTaskId, ReadsOnlyTheMembersItWrites) {
+  struct Case {
+    std::string text;
+    std::string says;
+  };
   const Case cases[] = {
-      {"", "no task id this server makes"},
-      {"p1.0123456789abcdef", "no task id this server makes"},
-      {"w2." + base64::Encode("{" + good + "}", base64::kRawURL), "no task id this server makes"},
-      {"w1.***", "no task id this server makes"},
-      {"w1." + base64::Encode("{" + good + "}", base64::kURL) + "==", "no task id this server makes"},
-      {IdOf("[1]"), "no task id this server makes"},
-      {IdOf("{" + good + ",\"extra\":1}"), "member \"extra\" is not one this server writes"},
-      {IdOf(R"({"tool":"x","job":{"batch-id":1},"created":1,"nonce":"0123456789abcdef"})"), "ids are not texts"},
-      {IdOf(R"({"tool":"x","job":{},"created":1,"nonce":"0123456789abcdef"})"), "member \"job\""},
-      {IdOf(R"({"tool":"","job":{"a":"b"},"created":1,"nonce":"0123456789abcdef"})"), "member \"tool\""},
-      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":-1,"nonce":"0123456789abcdef"})"), "its time is no time"},
-      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1.5,"nonce":"0123456789abcdef"})"), "member \"created\""},
-      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1,"nonce":"0123456789ABCDEF"})"), "member \"nonce\""},
-      {IdOf(R"({"tool":"x","job":{"a":"b"},"created":1,"nonce":"0123"})"), "member \"nonce\""},
-      {IdOf(R"({"tool":"x","job":{"a":"b"},"nonce":"0123456789abcdef"})"), "lacks the tool, the job, the time"},
-      {IdOf(R"({"tool":"x","created":1,"nonce":"0123456789abcdef"})"), "lacks the tool, the job, the time"},
-      {"w1." + std::string(kLongestTaskId, 'A'), "over 4096 bytes"},
+      {"[1]", "no task id this server makes"},
+      {R"({"tool":"x","job":{"a":"b"},"created":1,"expires":2,"extra":1})", "member \"extra\" is not one"},
+      {R"({"tool":"x","job":{"batch-id":1},"created":1,"expires":2})", "ids are not texts"},
+      {R"({"tool":"x","job":{},"created":1,"expires":2})", "member \"job\""},
+      {R"({"tool":"","job":{"a":"b"},"created":1,"expires":2})", "member \"tool\""},
+      {R"({"tool":"x","job":{"a":"b"},"created":-1,"expires":2})", "its time is no time"},
+      {R"({"tool":"x","job":{"a":"b"},"created":1.5,"expires":2})", "its time is no time"},
+      {R"({"tool":"x","job":{"a":"b"},"created":1})", "lacks the tool, the job or the times"},
+      {R"({"tool":"x","created":1,"expires":2})", "lacks the tool, the job or the times"},
   };
   for (const Case& c : cases) {
-    auto read = ReadWaitTaskId(c.id);
-    ASSERT_FALSE(read) << c.id;
-    EXPECT_NE(read.error().Text().find(c.says), std::string::npos) << c.id << ": " << read.error().Text();
+    auto read = ReadWaitTaskText(c.text);
+    ASSERT_FALSE(read) << c.text;
+    EXPECT_NE(read.error().Text().find(c.says), std::string::npos) << c.text << ": " << read.error().Text();
   }
+  const WaitTaskKey key{.tool = "t", .job = {{"a", "b"}}, .owner = kAlice, .createdMs = 1, .expiresMs = 2};
+  EXPECT_EQ(WaitTaskText(key),
+            R"({"tool":"t","job":{"a":"b"},"caller":"alice","profile":"staging","created":1,"expires":2})");
+  EXPECT_EQ(*ReadWaitTaskText(WaitTaskText(key)), key);
 }
 
 TEST(WaitTaskId, IsMadeByNowGiveOrTakeTheClocksSkew) {
@@ -91,9 +151,7 @@ TEST(WaitTaskId, IsMadeByNowGiveOrTakeTheClocksSkew) {
       {-1, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MadeBy({.tool = "t", .job = {{"a", "b"}}, .createdMs = c.created, .nonce = "0123456789abcdef"}, kNow),
-              c.made)
-        << c.created;
+    EXPECT_EQ(MadeBy({.tool = "t", .job = {{"a", "b"}}, .createdMs = c.created}, kNow), c.made) << c.created;
   }
 }
 
@@ -115,8 +173,9 @@ TEST(ProcessTaskId, IsNoWaitingTasksAndDiffersEachTime) {
   EXPECT_TRUE(IsProcessTaskId(a));
   EXPECT_NE(a, b);
   EXPECT_EQ(a.size(), 3u + 16u);
-  EXPECT_FALSE(ReadWaitTaskId(a));
-  EXPECT_FALSE(IsProcessTaskId(WaitTaskId({.tool = "t", .job = {{"a", "b"}}, .nonce = TaskNonce()})));
+  StateSeal seal = SealOf('k');
+  EXPECT_FALSE(OpenWaitTaskId(seal, a, {}, kMade));
+  EXPECT_FALSE(IsProcessTaskId(*SealWaitTaskId(seal, {.tool = "t", .job = {{"a", "b"}}})));
 }
 
 TEST(RunsAsTask, TheToolsThatWaitOrWalk) {
@@ -148,10 +207,11 @@ TEST(TasksExtension, IsDeclaredAsAnObjectUnderExtensions) {
 // A task that ended as it began (its call refused), read and cancelled in both revisions' shapes.
 TEST(TaskStore, WritesATaskAsTheRequestsRevisionDoes) {
   std::vector<std::string> written;
-  TaskStore store([&](const std::string& m) { written.push_back(m); }, [] { return int64_t{1767225600000}; }, "9.9");
+  TaskStore store([&](const std::string& m, Exchange) { written.push_back(m); },
+                  [] { return int64_t{1767225600000}; }, "9.9");
   const std::string refused = R"({"content":[{"type":"text","text":"no"}],"isError":true})";
   const Revision standalone{.version = kStandaloneVersion, .standalone = true}, session{};
-  const std::string created = store.Begin(refused, nullptr, standalone);
+  const std::string created = *store.Begin(refused, nullptr, TaskRequest{.id = "1", .standalone = true});
   ASSERT_TRUE(created.starts_with(R"({"resultType":"task","taskId":"p1.)")) << created;
   EXPECT_TRUE(created.ends_with(
       R"("status":"working","createdAt":"2026-01-01T00:00:00.000Z",)"
