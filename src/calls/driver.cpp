@@ -559,6 +559,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       Slot& s = slots_[end.slot];
       s.state = Slot::State::kPaused;
       sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kAnswered, .slot = end.slot});
+      source.CallEnded(end.reply);
       Apply(end.slot, s.policy->Answered(std::move(end.reply), end.cut));
     }
   }

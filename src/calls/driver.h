@@ -131,6 +131,9 @@ class LoopSource {
   virtual LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) = 0;
   // A policy's steps ended.
   virtual void Ended(LoopPolicy& policy, http::Clock::time_point now) = 0;
+  // A call of a policy's ended, before the policy hears of it: the run's own view of the gateway (a server's readiness
+  // reports whether the last call reached it).
+  virtual void CallEnded(const LoopReply& /*reply*/) {}
   // Once every turn of the driver's, with the slots' states: the run's own view (its progress line).
   virtual void Turned(http::Clock::time_point /*now*/, size_t /*calling*/, size_t /*waiting*/) {}
   // The latest the driver waits before its next turn, from now; none: until a call ends or a pause is over.

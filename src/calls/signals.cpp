@@ -93,6 +93,45 @@ sigset_t LoopSet() {
   return set;
 }
 
+// A server's: what its handler counts, and what each signal did before its scope.
+constexpr int kServerSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kServerSignalCount = std::size(kServerSignals);
+// The stop that ends the process as it would without the server, whatever the server is doing.
+constexpr sig_atomic_t kServerStopsAtOnce = 3;
+volatile sig_atomic_t gServerStops = 0;
+volatile sig_atomic_t gServerLastStop = 0;
+volatile sig_atomic_t gServerHangUps = 0;
+struct sigaction gServerPrevious[kServerSignalCount];
+volatile sig_atomic_t gServerInstalled[kServerSignalCount];
+
+extern "C" void OnServerSignal(int sig) {
+  const int saved = errno;
+  if (sig == SIGHUP) {
+    gServerHangUps = gServerHangUps + 1;
+  } else {
+    gServerLastStop = sig;
+    gServerStops = gServerStops + 1;
+    if (gServerStops >= kServerStopsAtOnce) {
+      RemoveTempFilesForSignal();
+      for (size_t i = 0; i < kServerSignalCount; ++i) {
+        if (gServerInstalled[i] != 0) ::sigaction(kServerSignals[i], &gServerPrevious[i], nullptr);
+      }
+      ::raise(sig);
+      errno = saved;
+      return;
+    }
+  }
+  if (gLoopWake[1] >= 0) (void)!::write(gLoopWake[1], "", 1);
+  errno = saved;
+}
+
+sigset_t ServerSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : kServerSignals) sigaddset(&set, sig);
+  return set;
+}
+
 }  // namespace
 
 LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
@@ -196,6 +235,63 @@ void LoopSignals::Reraise(std::ostream& out, std::ostream& err) {
   err.flush();
   Restore();
   if (sig != 0) ::raise(sig);
+}
+
+ServerSignals::ServerSignals() : live_(!gLoopActive) {
+  if (!live_) return;
+  gLoopActive = true;
+  const sigset_t held = ServerSet();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &held, &before);
+  gServerStops = 0;
+  gServerLastStop = 0;
+  gServerHangUps = 0;
+  if (gLoopWake[0] < 0 && ::pipe2(gLoopWake, O_NONBLOCK | O_CLOEXEC) != 0) gLoopWake[0] = gLoopWake[1] = -1;
+  Drain();
+  struct sigaction act {};
+  act.sa_handler = OnServerSignal;
+  act.sa_mask = held;
+  act.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < kServerSignalCount; ++i) {
+    gServerInstalled[i] = 0;
+    if (::sigaction(kServerSignals[i], nullptr, &gServerPrevious[i]) != 0) continue;
+    const bool ignored = (gServerPrevious[i].sa_flags & SA_SIGINFO) == 0 && gServerPrevious[i].sa_handler == SIG_IGN;
+    if (ignored && kServerSignals[i] != SIGHUP) continue;
+    gServerInstalled[i] = 1;
+    if (::sigaction(kServerSignals[i], &act, nullptr) != 0) gServerInstalled[i] = 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+ServerSignals::~ServerSignals() {
+  if (!live_) return;
+  const sigset_t held = ServerSet();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &held, &before);
+  for (size_t i = 0; i < kServerSignalCount; ++i) {
+    if (gServerInstalled[i] == 0) continue;
+    gServerInstalled[i] = 0;
+    struct sigaction now {};
+    if (::sigaction(kServerSignals[i], nullptr, &now) != 0) continue;
+    if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != OnServerSignal) continue;
+    ::sigaction(kServerSignals[i], &gServerPrevious[i], nullptr);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  gLoopActive = false;
+}
+
+int ServerSignals::stops() const { return live_ ? gServerStops : 0; }
+
+int ServerSignals::lastStop() const { return live_ ? gServerLastStop : 0; }
+
+unsigned ServerSignals::hangUps() const { return live_ ? static_cast<unsigned>(gServerHangUps) : 0; }
+
+int ServerSignals::WakeFd() const { return live_ ? gLoopWake[0] : -1; }
+
+void ServerSignals::Drain() const {
+  if (!live_ || gLoopWake[0] < 0) return;
+  for (char drain[64]; ::read(gLoopWake[0], drain, sizeof drain) > 0;) {
+  }
 }
 
 }  // namespace vorn::calls

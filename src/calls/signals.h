@@ -1,5 +1,5 @@
 // The signals that end a loop of calls (a page walk, a wait for a job): the first stops the loop after the call
-// under way, so that what arrived is written; a second ends the process at once.
+// under way, so that what arrived is written; a second ends the process at once. A server's own (drain, read again).
 #pragma once
 
 #include <atomic>
@@ -76,6 +76,34 @@ class LoopSignals {
  private:
   bool on_;
   bool live_;  // the handler is this scope's and not yet given back
+};
+
+// The signals of a server that runs until it is told to go (`vorn mcp --listen`), in place of a loop's: SIGTERM and
+// SIGINT ask it to drain (stops() counts them; the server lets its calls under way end, then exits), SIGHUP to read
+// its files again (hangUps() counts them). Each one makes WakeFd() readable, so that the server's one wait ends at
+// once; the server reads the counts at its next turn. A third SIGTERM or SIGINT ends the process by the signal at once,
+// as it would without the server, whatever the server is doing. SIGHUP is taken even when the process was started to
+// ignore it (under nohup): here it reads files again and ends nothing. A signal the process was started to ignore
+// otherwise stays ignored. One scope at a time, and while it lives no loop's scope takes the signals (Held()).
+class ServerSignals {
+ public:
+  ServerSignals();
+  ~ServerSignals();
+  ServerSignals(const ServerSignals&) = delete;
+  ServerSignals& operator=(const ServerSignals&) = delete;
+
+  // SIGTERM and SIGINT received so far, and the last of them (0 while none came).
+  int stops() const;
+  int lastStop() const;
+  // SIGHUP received so far.
+  unsigned hangUps() const;
+  // Readable once a signal came since the last Drain; -1 when the scope holds no signal.
+  int WakeFd() const;
+  // Reads away what the wake descriptor holds; the counts are read after it, so that none is missed.
+  void Drain() const;
+
+ private:
+  bool live_;
 };
 
 }  // namespace vorn::calls

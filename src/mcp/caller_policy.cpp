@@ -475,4 +475,11 @@ void CallerLimits::Release() {
   if (open_ > 0) --open_;
 }
 
+void CallerLimits::Bound(int inFlight, double rate) {
+  inFlight_ = std::max(1, inFlight);
+  rate_ = rate > 0 ? rate : 0;
+  burst_ = std::max(1.0, rate_);
+  tokens_ = std::min(tokens_, burst_);
+}
+
 }  // namespace vorn::mcp

@@ -63,6 +63,9 @@ class CallerLimits {
   std::optional<std::chrono::seconds> Admit(Clock::time_point now);
   // An admitted request ended.
   void Release();
+  // New bounds (the callers file read again), the requests open now still counted and the calls the bucket holds
+  // kept, up to its new size.
+  void Bound(int inFlight, double rate);
 
   int open() const { return open_; }
 

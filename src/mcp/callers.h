@@ -17,6 +17,7 @@ namespace vorn::mcp {
 struct Allowance {
   bool allowed = false;
   std::vector<std::string> toolsets;  // empty: every one
+  friend bool operator==(const Allowance&, const Allowance&) = default;
 };
 
 // The flags of one caller's entry, each as its value was written; a key left out is none, and the server's flag
@@ -32,6 +33,7 @@ struct CallerPolicy {
   std::optional<int> inFlight;
   std::optional<double> rate;  // calls a second
   std::optional<uint64_t> maxAnswer;
+  friend bool operator==(const CallerPolicy&, const CallerPolicy&) = default;
 };
 
 struct Caller {

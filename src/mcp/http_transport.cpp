@@ -245,6 +245,18 @@ void HttpTransport::Stop() {
   if (listening >= 0) close(listening);
 }
 
+void HttpTransport::CutOpen() {
+  for (auto& [exchange, r] : exchanges_) {
+    if (!r->answered && !r->closed) Close(*r);
+  }
+  for (auto& [connection, c] : connections_) {
+    Request* r = c->current;
+    if (r == nullptr || !r->admitted || r->refused || r->exchange != kSessionExchange) continue;
+    r->refused = true;
+    if (c->fd >= 0) shutdown(c->fd, SHUT_RDWR);
+  }
+}
+
 std::optional<std::chrono::steady_clock::time_point> HttpTransport::DueAt() const {
   if (daemon_ == nullptr) return std::nullopt;
   const Clock::time_point now = Clock::now();

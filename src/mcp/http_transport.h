@@ -86,6 +86,10 @@ class HttpTransport final : public Transport {
   // Takes no more connections, and no more requests (a connection kept open is answered 503); the exchanges open
   // are still answered, while Read runs.
   void Stop() override;
+  // Cuts every request admitted and not yet answered (a drain's time ran out): its client sees its connection, or its
+  // stream, end with no answer, and the receiver hears at a later Read that its exchange closed. A body still coming
+  // is passed over. The listening socket stays.
+  void CutOpen();
   // Until stopped, and after while an exchange is open: Read then only sends what is written for them.
   bool reading() const override { return !stopped_ || !exchanges_.empty(); }
   // Stopped: no message will come any more (the server runs until a signal stops it).

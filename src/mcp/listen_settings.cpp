@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "base/timeval.h"
 #include "clierrors/clierrors.h"
 
 namespace vorn::mcp {
@@ -25,12 +26,13 @@ constexpr std::string_view kOAuthIssuerFlag = "oauth-issuer";
 constexpr std::string_view kOAuthJwksFlag = "oauth-jwks";
 constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
 constexpr std::string_view kStateKeyFlag = "state-key";
+constexpr std::string_view kDrainTimeoutFlag = "drain-timeout";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
 constexpr std::string_view kNeedListen[] = {kPathFlag,        kCallersFlag,        kTlsCertFlag,
                                             kTlsKeyFlag,      kBehindProxyFlag,    kAllowedOriginsFlag,
                                             kOAuthIssuerFlag, kOAuthJwksFlag,      kOAuthAudienceFlag,
-                                            kStateKeyFlag};
+                                            kStateKeyFlag,      kDrainTimeoutFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -161,6 +163,23 @@ Error ReadOrigins(const cmdline::Command& cmd, ListenSettings& s) {
   return {};
 }
 
+// A duration as every other of the program is written (30s, 1m30s); 0 cuts what is under way at once.
+Error ReadDrainTimeout(const cmdline::Command& cmd, ListenSettings& s) {
+  const cmdline::Flag* f = ListenGiven(cmd, kDrainTimeoutFlag);
+  if (f == nullptr) return {};
+  const std::string_view text = TrimSpace(f->StringValue());
+  Result<Duration> d = ParseDuration(text);
+  if (!d) {
+    return ListenRefusal(
+        Format("invalid value %s for --%s: give a duration such as 30s or 2m", Quote(text), kDrainTimeoutFlag));
+  }
+  if (d->nanos < 0) {
+    return ListenRefusal(Format("invalid value %s for --%s: a drain takes 0s or more", Quote(text), kDrainTimeoutFlag));
+  }
+  s.drainTimeout = std::chrono::nanoseconds(d->nanos);
+  return {};
+}
+
 }  // namespace
 
 bool IsLoopbackHost(std::string_view host) {
@@ -207,6 +226,9 @@ void DeclareListenFlags(cmdline::FlagSet& flags) {
                                               "first seals, each opens"))) {
     f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
   }
+  in(flags.String(kDrainTimeoutFlag, "", "",
+                  "After SIGTERM, how long the requests under way may take to end (`DURATION`, default 30s); what "
+                  "remains then is cut"));
 }
 
 bool Listens(const cmdline::Command& cmd) { return ListenGiven(cmd, kListenFlag) != nullptr; }
@@ -233,6 +255,7 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
       s.stateKeys.push_back(file);
     }
   }
+  if (Error err = ReadDrainTimeout(cmd, s)) return Fail(std::move(err));
   return std::optional<ListenSettings>(std::move(s));
 }
 

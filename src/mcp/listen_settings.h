@@ -2,6 +2,7 @@
 // declared beside the server's other flags and read and refused at start, before anything is listened on.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct ListenSettings {
   // --state-key, in the order given: the first seals the task ids and confirmations, every one opens them; empty:
   // the key of the configuration directory.
   std::vector<std::string> stateKeys;
+  // After SIGTERM, how long the requests under way may take to end before they are cut.
+  std::chrono::nanoseconds drainTimeout = std::chrono::seconds(30);
 
   bool tls() const { return !tlsCert.empty(); }
   bool oauth() const { return !oauthIssuer.empty(); }

@@ -329,15 +329,25 @@ bool IsResourceMetadataPath(std::string_view path, std::string_view endpointPath
 
 Authenticator::~Authenticator() = default;
 
-Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> callers,
-                                                          std::optional<OAuthSettings> oauth) {
+namespace {
+
+// A caller known by an OAuth token needs the server to take them.
+Error CallersNeedingOAuth(const std::vector<Caller>& callers, bool oauth) {
   for (const Caller& c : callers) {
     if (!c.oauthClaim.empty() && !oauth) {
-      return Fail(NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
-                                  "and --oauth-audience",
-                                  c.name, c.line)));
+      return NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
+                             "and --oauth-audience",
+                             c.name, c.line));
     }
   }
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> callers,
+                                                          std::optional<OAuthSettings> oauth) {
+  if (Error err = CallersNeedingOAuth(callers, oauth.has_value())) return Fail(std::move(err));
   std::unique_ptr<Authenticator> a(new Authenticator());
   if (oauth) {
     constexpr std::pair<std::string_view, std::string OAuthSettings::*> kNeeded[] = {
@@ -363,6 +373,12 @@ Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> c
   }
   a->callers_ = std::move(callers);
   return a;
+}
+
+Error Authenticator::UseCallers(std::vector<Caller> callers) {
+  if (Error err = CallersNeedingOAuth(callers, oauth_.has_value())) return err;
+  callers_ = std::move(callers);
+  return {};
 }
 
 int64_t Authenticator::Now() const {

@@ -71,6 +71,9 @@ class Authenticator {
   // The URL a 401's challenge names: the well-known path on the audience's origin; empty without OAuth.
   const std::string& ResourceMetadataURL() const { return metadataURL_; }
   const std::vector<Caller>& callers() const { return callers_; }
+  // The callers file read again (SIGHUP): these callers in place of those in force, the issuer's keys kept. Refused,
+  // the callers in force staying, as Make refuses them. A Who's caller from before points at none of them any more.
+  Error UseCallers(std::vector<Caller> callers);
 
   struct Keys;  // the issuer's keys as last read
 

@@ -153,8 +153,9 @@ Result<std::unique_ptr<ServerEngine>> ServerEngine::Make(cmdline::Command& cmd, 
   auto sink = std::make_unique<ProgressNotices>(
       [parts] { return parts->clock != nullptr ? parts->clock->Now() : http::Clock::now(); });
   p.notices = sink.get();
+  // A shared server takes its signals itself: SIGTERM drains it, SIGHUP reads its callers again.
   p.driver = std::make_unique<calls::LoopDriver>(process, target, flagutil::RequestContext(cmd), *p.sdk, p.options,
-                                                 true, std::move(sink));
+                                                 !settings.listen, std::move(sink));
   p.clock = p.driver.get();
   return engine;
 }

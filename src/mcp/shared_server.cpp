@@ -1,9 +1,11 @@
 // The shared tool server's start: the callers read and their keys, each caller's profile client made once, the HTTP
-// endpoint opened, and its source run on the one loop driver until a signal stops it.
+// endpoint opened, and its source run on the one loop driver until SIGTERM drains it (SIGHUP reads the callers again).
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -54,6 +56,41 @@ struct CallerClients {
   std::deque<calls::CallClient> clients;
 };
 
+// Each caller's entry over the server's flags, by its name.
+using CallerEntries = std::map<std::string, CallerSettings, std::less<>>;
+
+// The callers of a file judged, at start and when it is read again: each caller's profile made (a profile that does
+// not exist is refused, naming the caller; its credential masked once), and its entry over the server's flags (a
+// refusal names the file and the entry's line).
+Result<CallerEntries> JudgeCallers(const std::vector<Caller>& callers, const ServerSettings& settings,
+                                   std::string_view file, ProfileClients& profiles, ServerEngine& engine,
+                                   std::set<std::string>& masked) {
+  for (const Caller& caller : callers) {
+    if (!caller.policy.profile) continue;
+    auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
+    if (!client) return Fail(client.error());
+    if (masked.insert(*caller.policy.profile).second) engine.AlsoMask((*client)->secrets);
+  }
+  CallerEntries entries;
+  for (const Caller& caller : callers) {
+    auto entry = EntrySettings(settings, caller.name, caller.policy);
+    if (!entry) return Fail(NewError(Format("%s:%d: %s", file, caller.line, entry.error().Text())));
+    entries.emplace(caller.name, std::move(*entry));
+  }
+  return entries;
+}
+
+// The callers whose servings may serve no new request once the file read again is in force: those whose entry
+// changed, and those it no longer has. One whose token alone changed is served as before.
+std::vector<std::string> ChangedCallers(const std::vector<Caller>& before, const std::vector<Caller>& after) {
+  std::vector<std::string> changed;
+  for (const Caller& was : before) {
+    const auto now = std::find_if(after.begin(), after.end(), [&was](const Caller& c) { return c.name == was.name; });
+    if (now == after.end() || !(now->policy == was.policy)) changed.push_back(was.name);
+  }
+  return changed;
+}
+
 }  // namespace
 
 Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<const Tool*>, bool) {
@@ -90,30 +127,41 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   if (!engine) return engine.error();
   ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
   CallerClients kept;
-  // Each caller's profile is made once, at start: a profile that does not exist refuses the start, naming the caller.
-  if (auth != nullptr) {
-    for (const Caller& caller : auth->callers()) {
-      if (!caller.policy.profile) continue;
-      auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
-      if (!client) return SharedStartRefusal(client.error());
-      (*engine)->AlsoMask((*client)->secrets);
-    }
-  }
-  // Each caller's entry over the server's flags, judged once at start: a refusal names the file and the entry's line.
-  std::map<std::string, CallerSettings, std::less<>> entries;
+  std::set<std::string> masked;
+  // Each caller's profile is made once, and its entry judged, at start: a refusal refuses the start.
+  CallerEntries entries;
   if (auth == nullptr) {
     auto alone = EntrySettings(settings, "", CallerPolicy{});
     if (!alone) return SharedStartRefusal(alone.error());
     entries.emplace("", std::move(*alone));
   } else {
-    for (const Caller& caller : auth->callers()) {
-      auto entry = EntrySettings(settings, caller.name, caller.policy);
-      if (!entry) {
-        return SharedStartRefusal(NewError(Format("%s:%d: %s", listen.callersFile, caller.line, entry.error().Text())));
-      }
-      entries.emplace(caller.name, std::move(*entry));
-    }
+    auto judged = JudgeCallers(auth->callers(), settings, listen.callersFile, profiles, **engine, masked);
+    if (!judged) return SharedStartRefusal(judged.error());
+    entries = std::move(*judged);
   }
+  // SIGHUP: the file read and judged again as at start; a file refused leaves the callers in force, and says why.
+  const auto reload = [&]() -> std::vector<std::string> {
+    std::ostream& err = cmd.ErrOrStderr();
+    const auto stay = [&err](const Error& why) {
+      err << "vorn mcp: SIGHUP: the callers in force stay: " << why.Text() << "\n";
+      err.flush();
+      return std::vector<std::string>();
+    };
+    auto callers = ReadCallers(listen.callersFile);
+    if (!callers) return stay(callers.error());
+    auto judged = JudgeCallers(*callers, settings, listen.callersFile, profiles, **engine, masked);
+    if (!judged) return stay(judged.error());
+    std::vector<std::string> changed = ChangedCallers(auth->callers(), *callers);
+    const size_t count = callers->size();
+    if (Error refused = auth->UseCallers(std::move(*callers))) {
+      return stay(NewError(Format("%s: %s", listen.callersFile, refused.Text())));
+    }
+    entries = std::move(*judged);
+    err << Format("vorn mcp: SIGHUP: the callers file %s read again: %d %s, %d of those before changed or gone\n",
+                  listen.callersFile, count, count == 1 ? "caller" : "callers", changed.size());
+    err.flush();
+    return changed;
+  };
   CallerServingMaker make = [&](const Caller* caller, std::string_view query,
                                 std::string_view subject) -> Result<CallerServing> {
     const auto entry = entries.find(caller != nullptr ? std::string_view(caller->name) : std::string_view());
@@ -160,6 +208,9 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
                       settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
   gate.to = &source;
+  source.SetLife(SharedLife{.drainTimeout = listen.drainTimeout,
+                            .log = &cmd.ErrOrStderr(),
+                            .reload = auth != nullptr ? std::function<std::vector<std::string>()>(reload) : nullptr});
   cmd.ErrOrStderr() << "vorn mcp: listening on " << EndpointURL(listen, (*transport)->port()) << "\n";
   cmd.ErrOrStderr().flush();
   return source.Run((*engine)->driver());

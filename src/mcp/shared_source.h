@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "calls/driver.h"
+#include "calls/signals.h"
 #include "mcp/caller_policy.h"
 #include "mcp/callers.h"
 #include "mcp/http_transport.h"
@@ -34,6 +36,21 @@ struct CallerServing {
   const calls::CallClient* client = nullptr;
 };
 
+// How the shared server ends and reads its callers again, set before it runs. SIGTERM or SIGINT drains it: /readyz
+// and every new request are answered 503 (a request with Retry-After), the listening socket stays and the probes are
+// answered, the requests under way (and the calls of tasks) have drainTimeout to end, and what remains then is cut:
+// its client sees its connection or stream end with no result, and a job it started at the gateway goes on. The run
+// then ends with no error. A second SIGTERM or SIGINT cuts at once; a third ends the process by the signal. SIGHUP
+// reads the callers again and runs the hang-up hooks.
+struct SharedLife {
+  std::chrono::nanoseconds drainTimeout = std::chrono::seconds(30);
+  // Where the server says what it does (its standard error); none: nowhere.
+  std::ostream* log = nullptr;
+  // Reads the callers again (SIGHUP); the names of the callers whose servings may serve no new request (their entry
+  // changed, or they are gone). A file it does not take leaves the callers as they are, and it says why itself.
+  std::function<std::vector<std::string>()> reload;
+};
+
 // How the serving of a caller is made, once for each caller, query and subject: its entry (none: the one caller of a
 // server without a callers file), the endpoint's query, and the subject of its token; a refusal is the request's.
 using CallerServingMaker =
@@ -48,16 +65,24 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
                std::string path, std::ostringstream* previews, ProgressNotices& notices);
   ~SharedSource() override;
 
-  // Serves on the driver until a signal stops it; the error the run ends with.
+  // Serves on the driver until a signal drains it (SharedLife); the error the run ends with.
   Error Run(calls::LoopDriver& driver);
+  void SetLife(SharedLife life) { life_ = std::move(life); }
+  // Runs hook on every SIGHUP, after the callers were read again, on the server's one thread, in the order added:
+  // what keeps a file open (an audit log) opens it again by its name there, so that a rotated file is let go.
+  void OnHangUp(std::function<void()> hook) { hangUpHooks_.push_back(std::move(hook)); }
 
   calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;
+  void CallEnded(const calls::LoopReply& reply) override;
   void Turned(http::Clock::time_point now, size_t calling, size_t waiting) override;
   std::optional<std::chrono::nanoseconds> TurnEvery() const override;
-  int Descriptor() const override { return http_.Descriptor(); }
+  // The transport's descriptor with the signals' wake; none once a drain has nothing left under way.
+  int Descriptor() const override;
   Error Finish() override;
 
+  // The well-known metadata, and the probes: /healthz (200 while the loop turns) and /readyz (200 when serving and
+  // not draining, the gateway's reachability in its body).
   std::optional<HttpAnswer> Other(const HttpHead& head) override;
   std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override;
   void Released(uint64_t caller) override;
@@ -69,6 +94,7 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   struct Limited {
     explicit Limited(const ServerSettings& caller) : limits(caller) {}
     CallerLimits limits;
+    bool stale = false;  // the caller's entry changed: its next serving bounds it anew
   };
 
   void Message(std::string_view message, Exchange from) override;
@@ -78,10 +104,26 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   Served* Of(Exchange from) const;
   // The serving of a caller, query and subject: made the first time; a refusal answers the request.
   Result<Served*> ServingOf(const Caller* caller, std::string_view query, std::string_view subject);
-  // The transport is read once a turn, before the first source is asked for a call.
+  // The transport is read once a turn, before the first source is asked for a call; the signals that came are taken
+  // first, so that a request after SIGTERM is refused.
   void ReadOnce();
-  // Progress notifications go to the source that holds their call.
-  void TellByHolder();
+  void Read();
+  // Progress notifications go by the exchange of the serving whose call they are about.
+  void TellBySource();
+  void TakeSignals();
+  void BeginDrain(int sig);
+  // The drain's time ran out, or a second signal came: what is under way is cut.
+  void Cut(std::string_view why);
+  void HangUp();
+  // Requests admitted and not yet ended, or calls of tasks: what a drain waits for.
+  bool Busy() const;
+  // After a drain's turn: the cut at its time, and what it says once nothing is left.
+  void TendDrain();
+  // The servings of callers whose entries changed serve no new request, and go once nothing of theirs is open.
+  void Retire(const std::vector<std::string>& callers);
+  void FreeRetired();
+  std::string Readiness() const;
+  void Say(std::string_view text) const;
 
   HttpTransport& http_;
   const Authenticator* auth_;
@@ -98,6 +140,20 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   std::unordered_map<const calls::LoopPolicy*, Served*> policies_;
   size_t nextTurn_ = 0;  // the serving asked first for its next call, in turn
   bool readThisTurn_ = false;
+
+  SharedLife life_;
+  std::vector<std::function<void()>> hangUpHooks_;
+  std::unique_ptr<calls::ServerSignals> signals_;
+  int wait_ = -1;  // an epoll set of the transport's descriptor and the signals' wake
+  int stopsTaken_ = 0;
+  unsigned hangUpsTaken_ = 0;
+  size_t admitted_ = 0;  // requests the gate admitted that have not ended
+  bool draining_ = false, cut_ = false, drainedSaid_ = false;
+  http::Clock::time_point drainUntil_{};
+  // What the last call that went to the gateway said of it: reached (any answer), or not (a connection, name or
+  // certificate failure); none before the first.
+  std::optional<bool> gatewayReached_;
+  std::chrono::system_clock::time_point gatewaySeenAt_{};
 };
 
 }  // namespace vorn::mcp

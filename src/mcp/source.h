@@ -77,6 +77,8 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
   bool Tell(const CallProgress& of, const std::string& params);
   // The calls most under way at once.
   size_t inFlight() const { return inFlight_; }
+  // No call under way, waiting for a slot or held while its person is asked (a task's included).
+  bool Idle() const { return queued_.empty() && under_.empty() && asks_.empty(); }
 
   calls::LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
   void Ended(calls::LoopPolicy& policy, http::Clock::time_point now) override;

@@ -119,8 +119,9 @@ export function callersFile(entries) {
 const listening = /^vorn mcp: listening on (https?):\/\/127\.0\.0\.1:(\d+)(\/\S*)$/m;
 
 // Starts `vorn mcp --listen 127.0.0.1:0 ARGS` (or the address given) and waits for the line that names its port; under nginx, an nginx in
-// front of it. Its url is the endpoint the client is given (nginx's under nginx); close() ends both by SIGTERM, and
-// the server must exit 0 on its own (a sanitizer's report or a crash fails it).
+// front of it. Its url is the endpoint the client is given (nginx's under nginx), its origin the server's own (where a
+// platform probes it); exited resolves with its {code, signal}. close() ends both by SIGTERM, which drains the server:
+// it must exit 0 on its own (a sanitizer's report or a crash fails it).
 // alone: the server itself, whatever the mode (no nginx and no TLS of its own): a replica behind a front of the
 // caller's.
 export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1:0', alone = false} = {}) {
@@ -178,8 +179,8 @@ export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1
     clearTimeout(timer);
     await server.front?.close();
     await server.fetch.close?.();
-    // Stopped by SIGTERM, the server ends by that signal, as every run of vorn a signal stops does.
-    if (e.code !== 0 && e.signal !== 'SIGTERM') throw new Error(`vorn ${flags.join(' ')} ended by ${e.code ?? e.signal}: ${stderr().slice(-2000)}`);
+    // SIGTERM drains the server, which then exits 0.
+    if (e.code !== 0) throw new Error(`vorn ${flags.join(' ')} ended by ${e.code ?? e.signal}: ${stderr().slice(-2000)}`);
   };
   return server;
 }

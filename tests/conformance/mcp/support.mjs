@@ -96,9 +96,9 @@ export function taskId(env, key) {
 
 // A gateway on 127.0.0.1 that records each request (method, raw target, path, query, headers in order as sent,
 // body bytes) and answers what `answer(request)` returns: {status, headers, body} (body a string or an object,
-// sent as JSON), {stall: true} (held until the gateway closes), {delayMs, ...}, or a stream: {chunks, until, after}
-// (an event stream whose chunks are written at once, then, once the promise `until` settles, the chunks of `after`
-// and its end). By default 200 and a small agent.
+// sent as JSON), {stall: true} (held until the gateway closes), {delayMs, ...}, {until, ...} (sent once the promise
+// `until` settles), or a stream: {chunks, until, after} (an event stream whose chunks are written at once, then, once
+// the promise `until` settles, the chunks of `after` and its end). By default 200 and a small agent.
 export async function startGateway() {
   const held = new Set();
   const waiters = [];
@@ -162,6 +162,8 @@ export async function startGateway() {
       };
       if (a.delayMs)
         setTimeout(send, a.delayMs);
+      else if (a.until)
+        Promise.resolve(a.until).then(() => res.destroyed || send());
       else
         send();
     });
