@@ -445,6 +445,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
                                 std::optional<std::string> progressToken, std::vector<std::string>& warnings,
                                 bool canAsk, std::chrono::nanoseconds spent) {
   Made made;
+  made.guard = GuardDecision::kAllowed;
   // A refusal the --confirm- flags leave to a person is a question, when the client can ask one: the call is made as
   // if the guards let it, and any other refusal of it is answered at once, since nothing would be sent either way.
   std::optional<std::string> asking;
@@ -452,30 +453,38 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
     const Allowances asked{.writes = settings_.confirmWrites, .destructive = settings_.confirmDestructive};
     if (!canAsk || (!asked.writes && !asked.destructive) || Guard(tool, arguments, settings_, asked)) {
       made.result = Refused(refused);
+      made.guard = GuardDecision::kRefused;
       return made;
     }
     asking = Refused(refused);
+    made.guard = GuardDecision::kAsked;
   }
+  // A refusal after the guards' keeps what they decided.
+  const auto refusing = [this, decided = made.guard](const Error& err) {
+    Made out = Refusing(err);
+    out.guard = decided;
+    return out;
+  };
   const cli::CommandDesc& desc = *tool.command;
-  if (Error refused = RefuseStream(desc, arguments)) return Refusing(refused);
-  if (Error refused = Unoffered(tool, !settings_.filesRootReal.empty())) return Refusing(refused);
+  if (Error refused = RefuseStream(desc, arguments)) return refusing(refused);
+  if (Error refused = Unoffered(tool, !settings_.filesRootReal.empty())) return refusing(refused);
   Entry* entry = EntryOf(tool);
-  if (entry == nullptr) return Refusing(NewError(Format("%s has no command in this build", tool.name)));
+  if (entry == nullptr) return refusing(NewError(Format("%s has no command in this build", tool.name)));
   const sdk::utils::OperationDesc& op = *desc.Operation;
   std::optional<sdk::utils::SecuritySource> own;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) {
     auto given = OwnCredentials(tool, settings_);
-    if (!given) return Refusing(given.error());
+    if (!given) return refusing(given.error());
     own = std::move(*given);
   }
   auto loop = ReadLoopArguments(tool, arguments, progressToken.has_value());
-  if (!loop) return Refusing(loop.error());
+  if (!loop) return refusing(loop.error());
   loop->wait.spent = spent;
   // The files the arguments name, open from their check to their read.
   flagutil::OpenedFiles opened;
   std::optional<json::Document> added;
   auto inputs = InputsOf(*entry, arguments, opened, added);
-  if (!inputs) return Refusing(inputs.error());
+  if (!inputs) return refusing(inputs.error());
   entry->warnings.str({});
   auto built = entry->builder->BuildMembers(*inputs, flagutil::BuildMode::kSend, &opened);
   TakeLines(entry->warnings, warnings);
@@ -500,7 +509,7 @@ ToolCalls::Made ToolCalls::Make(std::string id, const Tool& tool, const json::No
                                        ownSecurity, [keys = std::move(keys)](std::string_view flag) {
                                          return std::find(keys.begin(), keys.end(), flag) != keys.end();
                                        });
-    if (!walk) return Refusing(walk.error());
+    if (!walk) return refusing(walk.error());
     call->request_ = (*walk)->FirstPage();
     // A dry run previews the first page, as the command line's does.
     if (!settings_.dryRun) call->walk_ = std::move(*walk);

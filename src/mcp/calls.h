@@ -22,6 +22,7 @@
 #include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
+#include "mcp/audit.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/hints.h"
@@ -128,11 +129,18 @@ class ToolCall final : public calls::LoopPolicy {
   const std::string& arguments() const { return arguments_; }
   sdk::utils::Value& request() { return request_; }
   int answers() const { return answers_; }
+  // What an audit line says of the gateway's answers to the call: the HTTP status and request id of the last (0 and
+  // none before one came), and the job its wait reads once an answer named it (its get's flags and ids).
+  int gatewayStatus() const { return gatewayStatus_; }
+  const std::optional<std::string>& gatewayRequestId() const { return gatewayRequestId_; }
+  std::vector<std::pair<std::string, std::string>> Job() const;
 
  private:
   friend class ToolCalls;
   // The step of the walk or the wait, cut at the call's time.
   calls::LoopStep Going(calls::LoopStep step);
+  // Keeps what an audit line says of an answer of the gateway's, or of a failure that carries one.
+  void NoteAnswer(const calls::LoopReply& reply);
   // Where the call stands once the step begins, for its progress: a pause told as it begins, a page of a walk as the
   // next is asked for.
   void Standing(const calls::LoopStep& step);
@@ -164,6 +172,8 @@ class ToolCall final : public calls::LoopPolicy {
   bool lastCut_ = false;                        // its time cut it
   bool stopped_ = false;                        // the server cut it
   int answers_ = 0;
+  int gatewayStatus_ = 0;
+  std::optional<std::string> gatewayRequestId_;
   ToolCalls* calls_ = nullptr;
   // What of the answer of the call under way is held, as it arrives.
   struct Hold {
@@ -206,6 +216,7 @@ class ToolCalls {
     std::string result;
     std::unique_ptr<ToolCall> call;
     std::optional<Question> ask;
+    GuardDecision guard = GuardDecision::kNone;  // kAllowed, kRefused, or kAsked (with ask)
   };
   // progressToken: the request's, as received, when it asked for progress. canAsk: the client can ask its person, so
   // that a refusal a --confirm- flag leaves to one is a question instead. spent: how long its wait ran before this

@@ -189,8 +189,9 @@ std::optional<std::string> DecodeHeaderValue(std::string_view value) {
   return std::move(*decoded);
 }
 
-CheckedPost CheckPost(const HttpHead& head, std::string_view body) {
-  const Incoming in = ReadMessage(body);
+namespace {
+
+CheckedPost CheckRead(const HttpHead& head, const Incoming& in) {
   switch (in.kind) {
     case Incoming::Kind::kParseError:
       return RefusedPost("null", kParseError, Format("Parse error: %s", in.why));
@@ -219,6 +220,30 @@ CheckedPost CheckPost(const HttpHead& head, std::string_view body) {
   out.kind = request ? CheckedPost::Kind::kRequest : CheckedPost::Kind::kNotification;
   out.status = request ? 200 : 202;
   out.progress = request && AskedProgress(in);
+  return out;
+}
+
+// What a message says of itself: its method, the tool it calls, and its client as it names itself.
+void DescribeMessage(const Incoming& in, CheckedPost& out) {
+  if (!in.method.empty()) out.method = in.method;
+  const auto text = [](const json::Node* node) -> std::optional<std::string> {
+    if (node == nullptr || node->type != json::Type::String) return std::nullopt;
+    return std::string(node->str());
+  };
+  if (in.method == "tools/call") out.tool = text(in.Param("name"));
+  const json::Node* meta = in.Param("_meta");
+  const json::Node* client = meta != nullptr && meta->type == json::Type::Object ? meta->Find(kClientInfoKey) : nullptr;
+  if (client == nullptr || client->type != json::Type::Object) return;
+  out.clientName = text(client->Find("name"));
+  out.clientVersion = text(client->Find("version"));
+}
+
+}  // namespace
+
+CheckedPost CheckPost(const HttpHead& head, std::string_view body) {
+  const Incoming in = ReadMessage(body);
+  CheckedPost out = CheckRead(head, in);
+  DescribeMessage(in, out);
   return out;
 }
 

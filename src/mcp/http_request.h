@@ -38,6 +38,9 @@ struct CheckedPost {
   bool progress = false;  // kRequest: it asked for progress, so it is answered by an event stream
   int status = 400;       // kRefused's
   std::string body;       // kRefused's JSON-RPC error
+  // What the message says of itself, whatever the check found, for the audit line: its method, the tool a tools/call
+  // names, and the client its _meta's clientInfo names.
+  std::optional<std::string> method, tool, clientName, clientVersion;
 };
 CheckedPost CheckPost(const HttpHead& head, std::string_view body);
 

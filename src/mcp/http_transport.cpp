@@ -31,6 +31,9 @@ namespace {
 constexpr uint64_t kLibraryMark = 0;
 constexpr uint64_t kBodyMark = uint64_t{1} << 63;
 constexpr std::chrono::milliseconds kCheckEvery{100};
+// The headers the audit line takes as sent: the trace the request belongs to, and the method it names.
+constexpr std::string_view kAuditTraceHeader = "traceparent";
+constexpr std::string_view kAuditMethodHeader = "Mcp-Method";
 constexpr size_t kStreamBlock = 32 * 1024;
 
 Result<std::string> ReadWhole(const std::string& path, std::string_view what) {
@@ -311,6 +314,8 @@ HttpTransport::Request* HttpTransport::Began(const char* uri, MHD_Connection* co
   auto* r = new Request;
   r->transport = this;
   r->connection = connection;
+  r->began = Clock::now();
+  r->audit.time = std::chrono::system_clock::now();
   const std::string_view whole(uri != nullptr ? uri : "");
   const size_t mark = whole.find('?');
   r->head.path = std::string(whole.substr(0, mark));
@@ -347,6 +352,12 @@ bool HttpTransport::Handle(Request& r, const char* method, const char* data, siz
     r.head.method = method != nullptr ? method : "";
     r.head.peer = PeerOf(r.connection);
     MHD_get_connection_values_n(r.connection, MHD_HEADER_KIND, &AddHeader, &r.head);
+    if (r.head.HeaderCount(kAuditTraceHeader) > 0) r.audit.traceparent = std::string(r.head.Header(kAuditTraceHeader));
+    // The method its header names, until its body says it.
+    if (r.head.HeaderCount(kAuditMethodHeader) > 0) {
+      const std::string_view named = r.head.Header(kAuditMethodHeader);
+      r.audit.method = DecodeHeaderValue(named).value_or(std::string(named));
+    }
     return Head(r, method);
   }
   if (*size > 0) return Body(r, data, size);
@@ -357,10 +368,10 @@ bool HttpTransport::Handle(Request& r, const char* method, const char* data, siz
 
 bool HttpTransport::Head(Request& r, const char*) {
   // A refusal before the body: the connection ends with it, so that no body it did not read is taken as a request.
-  const auto refuse = [&r](HttpAnswer answer) {
+  const auto refuse = [this, &r](HttpAnswer answer) {
     r.refused = true;
     answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
-    return Queue(r.connection, answer);
+    return Queue(r, answer);
   };
   if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
   const std::string_view origin = r.head.Header("Origin");
@@ -387,7 +398,7 @@ bool HttpTransport::Head(Request& r, const char*) {
   if (!length.empty() && (ec != std::errc() || end != length.data() + length.size() || declared > settings_.bodyLimit)) {
     return refuse(AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
   }
-  if (std::optional<HttpAnswer> no = gate_.Admit(r.head, &r.caller)) return refuse(*no);
+  if (std::optional<HttpAnswer> no = gate_.Admit(r.head, &r.caller, &r.audit.caller)) return refuse(*no);
   r.admitted = true;
   if (r.on != nullptr) {
     r.on->deadline = Clock::now() + settings_.bodyTime;
@@ -421,14 +432,17 @@ bool HttpTransport::Whole(Request& r) {
     r.refused = true;
     HttpAnswer answer = AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE);
     answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
-    return Queue(r.connection, answer);
+    return Queue(r, answer);
   }
   CheckedPost checked = CheckPost(r.head, r.body);
+  if (checked.method) r.audit.method = std::move(checked.method);
+  r.audit.tool = std::move(checked.tool);
+  r.audit.clientName = std::move(checked.clientName);
+  r.audit.clientVersion = std::move(checked.clientVersion);
   if (checked.kind == CheckedPost::Kind::kRefused || receiver_ == nullptr || stopped_) {
     r.refused = true;
-    return Queue(r.connection, checked.kind == CheckedPost::Kind::kRefused
-                                   ? AnswerOf(checked.status, std::move(checked.body))
-                                   : AnswerOf(MHD_HTTP_SERVICE_UNAVAILABLE));
+    return Queue(r, checked.kind == CheckedPost::Kind::kRefused ? AnswerOf(checked.status, std::move(checked.body))
+                                                                : AnswerOf(MHD_HTTP_SERVICE_UNAVAILABLE));
   }
   r.exchange = nextExchange_++;
   exchanges_[r.exchange] = &r;
@@ -447,6 +461,8 @@ bool HttpTransport::Whole(Request& r) {
     const MHD_Result queued = MHD_queue_response(r.connection, MHD_HTTP_OK, response);
     MHD_destroy_response(response);
     if (queued != MHD_YES) return false;
+    r.audit.http = MHD_HTTP_OK;
+    r.audit.bytes = 0;
   }
   receiver_->Message(body, r.exchange);
   if (r.stream) return true;
@@ -458,7 +474,7 @@ bool HttpTransport::Answer(Request& r) {
   if (r.answer) {
     const HttpAnswer answer = std::move(*r.answer);
     r.answer.reset();
-    return Queue(r.connection, answer);
+    return Queue(r, answer);
   }
   Suspend(r);
   return true;
@@ -470,6 +486,7 @@ ssize_t HttpTransport::Pull(Request& r, char* buffer, size_t max) {
     const size_t n = std::min(max, r.unsent());
     std::memcpy(buffer, r.pending.data() + r.sent, n);
     r.sent += n;
+    r.audit.bytes = r.audit.bytes.value_or(0) + n;
     if (r.sent == r.pending.size()) {
       r.pending.clear();
       r.sent = 0;
@@ -502,10 +519,34 @@ void HttpTransport::Completed(Request* r) {
     }
     exchanges_.erase(r->exchange);
   }
+  Audited(*r);
   if (r->admitted) gate_.Released(r->caller);
 }
 
-bool HttpTransport::Queue(MHD_Connection* connection, const HttpAnswer& answer) {
+void HttpTransport::Audited(Request& r) {
+  // The endpoint's requests alone: not the metadata beside it, a probe of the server's health, nor another path.
+  if (audit_ == nullptr || r.head.path != settings_.path) return;
+  AuditEntry& a = r.audit;
+  a.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - r.began).count();
+  if (!r.headSeen) {
+    // Its head never came whole: the client went away, its time ran out, or the library refused what it sent.
+    a.outcome = AuditOutcome::kFailed;
+  } else if (a.http == 0 || (r.exchange != kSessionExchange && !r.answered)) {
+    a.outcome = AuditOutcome::kCancelled;
+  } else if (a.outcome == AuditOutcome::kNone) {
+    a.outcome = a.http >= 400 ? AuditOutcome::kRefused : AuditOutcome::kAnswered;
+  }
+  audit_->Write(a, AuthorizationCredential(r.head.Header("Authorization")));
+}
+
+AuditEntry* HttpTransport::Audit(Exchange of) {
+  if (audit_ == nullptr) return nullptr;
+  auto it = exchanges_.find(of);
+  if (it == exchanges_.end() || it->second->answered || it->second->closed) return nullptr;
+  return &it->second->audit;
+}
+
+bool HttpTransport::Queue(Request& r, const HttpAnswer& answer) {
   MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
                                                            MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) return false;
@@ -513,8 +554,12 @@ bool HttpTransport::Queue(MHD_Connection* connection, const HttpAnswer& answer) 
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
   }
   for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
-  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+  const MHD_Result queued = MHD_queue_response(r.connection, static_cast<unsigned>(answer.status), response);
   MHD_destroy_response(response);
+  if (queued == MHD_YES) {
+    r.audit.http = answer.status;
+    r.audit.bytes = answer.body.size();
+  }
   return queued == MHD_YES;
 }
 

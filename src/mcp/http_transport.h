@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "mcp/audit.h"
 #include "mcp/http_request.h"
 #include "mcp/transport.h"
 
@@ -40,8 +41,9 @@ class HttpGate {
   // A request for a path that is not the endpoint's (the well-known metadata): none -> 404.
   virtual std::optional<HttpAnswer> Other(const HttpHead& head) = 0;
   // A POST to the endpoint, before its body is read: none admits it, *caller being the gate's mark of its caller;
-  // an answer refuses it (401, 403, 429 ...). The transport checks Origin itself, before this.
-  virtual std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) = 0;
+  // an answer refuses it (401, 403, 429 ...). *name: the caller's name, once the gate knows who it is, admitted or
+  // not (the audit line's). The transport checks Origin itself, before this.
+  virtual std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) = 0;
   // An admitted request ended (answered, refused later, or its client gone): once for each one admitted.
   virtual void Released(uint64_t caller) = 0;
 };
@@ -100,6 +102,9 @@ class HttpTransport final : public Transport {
   void Done(Exchange from) override;
   const Error& failed() const override { return failed_; }
   std::optional<std::chrono::steady_clock::time_point> DueAt() const override;
+  // Each request the endpoint receives gets its line in the log from now on, written once it ended.
+  void AuditTo(AuditLog* log) { audit_ = log; }
+  AuditEntry* Audit(Exchange of) override;
 
  private:
   // The library's connections and their requests, as the transport keeps them.
@@ -135,6 +140,8 @@ class HttpTransport final : public Transport {
     size_t sent = 0;
     Clock::time_point lastSent;
     size_t unsent() const { return pending.size() - sent; }
+    Clock::time_point began;  // its first line arrived
+    AuditEntry audit;         // its line, as it is known
   };
 
   HttpTransport(const HttpSettings& settings, HttpGate& gate) : settings_(settings), gate_(gate) {}
@@ -154,7 +161,9 @@ class HttpTransport final : public Transport {
   bool Whole(Request& r);
   bool Answer(Request& r);
   // Queues an answer now; false when the library refused it.
-  static bool Queue(MHD_Connection* connection, const HttpAnswer& answer);
+  bool Queue(Request& r, const HttpAnswer& answer);
+  // Writes a request's line, once it ended.
+  void Audited(Request& r);
   // The socket of a request whose client the library does not watch for going away, watched by the transport.
   void Watch(Request& r, uint64_t mark);
   void Unwatch(Request& r);
@@ -168,6 +177,7 @@ class HttpTransport final : public Transport {
   const HttpSettings settings_;
   HttpGate& gate_;
   Receiver* receiver_ = nullptr;
+  AuditLog* audit_ = nullptr;
   MHD_Daemon* daemon_ = nullptr;
   int epoll_ = -1;  // the driver's: the library's descriptor and the sockets of the suspended connections
   uint16_t port_ = 0;

@@ -27,12 +27,12 @@ constexpr std::string_view kOAuthJwksFlag = "oauth-jwks";
 constexpr std::string_view kOAuthAudienceFlag = "oauth-audience";
 constexpr std::string_view kStateKeyFlag = "state-key";
 constexpr std::string_view kDrainTimeoutFlag = "drain-timeout";
+constexpr std::string_view kAuditFlag = "audit";
 
 // Every flag of the shared server but --listen itself, which each of them needs.
-constexpr std::string_view kNeedListen[] = {kPathFlag,        kCallersFlag,        kTlsCertFlag,
-                                            kTlsKeyFlag,      kBehindProxyFlag,    kAllowedOriginsFlag,
-                                            kOAuthIssuerFlag, kOAuthJwksFlag,      kOAuthAudienceFlag,
-                                            kStateKeyFlag,      kDrainTimeoutFlag};
+constexpr std::string_view kNeedListen[] = {kPathFlag,          kCallersFlag,        kTlsCertFlag,     kTlsKeyFlag,
+                                            kBehindProxyFlag,   kAllowedOriginsFlag, kOAuthIssuerFlag, kOAuthJwksFlag,
+                                            kOAuthAudienceFlag, kStateKeyFlag,       kDrainTimeoutFlag, kAuditFlag};
 
 Error ListenRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
@@ -229,6 +229,11 @@ void DeclareListenFlags(cmdline::FlagSet& flags) {
   in(flags.String(kDrainTimeoutFlag, "", "",
                   "After SIGTERM, how long the requests under way may take to end (`DURATION`, default 30s); what "
                   "remains then is cut"));
+  if (cmdline::Flag* f = in(flags.String(kAuditFlag, "", "",
+                                         "Append the audit log, one JSON line a request received, to this `FILE` "
+                                         "(made 0600) instead of standard error"))) {
+    f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+  }
 }
 
 bool Listens(const cmdline::Command& cmd) { return ListenGiven(cmd, kListenFlag) != nullptr; }
@@ -256,6 +261,12 @@ Result<std::optional<ListenSettings>> ReadListenSettings(const cmdline::Command&
     }
   }
   if (Error err = ReadDrainTimeout(cmd, s)) return Fail(std::move(err));
+  if (const cmdline::Flag* f = ListenGiven(cmd, kAuditFlag)) {
+    s.auditFile = f->StringValue();
+    if (s.auditFile.empty()) {
+      return Fail(ListenRefusal(Format("invalid value for --%s: empty; give a file", kAuditFlag)));
+    }
+  }
   return std::optional<ListenSettings>(std::move(s));
 }
 

@@ -31,6 +31,7 @@ struct ListenSettings {
   std::vector<std::string> stateKeys;
   // After SIGTERM, how long the requests under way may take to end before they are cut.
   std::chrono::nanoseconds drainTimeout = std::chrono::seconds(30);
+  std::string auditFile;                              // where the audit log's lines are appended; empty: standard error
 
   bool tls() const { return !tlsCert.empty(); }
   bool oauth() const { return !oauthIssuer.empty(); }

@@ -511,10 +511,14 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
   if (made.ask && cx.revision.standalone) {
     return AskedInResult(in, tool, arguments, progress, std::move(made), std::move(warnings));
   }
+  const bool refused = !made.call;
   Reply reply{.kind = !made.call ? Reply::Kind::kAnswer : made.ask ? Reply::Kind::kAsk : Reply::Kind::kCall,
               .result = std::move(made.result),
               .call = std::move(made.call),
-              .warnings = std::move(warnings)};
+              .warnings = std::move(warnings),
+              .tool = &tool,
+              .guard = made.guard,
+              .refused = refused};
   // 2025-06-18 has no modes of asking to name.
   if (made.ask) reply.ask = made.ask->Form(cx.revision.version != "2025-06-18");
   return reply;
@@ -523,7 +527,7 @@ Reply Session::Call(const Incoming& in, const RequestContext& cx, const Tool& to
 Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::Node& arguments,
                              const std::optional<std::string>& progress, ToolCalls::Made made,
                              std::vector<std::string> warnings) {
-  Reply reply{.warnings = std::move(warnings)};
+  Reply reply{.warnings = std::move(warnings), .tool = &tool, .guard = GuardDecision::kAsked};
   const std::string given = Compact(arguments.raw()).value_or(std::string(json::kEmptyObject));
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
@@ -543,6 +547,7 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
     // A question whose state cannot be sealed could never be answered: the guards' refusal stands.
     if (state.empty()) {
       reply.result = std::move(made.result);
+      reply.refused = true;
       return reply;
     }
     reply.result = InputRequired(*made.ask, state);
@@ -558,10 +563,13 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
   }
   if (spent.check != ConfirmStates::Check::kValid || !SaysSend(answer)) {
     reply.result = std::move(made.result);
+    reply.guard = GuardDecision::kDeclined;
+    reply.refused = true;
     return reply;
   }
   reply.kind = Reply::Kind::kCall;
   reply.call = std::move(made.call);
+  reply.guard = GuardDecision::kConfirmed;
   // Sent again by another replica within the state's lifetime, the call carries the same key, so that the gateway
   // can tell it is the same call.
   if (!keyFlag.empty() && !spent.idempotencyKey.empty() && ownKey == nullptr) {
@@ -575,13 +583,16 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
     if (!reply.call) {
       reply.kind = Reply::Kind::kAnswer;
       reply.result = remade.result.empty() ? std::move(made.result) : std::move(remade.result);
+      reply.refused = true;
     }
   }
   return reply;
 }
 
 Reply Session::Refused(std::string text) const {
-  return Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
+  Reply reply = Reply::Result(calls_.Refused(clierrors::WithCLIValidation(NewError(std::move(text)))));
+  reply.refused = true;
+  return reply;
 }
 
 Reply Session::Search(const Incoming&, const RequestContext&, const json::Node& arguments,

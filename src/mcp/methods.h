@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "mcp/audit.h"
 #include "mcp/calls.h"
 #include "mcp/confirm.h"
 #include "mcp/jsonrpc.h"
@@ -44,6 +45,11 @@ struct Reply {
   std::vector<std::string> warnings;
   // A standalone request's answer: what its resultType says (input_required: it asks for input first).
   std::string_view resultType = "complete";
+  // What the request's audit line says of it: the tool of an operation it called, what the guards decided of that
+  // call, and whether it was refused with nothing sent (a tools/call answered now with its refusal).
+  const Tool* tool = nullptr;
+  GuardDecision guard = GuardDecision::kNone;
+  bool refused = false;
 
   bool failed() const { return kind == Kind::kAnswer && code != 0; }
 

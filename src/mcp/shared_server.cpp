@@ -11,6 +11,7 @@
 #include "base/gofmt.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
+#include "mcp/audit.h"
 #include "mcp/caller_policy.h"
 #include "mcp/callers.h"
 #include "mcp/http_transport.h"
@@ -34,8 +35,8 @@ class GateUntilMade final : public HttpGate {
   std::optional<HttpAnswer> Other(const HttpHead& head) override {
     return to != nullptr ? to->Other(head) : std::nullopt;
   }
-  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override {
-    if (to != nullptr) return to->Admit(head, caller);
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) override {
+    if (to != nullptr) return to->Admit(head, caller, name);
     return HttpAnswer{.status = 503, .contentType = "text/plain", .body = "starting\n", .headers = {}};
   }
   void Released(uint64_t caller) override {
@@ -64,12 +65,15 @@ using CallerEntries = std::map<std::string, CallerSettings, std::less<>>;
 // refusal names the file and the entry's line).
 Result<CallerEntries> JudgeCallers(const std::vector<Caller>& callers, const ServerSettings& settings,
                                    std::string_view file, ProfileClients& profiles, ServerEngine& engine,
-                                   std::set<std::string>& masked) {
+                                   std::set<std::string>& masked, std::vector<std::string>& secrets) {
   for (const Caller& caller : callers) {
     if (!caller.policy.profile) continue;
     auto client = profiles.Of(*caller.policy.profile, Format("the profile of caller %s", caller.name));
     if (!client) return Fail(client.error());
-    if (masked.insert(*caller.policy.profile).second) engine.AlsoMask((*client)->secrets);
+    if (masked.insert(*caller.policy.profile).second) {
+      engine.AlsoMask((*client)->secrets);
+      secrets.insert(secrets.end(), (*client)->secrets.begin(), (*client)->secrets.end());
+    }
   }
   CallerEntries entries;
   for (const Caller& caller : callers) {
@@ -128,6 +132,8 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
   ProfileClients profiles(cmd, settings.run, (*engine)->sdk());
   CallerClients kept;
   std::set<std::string> masked;
+  // The secrets the audit log never holds: the server's, and those of its callers' profiles.
+  std::vector<std::string> secrets = settings.calls.secrets;
   // Each caller's profile is made once, and its entry judged, at start: a refusal refuses the start.
   CallerEntries entries;
   if (auth == nullptr) {
@@ -135,7 +141,7 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
     if (!alone) return SharedStartRefusal(alone.error());
     entries.emplace("", std::move(*alone));
   } else {
-    auto judged = JudgeCallers(auth->callers(), settings, listen.callersFile, profiles, **engine, masked);
+    auto judged = JudgeCallers(auth->callers(), settings, listen.callersFile, profiles, **engine, masked, secrets);
     if (!judged) return SharedStartRefusal(judged.error());
     entries = std::move(*judged);
   }
@@ -149,7 +155,7 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
     };
     auto callers = ReadCallers(listen.callersFile);
     if (!callers) return stay(callers.error());
-    auto judged = JudgeCallers(*callers, settings, listen.callersFile, profiles, **engine, masked);
+    auto judged = JudgeCallers(*callers, settings, listen.callersFile, profiles, **engine, masked, secrets);
     if (!judged) return stay(judged.error());
     std::vector<std::string> changed = ChangedCallers(auth->callers(), *callers);
     const size_t count = callers->size();
@@ -202,15 +208,37 @@ Error ServeShared(cmdline::Command& cmd, ServerSettings settings, std::vector<co
                     .tlsCertFile = listen.tlsCert,
                     .tlsKeyFile = listen.tlsKey,
                     .allowedOrigins = listen.allowedOrigins};
+  // The log is opened before anything is listened on, and outlives the transport, which writes the lines of the
+  // requests it still holds as it closes.
+  std::unique_ptr<AuditLog> audit;
+  if (listen.auditFile.empty()) {
+    audit = AuditLog::ToStandardError(Redaction(secrets));
+  } else {
+    auto opened = AuditLog::Open(listen.auditFile, Redaction(secrets));
+    if (!opened) return SharedStartRefusal(opened.error());
+    audit = std::move(*opened);
+  }
   GateUntilMade gate;
   auto transport = HttpTransport::Listen(http, gate);
   if (!transport) return SharedStartRefusal(transport.error());
+  audit->NameReplica(ReplicaName((*transport)->port()));
+  (*transport)->AuditTo(audit.get());
+  // SIGHUP: the audit file is opened again, so that a log rotated away is followed by a new one. The server's SIGHUP
+  // hooks take audit->Reopen() here, run on the loop (never in the signal handler); the error it returns, when the
+  // file cannot be opened again, is the hook's to tell on standard error, and the lines go on to the file open until
+  // then.
   SharedSource source(**transport, auth.get(), std::move(make), *cmd.Root(), listen.path,
                       settings.run.dryRun ? &(*engine)->previews() : nullptr, (*engine)->notices());
   gate.to = &source;
   source.SetLife(SharedLife{.drainTimeout = listen.drainTimeout,
                             .log = &cmd.ErrOrStderr(),
                             .reload = auth != nullptr ? std::function<std::vector<std::string>()>(reload) : nullptr});
+  source.OnHangUp([&cmd, &audit] {
+    if (Error err = audit->Reopen()) {
+      cmd.ErrOrStderr() << "vorn mcp: SIGHUP: " << err.Text() << "\n";
+      cmd.ErrOrStderr().flush();
+    }
+  });
   cmd.ErrOrStderr() << "vorn mcp: listening on " << EndpointURL(listen, (*transport)->port()) << "\n";
   cmd.ErrOrStderr().flush();
   return source.Run((*engine)->driver());

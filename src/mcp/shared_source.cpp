@@ -75,6 +75,7 @@ class SharedSource::View final : public Transport {
     return http_.Write(to, message, last);
   }
   void Done(Exchange from) override { http_.Done(from); }
+  AuditEntry* Audit(Exchange of) override { return http_.Audit(of); }
   const Error& failed() const override { return none_; }
 
  private:
@@ -313,7 +314,7 @@ std::optional<HttpAnswer> SharedSource::Other(const HttpHead& head) {
   return HttpAnswer{.status = 200, .contentType = "application/json", .body = std::move(*document), .headers = {}};
 }
 
-std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* mark) {
+std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* mark, std::optional<std::string>* name) {
   // Draining: nothing is done for a new request, which another replica takes.
   if (draining_) {
     HttpAnswer busy = RefusedAtGate(503, Format("the server is shutting down: send the request again in %d s",
@@ -325,6 +326,7 @@ std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* ma
   std::string subject;
   if (auth_ != nullptr) {
     Authenticator::Who who = auth_->Identify(head.Header("Authorization"));
+    if (who.caller != nullptr) *name = who.caller->name;
     if (who.status != 0) {
       HttpAnswer refused = RefusedAtGate(who.status, who.why.empty() ? "unauthorized" : who.why);
       if (!who.wwwAuthenticate.empty()) refused.headers.emplace_back("WWW-Authenticate", who.wwwAuthenticate);

@@ -84,7 +84,7 @@ class SharedSource final : public calls::LoopSource, Transport::Receiver, public
   // The well-known metadata, and the probes: /healthz (200 while the loop turns) and /readyz (200 when serving and
   // not draining, the gateway's reachability in its body).
   std::optional<HttpAnswer> Other(const HttpHead& head) override;
-  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller) override;
+  std::optional<HttpAnswer> Admit(const HttpHead& head, uint64_t* caller, std::optional<std::string>* name) override;
   void Released(uint64_t caller) override;
 
  private:

@@ -4,6 +4,8 @@
 
 #include "base/gofmt.h"
 #include "base/secrets.h"
+#include "mcp/tool_result.h"
+#include "mcp/tools.h"
 
 namespace vorn::mcp {
 
@@ -54,8 +56,38 @@ void ToolSource::Deliver(const Queued& q, const std::string& result) {
   ToolCall& call = *q.call;
   // A cancelled call gets no answer: a task's was cancelled by tasks/cancel, after its request was answered.
   if (call.cancelled()) return tasks_.Ended(call, std::nullopt);
+  if (tasks_.Holds(call)) return tasks_.Ended(call, result);
+  NoteCall(q, result);
+  // A task not yet reported ends as its call's answer, which its request's line notes.
   if (tasks_.Takes(call)) return tasks_.Ended(call, result);
   if (!transport_.failed()) Answer(q, result);
+}
+
+void ToolSource::NoteReply(const Reply& reply, Exchange from) {
+  AuditEntry* line = transport_.Audit(from);
+  if (line == nullptr) return;
+  if (reply.tool != nullptr) {
+    line->operation = reply.tool->command->Operation->OperationID;
+    line->kind = KindName(reply.tool->kind);
+  }
+  line->guard = reply.guard;
+  if (reply.failed() || reply.refused) line->outcome = AuditOutcome::kRefused;
+}
+
+void ToolSource::NoteCall(const Queued& q, const std::string& result) {
+  AuditEntry* line = transport_.Audit(q.exchange);
+  if (line == nullptr) return;
+  const ToolCall& call = *q.call;
+  line->status = call.gatewayStatus();
+  line->requestId = call.gatewayRequestId();
+  line->job = call.Job();
+  // A call that ends in an error before the gateway answered any of it was refused with nothing sent (it never
+  // started); one that had answers failed.
+  if (!IsErrorResult(result)) {
+    line->outcome = AuditOutcome::kAnswered;
+  } else {
+    line->outcome = call.answers() > 0 ? AuditOutcome::kFailed : AuditOutcome::kRefused;
+  }
 }
 
 void ToolSource::Warn(std::string_view text, Exchange to) {
@@ -311,6 +343,7 @@ void ToolSource::Request(const Incoming& in, Exchange from) {
   RequestContext& cx = std::get<RequestContext>(opened);
   cx.exchange = from;
   Reply reply = session_.Dispatch(in, cx);
+  NoteReply(reply, from);
   // Every message of a call comes before its result.
   if (cx.revision.tellsWarnings()) {
     for (const std::string& warning : reply.warnings) Warn(warning, from);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calls/driver.h"
+#include "mcp/audit.h"
 #include "mcp/calls.h"
 #include "mcp/asker.h"
 #include "mcp/jsonrpc.h"
@@ -138,8 +139,13 @@ class ToolSource final : public calls::LoopSource, Transport::Receiver {
   }
   void Fail(std::string_view id, int code, std::string_view message, std::string_view data = {},
             Exchange to = kSessionExchange) {
+    if (AuditEntry* line = transport_.Audit(to)) line->outcome = AuditOutcome::kRefused;
     Write(to, ErrorMessage(id, code, message, data), true);
   }
+  // What a request's audit line says once its reply is known: the tool's row and the guards' decision; and once its
+  // call ended: the gateway's answer and how it went.
+  void NoteReply(const Reply& reply, Exchange from);
+  void NoteCall(const Queued& q, const std::string& result);
   void Warn(std::string_view text, Exchange to);
   // Stops taking input and cuts what is under way, saying why in the results of the calls cut.
   void Stop(std::string why);

@@ -7,6 +7,7 @@
 #include "base/gofmt.h"
 #include "mcp/call_shared.h"
 #include "mcp/calls.h"
+#include "output/classify.h"
 
 namespace vorn::mcp {
 
@@ -122,9 +123,40 @@ std::shared_ptr<const std::string> ToolCall::Held() {
   return held_;
 }
 
+void ToolCall::NoteAnswer(const calls::LoopReply& reply) {
+  std::optional<http::Header> headers;
+  if (reply && *reply && (*reply)->response.HTTPMeta.Response != nullptr) {
+    const http::Response& res = *(*reply)->response.HTTPMeta.Response;
+    gatewayStatus_ = res.statusCode;
+    headers = res.header;
+  } else if (!reply) {
+    // A failure of an answer the gateway sent (an error status) carries it; one of the transport has none.
+    const int status = output::extractErrorStatusCode(reply.error());
+    if (status == 0) return;
+    gatewayStatus_ = status;
+    headers = output::extractErrorResponseHeaders(reply.error());
+  } else {
+    return;
+  }
+  const std::string id = headers ? headers->Get(kGatewayRequestIdHeader) : std::string();
+  gatewayRequestId_ = id.empty() ? std::nullopt : std::optional<std::string>(id);
+}
+
+std::vector<std::pair<std::string, std::string>> ToolCall::Job() const {
+  std::vector<std::pair<std::string, std::string>> job;
+  if (wait_ == nullptr || !wait_->Named()) return job;
+  auto record = json::Document::Parse(wait_->JobRecord());
+  if (!record || record->root().type != json::Type::Object) return job;
+  for (const json::Member& m : record->root().members()) {
+    if (m.value->type == json::Type::String) job.emplace_back(std::string(m.key), std::string(m.value->str()));
+  }
+  return job;
+}
+
 calls::LoopStep ToolCall::Answered(calls::LoopReply reply, bool cut) {
   if (cancelled()) return calls::LoopStep::End();
   ++answers_;
+  NoteAnswer(reply);
   if (reply && *reply && (*reply)->taken && !hold_.events && hold_.spill < 0) {
     calls::LoopAnswer& answer = **reply;
     const bool single = walk_ == nullptr && wait_ == nullptr;

@@ -30,6 +30,8 @@ std::string ToolResult::Done(bool isError) {
   return result.Bool("isError", isError).Done();
 }
 
+bool IsErrorResult(std::string_view result) { return result.ends_with(R"("isError":true})"); }
+
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured) {
   ToolResult result;
   result.Text(text);

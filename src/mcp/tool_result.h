@@ -31,4 +31,7 @@ class ToolResult {
 // A tools/call result, compact JSON: one text block, structure when given, isError.
 std::string TextResult(std::string_view text, bool isError, std::optional<std::string_view> structured = std::nullopt);
 
+// Whether a result ToolResult wrote is an error: its last member says so.
+bool IsErrorResult(std::string_view result);
+
 }  // namespace vorn::mcp

@@ -19,6 +19,8 @@ using Exchange = uint64_t;
 // to no request (its questions to the client, its progress notifications).
 inline constexpr Exchange kSessionExchange = 0;
 
+struct AuditEntry;
+
 class Transport {
  public:
   // Where what is read goes.
@@ -56,6 +58,10 @@ class Transport {
   // When the transport has something of its own to do (a keep-alive, a client's time running out) and wants Read
   // called by then; none: only when its descriptor can be read.
   virtual std::optional<std::chrono::steady_clock::time_point> DueAt() const { return std::nullopt; }
+  // The audit line of an exchange's request, for what is known of it beyond the transport (the tool's row, the
+  // guards' decision, the gateway's answer), until its answer is written; none once it is, or when the transport
+  // keeps no audit log.
+  virtual AuditEntry* Audit(Exchange /*of*/) { return nullptr; }
 };
 
 }  // namespace vorn::mcp

@@ -1,7 +1,7 @@
 // The HTTP transport served on loopback from the test's own loop (its descriptor waited on, Read run each turn), its
 // clients raw sockets on threads of their own: whole answers, 202 for a notification, the refusals (405, 404, 403,
 // the gate's, 413 by length and by chunks), event streams with their progress and keep-alives, a client that goes
-// away or is too slow or never reads, many idle connections at once, and TLS.
+// away or is too slow or never reads, many idle connections at once, TLS, and one audit line for each request.
 #include "mcp/http_transport.h"
 
 #include <arpa/inet.h>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "json/json.h"
 #include "mcp/jsonrpc.h"
 
 namespace vorn::mcp {
@@ -77,9 +78,10 @@ class CountingGate final : public HttpGate {
     if (head.path != "/.well-known/oauth-protected-resource") return std::nullopt;
     return HttpAnswer{200, "application/json", "{}", {}};
   }
-  std::optional<HttpAnswer> Admit(const HttpHead&, uint64_t* caller) override {
+  std::optional<HttpAnswer> Admit(const HttpHead&, uint64_t* caller, std::optional<std::string>* name) override {
     if (refusal) return refusal;
     *caller = 40 + static_cast<uint64_t>(++admitted);
+    *name = "caller";
     return std::nullopt;
   }
   void Released(uint64_t caller) override { released.push_back(caller); }
@@ -379,6 +381,79 @@ TEST_F(HttpTransportTest, RefusesWhatItDoesNotServe) {
   // Only the origin listed reached the receiver; the rest were refused before.
   EXPECT_EQ(receiver.messages.size(), 1u);
   ExpectEveryAdmittedReleased();
+}
+
+TEST_F(HttpTransportTest, WritesOneAuditLineForEachRequestHoweverItEnds) {
+  char dir[] = "/tmp/vorn-http-audit-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/audit.log";
+  auto log = AuditLog::Open(path, Redaction());
+  ASSERT_TRUE(log) << log.error().Text();
+  (*log)->NameReplica("here:1");
+  Start();
+  transport->AuditTo(log->get());
+  const uint16_t port = transport->port();
+  const std::string echo = BodyOf("echo");
+  const std::string note = R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})";
+  struct Want {
+    std::string what, request;
+    int http;  // 0: none answered
+    std::string outcome, method = "", caller = "";
+  };
+  const Want wants[] = {
+      {"answered", PostOf(echo, "echo"), 200, "answered", "echo", "caller"},
+      {"a notification", PostOf(note, "notifications/cancelled"), 202, "answered", "notifications/cancelled", "caller"},
+      {"a method not found", PostOf(BodyOf("missing"), "missing"), 404, "refused", "missing", "caller"},
+      {"too long", "POST /mcp HTTP/1.1\r\nHost: x\r\nContent-Length: 4194305\r\nConnection: close\r\n\r\n", 413,
+       "refused"},
+      // The method the body says, over the header's that disagrees with it.
+      {"headers that do not match", PostOf(echo, "tools/list"), 400, "refused", "echo", "caller"},
+  };
+  for (const Want& w : wants) Client([&] { return Ask(port, w.request); });
+  // Another path is no request of the endpoint's: it has no line.
+  Client([&] { return Ask(port, "GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"); });
+  gate.refusal = HttpAnswer{401, "application/json", R"({"error":"unauthorized"})", {}};
+  Client([&] { return Ask(port, PostOf(echo, "echo")); });
+  gate.refusal.reset();
+  // A client gone before its answer, whether its request was handed on yet or not.
+  Client([&] {
+    const int fd = Connect(port);
+    SendAll(fd, PostOf(BodyOf("hold"), "hold"));
+    close(fd);
+    return 0;
+  });
+  const auto lines = [&] {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  EXPECT_TRUE(TurnUntil([&] { return lines().size() >= std::size(wants) + 2; }, 10000ms));
+  std::vector<Want> all(std::begin(wants), std::end(wants));
+  all.push_back({"the gate's refusal", "", 401, "refused", "echo"});
+  all.push_back({"a client gone", "", 0, "cancelled", "hold", "caller"});
+  const std::vector<std::string> written = lines();
+  ASSERT_EQ(written.size(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(all[i].what);
+    auto doc = json::Document::Parse(written[i]);
+    ASSERT_TRUE(doc) << written[i];
+    const json::Node& line = doc->root();
+    const auto text = [&](std::string_view key) {
+      const json::Node* n = line.Find(key);
+      return n != nullptr ? std::string(n->str()) : std::string();
+    };
+    EXPECT_EQ(text("replica"), "here:1");
+    EXPECT_EQ(text("outcome"), all[i].outcome) << written[i];
+    EXPECT_EQ(text("method"), all[i].method) << written[i];
+    EXPECT_EQ(text("caller"), all[i].caller) << written[i];
+    const json::Node* http = line.Find("http");
+    EXPECT_EQ(http != nullptr ? std::stoi(std::string(http->raw())) : 0, all[i].http) << written[i];
+    EXPECT_NE(line.Find("ms"), nullptr);
+  }
+  transport.reset();
+  ::unlink(path.c_str());
+  ::rmdir(dir);
 }
 
 TEST_F(HttpTransportTest, RefusesABodyTooLargeByItsLengthOrAsItComes) {
