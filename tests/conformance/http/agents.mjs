@@ -309,7 +309,7 @@ async function worker(modules) {
       } else if (name === 'makers') {
         for (let n = 0; more(n, plan.jobs); n++) {
           const key = kind.variant === 'jobs' ? `mk-${w}-${i}-${n}-${randomBytes(4).toString('hex')}` : undefined;
-          const r = await retrying('create', {key}, (signal, rec) => client.callTool(create(kind.variant, key), {
+          const r = await retrying('create', {key}, (signal, rec) => client.callTool(create(kind.variant, key, '100ms'), {
             signal, onprogress: () => (rec.progress = (rec.progress ?? 0) + 1), resetTimeoutOnProgress: true}));
           const done = r?.structuredContent?.status ?? r?.structuredContent?.state;
           if (r && !r.isError && !['completed', 'succeeded'].includes(done)) last.outcome = 'unfinished';
@@ -318,7 +318,8 @@ async function worker(modules) {
       } else {
         for (let n = 0; more(n, plan.jobs); n++) {
           const key = kind.variant === 'jobs' ? `pl-${w}-${i}-${n}-${randomBytes(4).toString('hex')}` : undefined;
-          const params = kind.variant === 'jobs' ? create('jobs', key) :
+          // The job's own wait reads it slowly: the polls, through any replica, read it to its end.
+          const params = kind.variant === 'jobs' ? create('jobs', key, '2s') :
               {name: 'llm_batches_get', arguments: {'batch-id': `job_${w}_${i}_${n}`, 'wait-for': 'completed', 'wait-interval': '100ms'}};
           let made;
           const outcome = await retrying('task', {key}, async (signal, rec) => {
@@ -354,12 +355,12 @@ async function worker(modules) {
   process.send({type: 'records', records, cpuMs: (cpu.user + cpu.system) / 1000}, () => process.exit(0));
 }
 
-// The arguments of a maker's create that waits (and a poller's, run as a task).
-function create(variant, key) {
+// The arguments of a maker's create that waits (and a poller's, run as a task), reading its job every interval.
+function create(variant, key, interval) {
   if (variant === 'jobs') {
     return {name: 'compute-jobs_create-job', arguments: {
       'idempotency-key': key, compute: {accelerator: 'A', gpu_count: 1, ephemeral_disk_gb: 1},
-      container: {image: 'registry.example.test/a:1', command: ['true']}, wait: true, 'wait-interval': '100ms'}};
+      container: {image: 'registry.example.test/a:1', command: ['true']}, wait: true, 'wait-interval': interval}};
   }
   return {name: 'llm_batches_create', arguments: {'input-file-id': 'f', endpoint: '/v1/responses', wait: true, 'wait-interval': '100ms'}};
 }

@@ -23,8 +23,10 @@ export {
   environment,
   header,
   modules,
+  seal,
   startGateway,
   textOf,
+  unseal,
   vorn,
 } from '../mcp/support.mjs';
 
@@ -201,20 +203,19 @@ export async function freePort() {
 // nginx in front of the server, as the README configures it: TLS and HTTP/2 toward the client, HTTP/1.1 with kept
 // connections toward the server, nothing buffered either way (a progress stream reaches the client as it is written),
 // a client's closed stream closing the server's connection (which cancels its call), Authorization passed on as is.
-// replicas: the upstream is several servers (upstream: a list of addresses, those marked down left out of the
-// rotation), the README's configuration for replicas: round robin, a request passed to the next server only when the
+// replicas: the upstream is several servers (upstream: a list of addresses), the README's configuration for replicas: round robin, a request passed to the next server only when the
 // one chosen could not be reached (never once it was sent: no non_idempotent), no read time limit below the longest
 // wait, and an access log of JSON lines that names each request's traceparent, its upstreams and its times.
-export function nginxConfig({listen, upstream, path, cert: c, prefix, replicas = false, down = []}) {
+export function nginxConfig({listen, upstream, path, cert: c, prefix, replicas = false}) {
   const servers = (Array.isArray(upstream) ? upstream : [upstream])
-                      .map((u) => `    server ${u}${replicas ? ` max_fails=1 fail_timeout=2s${down.includes(u) ? ' down' : ''}` : ''};`)
+                      .map((u) => `    server ${u}${replicas ? ' max_fails=1 fail_timeout=2s' : ''};`)
                       .join('\n');
   const next = replicas ? `
       proxy_next_upstream error timeout;
       proxy_next_upstream_tries 3;
       proxy_connect_timeout 2s;` : '';
   return `daemon off;
-worker_processes 1;
+worker_processes ${replicas ? 2 : 1};
 pid ${prefix}/nginx.pid;
 error_log ${prefix}/error.log warn;
 events { worker_connections 8192; }
@@ -266,9 +267,7 @@ ${servers}
 `;
 }
 
-// nginx in front of one server (its port), or of several (replicas: their addresses): its port, its logs, and, for
-// replicas, reload(down) to take servers out of the rotation or put them back (a configuration reloaded, as a
-// platform's controller does), waiting until the new workers took over.
+// nginx in front of one server (its port), or of several (replicas: their addresses): its port and its logs.
 export async function startNginx(upstreamPort, path, {replicas} = {}) {
   const prefix = mkdtempSync(join(dir, 'nginx-'));
   chmodSync(prefix, 0o755);
@@ -278,9 +277,8 @@ export async function startNginx(upstreamPort, path, {replicas} = {}) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = await freePort();
     const conf = join(prefix, 'nginx.conf');
-    const write = (down = []) => writeFileSync(conf, nginxConfig({listen: `127.0.0.1:${port}`, upstream, path, cert: cert(),
-                                                                  prefix, replicas: Boolean(replicas), down}));
-    write();
+    writeFileSync(conf, nginxConfig({listen: `127.0.0.1:${port}`, upstream, path, cert: cert(), prefix,
+                                     replicas: Boolean(replicas)}));
     const child = spawn('nginx', ['-p', prefix, '-e', join(prefix, 'error.log'), '-c', conf],
                         {env: {PATH}, stdio: ['ignore', 'pipe', 'pipe']});
     const err = [];
@@ -293,16 +291,6 @@ export async function startNginx(upstreamPort, path, {replicas} = {}) {
         port,
         access: () => readFileSync(join(prefix, 'access.log'), 'utf8'),
         errors: () => readFileSync(join(prefix, 'error.log'), 'utf8'),
-        reload: async (down) => {
-          const workers = () => execFileSync('ps', ['-o', 'pid=', '--ppid', String(child.pid)], {env: {PATH}, encoding: 'utf8'})
-                                    .split(/\s+/).filter(Boolean);
-          const before = new Set(workers());
-          write(down);
-          child.kill('SIGHUP');
-          // The new workers took over once no worker of before is left taking connections: each old one ends when
-          // its requests under way did; the new ones are there at once.
-          for (let i = 0; i < 200 && !workers().some((w) => !before.has(w)); i++) await sleep(50);
-        },
         close: async () => {
           child.kill('SIGTERM');
           await exited;
@@ -428,6 +416,8 @@ export function watchProcess(pid, every = 250) {
       const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
       // utime and stime, the 14th and 15th fields of stat, after the command's name in parentheses.
       const times = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      // A process that is ending has no VmRSS any more.
+      if (!(field('VmRSS') >= 0)) return;
       w.samples.push({at: Date.now(), phase: w.phase, rssKiB: field('VmRSS'), threads: field('Threads'),
                       fds: readdirSync(`/proc/${pid}/fd`).length, cpuTicks: Number(times[11]) + Number(times[12])});
     } catch {}
