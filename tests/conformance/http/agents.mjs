@@ -130,7 +130,8 @@ const self = fileURLToPath(import.meta.url);
 // Starts the crowd: kinds (callerKinds, each with its token) spread over `workers` processes, agent by agent in turn,
 // every agent started within the first `spreadMs`. plan: {url, ca (a PEM the agents trust; then HTTP/2 is offered),
 // reads, jobs (each agent's count of them), until (epoch ms: an agent ends its loop then, whatever its count),
-// deadline (epoch ms: nothing is started after it), readPause: [min, max] ms between reads of steady, pollEvery ms}.
+// deadline (epoch ms: nothing is started after it), readPause: [min, max] ms between reads of steady, pollEvery ms,
+// resumeSpreadMs: the agents paused go on over this long once resumed}.
 // Returns {pause(), resume(), underWay(), done}: done resolves once every worker ended with {records (every
 // operation's), cpuMs (the processor time the workers took, user and system)}.
 export function startCrowd(modules, kinds, plan, {workers = 4, spreadMs = 2000} = {}) {
@@ -250,7 +251,11 @@ async function worker(modules) {
     const transport = new StreamableHTTPClientTransport(new URL(plan.url), {fetch, authProvider: {token: async () => kind.token}});
     // One operation: its record, its traceparent, and its end however it ends (a stream cut ends it at once).
     const run = async (op, fields, call) => {
-      if (gate) await gate;
+      if (gate) {
+        await gate;
+        // The agents held go on over a while, as agents do, not all at once.
+        await sleep(Math.random() * (plan.resumeSpreadMs ?? 0));
+      }
       const trace = `${w.toString(16).padStart(4, '0')}${(++ops).toString(16).padStart(12, '0')}${randomBytes(8).toString('hex')}`;
       const r = {trace, kind: name, agent: `${w}/${name}/${i}`, op, start: now(), ...fields};
       const abort = new AbortController();
@@ -319,7 +324,7 @@ async function worker(modules) {
         for (let n = 0; more(n, plan.jobs); n++) {
           const key = kind.variant === 'jobs' ? `pl-${w}-${i}-${n}-${randomBytes(4).toString('hex')}` : undefined;
           // The job's own wait reads it slowly: the polls, through any replica, read it to its end.
-          const params = kind.variant === 'jobs' ? create('jobs', key, '2s') :
+          const params = kind.variant === 'jobs' ? create('jobs', key, '500ms') :
               {name: 'llm_batches_get', arguments: {'batch-id': `job_${w}_${i}_${n}`, 'wait-for': 'completed', 'wait-interval': '100ms'}};
           let made;
           const outcome = await retrying('task', {key}, async (signal, rec) => {

@@ -51,7 +51,8 @@ const traceOf = (traceparent) => traceparent?.split('-')[1];
 // Runs the whole: options {agents, workers, reads, jobs (each agent's counts), killAfterMs (the soonest the kill may
 // come, from the agents' start), minCreates (and not before the gateway saw this many creates), runMs (if given, the
 // agents' loops end then, from their start, whatever their counts), burstyRate, holdMs, drainTimeout, say (progress
-// lines)}. Resolves with {checks (each {name, ok, detail, skipped}), figures, have (the flags this vorn has)}.
+// lines)}. Resolves with {checks (each {name, ok, detail, skipped}), figures, have (the flags this vorn has), ctx
+// (what the checks read: the records, nginx's log, the audit lines ...)}.
 export async function runFleet(o) {
   const say = o.say ?? (() => {});
   const have = features();
@@ -102,6 +103,7 @@ export async function runFleet(o) {
 
   // ---- The run ----
   const plan = (extra) => ({url, ca: cert().ca, reads: o.reads, jobs: o.jobs, pollEvery: 300, readPause: [400, 600],
+                            resumeSpreadMs: 1000,
                             deadline: Date.now() + (o.runMs ?? 60_000) + 120_000, ...extra});
   // A warm-up, one agent a caller and one call each, so that the replicas' first allocations and gateway connections
   // are in place before their samples of 'before'; its records are not the run's.
@@ -145,14 +147,16 @@ export async function runFleet(o) {
   gateway.hold();
   await sleep(o.holdMs ?? 1500);
   await crowd.pause();
-  let last = -1;
-  for (let quiet = 0, n = 0; quiet < 5 && n < 200; n++) {
+  // Settled once the calls under way stay the same for a second: each is held at the gateway, or between two reads
+  // of its wait, whose next is held.
+  let underWay = await crowd.underWay();
+  for (let quiet = 0, n = 0; quiet < 5 && n < 150; n++) {
     await sleep(200);
-    const now = gateway.held();
-    quiet = now === last ? quiet + 1 : 0;
-    last = now;
+    const now = await crowd.underWay();
+    const same = now.length === underWay.length && now.every((r) => underWay.some((u) => u.trace === r.trace));
+    quiet = same ? quiet + 1 : 0;
+    underWay = now;
   }
-  const underWay = await crowd.underWay();
   const killedAt = Date.now();
   K.server.child.kill('SIGKILL');
   await K.server.exited;
@@ -245,7 +249,7 @@ export async function runFleet(o) {
   }));
   const ctx = {have, kinds, records, cpuMs, access, audits, processes, K, D, D2, made, forged, underWay, gateway, warmCreates,
                holdAt, killedAt, drainedAt, resumedAt, begun, endedAt, dExit, drainProbe, address};
-  return {checks: check(ctx), figures: figures(ctx), have};
+  return {checks: check(ctx), figures: figures(ctx), have, ctx};
 }
 
 // A fetch of the fleet's own through nginx, trusting the run's certificate, HTTP/2.
@@ -403,11 +407,19 @@ function describe(r, upstream) {
 
 function figures(x) {
   const reads = x.records.filter((r) => r.kind === 'steady' && r.op === 'read' && r.outcome === 'result');
+  // The same reads as nginx timed them: from their request's first byte to their answer's last, replica included.
+  const readTraces = new Set(reads.map((r) => r.trace));
+  const timed = x.access.filter((a) => readTraces.has(traceOf(a.traceparent)))
+                    .map((a) => ({start: a.msec * 1000 - a.request_time * 1000, end: a.msec * 1000}));
+  const window = (list, after) => list.filter((r) => (after ? r.start >= x.resumedAt : r.end < x.holdAt && r.start >= x.begun + 3000));
   return {
+    nginxBefore: percentiles(window(timed, false)),
+    nginxAfter: percentiles(window(timed, true)),
     agents: x.kinds.reduce((n, k) => n + k.agents, 0),
+    callers: Object.fromEntries(x.kinds.map((k) => [k.name, k.agents])),
     tally: tally(x.records, x.kinds),
-    before: percentiles(reads.filter((r) => r.end < x.holdAt && r.start >= x.begun + 3000)),
-    after: percentiles(reads.filter((r) => r.start >= x.resumedAt)),
+    before: percentiles(window(reads, false)),
+    after: percentiles(window(reads, true)),
     cut: x.records.filter(noResult).length,
     underWay: x.underWay.length,
     killAt: (x.killedAt - x.begun) / 1000,

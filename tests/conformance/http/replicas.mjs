@@ -15,7 +15,7 @@ import {skip} from './support.mjs';
 const have = features();
 if (!have.listen) skip('this vorn has no --listen yet');
 const {checks, figures} = await runFleet({
-  agents: 16, workers: 2, reads: 30, jobs: 6, burstyRate: 2, killAfterMs: 5000, minCreates: 3,
+  agents: 24, workers: 2, reads: 30, jobs: 6, burstyRate: 2, killAfterMs: 5000, minCreates: 3,
   drainTimeout: '60s', say: (line) => console.log(`# ${line}`),
 });
 let failed = 0, skipped = 0;
