@@ -5,11 +5,11 @@
 #include <chrono>
 
 #include "base/gofmt.h"
+#include "base/random.h"
 #include "base/strings.h"
+#include "calls/operation_facts.h"
 #include "clierrors/clierrors.h"
 #include "json/ordered.h"
-#include "base/random.h"
-#include "calls/operation_facts.h"
 #include "mcp/catalogue.h"
 #include "mcp/confirm.h"
 #include "mcp/tasks.h"
@@ -78,8 +78,11 @@ Session::Session(const ServerSettings& settings, ToolCalls& calls, std::vector<c
       calls_(calls),
       listed_(std::move(listed)),
       level_(kWarningLevel),
-      seal_(settings.seal != nullptr ? settings.seal
-                                     : std::make_shared<StateSeal>(StateKeys({RandomBytes(kStateKeySize)}))),
+      // A question's state is read back by whichever replica of a shared server the answer comes to; over standard
+      // input and output only this process reads it, so a server started again takes none of an earlier one's.
+      seal_(shared_ && settings.seal != nullptr
+                ? settings.seal
+                : std::make_shared<StateSeal>(StateKeys({RandomBytes(kStateKeySize)}))),
       confirmStates_(*seal_, settings.owner) {
   if (!settings_.onBehalfOf.empty()) hidden_.push_back(kOnBehalfOfArgument);
   reachable_ = selected ? listed_ : OfferableTools(!settings_.filesRootReal.empty());

@@ -165,7 +165,7 @@ class Session {
   std::string sessionCapabilities_{json::kEmptyObject};    // what initialize declared of the client, compact JSON
   TaskStore* store_ = nullptr;
   std::vector<std::string> taskDefinitions_;  // definitions_ with the tools that may run as tasks saying so
-  std::shared_ptr<StateSeal> seal_;           // the process's, which the questions' states are sealed with
+  std::shared_ptr<StateSeal> seal_;           // what the questions' states are sealed with
   ConfirmStates confirmStates_;               // the questions asked inside results, until their retries
 };
 

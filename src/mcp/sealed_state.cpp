@@ -177,9 +177,10 @@ Result<std::string> ReadKey(const std::string& path, bool* missing) {
       got += static_cast<size_t>(n);
     }
     if (!err && got < kStateKeySize) {
-      err = NewError(Format("the state key file %s holds %d bytes: a key is its first %d bytes (head -c %d "
-                            "/dev/urandom > FILE makes one)",
-                            path, got, kStateKeySize, kStateKeySize));
+      err =
+          NewError(Format("the state key file %s holds %d bytes: a key is its first %d bytes (head -c %d "
+                          "/dev/urandom > FILE makes one)",
+                          path, got, kStateKeySize, kStateKeySize));
     }
   }
   ::close(fd);
@@ -221,7 +222,9 @@ Error PlaceNewKey(const std::string& path) {
     }
     put += static_cast<size_t>(n);
   }
-  if (!err && ::fsync(fd) != 0) err = NewError(Format("cannot write the state key file %s: %s", path, SystemReason(errno)));
+  if (!err && ::fsync(fd) != 0) {
+    err = NewError(Format("cannot write the state key file %s: %s", path, SystemReason(errno)));
+  }
   ::close(fd);
   if (!err && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     err = NewError(Format("cannot write the state key file %s: %s", path, SystemReason(errno)));

@@ -94,7 +94,7 @@ class StateSeal {
   bool loaded_ = false;
   std::function<Result<StateKeys>()> load_;
   std::function<void(const std::string&)> warn_;
-  std::set<std::string, std::less<>> spent_;       // the nonces
+  std::set<std::string, std::less<>> spent_;           // the nonces
   std::multimap<int64_t, std::string_view> expiries_;  // each nonce of spent_ by its expiry, the soonest first
 };
 

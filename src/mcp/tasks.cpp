@@ -83,8 +83,8 @@ bool IsError(std::string_view result) {
   return e != nullptr && e->type == json::Type::Bool && e->boolean;
 }
 
-// The key of a waiting call whose job its request names (answered: or its answer named), so that its id can read the
-// job again; none when the job's ids come only with the call's own answer, and it has not come.
+// The key of a waiting call, so that its id can read the job again: a get's, whose request names its job; answered,
+// any call's whose answer (or request) named the job. None before that.
 std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answered);
 
 }  // namespace
@@ -248,18 +248,13 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answere
     }
     if (key.job.size() != row.Keys.size()) return std::nullopt;
   } else {
-    // A command whose answer continues the job in another names the one it continues in its request.
-    if (!use.Continues.empty()) return std::nullopt;
-    for (size_t i = 0; i < row.Keys.size(); ++i) {
-      std::optional<std::string> id;
-      // The get names its job; a command that starts or changes one names it in its request, unless its answer does.
-      if (desc.Operation == row.Operation) {
-        id = sdk::utils::RequestText(call.request(), type, row.Keys[i].Field);
-      } else if (i < use.IDs.size() && use.IDs[i].Answer.empty() && !use.IDs[i].Request.empty()) {
-        id = sdk::utils::RequestText(call.request(), type, use.IDs[i].Request);
-      }
+    // Before any answer only the get names its job: a command that starts or changes one has a task once the gateway
+    // answered it.
+    if (desc.Operation != row.Operation) return std::nullopt;
+    for (const cli::WaitKey& k : row.Keys) {
+      std::optional<std::string> id = sdk::utils::RequestText(call.request(), type, k.Field);
       if (!id || id->empty()) return std::nullopt;
-      key.job.emplace_back(std::string(row.Keys[i].Flag), std::move(*id));
+      key.job.emplace_back(std::string(k.Flag), std::move(*id));
     }
   }
   // The command's own goal is the get's only when given to it, as a way to wait again says.
@@ -279,8 +274,8 @@ std::optional<WaitTaskKey> KeyOf(ToolCall& call, int64_t createdMs, bool answere
   key.createdMs = createdMs;
   // Read while its wait may go on, and a while after, for its end.
   const auto deadline = call.loop().wait.deadline.value_or(kWaitDeadlineDefault);
-  key.expiresMs = createdMs + std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count() +
-                  kTaskKeptAfterWaitMs;
+  key.expiresMs =
+      createdMs + std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count() + kTaskKeptAfterWaitMs;
   return key;
 }
 

@@ -1,7 +1,8 @@
-// Tool calls as tasks: a call that asked for one is answered at once with its task, runs on the driver as any call
-// does, and is read by its id (tasks/get, tasks/result) or has its polls ended (tasks/cancel). A waiting task's id
-// names what reads its job again, so that a later server process reads the job from the gateway; any other task is
-// kept only by the process that ran it.
+// Tool calls as tasks: a call that asked for one is answered with its task (a command that starts or changes a job,
+// once the gateway answered it), runs on the driver as any call does, and is read by its id (tasks/get, tasks/result) or has its polls
+// ended (tasks/cancel). A waiting task's id carries, sealed, what reads its job again and whose it is, so that a later
+// server process, or another replica, reads the job from the gateway; any other task is kept only by the process that
+// ran it.
 #pragma once
 
 #include <cstdint>
@@ -133,9 +134,10 @@ class TaskStore {
 
   // A task-augmented tools/call made a task: what answers it at once (its CreateTaskResult). call: the call that runs
   // as the task's; none: result is what it was answered with at once (a refusal: a task that failed). request: the
-  // request's; one of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task"). None: a
-  // wait whose job the call's own answer names is reported once the gateway answered the call, its id sealing the
-  // job (until then the call is the store's, unreported); the store answers the request then.
+  // request's; one of 2026-07-28, whose extension the answer is written as, whole ("resultType":"task"). None: the
+  // wait of a command that starts or changes its job is reported once the gateway answered the command, its id
+  // sealing the job its answer named (until then the call is the store's, unreported); the store answers the request
+  // then.
   std::optional<std::string> Begin(std::string result, ToolCall* call, const TaskRequest& request);
   // Whether a call's task outlives this process: it waits for a job whose get its id can name.
   bool Outlives(const ToolCall& call) const;
@@ -187,7 +189,7 @@ class TaskStore {
     int64_t createdMs = 0, updatedMs = 0;
     int64_t expiresMs = 0;  // 0: kept while the process runs and the newer leave it room
     int64_t pollMs = 1000;
-    bool resumed = false;  // read again here, of a task made elsewhere
+    bool resumed = false;              // read again here, of a task made elsewhere
     std::vector<TaskRequest> readers;  // tasks/get requests waiting for the first read
     std::vector<TaskRequest> waiters;  // tasks/result requests waiting for the end
   };

@@ -58,7 +58,7 @@ async function declaring(server, who) {
 
 const extension = {extensions: {'io.modelcontextprotocol/tasks': {}}};
 
-test('a create that waits is a task once the gateway answered it, read to its end through another replica', async () => {
+test('a create that waits is a task once the gateway answered it, read to its end by another replica', async () => {
   let done = false;
   gw.answer = (r) => batchAnswer(r.method === 'POST' ? 'validating' : done ? 'completed' : 'in_progress');
   gw.take();
@@ -118,12 +118,13 @@ test('a walk is answered as a call with its progress, never as a task one replic
   const [a, b] = await replicas(['--all']);
   try {
     gw.take();
-    const outcome = await (await declaring(a, alice)).callTool({name: 'llm_batches_list', arguments: {'all-pages': true}});
+    const walk = {name: 'llm_batches_list', arguments: {'all-pages': true}};
+    const outcome = await (await declaring(a, alice)).callTool(walk);
     assert.equal(outcome.kind, 'result', JSON.stringify(outcome).slice(0, 500));
     assert.equal(outcome.result.structuredContent.data.length, 250);
     assert.ok(gw.take().length >= 2, 'every page was read');
-    const wire = await raw(b, 'tools/call', {name: 'llm_batches_list', arguments: {'all-pages': true}},
-                           {token: bob.token, meta: {progressToken: 'walk-1'}, capabilities: extension});
+    const asked = {token: bob.token, meta: {progressToken: 'walk-1'}, capabilities: extension};
+    const wire = await raw(b, 'tools/call', walk, asked);
     assert.equal(wire.status, 200, wire.text);
     assert.match(wire.contentType, /^text\/event-stream/);
     const last = wire.messages.at(-1);
@@ -137,12 +138,15 @@ test('a walk is answered as a call with its progress, never as a task one replic
   }
 });
 
-test('a confirmation is spent once where it is seen; sent again through another replica, with the same key', async () => {
+test('a confirmation is spent once where it is seen; sent again to another replica, with the same key', async () => {
   gw.answer = (r) => ({status: 201, body: {object: 'compute.volume', id: 'vol_1', name: 'v', status: 'creating'}});
   const [c, d] = await replicas(['--confirm-writes', '--all']);
   try {
     gw.take();
-    const call = {name: 'compute-volumes_create-standalone-volume', arguments: {'idempotency-key': 'idem-7', name: 'v'}};
+    const call = {
+      name: 'compute-volumes_create-standalone-volume',
+      arguments: {'idempotency-key': 'idem-7', name: 'v'},
+    };
     const asks = {elicitation: {form: {}}};
     const asked = await raw(c, 'tools/call', call, {token: alice.token, capabilities: asks});
     const question = asked.messages[0].result;

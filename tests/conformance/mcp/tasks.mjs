@@ -1,9 +1,10 @@
 // The tool server's tasks through the protocol's reference client (2025-11-25, task-augmented tools/call): a client
 // that speaks tasks is told so and sees which tools run as tasks; a wait as a task reaches completed through tasks/get
 // and its result is what -o json prints; a second server process answers tasks/get of a task the first made, by
-// reading the job from the gateway; tasks/cancel ends the task's reads and sends no cancel to the gateway; a walk's
-// task after a restart says it is gone; a forged id, one of the readable form earlier releases made and one expired
-// read nothing; a client that does not speak tasks gets none.
+// reading the job from the gateway, a create's too, whose task is answered once the gateway answered the create;
+// tasks/cancel ends the task's reads and sends no cancel to the gateway; a walk's task after a restart says it is
+// gone; a forged id, one of the readable form earlier releases made and one expired read nothing; a client that does
+// not speak tasks gets none.
 // Usage: node tasks.mjs <vorn> <tools node_modules>
 import assert from 'node:assert/strict';
 import test from 'node:test';
@@ -127,6 +128,45 @@ test('a second server process answers tasks/get of a task the first made, readin
     const done = await second.client.experimental.tasks.getTask(taskId);
     assert.equal(done.taskId, taskId);
     assert.equal(done.status, 'completed', JSON.stringify(done));
+    const result = await second.client.experimental.tasks.getTaskResult(taskId, sdk.CallToolResultSchema);
+    assert.equal(result.isError, false, textOf(result));
+    assert.equal(JSON.parse(textOf(result)).status, 'completed');
+    assert.deepEqual(gw.take().map((r) => `${r.method} ${r.path}`), ['GET /api/v1/llm/batches/batch_1']);
+  } finally {
+    await second.close();
+  }
+});
+
+test('a create that waits is a task once the gateway answered it, and a later process reads the job it named', async () => {
+  let done = false;
+  gw.answer = (r) => batchAnswer(r.method === 'POST' ? 'validating' : done ? 'completed' : 'in_progress');
+  gw.take();
+  const writes = ['--all', '--allow-writes', '--server-url', gw.url];
+  let taskId;
+  const first = await startServer(writes, env, speaks);
+  try {
+    const created = await first.client.request(
+        {
+          method: 'tools/call',
+          params: {
+            name: 'llm_batches_create',
+            arguments: {'input-file-id': 'f', endpoint: '/v1/responses', wait: true, 'wait-interval': '5s'},
+            task: {},
+          },
+        },
+        sdk.CreateTaskResultSchema);
+    taskId = created.task.taskId;
+    assert.match(taskId, /^w2\./);
+    assert.equal(created.task.status, 'working');
+    // Answered once the create was: its id names the job the answer named.
+    assert.equal(gw.requests.filter((r) => r.method === 'POST').length, 1);
+  } finally {
+    await first.close();
+  }
+  done = true;
+  gw.take();
+  const second = await startServer(writes, env, speaks);
+  try {
     const result = await second.client.experimental.tasks.getTaskResult(taskId, sdk.CallToolResultSchema);
     assert.equal(result.isError, false, textOf(result));
     assert.equal(JSON.parse(textOf(result)).status, 'completed');
@@ -280,9 +320,10 @@ test('a forged task id reads nothing a call could not', async () => {
     await assert.rejects(s.client.experimental.tasks.getTask('w1.bm90LWpzb24'), /no task id this server makes/);
     // An id of the readable form earlier releases made, or one that expired, reads nothing.
     const readable = {...key, nonce: '0123456789abcdef'};
-    await assert.rejects(s.client.experimental.tasks.getTask(`w1.${Buffer.from(JSON.stringify(readable)).toString('base64url')}`),
-                         /no task id this server makes/);
-    await assert.rejects(s.client.experimental.tasks.getTask(id({...key, expires: 2})), /it expired at 1970-01-01T00:00:00.002Z/);
+    const old = `w1.${Buffer.from(JSON.stringify(readable)).toString('base64url')}`;
+    await assert.rejects(s.client.experimental.tasks.getTask(old), /no task id this server makes/);
+    await assert.rejects(s.client.experimental.tasks.getTask(id({...key, expires: 2})),
+                         /it expired at 1970-01-01T00:00:00.002Z/);
     await assert.rejects(s.client.experimental.tasks.getTask('t-1'), /no task id this server makes/);
     assert.equal(gw.take().length, 0);
   } finally {

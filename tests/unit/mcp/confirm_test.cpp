@@ -69,8 +69,8 @@ TEST(ConfirmStates, TurnsAwayAnotherCall) {
 TEST(ConfirmStates, IsAnotherCallersAsIfMadeUp) {
   StateSeal seal = KeyOf('k');
   const std::string state = ConfirmStates(seal, {.caller = "alice", .profile = ""}).Issue(kTool, kArguments, kNow);
-  const StateOwner others[] = {{.caller = "bob", .profile = ""}, {.caller = "", .profile = ""},
-                               {.caller = "alice", .profile = "staging"}};
+  const StateOwner others[] = {
+      {.caller = "bob", .profile = ""}, {.caller = "", .profile = ""}, {.caller = "alice", .profile = "staging"}};
   for (const StateOwner& other : others) {
     EXPECT_EQ(ConfirmStates(seal, other).Spend(state, kTool, kArguments, kNow).check, Check::kForged) << other.caller;
   }

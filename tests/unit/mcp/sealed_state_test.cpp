@@ -95,8 +95,8 @@ TEST_F(KeyFiles, RefusesAFileThatIsNoGoodKey) {
   const Case cases[] = {
       {dir_ + "/missing", "cannot read the state key file " + dir_ + "/missing: no such file or directory"},
       {dir_ + "/folder", "the state key file " + dir_ + "/folder is not a regular file"},
-      {Write("group", kKeyA, 0640), "may be read or changed by group or others (mode 0640): run chmod 600 " + dir_ +
-                                         "/group"},
+      {Write("group", kKeyA, 0640),
+       "may be read or changed by group or others (mode 0640): run chmod 600 " + dir_ + "/group"},
       {Write("world", kKeyA, 0604), "(mode 0604)"},
       {Write("writable", kKeyA, 0620), "(mode 0620)"},
       {Write("short", std::string(31, 'a'), 0600), "holds 31 bytes: a key is its first 32 bytes"},

@@ -78,7 +78,8 @@ TEST(WaitTaskId, RefusesWhatNoWaitingTaskOfThisServerOrCallerCarries) {
   const std::string unknown = "it is no task id this server makes";
   std::string changed = id;
   changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
-  const std::string readable = R"({"tool":"llm_batches_get","job":{"batch-id":"b"},"created":1,"nonce":"0123456789abcdef"})";
+  const std::string readable =
+      R"({"tool":"llm_batches_get","job":{"batch-id":"b"},"created":1,"nonce":"0123456789abcdef"})";
   std::vector<Case> cases = {
       {"", &seal, kAlice, kMade, unknown},
       {"p1.0123456789abcdef", &seal, kAlice, kMade, unknown},
