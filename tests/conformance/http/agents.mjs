@@ -204,6 +204,8 @@ async function worker(modules) {
   const {Client, StreamableHTTPClientTransport} = require('@modelcontextprotocol/client');
   const {TasksClientExtension} = require('@modelcontextprotocol/client/ext/tasks');
   const undici = require('undici');
+  // A worker whose parent went away goes too.
+  process.on('disconnect', () => process.exit(1));
   const {plan, kinds, agents, worker: w, started} = await new Promise((ok) => process.once('message', ok));
   const records = [];
   const under = new Map();  // trace -> record of an operation under way

@@ -54,9 +54,23 @@ const traceOf = (traceparent) => traceparent?.split('-')[1];
 // lines)}. Resolves with {checks (each {name, ok, detail, skipped}), figures, have (the flags this vorn has), ctx
 // (what the checks read: the records, nginx's log, the audit lines ...)}.
 export async function runFleet(o) {
+  // Whatever ends this process, what it started ends with it.
+  const started = [];
+  const end = () => started.forEach((kill) => kill());
+  process.once('exit', end);
+  try {
+    return await fleet(o, started);
+  } finally {
+    end();
+    process.off('exit', end);
+  }
+}
+
+async function fleet(o, started) {
   const say = o.say ?? (() => {});
   const have = features();
   const gateway = await crowdGateway({reads: 3});
+  started.push(() => gateway.close());
   const kinds = callerKinds(o.agents, {variant: 'jobs', burstyRate: o.burstyRate ?? 50});
   for (const k of kinds) Object.assign(k, token(k.name));
   const callers = callersFile(kinds.map((k) => ({name: k.name, 'token-sha256': k.sha256, ...k.entry})));
@@ -74,6 +88,7 @@ export async function runFleet(o) {
     const args = ['--callers', callers, '--server-url', gateway.url, ...(have.seal ? ['--state-key', keyFile] : []),
                   ...(have.drain ? ['--drain-timeout', o.drainTimeout ?? '30s'] : []), ...(audit ? ['--audit', audit] : [])];
     const server = await startServer(args, environment(), {alone: true, listen});
+    started.push(() => server.child.exitCode === null && server.child.signalCode === null && server.child.kill('SIGKILL'));
     const p = {slot, generation, server, proc: watchProcess(server.child.pid), audit, started: Date.now(), direct: []};
     server.exited.then((e) => ((p.ended = Date.now()), (p.exit = e)));
     processes.push(p);
@@ -83,6 +98,7 @@ export async function runFleet(o) {
   for (let slot = 0; slot < 3; slot++) replicas.push(await start(slot));
   const address = (p) => `127.0.0.1:${p.server.port}`;
   const nginx = await startNginx(undefined, '/mcp', {replicas: replicas.map(address)});
+  started.push(() => nginx.kill());
   const url = `https://127.0.0.1:${nginx.port}/mcp`;
   say(`3 replicas on ${replicas.map(address).join(', ')} behind nginx at ${url}`);
 
@@ -114,6 +130,7 @@ export async function runFleet(o) {
   for (const p of processes) p.proc.phase = 'during';
   const begun = Date.now();
   const crowd = startCrowd(modules, kinds, plan(o.runMs ? {until: begun + o.runMs} : {}), {workers: o.workers});
+  started.push(() => crowd.stop());
   say(`${o.agents} agents in ${crowd.workers} workers`);
   const ended = crowd.done.then((d) => (crowd.result = d));
   const killAt = begun + (o.killAfterMs ?? 30_000);
@@ -162,22 +179,23 @@ export async function runFleet(o) {
   await K.server.exited;
   say(`killed replica ${address(K)} with ${underWay.length} calls under way over all, ${gateway.held()} held at the gateway`);
   // D drained: nothing reaches it through nginx meanwhile, the agents starting nothing new (a platform would have
-  // taken it out of the rotation first). A probe and a new request straight to it see it drain.
+  // taken it out of the rotation first). A probe and a new request straight to it see it drain. A vorn that does not
+  // drain (no --drain-timeout) is not stopped: its SIGTERM would cut what it has under way.
   const drainedAt = Date.now();
-  D.server.child.kill('SIGTERM');
-  let drainProbe;
+  let drainProbe, dExit = {}, D2 = D;
   if (have.drain) {
+    D.server.child.kill('SIGTERM');
     for (let i = 0; i < 200 && (await probe(D, '/readyz')).status === 200; i++) await sleep(50);
     const turned = await raw(straight(D), 'tools/call', {name: 'agents_get', arguments: {'agent-id': 'late'}}, {token: steady.token});
     drainProbe = {ready: await probe(D, '/readyz'), health: await probe(D, '/healthz'), turned: {status: turned.status, retryAfter: turned.headers.get('retry-after')}};
   }
   gateway.release();
-  const dExit = await D.server.exited;
-  say(`drained replica ${address(D)}: exit ${dExit.code ?? dExit.signal}`);
-  const D2 = await start(D.slot, address(D));
-  D2.proc.phase = 'during';
-  replicas[1] = D2;
   if (have.drain) {
+    dExit = await D.server.exited;
+    say(`drained replica ${address(D)}: exit ${dExit.code ?? dExit.signal}`);
+    D2 = await start(D.slot, address(D));
+    D2.proc.phase = 'during';
+    replicas[1] = D2;
     for (let i = 0; i < 200 && (await probe(D2, '/readyz')).status !== 200; i++) await sleep(50);
   }
   const resumedAt = Date.now();

@@ -12,6 +12,8 @@
 import {features, runFleet} from './fleet.mjs';
 import {skip} from './support.mjs';
 
+// Stopped (ctest's time limit), it ends what it started on its way out.
+process.once('SIGTERM', () => process.exit(1));
 const have = features();
 if (!have.listen) skip('this vorn has no --listen yet');
 const {checks, figures} = await runFleet({

@@ -291,6 +291,7 @@ export async function startNginx(upstreamPort, path, {replicas} = {}) {
         port,
         access: () => readFileSync(join(prefix, 'access.log'), 'utf8'),
         errors: () => readFileSync(join(prefix, 'error.log'), 'utf8'),
+        kill: () => child.kill('SIGKILL'),
         close: async () => {
           child.kill('SIGTERM');
           await exited;
