@@ -30,7 +30,8 @@ const now = () => performance.timeOrigin + performance.now();
 // The 4 callers of a crowd of `total` agents (40 % steady, 20 % each of the others), with their callers-file entries
 // (support.mjs's callersFile writes them). variant: 'batches' or 'jobs' (what makers and pollers create and wait on);
 // burstyRate: bursty's rate a second.
-export function callerKinds(total, {variant = 'batches', burstyRate = 50, inFlight = 64} = {}) {
+export function callerKinds(total, {variant = 'batches', burstyRate = 50} = {}) {
+  const inFlight = 64;  // the most a caller's entry may take
   const share = (f) => Math.max(1, Math.round(total * f));
   const toolset = variant === 'jobs' ? 'compute-jobs' : 'llm.batches';
   return [
@@ -48,14 +49,14 @@ export function callerKinds(total, {variant = 'batches', burstyRate = 50, inFlig
 // A gateway on 127.0.0.1 that answers at once: an agent; a batch (created validating, then in_progress until its
 // `reads`-th read, completed); a compute job (created requested, then running until its `reads`-th read, succeeded),
 // each create counted by its Idempotency-Key. hold() holds every request that arrives until release() (those under
-// way are answered); what arrives is counted, and kept only when record is set.
+// way are answered); what arrives is counted.
 export async function crowdGateway({reads: toEnd = 3} = {}) {
   const counts = new Map();
   const creates = new Map();  // Idempotency-Key -> times a create with it arrived
   let made = 0;
   let holding = false;
   const held = [];
-  const gw = {requests: 0, creates, held: () => held.length, holding: () => holding, byPath: {}};
+  const gw = {requests: 0, creates, held: () => held.length};
   gw.hold = () => (holding = true);
   gw.release = () => {
     holding = false;
