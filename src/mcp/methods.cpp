@@ -550,6 +550,7 @@ Reply Session::AskedInResult(const Incoming& in, const Tool& tool, const json::N
     // A question whose state cannot be sealed could never be answered: the guards' refusal stands.
     if (state.empty()) {
       reply.result = std::move(made.result);
+      reply.refused = true;
       return reply;
     }
     reply.result = InputRequired(*made.ask, state);

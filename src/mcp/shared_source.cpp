@@ -26,6 +26,11 @@ constexpr size_t kSharedSlots = 4096;
 constexpr size_t kServingsPerCaller = 256;
 // How long answers already made may still go out once a signal stopped the server.
 constexpr std::chrono::seconds kFlushAtEnd{2};
+// The bit of a gate's mark for a request that takes none of its caller's limits: server/discover, the probe a client
+// opens with, answered from what the server is and sending nothing. A 429 there leaves a client unable to agree on a
+// revision at all (it reads the refusal as a server of no modern revision) rather than calling again later. The body
+// must name the method its Mcp-Method header names, or it is refused unanswered.
+constexpr uint64_t kUncounted = uint64_t{1} << 62;
 // A request a draining server turns away is sent again this soon, to a replica that serves (the load balancer's
 // next one).
 constexpr std::chrono::seconds kRetryWhileDraining{1};
@@ -226,7 +231,7 @@ Error SharedSource::Finish() {
 }
 
 SharedSource::Served* SharedSource::Of(Exchange from) const {
-  const uint64_t mark = http_.CallerOf(from);
+  const uint64_t mark = http_.CallerOf(from) & ~kUncounted;
   if (mark == 0 || mark > served_.size()) return nullptr;
   return served_[mark - 1].get();  // none once it went, which it does only with no request of its open
 }
@@ -333,23 +338,27 @@ std::optional<HttpAnswer> SharedSource::Admit(const HttpHead& head, uint64_t* ma
   Result<Served*> served = ServingOf(caller, head.query, subject);
   if (!served) return RefusedAtGate(400, served.error().Text());
   Served& s = **served;
-  if (const std::optional<std::chrono::seconds> retry = s.limited->limits.Admit(http::Clock::now())) {
+  const bool uncounted = head.Header("Mcp-Method") == "server/discover";
+  if (const std::optional<std::chrono::seconds> retry =
+          uncounted ? std::nullopt : s.limited->limits.Admit(http::Clock::now())) {
     HttpAnswer busy = RefusedAtGate(429, Format("too many requests: try again in %d s", retry->count()));
     busy.headers.emplace_back("Retry-After", std::to_string(retry->count()));
     return busy;
   }
   const auto at = std::find_if(served_.begin(), served_.end(),
                                [&s](const std::unique_ptr<Served>& each) { return each.get() == &s; });
-  *mark = static_cast<uint64_t>(at - served_.begin()) + 1;
+  *mark = (static_cast<uint64_t>(at - served_.begin()) + 1) | (uncounted ? kUncounted : 0);
   ++s.open;
   ++admitted_;
   return std::nullopt;
 }
 
 void SharedSource::Released(uint64_t mark) {
+  const bool uncounted = (mark & kUncounted) != 0;
+  mark &= ~kUncounted;
   if (mark == 0 || mark > served_.size() || served_[mark - 1] == nullptr) return;
   Served& s = *served_[mark - 1];
-  s.limited->limits.Release();
+  if (!uncounted) s.limited->limits.Release();
   if (s.open > 0) --s.open;
   if (admitted_ > 0) --admitted_;
 }

@@ -2,12 +2,15 @@
 // reference client of the 2026 line: each caller is held to its entry (its toolsets, read-only, allow-writes), the
 // endpoint's query narrows that and never widens it, the gateway gets the server's credential and never a caller's
 // token; no token or an unknown one is 401 with WWW-Authenticate: Bearer before any work, an Origin not allowed is
-// 403, and a caller over its in-flight limit gets 429 with Retry-After while another caller is answered meanwhile.
+// 403, and a caller over its in-flight limit gets 429 with Retry-After while another caller is answered meanwhile
+// (and its clients still connect: server/discover takes none of its limits); each caller hears its own calls'
+// progress however many callers are served after it.
 // Usage: node callers.mjs <vorn> <tools node_modules> (VORN_MCP_HTTP=direct|nginx|tls)
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
 import {
+  batchAnswer,
   callersFile,
   connect,
   credential,
@@ -22,10 +25,12 @@ import {
 const gw = await startGateway();
 const env = environment();
 const reader = token('reader'), ops = token('ops'), single = token('single'), stranger = token('stranger');
+const waiter = token('waiter');
 const file = callersFile([
   {name: 'reader', 'token-sha256': reader.sha256, toolsets: ['agents'], 'read-only': true},
   {name: 'ops', 'token-sha256': ops.sha256, toolsets: ['agents'], 'allow-writes': true},
   {name: 'single', 'token-sha256': single.sha256, toolsets: ['agents'], 'in-flight': 1},
+  {name: 'waiter', 'token-sha256': waiter.sha256, toolsets: ['llm.batches'], 'read-only': true},
 ]);
 const allowed = 'https://agents.example.test';
 const server = await startServer(['--callers', file, '--allowed-origins', allowed, '--server-url', gw.url], env);
@@ -124,9 +129,37 @@ test('a caller over its in-flight limit gets 429 with Retry-After; another calle
   const over = await raw(server, 'tools/call', {name: 'agents_get', arguments: {'agent-id': 'a2'}}, {token: single.token});
   assert.equal(over.status, 429, over.text);
   assert.match(over.headers.get('retry-after') ?? '', /^\d+$/);
+  // The probe a client opens with takes none of its caller's limits: another client of the same caller still
+  // connects (server/discover) and agrees on the revision; a request that only says it is that probe in its header
+  // is refused, not served past the limit.
+  const probe = await raw(server, 'server/discover', {}, {token: single.token});
+  assert.equal(probe.status, 200, probe.text);
+  assert.ok(probe.messages[0].result, probe.text);
+  await as(single);
+  const posing = await raw(server, 'tools/call', {name: 'agents_get', arguments: {'agent-id': 'a2'}},
+                           {token: single.token, over: {'mcp-method': 'server/discover'}});
+  assert.equal(posing.status, 400, posing.text);
   const other = await (await as(reader)).callTool({name: 'agents_get', arguments: {'agent-id': 'a3'}});
   assert.equal(other.structuredContent.id, 'a3');
   assert.ok(!heldEnded, 'the other caller waited on this one\'s limit');
   assert.equal((await held).structuredContent.id, 'held');
   assert.deepEqual(gw.take().map((r) => r.path), ['/api/v1/agents/held', '/api/v1/agents/a3']);
+});
+
+test('a caller\'s progress reaches it, whichever callers the server came to serve after it', async () => {
+  let reads = 0;
+  gw.answer = (r) => (r.path.startsWith('/api/v1/llm/batches/') ? batchAnswer(reads++ < 2 ? 'in_progress' : 'completed')
+                                                                : agent(r));
+  const w = await as(waiter);
+  await w.listTools();
+  // Another caller, and the same one by another query, are served for the first time after it.
+  await (await as(reader, {query: '?toolsets=agents'})).listTools();
+  await (await as(waiter, {query: '?read-only=true'})).listTools();
+  const told = [];
+  const result = await w.callTool(
+      {name: 'llm_batches_get', arguments: {'batch-id': 'batch_1', 'wait-for': 'completed', 'wait-interval': '100ms'}},
+      {onprogress: (p) => told.push(p)});
+  assert.equal(result.structuredContent?.status, 'completed', textOf(result));
+  assert.ok(told.length >= 2, `progress told: ${JSON.stringify(told)}`);
+  assert.match(told[0].message, /^batch batch_1 · in_progress/);
 });

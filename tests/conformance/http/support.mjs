@@ -6,7 +6,7 @@
 // runs a script under several at once. Every script takes <vorn> <tools node_modules> and exits 77 when the client,
 // nginx or openssl is missing, or while this vorn refuses --listen as a flag it does not know.
 import {execFileSync, spawn} from 'node:child_process';
-import {chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {chmodSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {createHash} from 'node:crypto';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -23,8 +23,10 @@ export {
   environment,
   header,
   modules,
+  seal,
   startGateway,
   textOf,
+  unseal,
   vorn,
 } from '../mcp/support.mjs';
 
@@ -122,9 +124,11 @@ const listening = /^vorn mcp: listening on (https?):\/\/127\.0\.0\.1:(\d+)(\/\S*
 // front of it. Its url is the endpoint the client is given (nginx's under nginx), its origin the server's own (where a
 // platform probes it); exited resolves with its {code, signal}. close() ends both by SIGTERM, which drains the server:
 // it must exit 0 on its own (a sanitizer's report or a crash fails it).
-export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1:0'} = {}) {
+// alone: the server itself, whatever the mode (no nginx and no TLS of its own): a replica behind a front of the
+// caller's.
+export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1:0', alone = false} = {}) {
   const flags = ['mcp', '--listen', listen, ...(path === '/mcp' ? [] : ['--path', path]), ...args];
-  if (mode === 'tls') flags.push('--tls-cert', cert().pem, '--tls-key', cert().key);
+  if (mode === 'tls' && !alone) flags.push('--tls-cert', cert().pem, '--tls-key', cert().key);
   const child = spawn(vorn, flags, {env, stdio: ['ignore', 'pipe', 'pipe']});
   const err = [], out = [];
   child.stderr.on('data', (c) => err.push(c));
@@ -151,7 +155,7 @@ export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1
     throw new Error(`vorn ${flags.join(' ')}: ${found.timeout ? 'named no port in 20 s' : `ended by ${
                         found.exit.code ?? found.exit.signal}`} before it listened; its standard error: ${text}`);
   }
-  const wantScheme = mode === 'tls' ? 'https' : 'http';
+  const wantScheme = mode === 'tls' && !alone ? 'https' : 'http';
   if (found.scheme !== wantScheme || found.path !== path) {
     child.kill('SIGKILL');
     throw new Error(`the server listens on ${found.scheme}://…${found.path}; ${wantScheme}://…${path} was asked for`);
@@ -162,11 +166,11 @@ export async function startServer(args, env, {path = '/mcp', listen = '127.0.0.1
     origin: `${found.scheme}://127.0.0.1:${found.port}`,
     stderr,
     stdout: () => Buffer.concat(out).toString('utf8'),
-    fetch: mode === 'direct' ? globalThis.fetch : trustingFetch(),
+    fetch: mode === 'direct' || alone ? globalThis.fetch : trustingFetch(),
     exited,
   };
   server.url = `${server.origin}${path}`;
-  if (mode === 'nginx') {
+  if (mode === 'nginx' && !alone) {
     server.front = await startNginx(found.port, path);
     server.url = `https://127.0.0.1:${server.front.port}${path}`;
   }
@@ -199,15 +203,29 @@ export async function freePort() {
 // nginx in front of the server, as the README configures it: TLS and HTTP/2 toward the client, HTTP/1.1 with kept
 // connections toward the server, nothing buffered either way (a progress stream reaches the client as it is written),
 // a client's closed stream closing the server's connection (which cancels its call), Authorization passed on as is.
-export function nginxConfig({listen, upstream, path, cert: c, prefix}) {
+// replicas: the upstream is several servers (upstream: a list of addresses), the README's configuration for replicas: round robin, a request passed to the next server only when the
+// one chosen could not be reached (never once it was sent: no non_idempotent), no read time limit below the longest
+// wait, and an access log of JSON lines that names each request's traceparent, its upstreams and its times.
+export function nginxConfig({listen, upstream, path, cert: c, prefix, replicas = false}) {
+  const servers = (Array.isArray(upstream) ? upstream : [upstream])
+                      .map((u) => `    server ${u}${replicas ? ' max_fails=1 fail_timeout=2s' : ''};`)
+                      .join('\n');
+  const next = replicas ? `
+      proxy_next_upstream error timeout;
+      proxy_next_upstream_tries 3;
+      proxy_connect_timeout 2s;` : '';
   return `daemon off;
-worker_processes 1;
+worker_processes ${replicas ? 2 : 1};
 pid ${prefix}/nginx.pid;
 error_log ${prefix}/error.log warn;
-events { worker_connections 1024; }
+events { worker_connections 8192; }
 http {
   log_format mcp '$server_protocol $request_method $uri $status $upstream_status $request_time';
-  access_log ${prefix}/access.log mcp;
+  log_format replicas escape=json '{"msec":$msec,"request_time":$request_time,"status":$status,'
+                                  '"upstream":"$upstream_addr","upstream_status":"$upstream_status",'
+                                  '"traceparent":"$http_traceparent","protocol":"$server_protocol"}';
+  access_log ${prefix}/access.log ${replicas ? 'replicas' : 'mcp'};
+  http2_max_concurrent_streams 1024;
   client_body_temp_path ${prefix}/body;
   proxy_temp_path ${prefix}/proxy;
   fastcgi_temp_path ${prefix}/fastcgi;
@@ -215,7 +233,7 @@ http {
   scgi_temp_path ${prefix}/scgi;
 
   upstream vorn_mcp {
-    server ${upstream};
+${servers}
     keepalive 32;
   }
   server {
@@ -236,7 +254,7 @@ http {
       proxy_cache off;
       proxy_read_timeout 1h;
       proxy_send_timeout 1h;
-      client_max_body_size 4m;
+      client_max_body_size 4m;${next}
     }
     location /.well-known/oauth-protected-resource {
       proxy_pass http://vorn_mcp;
@@ -249,16 +267,18 @@ http {
 `;
 }
 
-async function startNginx(upstreamPort, path) {
+// nginx in front of one server (its port), or of several (replicas: their addresses): its port and its logs.
+export async function startNginx(upstreamPort, path, {replicas} = {}) {
   const prefix = mkdtempSync(join(dir, 'nginx-'));
   chmodSync(prefix, 0o755);
   for (const d of ['body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']) mkdirSync(join(prefix, d), {mode: 0o777});
+  const upstream = replicas ?? `127.0.0.1:${upstreamPort}`;
   let lastError;
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = await freePort();
     const conf = join(prefix, 'nginx.conf');
-    writeFileSync(conf, nginxConfig({listen: `127.0.0.1:${port}`, upstream: `127.0.0.1:${upstreamPort}`, path,
-                                     cert: cert(), prefix}));
+    writeFileSync(conf, nginxConfig({listen: `127.0.0.1:${port}`, upstream, path, cert: cert(), prefix,
+                                     replicas: Boolean(replicas)}));
     const child = spawn('nginx', ['-p', prefix, '-e', join(prefix, 'error.log'), '-c', conf],
                         {env: {PATH}, stdio: ['ignore', 'pipe', 'pipe']});
     const err = [];
@@ -271,6 +291,7 @@ async function startNginx(upstreamPort, path) {
         port,
         access: () => readFileSync(join(prefix, 'access.log'), 'utf8'),
         errors: () => readFileSync(join(prefix, 'error.log'), 'utf8'),
+        kill: () => child.kill('SIGKILL'),
         close: async () => {
           child.kill('SIGTERM');
           await exited;
@@ -384,3 +405,32 @@ export async function raw(server, method, params = {}, {token: bearer, over = {}
 }
 
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Samples a process's resident memory, threads, open descriptors and processor time (clock ticks, a hundred a
+// second) from /proc every `every` ms, each sample marked
+// with the phase in force (set by phase = ...); stop() ends it. A process gone is sampled no more.
+export function watchProcess(pid, every = 250) {
+  const w = {samples: [], phase: 'before'};
+  const take = () => {
+    try {
+      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+      const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(status)?.[1]);
+      // utime and stime, the 14th and 15th fields of stat, after the command's name in parentheses.
+      const times = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      // A process that is ending has no VmRSS any more.
+      if (!(field('VmRSS') >= 0)) return;
+      w.samples.push({at: Date.now(), phase: w.phase, rssKiB: field('VmRSS'), threads: field('Threads'),
+                      fds: readdirSync(`/proc/${pid}/fd`).length, cpuTicks: Number(times[11]) + Number(times[12])});
+    } catch {}
+  };
+  take();
+  const timer = setInterval(take, every);
+  w.stop = () => clearInterval(timer);
+  w.of = (phase) => w.samples.filter((x) => x.phase === phase);
+  return w;
+}
+
+// The lowest and highest of a key over samples.
+export function span(samples, key) {
+  return samples.length ? [Math.min(...samples.map((x) => x[key])), Math.max(...samples.map((x) => x[key]))] : [NaN, NaN];
+}

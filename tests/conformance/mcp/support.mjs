@@ -5,7 +5,7 @@
 // initialize; v2-pin, the client of the 2026 line held to 2026-07-28, whose requests stand alone; v2-auto, that client
 // left to choose, probing with server/discover first. clients.mjs runs a script under several at once.
 import {execFile} from 'node:child_process';
-import {createCipheriv, randomBytes} from 'node:crypto';
+import {createCipheriv, createDecipheriv, randomBytes} from 'node:crypto';
 import {chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
@@ -85,6 +85,20 @@ export function seal(key, prefix, text) {
   cipher.setAAD(Buffer.from(prefix));
   const sealed = Buffer.concat([cipher.update(Buffer.from(text)), cipher.final()]);
   return prefix + Buffer.concat([nonce, sealed, cipher.getAuthTag()]).toString('base64url');
+}
+
+// What seal sealed under the prefix (the text), or undefined for anything else.
+export function unseal(key, prefix, sealed) {
+  if (!sealed.startsWith(prefix)) return undefined;
+  const bytes = Buffer.from(sealed.slice(prefix.length), 'base64url');
+  try {
+    const decipher = createDecipheriv('aes-256-gcm', key, bytes.subarray(0, 12));
+    decipher.setAAD(Buffer.from(prefix));
+    decipher.setAuthTag(bytes.subarray(bytes.length - 16));
+    return Buffer.concat([decipher.update(bytes.subarray(12, bytes.length - 16)), decipher.final()]).toString('utf8');
+  } catch {
+    return undefined;
+  }
 }
 
 // A waiting task's id as the server would have made it for the person it serves ({tool, job, created, ...}; it
