@@ -71,6 +71,7 @@ struct Index {
   std::unordered_set<std::string> changes;
   // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
   std::unordered_set<std::string> nouns;
+  std::unordered_set<std::string> verbs;  // the terms that start the commands ("get", "cancel", "log")
   std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
   std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
@@ -234,6 +235,7 @@ const Index& TheIndex() {
       const std::vector<std::string> verb = Terms(tool.words.back());
       const auto id = verb.empty() ? x->ids.end() : x->ids.find(verb.front());
       x->verb.push_back(id == x->ids.end() ? ~TermID{0} : id->second);
+      if (!verb.empty()) x->verbs.insert(verb.front());
     }
     for (const Tool& tool : tools) {
       for (const std::string& word : tool.words) {
@@ -289,6 +291,7 @@ struct QueryWord {
   bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
   bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
   bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
+  bool subordinate = false;  // after the verb that leads the query: what a thing does, not what is asked
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -369,9 +372,62 @@ bool AddPhrase(const Index& index, const std::vector<std::string>& words, size_t
   return !PeoplesWordsFor(terms).empty();
 }
 
+// The words a request may start with before what it asks ("please", "can you", "I need to").
+bool IsLeadIn(std::string_view word) {
+  static constexpr std::string_view kLeadIn[] = {"please", "can", "could", "would", "will", "you", "i",  "we",
+                                                 "want",   "need", "to",  "like",  "just", "now", "so", "then"};
+  return std::find(std::begin(kLeadIn), std::end(kLeadIn), word) != std::end(kLeadIn);
+}
+
+// Where what a request asks starts: its first word after the lead-in.
+size_t LeadWord(std::span<const std::string> words) {
+  size_t at = 0;
+  while (at < words.size() && IsLeadIn(words[at])) ++at;
+  return at;
+}
+
+// Whether the query is a question that asks after how things are ("which answers did people give a thumbs down",
+// "is my batch done", "how many requests may acme send"): it starts with a question word, not with one that asks
+// for something done ("can you", "would you") nor with "how" asking how to do it ("how do I delete a file").
+bool AsksAQuestion(std::span<const std::string> words) {
+  static constexpr std::string_view kAsking[] = {"what", "which", "who", "whose", "when", "where", "why", "is",
+                                                 "are",  "was",   "were", "did",  "does"};
+  static constexpr std::string_view kHowMuch[] = {"many", "much", "far", "long", "often", "big", "close"};
+  if (words.empty()) return false;
+  const auto in = [](std::span<const std::string_view> list, std::string_view word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+  };
+  if (words[0] == "how") return words.size() > 1 && in(kHowMuch, words[1]);
+  return in(kAsking, words[0]);
+}
+
+// The words after which, or one word after which, a verb is in a clause of its own: the infinitive's, a modal or
+// an auxiliary, a relative or a conjunction of purpose.
+bool OpensAClause(std::string_view word) {
+  static constexpr std::string_view kOpening[] = {"to",  "can",  "could", "will", "would", "should", "may",   "might",
+                                                  "must", "was", "were",  "is",   "are",   "be",     "been",  "so",
+                                                  "that", "which", "where", "who", "whom", "when",  "while", "did",
+                                                  "does", "do",  "ll",    "d"};
+  return std::find(std::begin(kOpening), std::end(kOpening), word) != std::end(kOpening);
+}
+
+// Whether a word (a query's lead) is a verb: one of the catalogue's commands' (and no thing its commands name, as
+// "batch" is), one an agent says for one of those, or one the lexical database knows as it stands.
+bool IsVerb(const Index& index, const std::string& word) {
+  const std::string term = Stem(word);
+  if (index.verbs.contains(term) || !VerbsFor(term).empty()) return true;
+  return !index.nouns.contains(term) && UseOf(word).baseVerb;
+}
+
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
+  // A command's verb, or a question's, leads: a verb after it in a clause of its own says what a thing does or is
+  // for ("store the password so my jobs can read it", "switch the invoices to show euros", "which organizations
+  // can use it"), not what is asked.
+  const size_t lead = LeadWord(words);
+  const bool led = (AsksAQuestion(words) || (lead < words.size() && !IsStopWord(words[lead]) &&
+                                                                IsVerb(index, words[lead])));
   // The words a particle may come after its verb, and how many of them may say something ("pull the names and
   // dates out": two).
   constexpr size_t kParticleReach = 6, kParticleWords = 2;
@@ -397,10 +453,16 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
                    words[i].size() > 5 && words[i].ends_with("ing")};
     word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
+    // What the one asking will do ("a place I can edit") is what is asked, though in a clause of its own.
+    const auto asker = [&](size_t back) { return i >= back && (words[i - back] == "i" || words[i - back] == "we"); };
+    const bool theirs = asker(1) || asker(2);
+    word.subordinate = led && !theirs && i > lead + 1 &&
+                       (OpensAClause(words[i - 1]) || (i > lead + 2 && OpensAClause(words[i - 2])));
+    if (word.subordinate) word.thing = true;
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     // A verb said as a state ("the tracking key", "my running services") or in the past is no command to stand
     // for, nor one whose particle makes a phrase of a person's words ("kick off").
-    if (!word.ongoing && !word.past && !phrasal) {
+    if (!word.ongoing && !word.past && !phrasal && !word.subordinate) {
       for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     }
     AddPeoplesWords(word.term, word, extra);
@@ -415,11 +477,16 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   return out;
 }
 
-// Whether the query asks for a change: one of its words is a change verb, or stands for one.
+// Whether the query asks for a change: one of its words is a change verb, or stands for one, or one of its phrases
+// stands for one ("throw away", "take back").
 bool NamesChange(const Index& index, std::span<const QueryWord> words) {
   for (const QueryWord& word : words) {
-    if (word.past || word.ongoing) continue;
+    if (word.past || word.ongoing || word.subordinate) continue;
     if (index.changes.contains(word.term)) return true;
+    if (word.term.empty() && std::any_of(word.also.begin(), word.also.end(),
+                                         [&](const auto& also) { return index.changes.contains(also.first); })) {
+      return true;
+    }
     for (const std::string& verb : VerbsFor(word.term)) {
       if (index.changes.contains(verb)) return true;
     }
@@ -448,6 +515,49 @@ bool AsksForMany(const Index& index, std::string_view query) {
   return false;
 }
 
+// The catalogue's read verbs: a command's first word that starts more of the reads and computations than of the
+// changes ("get", "list", "search").
+bool ReadVerb(const Index& index, const std::string& term) {
+  return index.nouns.contains(term) && index.verbs.contains(term) && !index.changes.contains(term);
+}
+
+// Whether the query is a command whose verb is none of the catalogue's reads, nor stands for one: its first word
+// (after a request's lead-in, "please", "can you", "I need to") is a verb as it stands in the lexical database,
+// used as one in the database's texts at least as often as a noun, or followed by what starts a noun's phrase
+// ("teach the model", "lock acme out", "redo just the failed ones"). A thing the catalogue's commands name ("batch
+// progress", "team members") is no such verb, nor is one of the catalogue's verbs of reading ("show", "find").
+bool CommandsAChange(const Index& index, std::span<const std::string> words) {
+  static constexpr std::string_view kNounStarts[] = {"a",     "an",  "the", "my",    "our",  "your", "this", "that",
+                                                     "these", "those", "its", "their", "his", "her",  "me",   "us",
+                                                     "them",  "it",  "all", "every", "each", "some", "any"};
+  const size_t at = LeadWord(words);
+  if (at >= words.size() || IsStopWord(words[at])) return false;
+  const std::string term = Stem(words[at]);
+  if (index.nouns.contains(term) || ReadVerb(index, term)) return false;
+  for (const std::string& verb : VerbsFor(term)) {
+    if (ReadVerb(index, verb)) return false;
+  }
+  const WordUse use = UseOf(words[at]);
+  if (!use.baseVerb) return false;
+  const bool nounFollows = at + 1 < words.size() && std::find(std::begin(kNounStarts), std::end(kNounStarts),
+                                                               words[at + 1]) != std::end(kNounStarts);
+  return nounFollows || use.asVerb >= use.asNoun;
+}
+
+// What a query asks: a change, or to look; after many (a list), or one.
+struct Asks {
+  bool change = false;
+  bool many = false;
+};
+
+Asks WhatIsAsked(const Index& index, std::string_view query, std::span<const QueryWord> words) {
+  Asks asks;
+  const std::vector<std::string> said = Words(query);
+  asks.change = !AsksAQuestion(said) && (NamesChange(index, words) || CommandsAChange(index, said));
+  asks.many = AsksForMany(index, query);
+  return asks;
+}
+
 // Whether a tool lists: its command's verb is "list" or "search".
 bool Lists(const Tool& tool) {
   const std::vector<std::string> words = Terms(tool.words.back());
@@ -460,10 +570,10 @@ struct Scored {
 };
 
 std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const QueryWord> words,
-                          std::string_view group, bool many) {
+                          std::string_view group, const Asks& asks) {
   const Index& index = TheIndex();
   const Tool* first = AllTools().data();
-  const bool namesChange = NamesChange(index, words);
+  const bool namesChange = asks.change, many = asks.many;
   // The words' terms by number, once for every tool.
   struct Numbered {
     TermID term;
@@ -513,21 +623,23 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   return scored;
 }
 
+
 }  // namespace
 
 std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
                                      std::string_view group, size_t limit) {
   const Index& index = TheIndex();
   std::vector<QueryWord> words = QueryWords(index, query, false);
-  const bool many = AsksForMany(index, query);
-  std::vector<Scored> scored = Score(offered, words, group, many);
+  const Asks asks = WhatIsAsked(index, query, words);
+  std::vector<Scored> scored = Score(offered, words, group, asks);
   // Nothing found: the words that share a stem with the query's stand for them, so that a tool sharing one is found.
-  if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group, many);
+  if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group, asks);
   std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
   std::vector<const Tool*> out;
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);
   return out;
 }
+
 
 std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view query, std::string_view group,
                          size_t limit) {

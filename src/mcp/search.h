@@ -36,4 +36,5 @@ std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms);
 // A term's short or long forms, as terms: "org" -> {"organization", "organisation"}, "repository" -> {"repo"}.
 std::span<const std::string> ShortFormsOf(std::string_view term);
 
+
 }  // namespace vorn::mcp

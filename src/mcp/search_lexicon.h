@@ -20,4 +20,13 @@ bool LexiconAvailable();
 // The word itself is not among them.
 std::vector<std::string> SameSenseWords(std::string_view word);
 
+// How the database knows a word (in any of its inflections): whether as a verb (and as it stands, uninflected), and
+// how often its tagged texts use it as a verb and as a noun (0 and 0 for a word they do not count).
+struct WordUse {
+  bool verb = false;
+  bool baseVerb = false;
+  unsigned asVerb = 0, asNoun = 0;
+};
+WordUse UseOf(std::string_view word);
+
 }  // namespace vorn::mcp

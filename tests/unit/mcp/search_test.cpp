@@ -412,6 +412,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
       {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
       {"search_person_probe_tasks.tsv", 30, {11, 19, 24}},
+      {"search_person_fourth_tasks.tsv", 50, {22, 29, 40}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
@@ -422,6 +423,7 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
     EXPECT_GE(search.ten, std::max(plain.ten, floor.now.ten));
   }
 }
+
 
 }  // namespace
 }  // namespace vorn::mcp
