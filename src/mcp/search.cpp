@@ -431,10 +431,23 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   // The words a particle may come after its verb, and how many of them may say something ("pull the names and
   // dates out": two).
   constexpr size_t kParticleReach = 6, kParticleWords = 2;
+  // The words a phrase the lexical database knows holds ("get rid of", "throw out", "credit card"): the phrase's
+  // sense is theirs, not each one's own.
+  std::vector<bool> phrased(words.size());
+  for (size_t i = 0; i + 2 < words.size(); ++i) {
+    if (IsStopWord(words[i])) continue;
+    const std::string three = words[i] + " " + words[i + 1] + " " + words[i + 2];
+    if (!LexiconKnows(three)) continue;
+    QueryWord phrase;
+    AddLexiconWords(index, three, phrase, true);
+    if (!phrase.also.empty()) out.push_back(std::move(phrase));
+    phrased[i] = phrased[i + 1] = phrased[i + 2] = true;
+  }
   for (size_t i = 0; i < words.size(); ++i) {
     bool phrasal = false;
     if (i + 1 < words.size() && !(IsStopWord(words[i]) && IsStopWord(words[i + 1]))) {
       phrasal = AddPhrase(index, words, i, i + 1, out, extra) && IsParticle(words[i + 1]);
+      if (!IsStopWord(words[i]) && LexiconKnows(words[i] + " " + words[i + 1])) phrased[i] = phrased[i + 1] = true;
     }
     if (!IsStopWord(words[i])) {
       size_t between = 0;
@@ -466,7 +479,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
       for (const std::string& verb : VerbsFor(word.term)) word.Add(verb, kVerbShare);
     }
     AddPeoplesWords(word.term, word, extra);
-    AddLexiconWords(index, words[i], word);
+    if (!phrased[i]) AddLexiconWords(index, words[i], word);
     AddShortForms(word);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
@@ -541,7 +554,14 @@ bool CommandsAChange(const Index& index, std::span<const std::string> words) {
   if (!use.baseVerb) return false;
   const bool nounFollows = at + 1 < words.size() && std::find(std::begin(kNounStarts), std::end(kNounStarts),
                                                                words[at + 1]) != std::end(kNounStarts);
-  return nounFollows || use.asVerb >= use.asNoun;
+  if (nounFollows || use.asVerb >= use.asNoun) return true;
+  // A verb the texts use more as a noun is one still before its object: things in the plural, or what only
+  // describes a thing ("block prompts", "block rude words").
+  if (at + 1 >= words.size() || IsStopWord(words[at + 1])) return false;
+  const std::string& next = words[at + 1];
+  const bool plural = next.size() > 3 && next.back() == 's' && !next.ends_with("ss") && Stem(next) != next;
+  const WordUse after = UseOf(next);
+  return plural || (after.adjective && !after.noun && !after.verb);
 }
 
 // What a query asks: a change, or to look; after many (a list), or one.
@@ -639,6 +659,7 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);
   return out;
 }
+
 
 
 std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view query, std::string_view group,

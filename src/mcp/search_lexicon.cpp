@@ -305,18 +305,39 @@ void AddSenses(const Lexicon& lexicon, const PartOfSpeech& part, const std::stri
 
 bool LexiconAvailable() { return TheLexicon().available; }
 
+bool LexiconKnows(std::string_view words) {
+  const Lexicon& lexicon = TheLexicon();
+  if (!lexicon.available || words.empty()) return false;
+  std::string key = ToLowerASCII(words);
+  std::replace(key.begin(), key.end(), ' ', '_');
+  for (const PartOfSpeech& part : lexicon.parts) {
+    if (!BaseForms(part, key).empty()) return true;
+  }
+  return false;
+}
+
 WordUse UseOf(std::string_view word) {
   const Lexicon& lexicon = TheLexicon();
   WordUse use;
   if (!lexicon.available || word.empty()) return use;
   const std::string key = ToLowerASCII(word);
   for (const PartOfSpeech& part : lexicon.parts) {
-    if (part.letter == 'a') continue;
     for (const std::string& lemma : BaseForms(part, key)) {
-      if (part.letter == 'v') use.verb = true;
-      if (part.letter == 'v' && lemma == key) use.baseVerb = true;
+      switch (part.letter) {
+        case 'n':
+          use.noun = true;
+          break;
+        case 'v':
+          use.verb = true;
+          use.baseVerb = use.baseVerb || lemma == key;
+          break;
+        default:
+          use.adjective = true;
+          break;
+      }
       for (const SenseCount& c : SenseCounts(lexicon, lemma)) {
-        if (c.part == part.letter) (part.letter == 'v' ? use.asVerb : use.asNoun) += c.count;
+        if (c.part == part.letter && part.letter == 'v') use.asVerb += c.count;
+        if (c.part == part.letter && part.letter == 'n') use.asNoun += c.count;
       }
     }
   }

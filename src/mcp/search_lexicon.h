@@ -13,6 +13,9 @@ namespace vorn::mcp {
 // Whether the database's files are there (read once).
 bool LexiconAvailable();
 
+// Whether the database knows a word, or words with spaces between as one ("get rid of", "credit card").
+bool LexiconKnows(std::string_view words);
+
 // The words that mean what word means in its commonest senses: the other members of the word's first synonym sets
 // as a noun, a verb and an adjective (its base form found by the database's own rules of inflection, "spent" ->
 // "spend", "recordings" -> "recording"), and the words derived from the same root ("transcription" ->
@@ -20,11 +23,11 @@ bool LexiconAvailable();
 // The word itself is not among them.
 std::vector<std::string> SameSenseWords(std::string_view word);
 
-// How the database knows a word (in any of its inflections): whether as a verb (and as it stands, uninflected), and
-// how often its tagged texts use it as a verb and as a noun (0 and 0 for a word they do not count).
+// How the database knows a word (in any of its inflections): as a noun, a verb (and whether as it stands,
+// uninflected), an adjective; and how often its tagged texts use it as a verb and as a noun (0 and 0 for a word
+// they do not count).
 struct WordUse {
-  bool verb = false;
-  bool baseVerb = false;
+  bool noun = false, verb = false, baseVerb = false, adjective = false;
   unsigned asVerb = 0, asNoun = 0;
 };
 WordUse UseOf(std::string_view word);
