@@ -43,6 +43,12 @@ constexpr double kLexiconShare = 0.6;
 // A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's) score
 // counts this much more there, enough to put it before a change the same nouns describe about as well.
 constexpr double kReadShare = 1.2;
+// A question ("which skills can I use", "is my batch done") asks to look more surely still: a read's score counts
+// this much more again there.
+constexpr double kQuestionShare = 1.3;
+// A query that asks after one ("wipe the message", "pull up the conversation") asks least for what works on many
+// at once: such a tool's score counts this much there.
+constexpr double kOneShare = 0.8;
 // A query that names no change and asks after many ("all my chats", "which skills", "past transcripts") asks for a
 // list: a list's score counts this much more there, before the get of one of them the same nouns describe.
 constexpr double kListShare = 1.25;
@@ -528,6 +534,40 @@ bool AsksForMany(const Index& index, std::string_view query) {
   return false;
 }
 
+// Whether a tool lists: its command's verb is "list" or "search".
+bool Lists(const Tool& tool) {
+  const std::vector<std::string> words = Terms(tool.words.back());
+  return !words.empty() && (words.front() == "list" || words.front() == "search");
+}
+
+// Whether the query asks after one: a thing of the catalogue (or a person's word for one) in the singular after a
+// word that makes it one ("the message", "one message", "this file").
+bool AsksForOne(const Index& index, std::string_view query) {
+  static constexpr std::string_view kOne[] = {"a", "an", "one", "the", "this", "that", "single", "my"};
+  const std::vector<std::string> words = Words(query);
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (std::find(std::begin(kOne), std::end(kOne), words[i - 1]) == std::end(kOne)) continue;
+    const std::string term = Stem(words[i]);
+    if (term != words[i] && !(term + "e" == words[i])) continue;  // a plural, or an ending
+    if (index.nouns.contains(term)) return true;
+    for (const std::string& stands : PeoplesWordsFor(term)) {
+      if (index.nouns.contains(stands)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a tool works on many at once: its command's last word is a plural ("delete-items",
+// "rerun-failed-samples"), where it is no list (a list's many are what it answers with, whatever the query's one).
+bool WorksOnMany(const Tool& tool) {
+  const std::vector<std::string> summary = Words(tool.command->Short);
+  if (Lists(tool) || (!summary.empty() && summary.front() == "list")) return false;
+  const std::vector<std::string> words = Words(tool.words.back());
+  if (words.empty()) return false;
+  const std::string& last = words.back();
+  return last.size() > 3 && last.back() == 's' && !last.ends_with("ss") && Stem(last) != last;
+}
+
 // The catalogue's read verbs: a command's first word that starts more of the reads and computations than of the
 // changes ("get", "list", "search").
 bool ReadVerb(const Index& index, const std::string& term) {
@@ -568,21 +608,20 @@ bool CommandsAChange(const Index& index, std::span<const std::string> words) {
 struct Asks {
   bool change = false;
   bool many = false;
+  bool question = false;
+  bool one = false;
 };
 
 Asks WhatIsAsked(const Index& index, std::string_view query, std::span<const QueryWord> words) {
   Asks asks;
   const std::vector<std::string> said = Words(query);
-  asks.change = !AsksAQuestion(said) && (NamesChange(index, words) || CommandsAChange(index, said));
+  asks.question = AsksAQuestion(said);
+  asks.change = !asks.question && (NamesChange(index, words) || CommandsAChange(index, said));
   asks.many = AsksForMany(index, query);
+  asks.one = !asks.many && AsksForOne(index, query);
   return asks;
 }
 
-// Whether a tool lists: its command's verb is "list" or "search".
-bool Lists(const Tool& tool) {
-  const std::vector<std::string> words = Terms(tool.words.back());
-  return !words.empty() && (words.front() == "list" || words.front() == "search");
-}
 
 struct Scored {
   const Tool* tool;
@@ -635,6 +674,8 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
       score += best;
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
+    if (asks.question && !Changes(tool->kind)) score *= kQuestionShare;
+    if (asks.one && WorksOnMany(*tool)) score *= kOneShare;
     if (!namesChange && many && Lists(*tool)) score *= kListShare;
     if (index.deprecated[at]) score *= kDeprecatedShare;
     // No words (a group alone) finds every operation there, in table order.
