@@ -298,6 +298,7 @@ struct QueryWord {
   bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
   bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
   bool subordinate = false;  // after the verb that leads the query: what a thing does, not what is asked
+  double weight = 1.0;       // what its score counts: less for a part of a word joined by hyphens
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -425,9 +426,39 @@ bool IsVerb(const Index& index, const std::string& word) {
   return !index.nouns.contains(term) && UseOf(word).baseVerb;
 }
 
+// For each of a text's words (as Words cuts them), how many words the run of words joined by hyphens it is in holds
+// ("fine-tuned": 2 and 2, "a": 1).
+std::vector<size_t> HyphenRuns(std::string_view text) {
+  std::vector<size_t> out;
+  size_t run = 0;
+  bool joined = false;  // the last word ended at a hyphen followed by a letter or digit
+  for (size_t i = 0; i < text.size();) {
+    if (!IsAlnum(text[i])) {
+      joined = text[i] == '-' && i > 0 && IsAlnum(text[i - 1]) && i + 1 < text.size() && IsAlnum(text[i + 1]);
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && IsAlnum(text[end]) &&
+           !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
+      ++end;
+    }
+    if (!joined && run > 0) {
+      out.insert(out.end(), run, run);
+      run = 0;
+    }
+    ++run;
+    joined = false;
+    i = end;
+  }
+  out.insert(out.end(), run, run);
+  return out;
+}
+
 std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bool everyKin) {
   const std::vector<std::string> words = Words(query);
   std::vector<QueryWord> out, extra;
+  const std::vector<size_t> runs = HyphenRuns(query);
   // A command's verb, or a question's, leads: a verb after it in a clause of its own says what a thing does or is
   // for ("store the password so my jobs can read it", "switch the invoices to show euros", "which organizations
   // can use it"), not what is asked.
@@ -486,6 +517,8 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     }
     AddPeoplesWords(word.term, word, extra);
     if (!phrased[i]) AddLexiconWords(index, words[i], word);
+    // A word of several joined by hyphens ("fine-tuned") says one thing: its parts share one word's weight.
+    if (i < runs.size()) word.weight = 1.0 / static_cast<double>(runs[i]);
     AddShortForms(word);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
@@ -637,13 +670,14 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   struct Numbered {
     TermID term;
     bool thing;  // a word said of a thing, in a query that names a change: no operation's verb
+    double weight;
     std::vector<std::pair<TermID, double>> also;
     std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
     Numbered& n = numbered.emplace_back(
-        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), word.thing && namesChange, {}, {}});
+        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), word.thing && namesChange, word.weight, {}, {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
@@ -671,7 +705,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
         const auto listed = word.listed.find(tool->group);
         if (listed != word.listed.end()) best = std::max(best, listed->second);
       }
-      score += best;
+      score += best * word.weight;
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     if (asks.question && !Changes(tool->kind)) score *= kQuestionShare;
