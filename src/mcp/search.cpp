@@ -46,6 +46,9 @@ constexpr double kReadShare = 1.2;
 // A question ("which skills can I use", "is my batch done") asks to look more surely still: a read's score counts
 // this much more again there.
 constexpr double kQuestionShare = 1.3;
+// A word in a clause of its own after what a command or question asks ("so my containers can read it") counts
+// this much.
+constexpr double kClauseShare = 0.5;
 // A query that asks after one ("wipe the message", "pull up the conversation") asks least for what works on many
 // at once: such a tool's score counts this much there.
 constexpr double kOneShare = 0.8;
@@ -418,6 +421,14 @@ bool OpensAClause(std::string_view word) {
   return std::find(std::begin(kOpening), std::end(kOpening), word) != std::end(kOpening);
 }
 
+// The words that start a clause saying what a thing is or does, or what it is for: a relative, a conjunction of
+// purpose or time.
+bool OpensARelative(std::string_view word) {
+  static constexpr std::string_view kOpening[] = {"so",   "where", "that",  "which",  "who",
+                                                  "whom", "when",  "while", "because"};
+  return std::find(std::begin(kOpening), std::end(kOpening), word) != std::end(kOpening);
+}
+
 // Whether a word (a query's lead) is a verb: one of the catalogue's commands' (and no thing its commands name, as
 // "batch" is), one an agent says for one of those, or one the lexical database knows as it stands.
 bool IsVerb(const Index& index, const std::string& word) {
@@ -463,8 +474,14 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   // for ("store the password so my jobs can read it", "switch the invoices to show euros", "which organizations
   // can use it"), not what is asked.
   const size_t lead = LeadWord(words);
-  const bool led = (AsksAQuestion(words) || (lead < words.size() && !IsStopWord(words[lead]) &&
-                                                                IsVerb(index, words[lead])));
+  const bool led = AsksAQuestion(words) ||
+                   (lead < words.size() && !IsStopWord(words[lead]) && IsVerb(index, words[lead]));
+  // Where a clause of its own starts after the lead's object ("store the password so my jobs can read it", "a key
+  // that only the script can use"): its words say what a thing is for, and weigh less than what is asked.
+  size_t clause = words.size();
+  for (size_t j = lead + 2; led && j < words.size() && clause == words.size(); ++j) {
+    if (OpensARelative(words[j])) clause = j;
+  }
   // The words a particle may come after its verb, and how many of them may say something ("pull the names and
   // dates out": two).
   constexpr size_t kParticleReach = 6, kParticleWords = 2;
@@ -519,6 +536,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     if (!phrased[i]) AddLexiconWords(index, words[i], word);
     // A word of several joined by hyphens ("fine-tuned") says one thing: its parts share one word's weight.
     if (i < runs.size()) word.weight = 1.0 / static_cast<double>(runs[i]);
+    if (i > clause) word.weight *= kClauseShare;
     AddShortForms(word);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
