@@ -82,6 +82,10 @@ struct Index {
   std::unordered_set<std::string> nouns;
   std::unordered_set<std::string> verbs;  // the terms that start the commands ("get", "cancel", "log")
   std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
+  // The terms of what else each tool's definition shows (OtherText) that no field holds, sorted, and by tool the
+  // numbers of its own among them: what a query that meets nothing else is last looked for in.
+  std::vector<std::string> others;
+  std::vector<std::vector<uint32_t>> other;
   std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
 
@@ -132,6 +136,34 @@ std::string SchemaText(const Tool& tool) {
     for (const auto states : {wait.Success, wait.Failure, wait.InProgress, wait.Steady}) {
       for (std::string_view state : states) out.append(state).append(" ");
     }
+  }
+  return out;
+}
+
+// Every string of a JSON value, its keys too.
+void AddEveryString(const json::Node& node, std::string& out) {
+  if (node.type == json::Type::String) out.append(node.str()).append(" ");
+  for (const json::Member& m : node.members()) {
+    out.append(m.key).append(" ");
+    AddEveryString(*m.value, out);
+  }
+  for (const json::Node* item : node.items()) AddEveryString(*item, out);
+}
+
+// What else a tool's definition shows, that its fields leave out as saying little of what it does: the values its
+// parameters' types list ("busy" among a state's), the examples and every other string of its body's schema.
+std::string OtherText(const Tool& tool) {
+  const cli::CommandDesc& command = *tool.command;
+  std::string out;
+  if (const sdk::utils::TypeDesc* request = command.Operation->RequestType; request != nullptr) {
+    for (const sdk::utils::FieldDesc& field : request->fields) {
+      const sdk::utils::TypeDesc* type = field.Type.base;
+      if (type == nullptr || type->kind != sdk::utils::Kind::TextEnum) continue;
+      for (const std::string_view value : type->values) out.append(value).append(" ");
+    }
+  }
+  if (const auto parsed = json::Document::ParseView(sdk::utils::BodySchema(command.Operation->OperationID))) {
+    AddEveryString(parsed->root(), out);
   }
   return out;
 }
@@ -239,6 +271,24 @@ const Index& TheIndex() {
     for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
+    std::vector<std::vector<std::string>> otherTerms(tools.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+      for (std::string& term : Terms(OtherText(tools[i]))) {
+        if (!x->ids.contains(term)) otherTerms[i].push_back(std::move(term));
+      }
+      x->others.insert(x->others.end(), otherTerms[i].begin(), otherTerms[i].end());
+    }
+    std::sort(x->others.begin(), x->others.end());
+    x->others.erase(std::unique(x->others.begin(), x->others.end()), x->others.end());
+    x->other.resize(tools.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+      for (const std::string& term : otherTerms[i]) {
+        x->other[i].push_back(static_cast<uint32_t>(
+            std::lower_bound(x->others.begin(), x->others.end(), term) - x->others.begin()));
+      }
+      std::sort(x->other[i].begin(), x->other[i].end());
+      x->other[i].erase(std::unique(x->other[i].begin(), x->other[i].end()), x->other[i].end());
+    }
     for (const Tool& tool : tools) {
       x->deprecated.push_back(Deprecated(tool));
       const std::vector<std::string> verb = Terms(tool.words.back());
@@ -737,6 +787,38 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
 }
 
 
+// The tools whose definitions show, beside what their fields hold, a term sharing a stem with a query's word: each
+// scored by how many of the words it meets.
+std::vector<Scored> ScoreOthers(std::span<const Tool* const> offered, std::span<const QueryWord> words,
+                                std::string_view group) {
+  const Index& index = TheIndex();
+  std::vector<std::vector<uint32_t>> meets;  // by word: the numbers of the other terms sharing its stem
+  for (const QueryWord& word : words) {
+    if (word.term.empty()) continue;
+    std::vector<uint32_t>& found = meets.emplace_back();
+    const std::string_view head = std::string_view(word.term).substr(0, std::min<size_t>(word.term.size(), 4));
+    for (auto it = std::lower_bound(index.others.begin(), index.others.end(), head);
+         it != index.others.end() && it->starts_with(head); ++it) {
+      if (*it == word.term || ShareStem(*it, word.term)) found.push_back(static_cast<uint32_t>(it - index.others.begin()));
+    }
+  }
+  std::vector<Scored> out;
+  const Tool* first = AllTools().data();
+  for (const Tool* tool : offered) {
+    if (!group.empty() && !InToolset(*tool, group)) continue;
+    const size_t at = static_cast<size_t>(tool - first);
+    if (tool < first || at >= index.other.size()) continue;
+    const std::vector<uint32_t>& own = index.other[at];
+    double score = 0;
+    for (const std::vector<uint32_t>& found : meets) {
+      score += std::any_of(found.begin(), found.end(),
+                           [&](uint32_t t) { return std::binary_search(own.begin(), own.end(), t); });
+    }
+    if (score > 0) out.push_back({tool, score});
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::string_view query,
@@ -745,8 +827,10 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
   std::vector<QueryWord> words = QueryWords(index, query, false);
   const Asks asks = WhatIsAsked(index, query, words);
   std::vector<Scored> scored = Score(offered, words, group, asks);
-  // Nothing found: the words that share a stem with the query's stand for them, so that a tool sharing one is found.
+  // Nothing found: the words that share a stem with the query's stand for them, so that a tool sharing one is found;
+  // and then what else the tools' definitions show.
   if (scored.empty() && !words.empty()) scored = Score(offered, QueryWords(index, query, true), group, asks);
+  if (scored.empty() && !words.empty()) scored = ScoreOthers(offered, words, group);
   std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
   std::vector<const Tool*> out;
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);
