@@ -42,7 +42,7 @@ constexpr double kStemShare = 0.7;
 constexpr double kLexiconShare = 0.6;
 // A query that names no change ("batch progress", "team members") asks to look: a read's (or a computation's) score
 // counts this much more there, enough to put it before a change the same nouns describe about as well.
-constexpr double kReadShare = 1.2;
+constexpr double kReadShare = 1.3;
 // A question ("which skills can I use", "is my batch done") asks to look more surely still: a read's score counts
 // this much more again there.
 constexpr double kQuestionShare = 1.3;
@@ -348,7 +348,9 @@ struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
   bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
-  bool ongoing = false;  // said as what goes on ("my running services", "training runs"): a state, not a command
+  bool ongoing = false;  // said as what goes on ("my running services", "training runs") or as what a verb makes
+                         // ("settings"): a state or a thing, not a command
+  bool made = false;     // what a verb makes, in the plural ("settings"): a thing in any query
   bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
   bool subordinate = false;  // after the verb that leads the query: what a thing does, not what is asked
   double weight = 1.0;       // what its score counts: less for a part of a word joined by hyphens
@@ -397,12 +399,20 @@ void AddPeoplesWords(std::string_view terms, QueryWord& word, std::vector<QueryW
 // The short and long forms of a word's term and of the operations' words it stands for ("org" for "organization"),
 // each at its term's share; not of the lexicon's, whose senses would take the query further ("data" as
 // "information", and so "info").
-void AddShortForms(QueryWord& word) {
-  for (const std::string& form : ShortFormsOf(word.term)) word.Add(form, 1.0);
+void AddShortForms(QueryWord& word, std::string_view written = {}) {
+  for (const std::string& form : written.empty() ? ShortFormsOf(word.term) : ShortFormsOfWord(written)) {
+    word.Add(form, 1.0);
+  }
   for (size_t i = 0, n = word.also.size(); i < n; ++i) {
     if (word.also[i].second < kNounShare) continue;
     for (const std::string& form : ShortFormsOf(word.also[i].first)) word.Add(form, word.also[i].second);
   }
+}
+
+// Whether a word is the plural of a thing the catalogue's commands name ("runs", "stores").
+bool PluralOf(const Index& index, std::string_view word, const std::string& term) {
+  const bool plural = word.size() > term.size() && word.back() == 's' && !word.ends_with("ss");
+  return plural && index.nouns.contains(term);
 }
 
 // The words before a noun that make it one ("an upload", "the old upload"): after them a word that is also an
@@ -568,8 +578,13 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
       continue;
     }
     QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
-                   words[i].size() > 5 && words[i].ends_with("ing")};
-    word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1]));
+                   words[i].size() > 5 && (words[i].ends_with("ing") || words[i].ends_with("ings"))};
+    // What a verb makes, in the plural ("settings", "recordings"), is a thing, whatever else the query asks.
+    word.made = words[i].size() > 5 && words[i].ends_with("ings");
+    word.thing = word.past || (i > 0 && IsDeterminer(words[i - 1])) || word.made;
+    // The plural of a thing the catalogue's commands name ("runs", "vector-stores") is that thing, never the verb
+    // its term also is.
+    if (PluralOf(index, words[i], word.term)) word.ongoing = true;
     // What the one asking will do ("a place I can edit") is what is asked, though in a clause of its own.
     const auto asker = [&](size_t back) { return i >= back && (words[i - back] == "i" || words[i - back] == "we"); };
     const bool theirs = asker(1) || asker(2);
@@ -587,7 +602,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     // A word of several joined by hyphens ("fine-tuned") says one thing: its parts share one word's weight.
     if (i < runs.size()) word.weight = 1.0 / static_cast<double>(runs[i]);
     if (i > clause) word.weight *= kClauseShare;
-    AddShortForms(word);
+    AddShortForms(word, words[i]);
     if (!index.ids.contains(word.term) || everyKin) {
       for (std::string& kin : StemKin(index, word.term)) word.Add(std::move(kin), kStemShare);
     }
@@ -745,7 +760,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
     Numbered& n = numbered.emplace_back(
-        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), word.thing && namesChange, word.weight, {}, {}});
+        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), (word.thing && namesChange) || word.made, word.weight, {}, {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
