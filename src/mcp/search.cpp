@@ -289,10 +289,18 @@ const Index& TheIndex() {
       std::sort(x->other[i].begin(), x->other[i].end());
       x->other[i].erase(std::unique(x->other[i].begin(), x->other[i].end()), x->other[i].end());
     }
+    // A command's first word is a verb where the commands of several groups start with it ("get", "cancel"); one
+    // group's alone names its thing ("usage-stats sandbox").
+    std::unordered_map<std::string, std::unordered_set<std::string_view>> startsIn;
+    for (const Tool& tool : tools) {
+      const std::vector<std::string> verb = Terms(tool.words.back());
+      if (!verb.empty()) startsIn[verb.front()].insert(tool.group);
+    }
     for (const Tool& tool : tools) {
       x->deprecated.push_back(Deprecated(tool));
       const std::vector<std::string> verb = Terms(tool.words.back());
-      const auto id = verb.empty() ? x->ids.end() : x->ids.find(verb.front());
+      const bool isVerb = !verb.empty() && startsIn[verb.front()].size() > 1;
+      const auto id = !isVerb ? x->ids.end() : x->ids.find(verb.front());
       x->verb.push_back(id == x->ids.end() ? ~TermID{0} : id->second);
       if (!verb.empty()) x->verbs.insert(verb.front());
     }
@@ -532,9 +540,11 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   const std::vector<size_t> runs = HyphenRuns(query);
   // A command's verb, or a question's, leads: a verb after it in a clause of its own says what a thing does or is
   // for ("store the password so my jobs can read it", "switch the invoices to show euros", "which organizations
-  // can use it"), not what is asked.
+  // can use it"), not what is asked; and a question's verbs say what was done or is so ("which batches did my team
+  // cancel"), not what is to be done.
   const size_t lead = LeadWord(words);
-  const bool led = AsksAQuestion(words) ||
+  const bool question = AsksAQuestion(words);
+  const bool led = question ||
                    (lead < words.size() && !IsStopWord(words[lead]) && IsVerb(index, words[lead]));
   // Where a clause of its own starts after the lead's object ("store the password so my jobs can read it", "a key
   // that only the script can use"): its words say what a thing is for, and weigh less than what is asked.
@@ -588,8 +598,9 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
     // What the one asking will do ("a place I can edit") is what is asked, though in a clause of its own.
     const auto asker = [&](size_t back) { return i >= back && (words[i - back] == "i" || words[i - back] == "we"); };
     const bool theirs = asker(1) || asker(2);
-    word.subordinate = led && !theirs && i > lead + 1 &&
-                       (OpensAClause(words[i - 1]) || (i > lead + 2 && OpensAClause(words[i - 2])));
+    word.subordinate = (led && !theirs && i > lead + 1 &&
+                        (OpensAClause(words[i - 1]) || (i > lead + 2 && OpensAClause(words[i - 2])))) ||
+                       (question && i > 0);
     if (word.subordinate) word.thing = true;
     if (std::any_of(out.begin(), out.end(), [&](const QueryWord& w) { return w.term == word.term; })) continue;
     // A verb said as a state ("the tracking key", "my running services") or in the past is no command to stand
@@ -752,7 +763,8 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   // The words' terms by number, once for every tool.
   struct Numbered {
     TermID term;
-    bool thing;  // a word said of a thing, in a query that names a change: no operation's verb
+    bool thing;  // a word said of a thing in a query that names a change, what a verb makes ("settings"), or a verb
+                 // in a clause of its own or a question's: no operation's verb
     double weight;
     std::vector<std::pair<TermID, double>> also;
     std::unordered_map<std::string, double> listed;  // by group: the score a list there takes for a word said past
@@ -760,7 +772,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
     Numbered& n = numbered.emplace_back(
-        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), (word.thing && namesChange) || word.made, word.weight, {}, {}});
+        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), (word.thing && namesChange) || word.made || word.subordinate, word.weight, {}, {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
