@@ -158,6 +158,21 @@ TEST(Search, TheLexiconGivesTheWordsOfTheSameSense) {
   EXPECT_TRUE(SameSenseWords("").empty());
   // A query meets the catalogue through them: "call off" is the operations' cancel.
   EXPECT_EQ(SearchTools(EveryTool(), "call off the batch", "", 10).front()->name, "llm_batches_cancel");
+  // A sense the database's tagged texts rarely meet beside the word's commonest is left out: "list" as a ship's
+  // lean, "down" as a verb of killing beside the adverb.
+  EXPECT_FALSE(has("list", "lean"));
+  EXPECT_FALSE(has("down", "kill"));
+  EXPECT_TRUE(has("cost", "price"));  // met less often than the verb, but often enough
+  // How the database knows a word: "teach" as a verb, "block" more as a noun, "rude" as a describing word alone, a
+  // phrase as one.
+  EXPECT_TRUE(UseOf("teach").baseVerb);
+  EXPECT_GT(UseOf("teach").asVerb, UseOf("teach").asNoun);
+  EXPECT_TRUE(UseOf("block").baseVerb);
+  EXPECT_GT(UseOf("block").asNoun, UseOf("block").asVerb);
+  EXPECT_FALSE(UseOf("blocked").baseVerb);
+  EXPECT_TRUE(UseOf("rude").adjective && !UseOf("rude").noun && !UseOf("rude").verb);
+  EXPECT_TRUE(LexiconKnows("get rid of"));
+  EXPECT_FALSE(LexiconKnows("xyzzyq"));
 }
 
 TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
@@ -172,6 +187,42 @@ TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
   // A verb of change, the operations' or a person's, says which.
   for (const std::string query : {"cancel batch progress", "abort the batch in progress"}) {
     EXPECT_EQ(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+  // A thing and what is asked of it, a question whose verb is the operations' and what a verb makes ("settings")
+  // name no change.
+  for (const std::string query : {"feedback details", "agent-runs progress", "runs status", "guardrails settings",
+                                  "vector-stores", "which batches did my team cancel last week"}) {
+    const std::vector<const Tool*> found = SearchTools(all, query, "", 10);
+    ASSERT_FALSE(found.empty()) << query;
+    EXPECT_TRUE(found.front()->kind == OperationKind::kRead || found.front()->kind == OperationKind::kCompute)
+        << query << ": " << found.front()->name;
+  }
+}
+
+// How a request is put says whether it asks a change and of what: a question asks to look, a command's verb the
+// catalogue has not (or a phrase the lexical database knows) asks a change, a verb in a clause of its own or a
+// word joined by hyphens says less of what is asked, and one thing asked after is no operation on many.
+TEST(Search, HowARequestIsPutSaysWhatItAsks) {
+  if (!LexiconAvailable()) GTEST_SKIP() << "the lexical database is not installed (scripts/setup installs it)";
+  struct Case {
+    std::string query, tool;
+    size_t within;
+  };
+  const std::vector<Case> cases = {
+      {"which batches did my team cancel last week", "llm_batches_list", 1},
+      {"teach the model to answer like our support staff", "llm_fine-tuning_create", 1},
+      {"lock the acme account out", "auth_cluster_suspend-org", 1},
+      {"block replies that mention competitors", "guardrails_update", 2},
+      {"store the api password so my services can read it", "compute-secrets_create", 3},
+      {"get rid of the old design team", "auth_teams_delete", 10},
+      {"let Priya use the fine-tuned model", "permissions_llm_grant", 1},
+      {"delete the message with the typo", "llm_conversations_delete-item", 1},
+      {"delete every message in that chat", "llm_conversations_delete-items", 1},
+  };
+  const std::vector<const Tool*> all = EveryTool();
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = RankedNames(SearchTools(all, c.query, "", c.within));
+    EXPECT_NE(std::find(names.begin(), names.end(), c.tool), names.end()) << c.query;
   }
 }
 
@@ -207,6 +258,8 @@ TEST(Search, APersonsWordingMeetsTheCataloguesWords) {
   EXPECT_TRUE(has(ShortFormsOf(Stem("organisation")), "org"));
   EXPECT_TRUE(has(ShortFormsOf(Stem("repository")), "repo"));
   EXPECT_TRUE(ShortFormsOf(Stem("batch")).empty());
+  EXPECT_TRUE(has(ShortFormsOfWord("Orgs"), "organization"));
+  EXPECT_TRUE(ShortFormsOfWord("state").empty());  // its term is "stat"'s, but it is no statistic
   EXPECT_TRUE(has(PeoplesOtherWordsFor(Stem("ceiling")), "quota"));
   EXPECT_TRUE(PeoplesOtherWordsFor(Stem("bot")).empty());
   struct Case {
@@ -240,6 +293,8 @@ TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
   const std::vector<Case> cases = {
       {"cancellations", "llm_batches_cancel"},     {"batching", "llm_batches_cancel"},       {"agentic", "agents_get"},
       {"organisations", "auth_cluster_list-orgs"}, {"transcripts", "llm_speech_transcribe"},
+      // What only a parameter's type lists ("busy" among an instance's states).
+      {"busyness", "compute-services_list-service-instances"},
   };
   for (const Case& c : cases) {
     const std::vector<const Tool*> offered = {ToolNamed(c.tool)};
