@@ -452,7 +452,8 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
 // Each set holds at least its tasks, and the search ranks it at least as well as a plain BM25 and at least as well as
 // it does now that it knows a person's short forms, phrasal verbs and nouns: what it meets later adds to what it
 // leads with, and takes none of it away. The third set of a person's requests was written before the search was
-// read, and first ranked 17/23/33.
+// read, and first ranked 17/23/33; the fourth was written before it was ranked, and first ranked 18/26/39, before
+// the search read a request's shape; the fifth was written after, ranked once and never tuned on.
 struct SetFloor {
   const char* file;
   size_t tasks;
@@ -462,12 +463,13 @@ struct SetFloor {
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
       {"search_tasks.tsv", 60, {70, 76, 79}},
-      {"search_person_tasks.tsv", 50, {32, 44, 58}},
-      {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
-      {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
-      {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
-      {"search_person_probe_tasks.tsv", 30, {11, 19, 24}},
-      {"search_person_fourth_tasks.tsv", 50, {22, 29, 40}},
+      {"search_person_tasks.tsv", 50, {32, 45, 58}},
+      {"search_person_fresh_tasks.tsv", 25, {19, 25, 27}},
+      {"search_person_second_tasks.tsv", 50, {32, 40, 47}},
+      {"search_person_third_tasks.tsv", 50, {33, 44, 48}},
+      {"search_person_probe_tasks.tsv", 30, {15, 21, 26}},
+      {"search_person_fourth_tasks.tsv", 50, {26, 31, 40}},
+      {"search_person_fifth_tasks.tsv", 30, {16, 22, 25}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
