@@ -82,10 +82,6 @@ struct Index {
   std::unordered_set<std::string> nouns;
   std::unordered_set<std::string> verbs;  // the terms that start the commands ("get", "cancel", "log")
   std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
-  // The terms of what else each tool's definition shows (OtherText) that no field holds, sorted, and by tool the
-  // numbers of its own among them: what a query that meets nothing else is last looked for in.
-  std::vector<std::string> others;
-  std::vector<std::vector<uint32_t>> other;
   std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
 
@@ -271,24 +267,6 @@ const Index& TheIndex() {
     for (const auto& entry : x->ids) x->vocabulary.push_back(entry.first);
     std::sort(x->vocabulary.begin(), x->vocabulary.end());
     x->changes = ChangeVerbs(tools);
-    std::vector<std::vector<std::string>> otherTerms(tools.size());
-    for (size_t i = 0; i < tools.size(); ++i) {
-      for (std::string& term : Terms(OtherText(tools[i]))) {
-        if (!x->ids.contains(term)) otherTerms[i].push_back(std::move(term));
-      }
-      x->others.insert(x->others.end(), otherTerms[i].begin(), otherTerms[i].end());
-    }
-    std::sort(x->others.begin(), x->others.end());
-    x->others.erase(std::unique(x->others.begin(), x->others.end()), x->others.end());
-    x->other.resize(tools.size());
-    for (size_t i = 0; i < tools.size(); ++i) {
-      for (const std::string& term : otherTerms[i]) {
-        x->other[i].push_back(static_cast<uint32_t>(
-            std::lower_bound(x->others.begin(), x->others.end(), term) - x->others.begin()));
-      }
-      std::sort(x->other[i].begin(), x->other[i].end());
-      x->other[i].erase(std::unique(x->other[i].begin(), x->other[i].end()), x->other[i].end());
-    }
     // A command's first word is a verb where the commands of several groups start with it ("get", "cancel"); one
     // group's alone names its thing ("usage-stats sandbox").
     std::unordered_map<std::string, std::unordered_set<std::string_view>> startsIn;
@@ -312,6 +290,42 @@ const Index& TheIndex() {
     return x;
   }();
   return *index;
+}
+
+// The terms of what else each tool's definition shows (OtherText) that no field of the index holds, sorted, and by
+// tool the numbers of its own among them: what a query that meets nothing else is last looked for in. Made on the
+// first such query, as most servers never ask one.
+struct Others {
+  std::vector<std::string> terms;
+  std::vector<std::vector<uint32_t>> of;
+};
+
+const Others& TheOthers() {
+  static const Others* others = [] {
+    const Index& index = TheIndex();
+    const std::span<const Tool> tools = AllTools();
+    auto* y = new Others();
+    std::vector<std::vector<std::string>> otherTerms(tools.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+      for (std::string& term : Terms(OtherText(tools[i]))) {
+        if (!index.ids.contains(term)) otherTerms[i].push_back(std::move(term));
+      }
+      y->terms.insert(y->terms.end(), otherTerms[i].begin(), otherTerms[i].end());
+    }
+    std::sort(y->terms.begin(), y->terms.end());
+    y->terms.erase(std::unique(y->terms.begin(), y->terms.end()), y->terms.end());
+    y->of.resize(tools.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+      for (const std::string& term : otherTerms[i]) {
+        y->of[i].push_back(static_cast<uint32_t>(
+            std::lower_bound(y->terms.begin(), y->terms.end(), term) - y->terms.begin()));
+      }
+      std::sort(y->of[i].begin(), y->of[i].end());
+      y->of[i].erase(std::unique(y->of[i].begin(), y->of[i].end()), y->of[i].end());
+    }
+    return y;
+  }();
+  return *others;
 }
 
 constexpr TermID kNoTerm = ~TermID{0};
@@ -818,15 +832,17 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
 // scored by how many of the words it meets.
 std::vector<Scored> ScoreOthers(std::span<const Tool* const> offered, std::span<const QueryWord> words,
                                 std::string_view group) {
-  const Index& index = TheIndex();
+  const Others& others = TheOthers();
   std::vector<std::vector<uint32_t>> meets;  // by word: the numbers of the other terms sharing its stem
   for (const QueryWord& word : words) {
     if (word.term.empty()) continue;
     std::vector<uint32_t>& found = meets.emplace_back();
     const std::string_view head = std::string_view(word.term).substr(0, std::min<size_t>(word.term.size(), 4));
-    for (auto it = std::lower_bound(index.others.begin(), index.others.end(), head);
-         it != index.others.end() && it->starts_with(head); ++it) {
-      if (*it == word.term || ShareStem(*it, word.term)) found.push_back(static_cast<uint32_t>(it - index.others.begin()));
+    for (auto it = std::lower_bound(others.terms.begin(), others.terms.end(), head);
+         it != others.terms.end() && it->starts_with(head); ++it) {
+      if (*it == word.term || ShareStem(*it, word.term)) {
+        found.push_back(static_cast<uint32_t>(it - others.terms.begin()));
+      }
     }
   }
   std::vector<Scored> out;
@@ -834,8 +850,8 @@ std::vector<Scored> ScoreOthers(std::span<const Tool* const> offered, std::span<
   for (const Tool* tool : offered) {
     if (!group.empty() && !InToolset(*tool, group)) continue;
     const size_t at = static_cast<size_t>(tool - first);
-    if (tool < first || at >= index.other.size()) continue;
-    const std::vector<uint32_t>& own = index.other[at];
+    if (tool < first || at >= others.of.size()) continue;
+    const std::vector<uint32_t>& own = others.of[at];
     double score = 0;
     for (const std::vector<uint32_t>& found : meets) {
       score += std::any_of(found.begin(), found.end(),
