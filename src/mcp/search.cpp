@@ -2,8 +2,11 @@
 // several fields of differing weight, the tool's name weighing most and its schema least; each word of the query
 // scores by the best of itself and what stands for it: the operations' verbs an agent's verb means, the operations'
 // words a person's word means, the catalogue's words sharing its stem, and the words of the same sense in a lexical
-// database. The index over every tool is built once, on the first search; the statistics are the whole catalogue's,
-// so that a score does not depend on what a server offers.
+// database. How the request is put says what it asks: a question or a thing alone asks to look, and a read comes
+// first; a command's verb, the catalogue's or one the database knows, asks a change; a verb in a clause of its own
+// ("so my jobs can read it") is no operation's verb, and the words there weigh less; one thing asked after is no
+// operation on many. The index over every tool is built once, on the first search; the statistics are the whole
+// catalogue's, so that a score does not depend on what a server offers.
 #include "mcp/search.h"
 
 #include <algorithm>
