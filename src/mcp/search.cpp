@@ -766,7 +766,6 @@ Asks WhatIsAsked(const Index& index, std::string_view query, std::span<const Que
   return asks;
 }
 
-
 struct Scored {
   const Tool* tool;
   double score;
@@ -830,7 +829,6 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   return scored;
 }
 
-
 // The tools whose definitions show, beside what their fields hold, a term sharing a stem with a query's word: each
 // scored by how many of the words it meets.
 std::vector<Scored> ScoreOthers(std::span<const Tool* const> offered, std::span<const QueryWord> words,
@@ -882,8 +880,6 @@ std::vector<const Tool*> SearchTools(std::span<const Tool* const> offered, std::
   for (size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].tool);
   return out;
 }
-
-
 
 std::string SearchAnswer(std::span<const Tool* const> offered, std::string_view query, std::string_view group,
                          size_t limit) {

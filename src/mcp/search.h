@@ -39,5 +39,4 @@ std::span<const std::string> ShortFormsOf(std::string_view term);
 // whose term only happens to be a form's ("state", whose term is "stat"'s).
 std::span<const std::string> ShortFormsOfWord(std::string_view word);
 
-
 }  // namespace vorn::mcp

@@ -481,6 +481,5 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   }
 }
 
-
 }  // namespace
 }  // namespace vorn::mcp
