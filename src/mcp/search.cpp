@@ -84,8 +84,9 @@ struct Index {
   // The terms of the tools' command words: the things the operations work on ("batch", "secret"), and their verbs.
   std::unordered_set<std::string> nouns;
   std::unordered_set<std::string> verbs;  // the terms that start the commands ("get", "cancel", "log")
-  std::vector<bool> deprecated;  // by tool: its summary says it is deprecated
-  std::vector<TermID> verb;      // by tool: its command's first word's term ("upload"), kNoTerm for none
+  std::vector<bool> deprecated;           // by tool: its summary says it is deprecated
+  std::vector<bool> manyAtOnce;           // by tool: it works on many at once (WorksOnMany)
+  std::vector<TermID> verb;               // by tool: its command's first word's term ("upload"), kNoTerm for none
 };
 
 // A path without the "/api/v1" or "/api/2.0" its gateway puts before nearly every one, which tells none apart
@@ -209,6 +210,23 @@ std::unordered_set<std::string> ChangeVerbs(std::span<const Tool> tools) {
   return out;
 }
 
+// Whether a tool lists: its command's verb is "list" or "search".
+bool Lists(const Tool& tool) {
+  const std::vector<std::string> words = Terms(tool.words.back());
+  return !words.empty() && (words.front() == "list" || words.front() == "search");
+}
+
+// Whether a tool works on many at once: its command's last word is a plural ("delete-items",
+// "rerun-failed-samples"), where it is no list (a list's many are what it answers with, whatever the query's one).
+bool WorksOnMany(const Tool& tool) {
+  const std::vector<std::string> summary = Words(tool.command->Short);
+  if (Lists(tool) || (!summary.empty() && summary.front() == "list")) return false;
+  const std::vector<std::string> words = Words(tool.words.back());
+  if (words.empty()) return false;
+  const std::string& last = words.back();
+  return last.size() > 3 && last.back() == 's' && !last.ends_with("ss") && Stem(last) != last;
+}
+
 // Whether a tool's summary says it is deprecated ("[Deprecated] Chat completions ..."): another operation does
 // what it does, and is the one to offer.
 bool Deprecated(const Tool& tool) {
@@ -279,6 +297,7 @@ const Index& TheIndex() {
     }
     for (const Tool& tool : tools) {
       x->deprecated.push_back(Deprecated(tool));
+      x->manyAtOnce.push_back(WorksOnMany(tool));
       const std::vector<std::string> verb = Terms(tool.words.back());
       const bool isVerb = !verb.empty() && startsIn[verb.front()].size() > 1;
       const auto id = !isVerb ? x->ids.end() : x->ids.find(verb.front());
@@ -320,8 +339,8 @@ const Others& TheOthers() {
     y->of.resize(tools.size());
     for (size_t i = 0; i < tools.size(); ++i) {
       for (const std::string& term : otherTerms[i]) {
-        y->of[i].push_back(static_cast<uint32_t>(
-            std::lower_bound(y->terms.begin(), y->terms.end(), term) - y->terms.begin()));
+        y->of[i].push_back(
+            static_cast<uint32_t>(std::lower_bound(y->terms.begin(), y->terms.end(), term) - y->terms.begin()));
       }
       std::sort(y->of[i].begin(), y->of[i].end());
       y->of[i].erase(std::unique(y->of[i].begin(), y->of[i].end()), y->of[i].end());
@@ -372,13 +391,14 @@ std::vector<std::string> StemKin(const Index& index, const std::string& term) {
 struct QueryWord {
   std::string term;  // empty for a phrase that only stands for others ("call off")
   std::vector<std::pair<std::string, double>> also;
-  bool past = false;  // said in the past ("uploaded", "saved"): what was done, not what is wanted
-  bool ongoing = false;  // said as what goes on ("my running services", "training runs") or as what a verb makes
-                         // ("settings"): a state or a thing, not a command
-  bool made = false;     // what a verb makes, in the plural ("settings"): a thing in any query
-  bool thing = false;    // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
+  bool past = false;         // said in the past ("uploaded", "saved"): what was done, not what is wanted
+  bool ongoing = false;      // said as what goes on ("my running services", "training runs"), or as a thing that a
+                             // verb makes ("settings") or that the catalogue names ("runs"): no command
+  bool made = false;         // what a verb makes, in the plural ("settings"): a thing in any query
+  bool thing = false;        // said of a thing ("an old upload", "uploaded file"): no verb of what is wanted
   bool subordinate = false;  // after the verb that leads the query: what a thing does, not what is asked
-  double weight = 1.0;       // what its score counts: less for a part of a word joined by hyphens
+  double weight = 1.0;       // what its score counts: less for a part of a word joined by hyphens, or in a clause
+                             // of its own
   void Add(std::string other, double share) {
     if (other == term) return;
     for (auto& [t, s] : also) {
@@ -443,8 +463,8 @@ bool PluralOf(const Index& index, std::string_view word, const std::string& term
 // The words before a noun that make it one ("an upload", "the old upload"): after them a word that is also an
 // operation's verb names a thing, not what is to be done with it.
 bool IsDeterminer(std::string_view word) {
-  static constexpr std::string_view kDeterminers[] = {"a",     "an",   "the", "my",   "our", "your",
-                                                      "this",  "that", "old", "last", "its", "their"};
+  static constexpr std::string_view kDeterminers[] = {"a",    "an",   "the", "my",   "our", "your",
+                                                      "this", "that", "old", "last", "its", "their"};
   return std::find(std::begin(kDeterminers), std::end(kDeterminers), word) != std::end(kDeterminers);
 }
 
@@ -469,8 +489,8 @@ bool AddPhrase(const Index& index, const std::vector<std::string>& words, size_t
 
 // The words a request may start with before what it asks ("please", "can you", "I need to").
 bool IsLeadIn(std::string_view word) {
-  static constexpr std::string_view kLeadIn[] = {"please", "can", "could", "would", "will", "you", "i",  "we",
-                                                 "want",   "need", "to",  "like",  "just", "now", "so", "then"};
+  static constexpr std::string_view kLeadIn[] = {"please", "can",  "could", "would", "will", "you", "i",  "we",
+                                                 "want",   "need", "to",    "like",  "just", "now", "so", "then"};
   return std::find(std::begin(kLeadIn), std::end(kLeadIn), word) != std::end(kLeadIn);
 }
 
@@ -485,8 +505,8 @@ size_t LeadWord(std::span<const std::string> words) {
 // "is my batch done", "how many requests may acme send"): it starts with a question word, not with one that asks
 // for something done ("can you", "would you") nor with "how" asking how to do it ("how do I delete a file").
 bool AsksAQuestion(std::span<const std::string> words) {
-  static constexpr std::string_view kAsking[] = {"what", "which", "who", "whose", "when", "where", "why", "is",
-                                                 "are",  "was",   "were", "did",  "does"};
+  static constexpr std::string_view kAsking[] = {"what", "which", "who", "whose", "when", "where", "why",
+                                                 "is",   "are",   "was", "were",  "did",  "does"};
   static constexpr std::string_view kHowMuch[] = {"many", "much", "far", "long", "often", "big", "close"};
   if (words.empty()) return false;
   const auto in = [](std::span<const std::string_view> list, std::string_view word) {
@@ -499,10 +519,9 @@ bool AsksAQuestion(std::span<const std::string> words) {
 // The words after which, or one word after which, a verb is in a clause of its own: the infinitive's, a modal or
 // an auxiliary, a relative or a conjunction of purpose.
 bool OpensAClause(std::string_view word) {
-  static constexpr std::string_view kOpening[] = {"to",  "can",  "could", "will", "would", "should", "may",   "might",
-                                                  "must", "was", "were",  "is",   "are",   "be",     "been",  "so",
-                                                  "that", "which", "where", "who", "whom", "when",  "while", "did",
-                                                  "does", "do",  "ll",    "d"};
+  static constexpr std::string_view kOpening[] = {
+      "to",   "can", "could", "will",  "would", "should", "may",  "might", "must",  "was", "were", "is", "are", "be",
+      "been", "so",  "that",  "which", "where", "who",    "whom", "when",  "while", "did", "does", "do", "ll",  "d"};
   return std::find(std::begin(kOpening), std::end(kOpening), word) != std::end(kOpening);
 }
 
@@ -561,8 +580,7 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
   // cancel"), not what is to be done.
   const size_t lead = LeadWord(words);
   const bool question = AsksAQuestion(words);
-  const bool led = question ||
-                   (lead < words.size() && !IsStopWord(words[lead]) && IsVerb(index, words[lead]));
+  const bool led = question || (lead < words.size() && !IsStopWord(words[lead]) && IsVerb(index, words[lead]));
   // Where a clause of its own starts after the lead's object ("store the password so my jobs can read it", "a key
   // that only the script can use"): its words say what a thing is for, and weigh less than what is asked.
   size_t clause = words.size();
@@ -604,7 +622,9 @@ std::vector<QueryWord> QueryWords(const Index& index, std::string_view query, bo
       if (!asked.also.empty()) out.push_back(std::move(asked));
       continue;
     }
-    QueryWord word{Stem(words[i]), {}, words[i].size() > 4 && words[i].ends_with("ed"),
+    QueryWord word{Stem(words[i]),
+                   {},
+                   words[i].size() > 4 && words[i].ends_with("ed"),
                    words[i].size() > 5 && (words[i].ends_with("ing") || words[i].ends_with("ings"))};
     // What a verb makes, in the plural ("settings", "recordings"), is a thing, whatever else the query asks.
     word.made = words[i].size() > 5 && words[i].ends_with("ings");
@@ -664,10 +684,10 @@ bool AsksForMany(const Index& index, std::string_view query) {
   for (const std::string& word : Words(query)) {
     if (std::find(std::begin(kMany), std::end(kMany), word) != std::end(kMany)) return true;
     const std::string term = Stem(word);
-    const bool plural = word.size() > term.size() && word.back() == 's' && !word.ends_with("ss") &&
-                        (word == term + "s" || word == term + "es" || word == term + "es" ||
-                         (term.back() == 'y' && word == term.substr(0, term.size() - 1) + "ies") ||
-                         word == term + "e" + "s");
+    const bool plural =
+        word.size() > term.size() && word.back() == 's' && !word.ends_with("ss") &&
+        (word == term + "s" || word == term + "es" || word == term + "es" ||
+         (term.back() == 'y' && word == term.substr(0, term.size() - 1) + "ies") || word == term + "e" + "s");
     if (!plural) continue;
     if (index.nouns.contains(term)) return true;
     // A person's word for one of them ("messages", the conversations' items).
@@ -676,12 +696,6 @@ bool AsksForMany(const Index& index, std::string_view query) {
     }
   }
   return false;
-}
-
-// Whether a tool lists: its command's verb is "list" or "search".
-bool Lists(const Tool& tool) {
-  const std::vector<std::string> words = Terms(tool.words.back());
-  return !words.empty() && (words.front() == "list" || words.front() == "search");
 }
 
 // Whether the query asks after one: a thing of the catalogue (or a person's word for one) in the singular after a
@@ -701,21 +715,10 @@ bool AsksForOne(const Index& index, std::string_view query) {
   return false;
 }
 
-// Whether a tool works on many at once: its command's last word is a plural ("delete-items",
-// "rerun-failed-samples"), where it is no list (a list's many are what it answers with, whatever the query's one).
-bool WorksOnMany(const Tool& tool) {
-  const std::vector<std::string> summary = Words(tool.command->Short);
-  if (Lists(tool) || (!summary.empty() && summary.front() == "list")) return false;
-  const std::vector<std::string> words = Words(tool.words.back());
-  if (words.empty()) return false;
-  const std::string& last = words.back();
-  return last.size() > 3 && last.back() == 's' && !last.ends_with("ss") && Stem(last) != last;
-}
-
 // The catalogue's read verbs: a command's first word that starts more of the reads and computations than of the
 // changes ("get", "list", "search").
 bool ReadVerb(const Index& index, const std::string& term) {
-  return index.nouns.contains(term) && index.verbs.contains(term) && !index.changes.contains(term);
+  return index.verbs.contains(term) && !index.changes.contains(term);
 }
 
 // Whether the query is a command whose verb is none of the catalogue's reads, nor stands for one: its first word
@@ -724,9 +727,9 @@ bool ReadVerb(const Index& index, const std::string& term) {
 // ("teach the model", "lock acme out", "redo just the failed ones"). A thing the catalogue's commands name ("batch
 // progress", "team members") is no such verb, nor is one of the catalogue's verbs of reading ("show", "find").
 bool CommandsAChange(const Index& index, std::span<const std::string> words) {
-  static constexpr std::string_view kNounStarts[] = {"a",     "an",  "the", "my",    "our",  "your", "this", "that",
-                                                     "these", "those", "its", "their", "his", "her",  "me",   "us",
-                                                     "them",  "it",  "all", "every", "each", "some", "any"};
+  static constexpr std::string_view kNounStarts[] = {"a",     "an",    "the", "my",    "our",  "your", "this", "that",
+                                                     "these", "those", "its", "their", "his",  "her",  "me",   "us",
+                                                     "them",  "it",    "all", "every", "each", "some", "any"};
   const size_t at = LeadWord(words);
   if (at >= words.size() || IsStopWord(words[at])) return false;
   const std::string term = Stem(words[at]);
@@ -737,7 +740,7 @@ bool CommandsAChange(const Index& index, std::span<const std::string> words) {
   const WordUse use = UseOf(words[at]);
   if (!use.baseVerb) return false;
   const bool nounFollows = at + 1 < words.size() && std::find(std::begin(kNounStarts), std::end(kNounStarts),
-                                                               words[at + 1]) != std::end(kNounStarts);
+                                                              words[at + 1]) != std::end(kNounStarts);
   if (nounFollows || use.asVerb >= use.asNoun) return true;
   // A verb the texts use more as a noun is one still before its object: things in the plural, or what only
   // describes a thing ("block prompts", "block rude words").
@@ -787,8 +790,11 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
   };
   std::vector<Numbered> numbered;
   for (const QueryWord& word : words) {
-    Numbered& n = numbered.emplace_back(
-        Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term), (word.thing && namesChange) || word.made || word.subordinate, word.weight, {}, {}});
+    Numbered& n = numbered.emplace_back(Numbered{word.term.empty() ? kNoTerm : IdOf(index, word.term),
+                                                 (word.thing && namesChange) || word.made || word.subordinate,
+                                                 word.weight,
+                                                 {},
+                                                 {}});
     for (const auto& [other, share] : word.also) n.also.emplace_back(IdOf(index, other), share);
     // What was done ("everything I have uploaded") is found where its group lists: the list there scores the word
     // as the tool that does it does.
@@ -820,7 +826,7 @@ std::vector<Scored> Score(std::span<const Tool* const> offered, std::span<const 
     }
     if (!namesChange && !Changes(tool->kind)) score *= kReadShare;
     if (asks.question && !Changes(tool->kind)) score *= kQuestionShare;
-    if (asks.one && WorksOnMany(*tool)) score *= kOneShare;
+    if (asks.one && index.manyAtOnce[at]) score *= kOneShare;
     if (!namesChange && many && Lists(*tool)) score *= kListShare;
     if (index.deprecated[at]) score *= kDeprecatedShare;
     // No words (a group alone) finds every operation there, in table order.

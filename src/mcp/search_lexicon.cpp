@@ -1,7 +1,7 @@
 // The lexical database's files as they are installed (index.POS: one line a word, sorted, naming its synonym sets by
 // offset; data.POS: one line a synonym set at that offset, its words and its pointers; POS.exc: the irregular
-// inflections; cntlist.rev: how often a tagged body of texts meets each sense). Each file is mapped once and searched in place, so that a query costs a few page reads and the
-// process holds none of the files' text on its heap.
+// inflections; cntlist.rev: how often a tagged body of texts meets each sense). Each file is mapped once and searched
+// in place, so that a query costs a few page reads and the process holds none of the files' text on its heap.
 #include "mcp/search_lexicon.h"
 
 #include <fcntl.h>

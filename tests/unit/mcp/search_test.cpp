@@ -291,8 +291,11 @@ TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
     std::string query, tool;
   };
   const std::vector<Case> cases = {
-      {"cancellations", "llm_batches_cancel"},     {"batching", "llm_batches_cancel"},       {"agentic", "agents_get"},
-      {"organisations", "auth_cluster_list-orgs"}, {"transcripts", "llm_speech_transcribe"},
+      {"cancellations", "llm_batches_cancel"},
+      {"batching", "llm_batches_cancel"},
+      {"agentic", "agents_get"},
+      {"organisations", "auth_cluster_list-orgs"},
+      {"transcripts", "llm_speech_transcribe"},
       // What only a parameter's type lists ("busy" among an instance's states).
       {"busyness", "compute-services_list-service-instances"},
   };
