@@ -35,5 +35,8 @@ std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms);
 
 // A term's short or long forms, as terms: "org" -> {"organization", "organisation"}, "repository" -> {"repo"}.
 std::span<const std::string> ShortFormsOf(std::string_view term);
+// The same of a word as written, or of its plural: "orgs" -> {"organization", "organisation"}; none for a word
+// whose term only happens to be a form's ("state", whose term is "stat"'s).
+std::span<const std::string> ShortFormsOfWord(std::string_view word);
 
 }  // namespace vorn::mcp

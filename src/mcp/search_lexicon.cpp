@@ -1,7 +1,7 @@
 // The lexical database's files as they are installed (index.POS: one line a word, sorted, naming its synonym sets by
 // offset; data.POS: one line a synonym set at that offset, its words and its pointers; POS.exc: the irregular
-// inflections). Each file is mapped once and searched in place, so that a query costs a few page reads and the
-// process holds none of the files' text on its heap.
+// inflections; cntlist.rev: how often a tagged body of texts meets each sense). Each file is mapped once and searched
+// in place, so that a query costs a few page reads and the process holds none of the files' text on its heap.
 #include "mcp/search_lexicon.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 
 #include "base/strings.h"
 
@@ -56,10 +57,9 @@ std::string_view LineAt(std::string_view text, size_t at) {
 
 std::string_view FirstField(std::string_view line) { return line.substr(0, line.find(' ')); }
 
-// The line of a sorted file whose first field is key; empty when there is none. The licence's lines at the head
-// of a file start with a space, so they sort first and are never found.
-std::string_view FindLine(std::string_view text, std::string_view key) {
-  if (key.empty()) return {};
+// The first byte of the first line of a sorted file whose first field is key or sorts after it. The licence's lines
+// at the head of a file start with a space, so they sort first and are never found.
+size_t LowerBound(std::string_view text, std::string_view key) {
   size_t lo = 0, hi = text.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
@@ -71,8 +71,15 @@ std::string_view FindLine(std::string_view text, std::string_view key) {
       hi = start;
     }
   }
-  if (lo >= text.size()) return {};
-  const std::string_view line = LineAt(text, lo);
+  return lo;
+}
+
+// The line of a sorted file whose first field is key; empty when there is none.
+std::string_view FindLine(std::string_view text, std::string_view key) {
+  if (key.empty()) return {};
+  const size_t at = LowerBound(text, key);
+  if (at >= text.size()) return {};
+  const std::string_view line = LineAt(text, at);
   return FirstField(line) == key ? line : std::string_view();
 }
 
@@ -121,6 +128,8 @@ struct PartOfSpeech {
 struct Lexicon {
   std::array<PartOfSpeech, 3> parts = {
       {{'n', "noun", kNounEndings}, {'v', "verb", kVerbEndings}, {'a', "adj", kAdjectiveEndings}}};
+  // cntlist.rev: one line a sense that a tagged corpus holds, "lemma%type:file:id:head:headid number count", sorted.
+  MappedFile counts{""};
   bool available = false;
 };
 
@@ -135,6 +144,7 @@ const Lexicon& TheLexicon() {
       part.exceptions = MappedFile(dir + "/" + name + ".exc");
       x->available = x->available || (!part.index.text().empty() && !part.data.text().empty());
     }
+    x->counts = MappedFile(dir + "/cntlist.rev");
     return x;
   }();
   return *lexicon;
@@ -215,9 +225,51 @@ void AddWord(std::vector<std::string>& out, std::string word) {
   if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
 }
 
-// The synonyms and derived words of lemma (a base form in part) in its first senses.
+// How often the senses of a word are met in the database's tagged texts: by part of speech (an adjective
+// satellite's as an adjective's, an adverb's as 'r') and sense number, as cntlist.rev counts them.
+struct SenseCount {
+  char part;
+  size_t sense;  // 1-based, in the order of the word's line in index.POS
+  unsigned count;
+};
+
+std::vector<SenseCount> SenseCounts(const Lexicon& lexicon, const std::string& lemma) {
+  std::vector<SenseCount> out;
+  const std::string_view text = lexicon.counts.text();
+  const std::string head = lemma + "%";
+  for (size_t at = LowerBound(text, head); at < text.size();) {
+    const std::string_view line = LineAt(text, at);
+    at += line.size() + 1;
+    if (!line.starts_with(head) || line.size() <= head.size()) break;
+    const std::vector<std::string_view> f = Fields(line);
+    static constexpr char kParts[] = {'?', 'n', 'v', 'a', 'r', 'a'};
+    const char type = line[head.size()];
+    const auto sense = f.size() == 3 ? FieldNumber<size_t>(f[1]) : std::nullopt;
+    const auto count = f.size() == 3 ? FieldNumber<unsigned>(f[2]) : std::nullopt;
+    if (type < '1' || type > '5' || !sense || !count) continue;
+    out.push_back({kParts[type - '0'], *sense, *count});
+  }
+  return out;
+}
+
+// Whether a sense is common enough to stand for a word: among its first, and, where the word is met often enough
+// in the tagged texts to tell, met at least a share as often as its commonest sense in any part of speech ("down"
+// as "kill" is a rare verb beside the common adverb, "list" as a ship's lean a rare noun).
+constexpr unsigned kTellingCount = 8;
+constexpr unsigned kCommonShare = 12;  // a sense met at least a twelfth as often as the commonest
+bool CommonSense(std::span<const SenseCount> counts, char part, size_t sense) {
+  if (sense > kLexiconSenses) return false;
+  unsigned most = 0, mine = 0;
+  for (const SenseCount& c : counts) {
+    most = std::max(most, c.count);
+    if (c.part == part && c.sense == sense) mine = c.count;
+  }
+  return most < kTellingCount || mine * kCommonShare >= most;
+}
+
+// The synonyms and derived words of lemma (a base form in part) in its common senses.
 void AddSenses(const Lexicon& lexicon, const PartOfSpeech& part, const std::string& lemma,
-               std::vector<std::string>& out) {
+               std::span<const SenseCount> counts, std::vector<std::string>& out) {
   const std::vector<std::string_view> f = Fields(FindLine(part.index.text(), lemma));
   // lemma, part, set count, pointer kinds' count, the kinds, sense count, tagged sense count, the sets' offsets.
   if (f.size() < 4) return;
@@ -225,6 +277,7 @@ void AddSenses(const Lexicon& lexicon, const PartOfSpeech& part, const std::stri
   const auto kinds = FieldNumber<size_t>(f[3]);
   if (!sets || !kinds || f.size() < 6 + *kinds + *sets) return;
   for (size_t s = 0; s < *sets && s < kLexiconSenses; ++s) {
+    if (!CommonSense(counts, part.letter, s + 1)) continue;
     const auto offset = FieldNumber<size_t>(f[6 + *kinds + s]);
     if (!offset) continue;
     const std::optional<SynonymSet> set = ReadSet(part, *offset);
@@ -252,16 +305,65 @@ void AddSenses(const Lexicon& lexicon, const PartOfSpeech& part, const std::stri
 
 bool LexiconAvailable() { return TheLexicon().available; }
 
+bool LexiconKnows(std::string_view words) {
+  const Lexicon& lexicon = TheLexicon();
+  if (!lexicon.available || words.empty()) return false;
+  std::string key = ToLowerASCII(words);
+  std::replace(key.begin(), key.end(), ' ', '_');
+  for (const PartOfSpeech& part : lexicon.parts) {
+    if (!BaseForms(part, key).empty()) return true;
+  }
+  return false;
+}
+
+WordUse UseOf(std::string_view word) {
+  const Lexicon& lexicon = TheLexicon();
+  WordUse use;
+  if (!lexicon.available || word.empty()) return use;
+  const std::string key = ToLowerASCII(word);
+  for (const PartOfSpeech& part : lexicon.parts) {
+    for (const std::string& lemma : BaseForms(part, key)) {
+      switch (part.letter) {
+        case 'n':
+          use.noun = true;
+          break;
+        case 'v':
+          use.verb = true;
+          use.baseVerb = use.baseVerb || lemma == key;
+          break;
+        default:
+          use.adjective = true;
+          break;
+      }
+      for (const SenseCount& c : SenseCounts(lexicon, lemma)) {
+        if (c.part == part.letter && part.letter == 'v') use.asVerb += c.count;
+        if (c.part == part.letter && part.letter == 'n') use.asNoun += c.count;
+      }
+    }
+  }
+  return use;
+}
+
 std::vector<std::string> SameSenseWords(std::string_view word) {
   const Lexicon& lexicon = TheLexicon();
   std::vector<std::string> out;
   if (!lexicon.available || word.empty()) return out;
   std::string key = ToLowerASCII(word);
   std::replace(key.begin(), key.end(), ' ', '_');
-  for (const PartOfSpeech& part : lexicon.parts) {
-    for (const std::string& lemma : BaseForms(part, key)) {
+  std::array<std::vector<std::string>, 3> lemmas;
+  std::vector<SenseCount> counts;
+  for (size_t p = 0; p < lexicon.parts.size(); ++p) {
+    lemmas[p] = BaseForms(lexicon.parts[p], key);
+    for (const std::string& lemma : lemmas[p]) {
+      for (const SenseCount& c : SenseCounts(lexicon, lemma)) {
+        if (c.part == lexicon.parts[p].letter || c.part == 'r') counts.push_back(c);
+      }
+    }
+  }
+  for (size_t p = 0; p < lexicon.parts.size(); ++p) {
+    for (const std::string& lemma : lemmas[p]) {
       AddWord(out, Plain(lemma));  // "spend" for "spent"
-      AddSenses(lexicon, part, lemma, out);
+      AddSenses(lexicon, lexicon.parts[p], lemma, counts, out);
     }
   }
   const std::string plain = Plain(key);

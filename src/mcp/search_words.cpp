@@ -377,6 +377,8 @@ struct VerbTable {
   // The same, the other operations' words each of which alone may stand for it ("ceiling": "quota" or "limit").
   std::unordered_map<std::string, std::vector<std::string>> otherNouns;
   std::unordered_map<std::string, std::vector<std::string>> shortForms;  // a term: its short or long forms' terms
+  // A form as written (lower case): the other forms' terms ("stat": "statistic", so that "state" is none).
+  std::unordered_map<std::string, std::vector<std::string>> writtenForms;
 };
 
 const VerbTable& TheVerbs() {
@@ -404,6 +406,8 @@ const VerbTable& TheVerbs() {
       const std::string brief = Stem(row.brief), full = Stem(row.full);
       t->shortForms[brief].push_back(full);
       t->shortForms[full].push_back(brief);
+      t->writtenForms[std::string(row.brief)].push_back(full);
+      t->writtenForms[std::string(row.full)].push_back(brief);
     }
     return t;
   }();
@@ -499,5 +503,12 @@ std::span<const std::string> PeoplesOtherWordsFor(std::string_view terms) {
 }
 
 std::span<const std::string> ShortFormsOf(std::string_view term) { return Found(TheVerbs().shortForms, term); }
+
+std::span<const std::string> ShortFormsOfWord(std::string_view word) {
+  const std::string lower = ToLowerASCII(word);
+  const std::span<const std::string> found = Found(TheVerbs().writtenForms, lower);
+  if (!found.empty() || !lower.ends_with('s')) return found;
+  return Found(TheVerbs().writtenForms, std::string_view(lower).substr(0, lower.size() - 1));
+}
 
 }  // namespace vorn::mcp

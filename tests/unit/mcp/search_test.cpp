@@ -158,6 +158,21 @@ TEST(Search, TheLexiconGivesTheWordsOfTheSameSense) {
   EXPECT_TRUE(SameSenseWords("").empty());
   // A query meets the catalogue through them: "call off" is the operations' cancel.
   EXPECT_EQ(SearchTools(EveryTool(), "call off the batch", "", 10).front()->name, "llm_batches_cancel");
+  // A sense the database's tagged texts rarely meet beside the word's commonest is left out: "list" as a ship's
+  // lean, "down" as a verb of killing beside the adverb.
+  EXPECT_FALSE(has("list", "lean"));
+  EXPECT_FALSE(has("down", "kill"));
+  EXPECT_TRUE(has("cost", "price"));  // met less often than the verb, but often enough
+  // How the database knows a word: "teach" as a verb, "block" more as a noun, "rude" as a describing word alone, a
+  // phrase as one.
+  EXPECT_TRUE(UseOf("teach").baseVerb);
+  EXPECT_GT(UseOf("teach").asVerb, UseOf("teach").asNoun);
+  EXPECT_TRUE(UseOf("block").baseVerb);
+  EXPECT_GT(UseOf("block").asNoun, UseOf("block").asVerb);
+  EXPECT_FALSE(UseOf("blocked").baseVerb);
+  EXPECT_TRUE(UseOf("rude").adjective && !UseOf("rude").noun && !UseOf("rude").verb);
+  EXPECT_TRUE(LexiconKnows("get rid of"));
+  EXPECT_FALSE(LexiconKnows("xyzzyq"));
 }
 
 TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
@@ -172,6 +187,42 @@ TEST(Search, AReadComesFirstWhereTheQueryNamesNoChange) {
   // A verb of change, the operations' or a person's, says which.
   for (const std::string query : {"cancel batch progress", "abort the batch in progress"}) {
     EXPECT_EQ(SearchTools(all, query, "", 10).front()->kind, OperationKind::kDestructive) << query;
+  }
+  // A thing and what is asked of it, a question whose verb is the operations' and what a verb makes ("settings")
+  // name no change.
+  for (const std::string query : {"feedback details", "agent-runs progress", "runs status", "guardrails settings",
+                                  "vector-stores", "which batches did my team cancel last week"}) {
+    const std::vector<const Tool*> found = SearchTools(all, query, "", 10);
+    ASSERT_FALSE(found.empty()) << query;
+    EXPECT_TRUE(found.front()->kind == OperationKind::kRead || found.front()->kind == OperationKind::kCompute)
+        << query << ": " << found.front()->name;
+  }
+}
+
+// How a request is put says whether it asks a change and of what: a question asks to look, a command's verb the
+// catalogue has not (or a phrase the lexical database knows) asks a change, a verb in a clause of its own or a
+// word joined by hyphens says less of what is asked, and one thing asked after is no operation on many.
+TEST(Search, HowARequestIsPutSaysWhatItAsks) {
+  if (!LexiconAvailable()) GTEST_SKIP() << "the lexical database is not installed (scripts/setup installs it)";
+  struct Case {
+    std::string query, tool;
+    size_t within;
+  };
+  const std::vector<Case> cases = {
+      {"which batches did my team cancel last week", "llm_batches_list", 1},
+      {"teach the model to answer like our support staff", "llm_fine-tuning_create", 1},
+      {"lock the acme account out", "auth_cluster_suspend-org", 1},
+      {"block replies that mention competitors", "guardrails_update", 2},
+      {"store the api password so my services can read it", "compute-secrets_create", 3},
+      {"get rid of the old design team", "auth_teams_delete", 10},
+      {"let Priya use the fine-tuned model", "permissions_llm_grant", 1},
+      {"delete the message with the typo", "llm_conversations_delete-item", 1},
+      {"delete every message in that chat", "llm_conversations_delete-items", 1},
+  };
+  const std::vector<const Tool*> all = EveryTool();
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = RankedNames(SearchTools(all, c.query, "", c.within));
+    EXPECT_NE(std::find(names.begin(), names.end(), c.tool), names.end()) << c.query;
   }
 }
 
@@ -207,6 +258,8 @@ TEST(Search, APersonsWordingMeetsTheCataloguesWords) {
   EXPECT_TRUE(has(ShortFormsOf(Stem("organisation")), "org"));
   EXPECT_TRUE(has(ShortFormsOf(Stem("repository")), "repo"));
   EXPECT_TRUE(ShortFormsOf(Stem("batch")).empty());
+  EXPECT_TRUE(has(ShortFormsOfWord("Orgs"), "organization"));
+  EXPECT_TRUE(ShortFormsOfWord("state").empty());  // its term is "stat"'s, but it is no statistic
   EXPECT_TRUE(has(PeoplesOtherWordsFor(Stem("ceiling")), "quota"));
   EXPECT_TRUE(PeoplesOtherWordsFor(Stem("bot")).empty());
   struct Case {
@@ -238,8 +291,13 @@ TEST(Search, NoEmptyAnswerWhileAToolSharesAStem) {
     std::string query, tool;
   };
   const std::vector<Case> cases = {
-      {"cancellations", "llm_batches_cancel"},     {"batching", "llm_batches_cancel"},       {"agentic", "agents_get"},
-      {"organisations", "auth_cluster_list-orgs"}, {"transcripts", "llm_speech_transcribe"},
+      {"cancellations", "llm_batches_cancel"},
+      {"batching", "llm_batches_cancel"},
+      {"agentic", "agents_get"},
+      {"organisations", "auth_cluster_list-orgs"},
+      {"transcripts", "llm_speech_transcribe"},
+      // What only a parameter's type lists ("busy" among an instance's states).
+      {"busyness", "compute-services_list-service-instances"},
   };
   for (const Case& c : cases) {
     const std::vector<const Tool*> offered = {ToolNamed(c.tool)};
@@ -397,7 +455,8 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
 // Each set holds at least its tasks, and the search ranks it at least as well as a plain BM25 and at least as well as
 // it does now that it knows a person's short forms, phrasal verbs and nouns: what it meets later adds to what it
 // leads with, and takes none of it away. The third set of a person's requests was written before the search was
-// read, and first ranked 17/23/33.
+// read, and first ranked 17/23/33; the fourth was written before it was ranked, and first ranked 18/26/39, before
+// the search read a request's shape; the fifth was written after, ranked once and never tuned on.
 struct SetFloor {
   const char* file;
   size_t tasks;
@@ -407,11 +466,13 @@ struct SetFloor {
 TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
   const SetFloor floors[] = {
       {"search_tasks.tsv", 60, {70, 76, 79}},
-      {"search_person_tasks.tsv", 50, {32, 44, 58}},
-      {"search_person_fresh_tasks.tsv", 25, {17, 23, 26}},
-      {"search_person_second_tasks.tsv", 50, {29, 39, 45}},
-      {"search_person_third_tasks.tsv", 50, {30, 42, 47}},
-      {"search_person_probe_tasks.tsv", 30, {11, 19, 24}},
+      {"search_person_tasks.tsv", 50, {32, 45, 58}},
+      {"search_person_fresh_tasks.tsv", 25, {19, 25, 27}},
+      {"search_person_second_tasks.tsv", 50, {32, 40, 47}},
+      {"search_person_third_tasks.tsv", 50, {33, 44, 48}},
+      {"search_person_probe_tasks.tsv", 30, {15, 21, 26}},
+      {"search_person_fourth_tasks.tsv", 50, {26, 31, 40}},
+      {"search_person_fifth_tasks.tsv", 30, {16, 22, 25}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
