@@ -399,17 +399,27 @@ function check(x) {
     add('one audit line per request received, on every replica', false, '', 'needs --audit');
   }
 
-  // 9. Memory, threads and descriptors flat on every replica.
+  // 9. Memory, threads and descriptors flat on every replica. A sanitizer's build keeps freed memory aside for a while
+  // (its quarantine), so its resident memory says nothing of what the server keeps, and it runs the command on a
+  // thread of its own, gone as the process ends: only its descriptors, and its threads within that one, are held.
+  const sanitized = (() => {
+    try {
+      return execFileSync('ldd', [vorn], {encoding: 'utf8'}).includes('libasan');
+    } catch {
+      return false;
+    }
+  })();
   const flat = x.processes.map((p) => {
     const s = p.proc.samples;
     const during = s.filter((q) => q.phase === 'during');
     const warm = during.slice(Math.floor(during.length / 5));
     const rss = span(warm, 'rssKiB'), thr = span(s, 'threads');
     const first = s.find((q) => q.phase === 'before') ?? s[0], lastOne = s.at(-1);
-    const ok = thr[0] === thr[1] && (p === x.K || p === x.D || lastOne.fds <= first.fds + 64) && (rss[1] - rss[0] <= 32 * 1024 || !warm.length);
+    const ok = (thr[0] === thr[1] || (sanitized && thr[1] - thr[0] <= 1)) && (p === x.K || p === x.D || lastOne.fds <= first.fds + 64) && (rss[1] - rss[0] <= 32 * 1024 || !warm.length || sanitized);
     return {ok, text: `${x.address(p)}${p.generation ? "'" : ''}: RSS ${(rss[0] / 1024).toFixed(1)}–${(rss[1] / 1024).toFixed(1)} MiB, threads ${thr.join('–')}, descriptors ${first?.fds} → ${lastOne?.fds}`};
   });
-  add('memory, threads and descriptors flat on every replica', flat.every((f) => f.ok), flat.map((f) => f.text).join('; '));
+  add('memory, threads and descriptors flat on every replica', flat.every((f) => f.ok),
+      flat.map((f) => f.text).join('; ') + (sanitized ? ' (a sanitizer build: its memory not held)' : ''));
   return out;
 }
 
