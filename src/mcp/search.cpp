@@ -553,11 +553,7 @@ std::vector<size_t> HyphenRuns(std::string_view text) {
       ++i;
       continue;
     }
-    size_t end = i + 1;
-    while (end < text.size() && IsAlnum(text[end]) &&
-           !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
-      ++end;
-    }
+    const size_t end = WordEnd(text, i);
     if (!joined && run > 0) {
       out.insert(out.end(), run, run);
       run = 0;

@@ -16,6 +16,9 @@ std::string Stem(std::string_view word);
 
 // The words of a text, lower case: its runs of letters and digits, a capital after a small letter starting another.
 std::vector<std::string> Words(std::string_view text);
+// Where the word that starts at i ends: where the text's letters and digits end, or where a capital follows a small
+// letter ("GetMetricHistory").
+size_t WordEnd(std::string_view text, size_t i);
 // The few words that say nothing of what is wanted ("the", "of", "my").
 bool IsStopWord(std::string_view word);
 

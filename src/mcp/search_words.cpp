@@ -451,6 +451,15 @@ std::string Stem(std::string_view word) {
   return w;
 }
 
+size_t WordEnd(std::string_view text, size_t i) {
+  size_t end = i + 1;
+  while (end < text.size() && IsAlnum(text[end]) &&
+         !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
+    ++end;
+  }
+  return end;
+}
+
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -459,12 +468,7 @@ std::vector<std::string> Words(std::string_view text) {
       ++i;
       continue;
     }
-    // A word ends where the text's letters end, or where a capital follows a small letter ("GetMetricHistory").
-    size_t end = i + 1;
-    while (end < text.size() && IsAlnum(text[end]) &&
-           !(text[end] >= 'A' && text[end] <= 'Z' && text[end - 1] >= 'a' && text[end - 1] <= 'z')) {
-      ++end;
-    }
+    const size_t end = WordEnd(text, i);
     out.push_back(ToLowerASCII(text.substr(i, end - i)));
     i = end;
   }
