@@ -16,16 +16,9 @@ import {cpus} from 'node:os';
 
 import {callerKinds, crowdGateway, percentiles, startCrowd, tally} from '../tests/conformance/http/agents.mjs';
 import {callersFile, environment, modules, sleep, span, startServer, token, watchProcess} from '../tests/conformance/http/support.mjs';
-import {replaceSection} from './results.mjs';
+import {agentArguments, replaceSection} from './results.mjs';
 
-const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i < 0 ? fallback : argv[i + 1];
-};
-const total = Number(option('--agents', 1000));
-const workers = Number(option('--workers', Math.max(1, Math.min(8, Math.ceil(total / 125)))));
-const resultsFile = option('--results', undefined);
+const {total, workers, resultsFile} = agentArguments();
 
 const gateway = await crowdGateway();
 const kinds = callerKinds(total);

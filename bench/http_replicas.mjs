@@ -10,16 +10,9 @@ import {writeFileSync} from 'node:fs';
 import {cpus} from 'node:os';
 
 import {features, runFleet} from '../tests/conformance/http/fleet.mjs';
-import {replaceSection} from './results.mjs';
+import {agentArguments, replaceSection} from './results.mjs';
 
-const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i < 0 ? fallback : argv[i + 1];
-};
-const total = Number(option('--agents', 1000));
-const workers = Number(option('--workers', Math.max(1, Math.min(8, Math.ceil(total / 125)))));
-const resultsFile = option('--results', undefined);
+const {total, workers, resultsFile} = agentArguments();
 if (!features().listen) {
   console.error('bench/run replicas: this vorn has no --listen to measure');
   process.exit(1);
