@@ -113,6 +113,9 @@ constexpr VerbRow kVerbs[] = {
     {"compare", {"search", "list"}},
     {"disable", {"revoke", "deactivate"}},
     {"enable", {"activate", ""}},
+    {"reactivate", {"unsuspend", "activate", "resume"}},
+    {"reinstate", {"unsuspend", "restore", ""}},
+    {"unlock", {"unsuspend", ""}},
 };
 
 // The words people use for what the gateway's operations name otherwise, where the lexical database has no such

@@ -456,7 +456,9 @@ std::pair<RankCounts, RankCounts> RankTheSet(const std::string& file) {
 // it does now that it knows a person's short forms, phrasal verbs and nouns: what it meets later adds to what it
 // leads with, and takes none of it away. The third set of a person's requests was written before the search was
 // read, and first ranked 17/23/33; the fourth was written before it was ranked, and first ranked 18/26/39, before
-// the search read a request's shape; the fifth was written after, ranked once and never tuned on.
+// the search read a request's shape; the fifth was written after, ranked once and never tuned on. The sixth (a
+// person's words) and the second of an agent's were written by someone who had not read the search, and first
+// ranked 28/35/43 and 31/34/39; three verbs agents say for an undone suspension came after.
 struct SetFloor {
   const char* file;
   size_t tasks;
@@ -473,6 +475,8 @@ TEST(Search, RanksEachSetAtLeastAsWellAsBeforeAndAsAPlainBM25) {
       {"search_person_probe_tasks.tsv", 30, {15, 21, 26}},
       {"search_person_fourth_tasks.tsv", 50, {26, 31, 40}},
       {"search_person_fifth_tasks.tsv", 30, {16, 22, 25}},
+      {"search_person_sixth_tasks.tsv", 50, {28, 35, 43}},
+      {"search_agent_second_tasks.tsv", 40, {31, 35, 40}},
   };
   for (const SetFloor& floor : floors) {
     SCOPED_TRACE(floor.file);
