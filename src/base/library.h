@@ -30,4 +30,28 @@ class SymbolBinder {
   Error& err_;
 };
 
+// A library's functions, bound on first use, or why they could not be.
+template <class Api>
+struct LoadedFunctions {
+  Api api{};
+  Error err;
+};
+
+// Loads soname by dlopen with flags and binds its functions by bindAll(SymbolBinder&, Api&), the binder naming the
+// library as shown; a library that does not load gives the error cannotLoad(dlerror's reason) makes.
+template <class Api, class CannotLoad, class BindAll>
+LoadedFunctions<Api> LoadFunctions(const char* soname, int flags, std::string shown, CannotLoad cannotLoad,
+                                   BindAll bindAll) {
+  LoadedFunctions<Api> l;
+  void* lib = dlopen(soname, flags);
+  if (lib == nullptr) {
+    const char* why = dlerror();
+    l.err = cannotLoad(std::string(why != nullptr ? why : "not found"));
+    return l;
+  }
+  SymbolBinder bind(lib, std::move(shown), l.err);
+  bindAll(bind, l.api);
+  return l;
+}
+
 }  // namespace vorn

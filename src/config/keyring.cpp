@@ -123,56 +123,50 @@ constexpr int kDBusErrorNameHasNoOwner = 3;
 constexpr int kDBusErrorSpawnFirst = 23;  // SPAWN_EXEC_FAILED .. SPAWN_NO_MEMORY: the service could not be started
 constexpr int kDBusErrorSpawnLast = 34;
 
-struct Loaded {
-  SecretApi api{};
-  Error err;
-};
+using Loaded = LoadedFunctions<SecretApi>;
+
+constexpr const char* kSecretLib = "libsecret-1.so.0";
 
 const Loaded& LoadedSecret() {
-  static const Loaded loaded = [] {
-    Loaded l;
-    constexpr const char* kLib = "libsecret-1.so.0";
-    void* lib = dlopen(kLib, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) {
-      const char* why = dlerror();
-      l.err = NewError(std::string("secret service: cannot load ") + kLib + ": " + (why ? why : "not found"));
-      return l;
-    }
-    // dlsym on the library's handle also finds the GLib symbols of its dependencies.
-    SymbolBinder bind(lib, std::string("secret service: ") + kLib, l.err);
-    bind(l.api.store, "secret_password_store_sync");
-    bind(l.api.serviceGet, "secret_service_get_sync");
-    bind(l.api.attributesBuild, "secret_attributes_build");
-    bind(l.api.hashTableUnref, "g_hash_table_unref");
-    bind(l.api.search, "secret_service_search_sync");
-    bind(l.api.listFree, "g_list_free");
-    bind(l.api.itemGetLocked, "secret_item_get_locked");
-    bind(l.api.itemGetSecret, "secret_item_get_secret");
-    bind(l.api.itemLoadSecret, "secret_item_load_secret_sync");
-    bind(l.api.itemDelete, "secret_item_delete_sync");
-    bind(l.api.valueGet, "secret_value_get");
-    bind(l.api.valueUnref, "secret_value_unref");
-    bind(l.api.collectionForAlias, "secret_collection_for_alias_sync");
-    bind(l.api.collectionGetLocked, "secret_collection_get_locked");
-    bind(l.api.proxyObjectPath, "g_dbus_proxy_get_object_path");
-    bind(l.api.proxyName, "g_dbus_proxy_get_name");
-    bind(l.api.proxyConnection, "g_dbus_proxy_get_connection");
-    bind(l.api.proxyCall, "g_dbus_proxy_call_sync");
-    bind(l.api.connectionCall, "g_dbus_connection_call_sync");
-    bind(l.api.variantNew, "g_variant_new");
-    bind(l.api.variantGet, "g_variant_get");
-    bind(l.api.variantUnref, "g_variant_unref");
-    bind(l.api.strfreev, "g_strfreev");
-    bind(l.api.cancellableNew, "g_cancellable_new");
-    bind(l.api.cancellableCancel, "g_cancellable_cancel");
-    bind(l.api.objectUnref, "g_object_unref");
-    bind(l.api.errorFree, "g_error_free");
-    bind(l.api.busGet, "g_bus_get_sync");
-    bind(l.api.ioErrorQuark, "g_io_error_quark");
-    bind(l.api.dbusErrorQuark, "g_dbus_error_quark");
-    bind(l.api.secretErrorQuark, "secret_error_get_quark");
-    return l;
-  }();
+  static const Loaded loaded = LoadFunctions<SecretApi>(
+      kSecretLib, RTLD_NOW | RTLD_LOCAL, std::string("secret service: ") + kSecretLib,
+      [](const std::string& why) {
+        return NewError(std::string("secret service: cannot load ") + kSecretLib + ": " + why);
+      },
+      // dlsym on the library's handle also finds the GLib symbols of its dependencies.
+      [](SymbolBinder& bind, SecretApi& api) {
+        bind(api.store, "secret_password_store_sync");
+        bind(api.serviceGet, "secret_service_get_sync");
+        bind(api.attributesBuild, "secret_attributes_build");
+        bind(api.hashTableUnref, "g_hash_table_unref");
+        bind(api.search, "secret_service_search_sync");
+        bind(api.listFree, "g_list_free");
+        bind(api.itemGetLocked, "secret_item_get_locked");
+        bind(api.itemGetSecret, "secret_item_get_secret");
+        bind(api.itemLoadSecret, "secret_item_load_secret_sync");
+        bind(api.itemDelete, "secret_item_delete_sync");
+        bind(api.valueGet, "secret_value_get");
+        bind(api.valueUnref, "secret_value_unref");
+        bind(api.collectionForAlias, "secret_collection_for_alias_sync");
+        bind(api.collectionGetLocked, "secret_collection_get_locked");
+        bind(api.proxyObjectPath, "g_dbus_proxy_get_object_path");
+        bind(api.proxyName, "g_dbus_proxy_get_name");
+        bind(api.proxyConnection, "g_dbus_proxy_get_connection");
+        bind(api.proxyCall, "g_dbus_proxy_call_sync");
+        bind(api.connectionCall, "g_dbus_connection_call_sync");
+        bind(api.variantNew, "g_variant_new");
+        bind(api.variantGet, "g_variant_get");
+        bind(api.variantUnref, "g_variant_unref");
+        bind(api.strfreev, "g_strfreev");
+        bind(api.cancellableNew, "g_cancellable_new");
+        bind(api.cancellableCancel, "g_cancellable_cancel");
+        bind(api.objectUnref, "g_object_unref");
+        bind(api.errorFree, "g_error_free");
+        bind(api.busGet, "g_bus_get_sync");
+        bind(api.ioErrorQuark, "g_io_error_quark");
+        bind(api.dbusErrorQuark, "g_dbus_error_quark");
+        bind(api.secretErrorQuark, "secret_error_get_quark");
+      });
   return loaded;
 }
 
@@ -477,40 +471,42 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
 }
 
 Error defaultKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
-  Outcome out = Bounded(address_, [service = std::string(service), user = std::string(user),
-                                   secret = std::string(secret)](const SecretApi& api, void* cancellable) -> Outcome {
-    SessionBus bus(api, cancellable);
-    if (bus.err()) return {{}, bus.err()};
-    Service svc(api, cancellable);
-    if (svc.err()) return {{}, svc.err()};
-    // A locked default collection would have the store ask for its password; unlocked without a prompt or not
-    // at all, as every other call here.
-    GErrorC* gerr = nullptr;
-    void* collection = api.collectionForAlias(svc.proxy(), "default", kCollectionNone, cancellable, &gerr);
-    if (gerr != nullptr) {
-      if (collection != nullptr) api.objectUnref(collection);
-      return {{}, FromCallError(api, gerr)};
-    }
-    if (collection != nullptr) {
-      const bool locked = api.collectionGetLocked(collection);
-      const std::string path = api.proxyObjectPath(collection);
-      api.objectUnref(collection);
-      if (locked) {
-        Result<std::vector<std::string>> unlocked = UnlockWithoutPrompt(api, svc.proxy(), cancellable, {path});
-        if (!unlocked) return {{}, unlocked.error()};
-        bool opened = false;
-        for (const std::string& u : *unlocked) opened = opened || u == path;
-        if (!opened) return {{}, LockedError("the default keychain")};
-      }
-    }
-    const std::string label = service + ": " + user;
-    // A null collection is the default one.
-    int ok = api.store(&kSchema, nullptr, label.c_str(), secret.c_str(), cancellable, &gerr, "service", service.c_str(),
-                       "username", user.c_str(), nullptr);
-    if (gerr != nullptr) return {{}, FromCallError(api, gerr)};
-    if (!ok) return {{}, NewError("secret service: the secret was not stored")};
-    return {};
-  });
+  Outcome out = Bounded(
+      address_,
+      [service = std::string(service), user = std::string(user), secret = std::string(secret)](
+          const SecretApi& api, void* cancellable) -> Outcome {
+        SessionBus bus(api, cancellable);
+        if (bus.err()) return {{}, bus.err()};
+        Service svc(api, cancellable);
+        if (svc.err()) return {{}, svc.err()};
+        // A locked default collection would have the store ask for its password; unlocked without a prompt or not
+        // at all, as every other call here.
+        GErrorC* gerr = nullptr;
+        void* collection = api.collectionForAlias(svc.proxy(), "default", kCollectionNone, cancellable, &gerr);
+        if (gerr != nullptr) {
+          if (collection != nullptr) api.objectUnref(collection);
+          return {{}, FromCallError(api, gerr)};
+        }
+        if (collection != nullptr) {
+          const bool locked = api.collectionGetLocked(collection);
+          const std::string path = api.proxyObjectPath(collection);
+          api.objectUnref(collection);
+          if (locked) {
+            Result<std::vector<std::string>> unlocked = UnlockWithoutPrompt(api, svc.proxy(), cancellable, {path});
+            if (!unlocked) return {{}, unlocked.error()};
+            bool opened = false;
+            for (const std::string& u : *unlocked) opened = opened || u == path;
+            if (!opened) return {{}, LockedError("the default keychain")};
+          }
+        }
+        const std::string label = service + ": " + user;
+        // A null collection is the default one.
+        int ok = api.store(&kSchema, nullptr, label.c_str(), secret.c_str(), cancellable, &gerr, "service",
+                           service.c_str(), "username", user.c_str(), nullptr);
+        if (gerr != nullptr) return {{}, FromCallError(api, gerr)};
+        if (!ok) return {{}, NewError("secret service: the secret was not stored")};
+        return {};
+      });
   return out.err;
 }
 

@@ -25,27 +25,18 @@ struct ZlibApi {
   decltype(&::inflateEnd) end;
 };
 
-struct ZlibLoaded {
-  ZlibApi api{};
-  Error err;
-};
+using ZlibLoaded = LoadedFunctions<ZlibApi>;
 
 const ZlibLoaded& LoadedZlib() {
-  static const ZlibLoaded loaded = [] {
-    ZlibLoaded l;
-    void* lib = dlopen("libz.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (lib == nullptr) {
-      const char* why = dlerror();
-      l.err = NewError(std::string("cannot load zlib (libz.so.1): ") + (why ? why : "not found"));
-      return l;
-    }
-    SymbolBinder bind(lib, "libz.so.1", l.err);
-    bind(l.api.init, "inflateInit2_");
-    bind(l.api.inflate, "inflate");
-    bind(l.api.reset, "inflateReset");
-    bind(l.api.end, "inflateEnd");
-    return l;
-  }();
+  static const ZlibLoaded loaded = LoadFunctions<ZlibApi>(
+      "libz.so.1", RTLD_LAZY | RTLD_LOCAL, "libz.so.1",
+      [](const std::string& why) { return NewError("cannot load zlib (libz.so.1): " + why); },
+      [](SymbolBinder& bind, ZlibApi& api) {
+        bind(api.init, "inflateInit2_");
+        bind(api.inflate, "inflate");
+        bind(api.reset, "inflateReset");
+        bind(api.end, "inflateEnd");
+      });
   return loaded;
 }
 

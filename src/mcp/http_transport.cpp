@@ -20,11 +20,61 @@
 #include <sstream>
 
 #include "base/gofmt.h"
+#include "base/library.h"
 #include "mcp/jsonrpc.h"
 
 namespace vorn::mcp {
 
 namespace {
+
+// The HTTP library (and the TLS library below it) is loaded on first use: a run of the command line, which serves
+// nothing, does not pay for loading them.
+struct MhdApi {
+  decltype(&::MHD_start_daemon) start_daemon;
+  decltype(&::MHD_stop_daemon) stop_daemon;
+  decltype(&::MHD_run) run;
+  decltype(&::MHD_quiesce_daemon) quiesce_daemon;
+  decltype(&::MHD_get_timeout) get_timeout;
+  decltype(&::MHD_get_daemon_info) get_daemon_info;
+  decltype(&::MHD_get_connection_info) get_connection_info;
+  decltype(&::MHD_get_connection_values_n) get_connection_values_n;
+  decltype(&::MHD_suspend_connection) suspend_connection;
+  decltype(&::MHD_resume_connection) resume_connection;
+  decltype(&::MHD_create_response_from_buffer) create_response_from_buffer;
+  decltype(&::MHD_create_response_from_callback) create_response_from_callback;
+  decltype(&::MHD_add_response_header) add_response_header;
+  decltype(&::MHD_queue_response) queue_response;
+  decltype(&::MHD_destroy_response) destroy_response;
+};
+
+const LoadedFunctions<MhdApi>& LoadedMhd() {
+  static const LoadedFunctions<MhdApi> loaded = LoadFunctions<MhdApi>(
+      "libmicrohttpd.so.12", RTLD_LAZY | RTLD_LOCAL, "libmicrohttpd.so.12",
+      [](const std::string& why) {
+        return NewError("cannot load the HTTP server library (libmicrohttpd.so.12): " + why);
+      },
+      [](SymbolBinder& bind, MhdApi& api) {
+        bind(api.start_daemon, "MHD_start_daemon");
+        bind(api.stop_daemon, "MHD_stop_daemon");
+        bind(api.run, "MHD_run");
+        bind(api.quiesce_daemon, "MHD_quiesce_daemon");
+        bind(api.get_timeout, "MHD_get_timeout");
+        bind(api.get_daemon_info, "MHD_get_daemon_info");
+        bind(api.get_connection_info, "MHD_get_connection_info");
+        bind(api.get_connection_values_n, "MHD_get_connection_values_n");
+        bind(api.suspend_connection, "MHD_suspend_connection");
+        bind(api.resume_connection, "MHD_resume_connection");
+        bind(api.create_response_from_buffer, "MHD_create_response_from_buffer");
+        bind(api.create_response_from_callback, "MHD_create_response_from_callback");
+        bind(api.add_response_header, "MHD_add_response_header");
+        bind(api.queue_response, "MHD_queue_response");
+        bind(api.destroy_response, "MHD_destroy_response");
+      });
+  return loaded;
+}
+
+// Only once Listen has loaded the library: no transport is made before.
+const MhdApi& Mhd() { return LoadedMhd().api; }
 
 // The marks of the entries of the transport's epoll set: the library's own descriptor, a suspended exchange (its
 // number), and a request whose body is coming (its address, this bit set: no address of user space has it).
@@ -53,7 +103,7 @@ void RaiseDescriptorLimit() {
 }
 
 std::string PeerOf(MHD_Connection* connection) {
-  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  const MHD_ConnectionInfo* info = Mhd().get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info == nullptr || info->client_addr == nullptr) return {};
   char text[INET6_ADDRSTRLEN] = {};
   const sockaddr* addr = info->client_addr;
@@ -65,10 +115,9 @@ std::string PeerOf(MHD_Connection* connection) {
   return text;
 }
 
-MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value,
-                     size_t valueSize) {
+MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize) {
   static_cast<HttpHead*>(cls)->headers.emplace_back(std::string(key, keySize),
-                                                     value ? std::string(value, valueSize) : std::string());
+                                                    value ? std::string(value, valueSize) : std::string());
   return MHD_YES;
 }
 
@@ -125,8 +174,8 @@ struct Callbacks {
   static void* Began(void* self, const char* uri, MHD_Connection* connection) {
     return static_cast<HttpTransport*>(self)->Began(uri, connection);
   }
-  static MHD_Result Handle(void* self, MHD_Connection*, const char*, const char* method, const char*,
-                           const char* data, size_t* size, void** context) {
+  static MHD_Result Handle(void* self, MHD_Connection*, const char*, const char* method, const char*, const char* data,
+                           size_t* size, void** context) {
     auto* r = static_cast<HttpTransport::Request*>(*context);
     if (r == nullptr) return MHD_NO;
     return static_cast<HttpTransport*>(self)->Handle(*r, method, data, size) ? MHD_YES : MHD_NO;
@@ -144,8 +193,8 @@ struct Callbacks {
   }
 };
 
-
 Result<std::unique_ptr<HttpTransport>> HttpTransport::Listen(const HttpSettings& settings, HttpGate& gate) {
+  if (const Error& err = LoadedMhd().err) return Fail(err);
   if (settings.tlsCertFile.empty() != settings.tlsKeyFile.empty()) {
     return Fail(NewError("a TLS certificate and its key are given together"));
   }
@@ -179,15 +228,15 @@ Result<std::unique_ptr<HttpTransport>> HttpTransport::Listen(const HttpSettings&
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, t->tlsKey_.data()});
   }
   options.push_back({MHD_OPTION_END, 0, nullptr});
-  t->daemon_ = MHD_start_daemon(flags, settings.port, nullptr, nullptr, &Callbacks::Handle, t.get(),
-                                MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  t->daemon_ = Mhd().start_daemon(flags, settings.port, nullptr, nullptr, &Callbacks::Handle, t.get(), MHD_OPTION_ARRAY,
+                                  options.data(), MHD_OPTION_END);
   if (t->daemon_ == nullptr) {
     return Fail(Errorf("cannot listen on %s port %d%s", settings.host.empty() ? "every address" : settings.host,
                        settings.port, tls ? " (or the TLS certificate and key are not a pair of PEM files)" : ""));
   }
-  const MHD_DaemonInfo* port = MHD_get_daemon_info(t->daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  const MHD_DaemonInfo* port = Mhd().get_daemon_info(t->daemon_, MHD_DAEMON_INFO_BIND_PORT);
   t->port_ = port != nullptr ? port->port : settings.port;
-  const MHD_DaemonInfo* library = MHD_get_daemon_info(t->daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+  const MHD_DaemonInfo* library = Mhd().get_daemon_info(t->daemon_, MHD_DAEMON_INFO_EPOLL_FD);
   t->epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (library == nullptr || t->epoll_ < 0) return Fail(Errorf("cannot make the wait: %s", std::strerror(errno)));
   epoll_event ev{};
@@ -207,7 +256,7 @@ HttpTransport::~HttpTransport() {
       r->closed = true;
       Resume(*r);
     }
-    MHD_stop_daemon(daemon_);
+    Mhd().stop_daemon(daemon_);
   }
   if (epoll_ >= 0) close(epoll_);
 }
@@ -229,7 +278,7 @@ void HttpTransport::Read() {
   const Clock::time_point now = Clock::now();
   if (now >= nextCheck_) CheckTimes(now);
   resumed_ = false;
-  MHD_run(daemon_);
+  Mhd().run(daemon_);
   inRun_ = false;
   if (stopAsked_) {
     stopAsked_ = false;
@@ -244,7 +293,7 @@ void HttpTransport::Stop() {
   }
   if (daemon_ == nullptr || quiesced_) return;
   stopped_ = quiesced_ = true;
-  const int listening = MHD_quiesce_daemon(daemon_);
+  const int listening = Mhd().quiesce_daemon(daemon_);
   if (listening >= 0) close(listening);
 }
 
@@ -267,7 +316,7 @@ std::optional<std::chrono::steady_clock::time_point> HttpTransport::DueAt() cons
   std::optional<Clock::time_point> at;
   if (nextCheck_ != Clock::time_point::max()) at = nextCheck_;
   MHD_UNSIGNED_LONG_LONG ms = 0;
-  if (MHD_get_timeout(daemon_, &ms) == MHD_YES) {
+  if (Mhd().get_timeout(daemon_, &ms) == MHD_YES) {
     const Clock::time_point due = now + std::chrono::milliseconds(ms);
     if (!at || due < *at) at = due;
   }
@@ -339,7 +388,7 @@ void HttpTransport::Connected(MHD_Connection* connection, bool started) {
   }
   auto c = std::make_unique<Connection>();
   c->connection = connection;
-  const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  const MHD_ConnectionInfo* fd = Mhd().get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
   c->fd = fd != nullptr ? fd->connect_fd : -1;
   c->deadline = Clock::now() + settings_.headerTime;
   nextCheck_ = std::min(nextCheck_, c->deadline);
@@ -351,7 +400,7 @@ bool HttpTransport::Handle(Request& r, const char* method, const char* data, siz
     r.headSeen = true;
     r.head.method = method != nullptr ? method : "";
     r.head.peer = PeerOf(r.connection);
-    MHD_get_connection_values_n(r.connection, MHD_HEADER_KIND, &AddHeader, &r.head);
+    Mhd().get_connection_values_n(r.connection, MHD_HEADER_KIND, &AddHeader, &r.head);
     if (r.head.HeaderCount(kAuditTraceHeader) > 0) r.audit.traceparent = std::string(r.head.Header(kAuditTraceHeader));
     // The method its header names, until its body says it.
     if (r.head.HeaderCount(kAuditMethodHeader) > 0) {
@@ -375,12 +424,11 @@ bool HttpTransport::Head(Request& r, const char*) {
   };
   if (r.on != nullptr) r.on->deadline = Clock::time_point::max();
   const std::string_view origin = r.head.Header("Origin");
-  if (r.head.HeaderCount("Origin") > 0 &&
-      std::find(settings_.allowedOrigins.begin(), settings_.allowedOrigins.end(), origin) ==
-          settings_.allowedOrigins.end()) {
-    return refuse(AnswerOf(MHD_HTTP_FORBIDDEN, ErrorMessage("null", kInvalidRequest,
-                                                         Format("requests from origin %s are not taken",
-                                                                QuoteEchoed(origin)))));
+  if (r.head.HeaderCount("Origin") > 0 && std::find(settings_.allowedOrigins.begin(), settings_.allowedOrigins.end(),
+                                                    origin) == settings_.allowedOrigins.end()) {
+    return refuse(AnswerOf(
+        MHD_HTTP_FORBIDDEN,
+        ErrorMessage("null", kInvalidRequest, Format("requests from origin %s are not taken", QuoteEchoed(origin)))));
   }
   if (r.head.path != settings_.path) {
     std::optional<HttpAnswer> other = gate_.Other(r.head);
@@ -395,7 +443,8 @@ bool HttpTransport::Head(Request& r, const char*) {
   const std::string_view length = r.head.Header("Content-Length");
   uint64_t declared = 0;
   const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), declared);
-  if (!length.empty() && (ec != std::errc() || end != length.data() + length.size() || declared > settings_.bodyLimit)) {
+  if (!length.empty() &&
+      (ec != std::errc() || end != length.data() + length.size() || declared > settings_.bodyLimit)) {
     return refuse(AnswerOf(MHD_HTTP_CONTENT_TOO_LARGE));
   }
   if (std::optional<HttpAnswer> no = gate_.Admit(r.head, &r.caller, &r.audit.caller)) return refuse(*no);
@@ -453,13 +502,13 @@ bool HttpTransport::Whole(Request& r) {
   r.body.clear();
   if (r.stream) {
     MHD_Response* response =
-        MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlock, &Callbacks::Pull, &r, nullptr);
+        Mhd().create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlock, &Callbacks::Pull, &r, nullptr);
     if (response == nullptr) return false;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/event-stream");
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
-    MHD_add_response_header(response, "X-Accel-Buffering", "no");
-    const MHD_Result queued = MHD_queue_response(r.connection, MHD_HTTP_OK, response);
-    MHD_destroy_response(response);
+    Mhd().add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/event-stream");
+    Mhd().add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+    Mhd().add_response_header(response, "X-Accel-Buffering", "no");
+    const MHD_Result queued = Mhd().queue_response(r.connection, MHD_HTTP_OK, response);
+    Mhd().destroy_response(response);
     if (queued != MHD_YES) return false;
     r.audit.http = MHD_HTTP_OK;
     r.audit.bytes = 0;
@@ -547,15 +596,15 @@ AuditEntry* HttpTransport::Audit(Exchange of) {
 }
 
 bool HttpTransport::Queue(Request& r, const HttpAnswer& answer) {
-  MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
-                                                           MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response = Mhd().create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
+                                                             MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) return false;
   if (!answer.contentType.empty()) {
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+    Mhd().add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
   }
-  for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
-  const MHD_Result queued = MHD_queue_response(r.connection, static_cast<unsigned>(answer.status), response);
-  MHD_destroy_response(response);
+  for (const auto& [name, value] : answer.headers) Mhd().add_response_header(response, name.c_str(), value.c_str());
+  const MHD_Result queued = Mhd().queue_response(r.connection, static_cast<unsigned>(answer.status), response);
+  Mhd().destroy_response(response);
   if (queued == MHD_YES) {
     r.audit.http = answer.status;
     r.audit.bytes = answer.body.size();
@@ -579,7 +628,7 @@ void HttpTransport::Unwatch(Request& r) {
 
 void HttpTransport::Suspend(Request& r) {
   if (r.suspended) return;
-  MHD_suspend_connection(r.connection);
+  Mhd().suspend_connection(r.connection);
   r.suspended = true;
   Watch(r, r.exchange);
 }
@@ -588,7 +637,7 @@ void HttpTransport::Resume(Request& r) {
   if (!r.suspended) return;
   Unwatch(r);
   r.suspended = false;
-  MHD_resume_connection(r.connection);
+  Mhd().resume_connection(r.connection);
   resumed_ = true;
 }
 

@@ -58,36 +58,27 @@ struct CjoseApi {
   decltype(&cjose_get_dealloc) get_dealloc;
 };
 
-struct CjoseLoaded {
-  CjoseApi api{};
-  Error err;
-};
+using CjoseLoaded = LoadedFunctions<CjoseApi>;
 
 const CjoseLoaded& LoadedCjose() {
-  static const CjoseLoaded loaded = [] {
-    CjoseLoaded l;
-    void* lib = dlopen("libcjose.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (lib == nullptr) {
-      const char* why = dlerror();
-      l.err = NewError(std::string("cannot load libcjose (libcjose.so.0): ") + (why ? why : "not found"));
-      return l;
-    }
-    SymbolBinder bind(lib, "libcjose.so.0", l.err);
-    bind(l.api.jws_import, "cjose_jws_import");
-    bind(l.api.jws_release, "cjose_jws_release");
-    bind(l.api.jws_get_protected, "cjose_jws_get_protected");
-    bind(l.api.jws_verify, "cjose_jws_verify");
-    bind(l.api.jws_get_plaintext, "cjose_jws_get_plaintext");
-    bind(l.api.header_get, "cjose_header_get");
-    bind(l.api.header_get_raw, "cjose_header_get_raw");
-    bind(l.api.jwk_import, "cjose_jwk_import");
-    bind(l.api.jwk_release, "cjose_jwk_release");
-    bind(l.api.jwk_get_kty, "cjose_jwk_get_kty");
-    bind(l.api.jwk_get_keysize, "cjose_jwk_get_keysize");
-    bind(l.api.jwk_EC_get_curve, "cjose_jwk_EC_get_curve");
-    bind(l.api.get_dealloc, "cjose_get_dealloc");
-    return l;
-  }();
+  static const CjoseLoaded loaded = LoadFunctions<CjoseApi>(
+      "libcjose.so.0", RTLD_LAZY | RTLD_LOCAL, "libcjose.so.0",
+      [](const std::string& why) { return NewError("cannot load libcjose (libcjose.so.0): " + why); },
+      [](SymbolBinder& bind, CjoseApi& api) {
+        bind(api.jws_import, "cjose_jws_import");
+        bind(api.jws_release, "cjose_jws_release");
+        bind(api.jws_get_protected, "cjose_jws_get_protected");
+        bind(api.jws_verify, "cjose_jws_verify");
+        bind(api.jws_get_plaintext, "cjose_jws_get_plaintext");
+        bind(api.header_get, "cjose_header_get");
+        bind(api.header_get_raw, "cjose_header_get_raw");
+        bind(api.jwk_import, "cjose_jwk_import");
+        bind(api.jwk_release, "cjose_jwk_release");
+        bind(api.jwk_get_kty, "cjose_jwk_get_kty");
+        bind(api.jwk_get_keysize, "cjose_jwk_get_keysize");
+        bind(api.jwk_EC_get_curve, "cjose_jwk_EC_get_curve");
+        bind(api.get_dealloc, "cjose_get_dealloc");
+      });
   return loaded;
 }
 
@@ -132,7 +123,8 @@ Result<std::string> CheckedOrigin(std::string_view flag, std::string_view url) {
     return Fail(NewError(Format("invalid value for --%s: give an absolute https URL without a fragment", flag)));
   }
   if (parts->scheme != "https" && !(parts->scheme == "http" && LoopbackHost(*host))) {
-    return Fail(NewError(Format("invalid value for --%s: the URL must be https (http only to a loopback address)", flag)));
+    return Fail(
+        NewError(Format("invalid value for --%s: the URL must be https (http only to a loopback address)", flag)));
   }
   return parts->scheme + "://" + ToLowerASCII(parts->authority);
 }
@@ -335,9 +327,10 @@ namespace {
 Error CallersNeedingOAuth(const std::vector<Caller>& callers, bool oauth) {
   for (const Caller& c : callers) {
     if (!c.oauthClaim.empty() && !oauth) {
-      return NewError(Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
-                             "and --oauth-audience",
-                             c.name, c.line));
+      return NewError(
+          Format("caller %s (line %d) is known by an OAuth token: give --oauth-issuer, --oauth-jwks "
+                 "and --oauth-audience",
+                 c.name, c.line));
     }
   }
   return {};
@@ -346,7 +339,7 @@ Error CallersNeedingOAuth(const std::vector<Caller>& callers, bool oauth) {
 }  // namespace
 
 Result<std::unique_ptr<Authenticator>> Authenticator::Make(std::vector<Caller> callers,
-                                                          std::optional<OAuthSettings> oauth) {
+                                                           std::optional<OAuthSettings> oauth) {
   if (Error err = CallersNeedingOAuth(callers, oauth.has_value())) return Fail(std::move(err));
   std::unique_ptr<Authenticator> a(new Authenticator());
   if (oauth) {
@@ -462,7 +455,8 @@ Authenticator::Who Authenticator::FromJwt(std::string_view token) const {
   if (!cjose.jws_get_plaintext(jws.get(), &plain, &plainLen, &err)) {
     return Unauthorized("the token has no claims", true);
   }
-  Result<json::Document> claims = json::Document::Parse(std::string_view(reinterpret_cast<const char*>(plain), plainLen));
+  Result<json::Document> claims =
+      json::Document::Parse(std::string_view(reinterpret_cast<const char*>(plain), plainLen));
   if (!claims || claims->root().type != json::Type::Object) {
     return Unauthorized("the token's claims are no JSON object", true);
   }

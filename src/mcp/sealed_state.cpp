@@ -39,32 +39,26 @@ struct EvpApi {
   decltype(&::EVP_DecryptFinal_ex) decryptFinal;
 };
 
-struct EvpLoaded {
-  EvpApi api{};
-  Error err;
-};
+using EvpLoaded = LoadedFunctions<EvpApi>;
 
 const EvpLoaded& LoadedEvp() {
-  static const EvpLoaded loaded = [] {
-    EvpLoaded l;
-    void* lib = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL);
-    if (lib == nullptr) {
-      l.err = NewError("libcrypto.so.3 (OpenSSL 3) cannot be loaded: state cannot be sealed");
-      return l;
-    }
-    SymbolBinder bind(lib, "libcrypto.so.3", l.err);
-    bind(l.api.ctxNew, "EVP_CIPHER_CTX_new");
-    bind(l.api.ctxFree, "EVP_CIPHER_CTX_free");
-    bind(l.api.ctxCtrl, "EVP_CIPHER_CTX_ctrl");
-    bind(l.api.aes256gcm, "EVP_aes_256_gcm");
-    bind(l.api.encryptInit, "EVP_EncryptInit_ex");
-    bind(l.api.encryptUpdate, "EVP_EncryptUpdate");
-    bind(l.api.encryptFinal, "EVP_EncryptFinal_ex");
-    bind(l.api.decryptInit, "EVP_DecryptInit_ex");
-    bind(l.api.decryptUpdate, "EVP_DecryptUpdate");
-    bind(l.api.decryptFinal, "EVP_DecryptFinal_ex");
-    return l;
-  }();
+  static const EvpLoaded loaded = LoadFunctions<EvpApi>(
+      "libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL, "libcrypto.so.3",
+      [](const std::string&) {
+        return NewError("libcrypto.so.3 (OpenSSL 3) cannot be loaded: state cannot be sealed");
+      },
+      [](SymbolBinder& bind, EvpApi& api) {
+        bind(api.ctxNew, "EVP_CIPHER_CTX_new");
+        bind(api.ctxFree, "EVP_CIPHER_CTX_free");
+        bind(api.ctxCtrl, "EVP_CIPHER_CTX_ctrl");
+        bind(api.aes256gcm, "EVP_aes_256_gcm");
+        bind(api.encryptInit, "EVP_EncryptInit_ex");
+        bind(api.encryptUpdate, "EVP_EncryptUpdate");
+        bind(api.encryptFinal, "EVP_EncryptFinal_ex");
+        bind(api.decryptInit, "EVP_DecryptInit_ex");
+        bind(api.decryptUpdate, "EVP_DecryptUpdate");
+        bind(api.decryptFinal, "EVP_DecryptFinal_ex");
+      });
   return loaded;
 }
 
