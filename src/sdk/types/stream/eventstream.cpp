@@ -404,8 +404,29 @@ Result<utils::Value> EventStream::decodeEvent() {
   return unmarshaller_(object_);
 }
 
-bool EventStream::Next() {
-  if (!nextEvent()) return false;
+bool EventStream::Next() { return NextUndecoded() && DecodeCurrent(); }
+
+bool EventStream::NextUndecoded() {
+  // What the event before left in the buffers goes first (Next has given it back already).
+  trimEventBuffers();
+  return nextEvent();
+}
+
+const utils::TypeDesc* EventStream::DecodedType() const {
+  const DescriptorDecoder* decoder = unmarshaller_.target<DescriptorDecoder>();
+  return decoder != nullptr ? decoder->type : nullptr;
+}
+
+std::string_view EventStream::EventText() {
+  object_.clear();
+  (void)AppendServerEventWith(object_, event_, [](std::string& o, std::string_view d) -> Result<void> {
+    o.append(d);
+    return {};
+  });
+  return object_;
+}
+
+bool EventStream::DecodeCurrent() {
   Result<utils::Value> decoded = decodeEvent();
   // The text of a large event goes before the caller prints the decoded one.
   trimEventBuffers();

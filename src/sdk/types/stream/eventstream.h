@@ -107,6 +107,16 @@ class EventStream {
   bool Next();
   // The last event decoded; absent before the first.
   const utils::Value& Value() const { return val_; }
+
+  // Next in two steps, for a printer that may write an event from its text without decoding it: NextUndecoded
+  // cuts the next event and answers as Next would, except that the event is not decoded (Value keeps the one
+  // before); DecodeCurrent then decodes it as Next would have, false (Err set) when that fails. EventText is the
+  // current event's object as the descriptor decoder reads it (its data as it came); DecodedType the type of that
+  // decoder, nullptr when the events are decoded otherwise (EventText then stands for nothing).
+  bool NextUndecoded();
+  bool DecodeCurrent();
+  std::string_view EventText();
+  const utils::TypeDesc* DecodedType() const;
   // The error that ended the stream; empty after a clean end.
   Error Err() const { return err_; }
   // Closes the body and releases the call's time limit.
