@@ -218,14 +218,14 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
       more = stream->NextUndecoded();
       if (held.err()) return held.err();
       if (more && lines) {
-        if (sdk::utils::TranscodeJSON(held.lines(), stream->EventText(), *textType, transcoding)) {
+        if (sdk::utils::TranscodeMembers(held.lines(), stream->EventMembers(), *textType, transcoding)) {
           held.lines() += '\n';
           first = false;
           continue;
         }
       } else if (more) {
         encoded.clear();
-        if (sdk::utils::TranscodeJSON(encoded, stream->EventText(), *textType, transcoding)) {
+        if (sdk::utils::TranscodeMembers(encoded, stream->EventMembers(), *textType, transcoding)) {
           errno = 0;
           bool halted = false;
           Error err = outputEncodedItem(out, std::move(encoded), form, jq, color, rawOutput, first, target.Err(), halted);

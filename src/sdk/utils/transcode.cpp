@@ -23,12 +23,12 @@ constexpr int kTranscodeMaxDepth = 48;
 
 // ---- Scanning: one JSON value, checked as strictly as the reader checks it ------------------------------------
 
-const char* SkipJSONSpace(const char* p, const char* e) {
+[[gnu::always_inline]] inline const char* SkipJSONSpace(const char* p, const char* e) {
   while (p < e && json::IsSpace(*p)) ++p;
   return p;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+[[gnu::always_inline]] inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // What a string literal holds besides plain ASCII.
@@ -167,10 +167,62 @@ const char* ScanValue(const char* p, const char* e, int depth) {
 
 std::string_view SpanOf(const char* b, const char* e) { return {b, static_cast<size_t>(e - b)}; }
 
+
+// A growable byte buffer written through a pointer: the one-pass writer makes many small writes, each a store here.
+class Sink {
+ public:
+  [[gnu::always_inline]] size_t size() const { return size_; }
+  const char* data() const { return data_.get(); }
+  void clear() { size_ = 0; }
+  void resize(size_t n) { size_ = n; }  // never longer than it is
+  [[gnu::always_inline]] void operator+=(char c) {
+    if (size_ == cap_) Grow(1);
+    data_[size_++] = c;
+  }
+  [[gnu::always_inline]] void operator+=(std::string_view s) { append(s.data(), s.size()); }
+  [[gnu::always_inline]] void append(const char* p, size_t n) {
+    if (cap_ - size_ < n) Grow(n);
+    std::memcpy(data_.get() + size_, p, n);
+    size_ += n;
+  }
+  [[gnu::always_inline]] void append(const char* b, const char* e) { append(b, static_cast<size_t>(e - b)); }
+  // A copy of what it holds at [pos, pos + n), appended.
+  [[gnu::always_inline]] void append(const Sink& /*self*/, size_t pos, size_t n) {
+    if (cap_ - size_ < n) Grow(n);
+    std::memcpy(data_.get() + size_, data_.get() + pos, n);
+    size_ += n;
+  }
+  void erase(size_t pos, size_t n) {
+    std::memmove(data_.get() + pos, data_.get() + pos + n, size_ - pos - n);
+    size_ -= n;
+  }
+  // Gives back the room a large text made it take.
+  void Trim(size_t kept) {
+    if (cap_ > kept) {
+      data_.reset();
+      cap_ = 0;
+      size_ = 0;
+    }
+  }
+
+ private:
+  [[gnu::noinline]] void Grow(size_t n) {
+    const size_t cap = std::max(cap_ * 2, size_ + n + 1024);
+    std::unique_ptr<char[]> d(new char[cap]);
+    if (size_ > 0) std::memcpy(d.get(), data_.get(), size_);
+    data_ = std::move(d);
+    cap_ = cap;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t cap_ = 0;
+};
+
 constexpr char kLowerHex[] = "0123456789abcdef";
 
 // A code point below U+D800 or above U+DFFF as json::AppendString writes it inside a literal.
-void AppendCodePoint(std::string& out, uint32_t cp) {
+void AppendCodePoint(Sink& out, uint32_t cp) {
   if (cp < 0x80) {
     const char c = static_cast<char>(cp);
     switch (c) {
@@ -231,7 +283,7 @@ enum class StringCopy { kDone, kOther, kInvalid };
 // The string literal at p written as json::AppendString writes the text the reader decodes from it, in one pass:
 // kDone with p past it; kOther for what it leaves to the decoder and AppendString (bytes above ASCII, surrogate
 // escapes), out then unspecified; kInvalid for a literal the reader refuses.
-StringCopy CopyString(std::string& out, const char*& at, const char* e, bool& empty) {
+StringCopy CopyString(Sink& out, const char*& at, const char* e, bool& empty) {
   namespace w = json::words;
   const char* p = at + 1;
   empty = p < e && *p == '"';
@@ -370,15 +422,42 @@ class Transcoder {
     const TypeDesc* t = Deref(&type);
     if (p >= end_ || *p != '{') return false;
     Facts f;
-    if (t->kind == Kind::Record) return Record(p, t, f, 0, out_);
-    if (t->kind == Kind::Union) return Union(p, t, f, 0, out_);
-    return false;
+    bool written = false;
+    if (t->kind == Kind::Record) written = Record(p, t, f, 0, buf_);
+    if (t->kind == Kind::Union) written = Union(p, t, f, 0, buf_);
+    return Done(written);
+  }
+
+  bool TopMembers(std::span<const TextMember> members, const TypeDesc* t) { return Done(RecordOfMembers(members, t)); }
+
+  bool Done(bool written) {
+    if (written) out_.append(buf_.data(), buf_.size());
+    // The room of a large event is not kept for the rest of the stream.
+    buf_.Trim(size_t{1} << 20);
+    return written;
   }
 
  private:
-  static std::string& Buffer() {
-    static thread_local std::string buf;
+  static Sink& Buffer() {
+    static thread_local Sink buf;
     return buf;
+  }
+  // For the writers that write to a string: what they write, before it is appended.
+  static std::string& Scratch() {
+    static thread_local std::string tmp;
+    tmp.clear();
+    return tmp;
+  }
+  static void AppendQuoted(Sink& dst, std::string_view s) {
+    std::string& tmp = Scratch();
+    json::AppendString(tmp, s);
+    dst += tmp;
+  }
+  static bool AppendNumber(Sink& dst, double d) {
+    std::string& tmp = Scratch();
+    if (!json::AppendDouble(tmp, d)) return false;
+    dst += tmp;
+    return true;
   }
   static std::string& DecodedText() {
     static thread_local std::string text;
@@ -395,7 +474,7 @@ class Transcoder {
 
   bool Refused(std::string_view label) const { return options_.refuseLabel != nullptr && options_.refuseLabel(label); }
 
-  const char* Space(const char* p) const { return SkipJSONSpace(p, end_); }
+  [[gnu::always_inline]] const char* Space(const char* p) const { return SkipJSONSpace(p, end_); }
 
   // A string literal at p, decoded as the reader decodes it; p moves past it.
   bool ReadString(const char*& p, std::string_view& decoded) {
@@ -432,13 +511,13 @@ class Transcoder {
     buf_.resize(mark);
     std::string_view s;
     if (!ReadString(p, s)) return false;
-    json::AppendString(buf_, s);
+    AppendQuoted(buf_, s);
     empty = s.empty();
     return true;
   }
 
   // The key at p when it is exactly `key` as written, and its colon; p moves to the value.
-  bool ReadKnownKey(const char*& p, std::string_view key) {
+  [[gnu::always_inline]] bool ReadKnownKey(const char*& p, std::string_view key) {
     const size_t n = key.size();
     if (static_cast<size_t>(end_ - p) < n + 2 || p[0] != '"' || p[n + 1] != '"' || std::memcmp(p + 1, key.data(), n) != 0) {
       return false;
@@ -465,7 +544,7 @@ class Transcoder {
 
   // After a member or an element: true with p past the comma when another follows, true with more false and p past
   // the closing bracket when none does.
-  bool Next(const char*& p, char close, bool& more) {
+  [[gnu::always_inline]] bool Next(const char*& p, char close, bool& more) {
     p = Space(p);
     if (p >= end_) return false;
     if (*p == close) {
@@ -537,7 +616,7 @@ class Transcoder {
   }
 
   // EncodeValue of an absent value (not a constant), appended to dst.
-  bool Absent(const TypeDesc* type, const TagInfo& tag, int depth, std::string& dst) {
+  bool Absent(const TypeDesc* type, const TagInfo& tag, int depth, Sink& dst) {
     if (NilableKind(type->kind)) {
       // A default written in place of nothing is left to the codec.
       if (tag.hasDefault) return false;
@@ -582,7 +661,7 @@ class Transcoder {
     }
   }
 
-  static bool ConstLiteral(const ResolvedField& f, std::string& dst) {
+  static bool ConstLiteral(const ResolvedField& f, Sink& dst) {
     const Kind k = Deref(f.type)->kind;
     if ((k == Kind::Text || k == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
       dst += '"';
@@ -590,7 +669,10 @@ class Transcoder {
       dst += '"';
       return true;
     }
-    return static_cast<bool>(json::AppendCompact(dst, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
+    std::string& tmp = Scratch();
+    if (!json::AppendCompact(tmp, handleDefaultConstValue(f.info.constText, *f.type, f.tag))) return false;
+    dst += tmp;
+    return true;
   }
 
   // CheckConst, for the texts it is plain to compare.
@@ -603,7 +685,7 @@ class Transcoder {
   }
 
   // OmittedByCodec.
-  static bool Omitted(const ResolvedField& field, const Facts& f) {
+  [[gnu::always_inline]] static bool Omitted(const ResolvedField& field, const Facts& f) {
     const TagInfo& info = field.info;
     if (!(info.json.omitEmpty || info.json.omitZero) || info.isConst) return false;
     const Kind declared = field.type->kind;
@@ -639,7 +721,7 @@ class Transcoder {
             std::find(t->values.begin(), t->values.end(), s) == t->values.end()) {
           return false;
         }
-        json::AppendString(buf_, s);
+        AppendQuoted(buf_, s);
         f.zero = s.empty();
         break;
       }
@@ -689,7 +771,7 @@ class Transcoder {
         const char* e = ScanNumber(p, end_);
         if (e == nullptr) return false;
         auto d = ParseFloat(SpanOf(p, e));
-        if (!d || !json::AppendDouble(buf_, *d)) return false;
+        if (!d || !AppendNumber(buf_, *d)) return false;
         uint64_t bits;
         std::memcpy(&bits, &*d, sizeof bits);
         f.zero = bits == 0;
@@ -701,7 +783,9 @@ class Transcoder {
         break;
       case Kind::RawJSON: {
         const char* e = ScanValue(p, end_, depth);
-        if (e == nullptr || !json::AppendCompact(buf_, SpanOf(p, e))) return false;
+        std::string& tmp = Scratch();
+        if (e == nullptr || !json::AppendCompact(tmp, SpanOf(p, e))) return false;
+        buf_ += tmp;
         p = e;
         break;
       }
@@ -816,7 +900,7 @@ class Transcoder {
       if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
       if (!first) buf_ += ',';
       first = false;
-      json::AppendString(buf_, members[i].key);
+      AppendQuoted(buf_, members[i].key);
       buf_ += ':';
       buf_.append(buf_, members[i].begin, members[i].end - members[i].begin);
     }
@@ -891,7 +975,7 @@ class Transcoder {
         const char* e = ScanNumber(p, end_);
         if (e == nullptr) return false;
         auto d = ParseFloat(SpanOf(p, e));
-        if (!d || !json::AppendDouble(buf_, *d)) return false;
+        if (!d || !AppendNumber(buf_, *d)) return false;
         p = e;
         return true;
       }
@@ -915,7 +999,7 @@ class Transcoder {
   // DecodeRecord over the object at p, then EncodeRecord of the result, appended to dst (the buffer, where the
   // record's text then takes the place of its members' texts, or the output). A member from the guardFrom-th on
   // whose key is guard, but for letter case, is left to the codec: it would change the union the record is read as.
-  bool Record(const char*& p, const TypeDesc* t, Facts& f, int depth, std::string& dst, std::string_view guard = {},
+  bool Record(const char*& p, const TypeDesc* t, Facts& f, int depth, Sink& dst, std::string_view guard = {},
               size_t guardFrom = 0) {
     if (p >= end_ || *p != '{' || depth >= kTranscodeMaxDepth) return false;
     const ResolvedType& rt = Resolve(*t);
@@ -941,27 +1025,64 @@ class Transcoder {
           fi = FindField(rt, key, hint);
         }
         if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
-        if (fi < 0) {
-          // A member no field reads is checked and passed over.
-          p = ScanValue(p, end_, depth);
-          if (p == nullptr) return false;
-        } else {
-          const ResolvedField& field = rt.fields[static_cast<size_t>(fi)];
-          FieldText& slot = slots[static_cast<size_t>(fi)];
-          if (field.info.isConst) {
-            const char* e = ScanValue(p, end_, depth);
-            if (e == nullptr || !ConstMatches(SpanOf(p, e), field.info)) return false;
-            p = e;
-          } else {
-            slot.begin = buf_.size();
-            if (!Value(p, field.type, field.info, slot.facts, depth + 1)) return false;
-            slot.end = buf_.size();
-          }
-          slot.seen = true;
-        }
+        if (!Member(p, rt, fi, slots, depth)) return false;
         if (!Next(p, '}', more)) return false;
       }
     }
+    return Finish(rt, slots, entry, f, depth, dst);
+  }
+
+  // The record of the object whose members are these texts, in this order.
+  bool RecordOfMembers(std::span<const TextMember> members, const TypeDesc* t) {
+    const ResolvedType& rt = Resolve(*t);
+    if (!FixedOrder(rt)) return false;
+    std::vector<FieldText>& slots = Slots(0);
+    slots.assign(rt.fields.size(), FieldText{});
+    size_t hint = 0;
+    const char* const end = end_;
+    for (const TextMember& m : members) {
+      end_ = m.text.data() + m.text.size();
+      const char* p = Space(m.text.data());
+      const bool read = Member(p, rt, FindField(rt, m.key, hint), slots, 0) && Space(p) == end_;
+      end_ = end;
+      if (!read) return false;
+    }
+    Facts f;
+    return Finish(rt, slots, 0, f, 0, buf_);
+  }
+
+  // The member at p read into the slot of field fi (-1: no field reads it).
+  bool Member(const char*& p, const ResolvedType& rt, int fi, std::vector<FieldText>& slots, int depth) {
+    if (fi < 0) {
+      // A member no field reads is checked and passed over.
+      p = ScanValue(p, end_, depth);
+      return p != nullptr;
+    }
+    const ResolvedField& field = rt.fields[static_cast<size_t>(fi)];
+    FieldText& slot = slots[static_cast<size_t>(fi)];
+    if (field.info.isConst) {
+      const std::string& c = field.info.constText;
+      if (field.info.constPlain && static_cast<size_t>(end_ - p) >= c.size() + 2 && p[0] == '"' &&
+          p[c.size() + 1] == '"' && std::memcmp(p + 1, c.data(), c.size()) == 0) {
+        // A plain word's literal ends at its closing quote.
+        p += c.size() + 2;
+      } else {
+        const char* e = ScanValue(p, end_, depth);
+        if (e == nullptr || !ConstMatches(SpanOf(p, e), field.info)) return false;
+        p = e;
+      }
+    } else {
+      slot.begin = buf_.size();
+      if (!Value(p, field.type, field.info, slot.facts, depth + 1)) return false;
+      slot.end = buf_.size();
+    }
+    slot.seen = true;
+    return true;
+  }
+
+  // What a record's read members make of it: defaults read, then the record written in the codec's order after
+  // them, in their place (from entry on).
+  bool Finish(const ResolvedType& rt, std::vector<FieldText>& slots, size_t entry, Facts& f, int depth, Sink& dst) {
     // The fields the object leaves out that have a default read it.
     for (uint32_t i : rt.codecKeyOrder) {
       const ResolvedField& field = rt.fields[i];
@@ -1005,20 +1126,42 @@ class Transcoder {
       }
     }
     dst += '}';
-    if (&dst == &buf_) buf_.erase(entry, written - entry);
+    buf_.erase(entry, written - entry);
     f = {.present = true, .zero = zero};
     return true;
   }
 
+  // The first member of the union labelled label, -1 for none. The events of a stream mostly repeat their kind, so
+  // the last answer is kept.
+  static int MemberOf(const TypeDesc* t, std::string_view label) {
+    struct Last {
+      const TypeDesc* type = nullptr;
+      std::string label;
+      int member = -1;
+    };
+    static thread_local Last last;
+    if (last.type == t && last.label == label) return last.member;
+    int member = -1;
+    for (size_t i = 0; i < t->members.size() && member < 0; ++i) {
+      if (t->members[i].Label == label) member = static_cast<int>(i);
+    }
+    last.type = t;
+    last.label.assign(label);
+    last.member = member;
+    return member;
+  }
+
   // A discriminated union (UnmarshalDiscriminatedUnion, then AppendUnionJSON), appended to dst.
-  bool Union(const char*& p, const TypeDesc* t, Facts& f, int depth, std::string& dst) {
+  bool Union(const char*& p, const TypeDesc* t, Facts& f, int depth, Sink& dst) {
     if (t->discriminator.empty() || depth >= kTranscodeMaxDepth || p >= end_) return false;
     f = {.present = true};
     const char* start = p;
     auto unknown = [&] {
       if (!t->hasRawSlot() || Refused(kUnknownDiscriminated)) return false;
       const char* e = ScanValue(start, end_, depth);
-      if (e == nullptr || !json::AppendCompactAsRead(dst, SpanOf(start, e))) return false;
+      std::string& tmp = Scratch();
+      if (e == nullptr || !json::AppendCompactAsRead(tmp, SpanOf(start, e))) return false;
+      dst += tmp;
       p = e;
       return true;
     };
@@ -1030,8 +1173,16 @@ class Transcoder {
     size_t guardFrom = 0;
     const char* at = Space(p + 1);
     std::string_view key;
+    bool labelEscaped = false;
     if (ReadKnownKey(at, disc)) {
-      const char* e = ScanValue(at, end_, depth);
+      const char* e = nullptr;
+      if (at < end_ && *at == '"') {
+        StringMarks marks;
+        e = ScanString(at, end_, marks);
+        labelEscaped = marks.escaped;
+      } else {
+        e = ScanValue(at, end_, depth);
+      }
       if (e == nullptr) return false;
       labelText = SpanOf(at, e);
       found = true;
@@ -1046,6 +1197,9 @@ class Transcoder {
         if (key == disc) {
           labelText = SpanOf(at, e);
           found = true;
+          StringMarks marks;
+          if (*at == '"') (void)ScanString(at, end_, marks);
+          labelEscaped = marks.escaped;
         } else if (EqualFoldASCII(key, disc)) {
           return false;
         }
@@ -1055,15 +1209,13 @@ class Transcoder {
     }
     if (!found || labelText == "null") return unknown();
     if (labelText.front() != '"') return unknown();
-    StringMarks marks;
-    (void)ScanString(labelText.data(), labelText.data() + labelText.size(), marks);
-    if (marks.escaped) return false;
+    if (labelEscaped) return false;
     const std::string_view label = labelText.substr(1, labelText.size() - 2);
     if (label.empty()) return unknown();
-    const ResolvedType& rt = Resolve(*t);
-    for (size_t i = 0; i < t->members.size(); ++i) {
-      if (t->members[i].Label != label) continue;
-      const TypeDesc* mt = Deref(rt.memberTypes[i]);
+    const int member = MemberOf(t, label);
+    if (member >= 0) {
+      const size_t i = static_cast<size_t>(member);
+      const TypeDesc* mt = Deref(Resolve(*t).memberTypes[i]);
       if (Refused(label) || mt->kind != Kind::Record) return false;
       Facts mf;
       if (guardFrom == 0) return Record(p, mt, mf, depth, dst);
@@ -1075,11 +1227,33 @@ class Transcoder {
   std::string& out_;
   const TranscodeOptions& options_;
   const char* end_;
-  std::string& buf_;
+  Sink& buf_;
   std::string& text_;
 };
 
 }  // namespace
+
+bool TranscodeMembers(std::string& out, std::span<const TextMember> members, const TypeDesc& type,
+                      const TranscodeOptions& options) {
+  const TypeDesc* t = Deref(&type);
+  if (t->kind != Kind::Record) {
+    // Only a record is read member by member; anything else reads the object they make.
+    std::string object = "{";
+    for (const TextMember& m : members) {
+      if (object.size() > 1) object += ',';
+      json::AppendString(object, m.key);
+      object += ':';
+      object += m.text;
+    }
+    object += '}';
+    return TranscodeJSON(out, object, type, options);
+  }
+  for (const TextMember& m : members) {
+    if (m.text.size() >= (size_t{1} << 32)) return false;
+  }
+  Transcoder transcoder(out, options, nullptr);
+  return transcoder.TopMembers(members, t);
+}
 
 bool TranscodeJSON(std::string& out, std::string_view text, const TypeDesc& type, const TranscodeOptions& options) {
   if (text.size() >= (size_t{1} << 32)) return false;

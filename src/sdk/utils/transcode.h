@@ -4,6 +4,7 @@
 // anything else it leaves to the codec (tests/unit/sdk/transcode_test.cpp holds the two together).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,16 @@ struct TranscodeOptions {
 // what it does not write itself (best-fit unions, dates, additional properties, ...). A false answer says nothing
 // about the text: the codec decides.
 bool TranscodeJSON(std::string& out, std::string_view text, const TypeDesc& type, const TranscodeOptions& options = {});
+
+// One member of an object given as its key and its value's JSON text (white space around it allowed).
+struct TextMember {
+  std::string_view key;
+  std::string_view text;
+};
+
+// TranscodeJSON of the object these members make, in this order, without the object's text being made (where the
+// type is a record; else it is made and read).
+bool TranscodeMembers(std::string& out, std::span<const TextMember> members, const TypeDesc& type,
+                      const TranscodeOptions& options = {});
 
 }  // namespace vorn::sdk::utils

@@ -31,27 +31,13 @@ constexpr size_t kReadChunk = 256 * 1024;
 // before the next, so a long stream holds no more than its largest event at a time.
 constexpr size_t kKeptCapacity = 1024 * 1024;
 
-// The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
-// a stream into lines.
+// The first CR or LF in [p, end), or end: the C library's memchr, which takes many bytes a step, finds the LF, and
+// then the CR before it, which streams seldom send.
 const char* FindLineBreak(const char* p, const char* end) {
-  p = json::words::SkipBlocks(p, end, [](json::words::Block b) {
-    return json::words::BlockOr(json::words::BlockEq(b, '\n'), json::words::BlockEq(b, '\r'));
-  });
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    const uint64_t lf = w ^ (kOnes * '\n');
-    const uint64_t cr = w ^ (kOnes * '\r');
-    // Exact test for a zero byte in either word (no false positives), so the loop only stops at a break.
-    const uint64_t hasLF = (lf - kOnes) & ~lf & kHigh;
-    const uint64_t hasCR = (cr - kOnes) & ~cr & kHigh;
-    if ((hasLF | hasCR) != 0) break;
-    p += 8;
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
+  const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+  const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+  const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
+  return cr != nullptr ? static_cast<const char*>(cr) : stop;
 }
 
 // One optional sign, then digits only.
@@ -417,13 +403,27 @@ const utils::TypeDesc* EventStream::DecodedType() const {
   return decoder != nullptr ? decoder->type : nullptr;
 }
 
-std::string_view EventStream::EventText() {
-  object_.clear();
-  (void)AppendServerEventWith(object_, event_, [](std::string& o, std::string_view d) -> Result<void> {
-    o.append(d);
-    return {};
-  });
-  return object_;
+std::span<const utils::TextMember> EventStream::EventMembers() {
+  // The members AppendServerEvent writes, in its order.
+  const ServerEvent& ev = event_;
+  size_t n = 0;
+  if (ev.ID) {
+    idText_.clear();
+    json::AppendString(idText_, *ev.ID);
+    members_[n++] = {"id", idText_};
+  }
+  if (ev.Event) {
+    eventText_.clear();
+    json::AppendString(eventText_, *ev.Event);
+    members_[n++] = {"event", eventText_};
+  }
+  if (!ev.Data.empty()) members_[n++] = {"data", ev.Data};
+  if (ev.Retry) {
+    retryText_.clear();
+    json::AppendInt(retryText_, *ev.Retry);
+    members_[n++] = {"retry", retryText_};
+  }
+  return {members_, n};
 }
 
 bool EventStream::DecodeCurrent() {

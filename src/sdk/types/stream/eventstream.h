@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
 #include "http/http.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/transcode.h"
 #include "sdk/utils/value.h"
 
 namespace vorn::sdk::types::stream {
@@ -110,12 +112,13 @@ class EventStream {
 
   // Next in two steps, for a printer that may write an event from its text without decoding it: NextUndecoded
   // cuts the next event and answers as Next would, except that the event is not decoded (Value keeps the one
-  // before); DecodeCurrent then decodes it as Next would have, false (Err set) when that fails. EventText is the
-  // current event's object as the descriptor decoder reads it (its data as it came); DecodedType the type of that
-  // decoder, nullptr when the events are decoded otherwise (EventText then stands for nothing).
+  // before); DecodeCurrent then decodes it as Next would have, false (Err set) when that fails. EventMembers are
+  // the members of the current event's object as the descriptor decoder reads it, in its order, its data as it
+  // came; DecodedType the type of that decoder, nullptr when the events are decoded otherwise (EventMembers then
+  // stand for nothing).
   bool NextUndecoded();
   bool DecodeCurrent();
-  std::string_view EventText();
+  std::span<const utils::TextMember> EventMembers();
   const utils::TypeDesc* DecodedType() const;
   // The error that ended the stream; empty after a clean end.
   Error Err() const { return err_; }
@@ -166,6 +169,11 @@ class EventStream {
   std::optional<std::string> eventID_;
   ServerEvent event_;   // the current event; its buffers serve the next one unless they grew large
   std::string object_;  // the current event's object, likewise
+  // EventMembers: the members, and the texts of the id, the event name and the retry.
+  utils::TextMember members_[4];
+  std::string idText_;
+  std::string eventText_;
+  std::string retryText_;
 
   BoundarySplitter splitter_;
   std::string buf_;  // buf_[start_, end_) is unread; bytes from end_ on are room for the next read
