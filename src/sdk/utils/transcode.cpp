@@ -24,8 +24,57 @@ constexpr int kTranscodeMaxDepth = 48;
 // ---- Scanning: one JSON value, checked as strictly as the reader checks it ------------------------------------
 
 [[gnu::always_inline]] inline const char* SkipJSONSpace(const char* p, const char* e) {
-  while (p < e && json::IsSpace(*p)) ++p;
+  // Mostly there is none: a token starts at once.
+  while (p < e && static_cast<unsigned char>(*p) <= ' ' && json::IsSpace(*p)) ++p;
   return p;
+}
+
+// Copies n bytes (n small, mostly) without a call: two overlapping words where it can.
+[[gnu::always_inline]] inline void CopySmall(char* d, const char* s, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a;
+    uint32_t b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
+// Whether n bytes at a and b are the same (n small, mostly), without a call.
+[[gnu::always_inline]] inline bool SameSmall(const char* a, const char* b, size_t n) {
+  if (n > 16 && n <= 32) {
+    uint64_t x[4], y[4];
+    std::memcpy(&x[0], a, 8);
+    std::memcpy(&x[1], a + 8, 8);
+    std::memcpy(&x[2], a + n - 16, 8);
+    std::memcpy(&x[3], a + n - 8, 8);
+    std::memcpy(&y[0], b, 8);
+    std::memcpy(&y[1], b + 8, 8);
+    std::memcpy(&y[2], b + n - 16, 8);
+    std::memcpy(&y[3], b + n - 8, 8);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+  }
+  if (n >= 8 && n <= 16) {
+    uint64_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 8);
+    std::memcpy(&y0, b, 8);
+    std::memcpy(&x1, a + n - 8, 8);
+    std::memcpy(&y1, b + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  return std::memcmp(a, b, n) == 0;
 }
 
 [[gnu::always_inline]] inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -182,14 +231,14 @@ class Sink {
   [[gnu::always_inline]] void operator+=(std::string_view s) { append(s.data(), s.size()); }
   [[gnu::always_inline]] void append(const char* p, size_t n) {
     if (cap_ - size_ < n) Grow(n);
-    std::memcpy(data_.get() + size_, p, n);
+    CopySmall(data_.get() + size_, p, n);
     size_ += n;
   }
   [[gnu::always_inline]] void append(const char* b, const char* e) { append(b, static_cast<size_t>(e - b)); }
   // A copy of what it holds at [pos, pos + n), appended.
   [[gnu::always_inline]] void append(const Sink& /*self*/, size_t pos, size_t n) {
     if (cap_ - size_ < n) Grow(n);
-    std::memcpy(data_.get() + size_, data_.get() + pos, n);
+    CopySmall(data_.get() + size_, data_.get() + pos, n);
     size_ += n;
   }
   void erase(size_t pos, size_t n) {
@@ -280,6 +329,41 @@ uint32_t HexValue(char c) {
 
 enum class StringCopy { kDone, kOther, kInvalid };
 
+// The bytes a string literal's copy stops at: the quote and the backslash, controls, bytes above ASCII, and what
+// HTML-safe output escapes.
+struct CopyStops {
+  bool v[256];
+  constexpr CopyStops() : v() {
+    for (int c = 0; c < 256; ++c) {
+      v[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+    }
+  }
+};
+constexpr CopyStops kCopyStops;
+
+// Past the bytes no copy stops at, sixteen at a time: < and > are the bytes that or'ed with 2 make >, " and & those
+// that or'ed with 4 make &.
+inline const char* SkipPlain(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i four = _mm_set1_epi8(4);
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (e - p >= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(b, space), _mm_cmpeq_epi8(b, backslash)),
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(b, two), gt), _mm_cmpeq_epi8(_mm_or_si128(b, four), amp)));
+    const int flagged = _mm_movemask_epi8(stop);
+    if (flagged != 0) return p + __builtin_ctz(static_cast<unsigned>(flagged));
+    p += 16;
+  }
+#endif
+  return p;
+}
+
 // The string literal at p written as json::AppendString writes the text the reader decodes from it, in one pass:
 // kDone with p past it; kOther for what it leaves to the decoder and AppendString (bytes above ASCII, surrogate
 // escapes), out then unspecified; kInvalid for a literal the reader refuses.
@@ -290,15 +374,8 @@ StringCopy CopyString(Sink& out, const char*& at, const char* e, bool& empty) {
   out += '"';
   const char* run = p;
   for (;;) {
-    p = w::SkipBlocks(p, e, [](w::Block b) {
-      return w::BlockOr(w::BlockOr(w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')), w::BlockControlOrHigh(b)),
-                        w::BlockOr(w::BlockEq(b, '<'), w::BlockOr(w::BlockEq(b, '>'), w::BlockEq(b, '&'))));
-    });
-    while (p < e) {
-      const unsigned char c = static_cast<unsigned char>(*p);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
-      ++p;
-    }
+    p = SkipPlain(p, e);
+    while (p < e && !kCopyStops.v[static_cast<unsigned char>(*p)]) ++p;
     if (p >= e) return StringCopy::kInvalid;
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"') {
@@ -431,7 +508,7 @@ class Transcoder {
   bool TopMembers(std::span<const TextMember> members, const TypeDesc* t) { return Done(RecordOfMembers(members, t)); }
 
   bool Done(bool written) {
-    if (written) out_.append(buf_.data(), buf_.size());
+    if (written) out_.append(buf_.data() + at_, buf_.size() - at_);
     // The room of a large event is not kept for the rest of the stream.
     buf_.Trim(size_t{1} << 20);
     return written;
@@ -470,6 +547,18 @@ class Transcoder {
   static std::vector<KeyedText>& Keyed(int depth) {
     static thread_local std::vector<std::vector<KeyedText>> pool(kTranscodeMaxDepth + 2);
     return pool[static_cast<size_t>(depth)];
+  }
+
+  // Resolve, through a few entries of this thread's own: an event's handful of types are asked for again and again.
+  static const ResolvedType& Resolved(const TypeDesc* t) {
+    struct Entry {
+      const TypeDesc* type;
+      const ResolvedType* resolved;
+    };
+    static thread_local Entry entries[16];
+    Entry& e = entries[(reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) & 15];
+    if (e.type != t) e = {t, &Resolve(*t)};
+    return *e.resolved;
   }
 
   bool Refused(std::string_view label) const { return options_.refuseLabel != nullptr && options_.refuseLabel(label); }
@@ -519,7 +608,7 @@ class Transcoder {
   // The key at p when it is exactly `key` as written, and its colon; p moves to the value.
   [[gnu::always_inline]] bool ReadKnownKey(const char*& p, std::string_view key) {
     const size_t n = key.size();
-    if (static_cast<size_t>(end_ - p) < n + 2 || p[0] != '"' || p[n + 1] != '"' || std::memcmp(p + 1, key.data(), n) != 0) {
+    if (static_cast<size_t>(end_ - p) < n + 2 || p[0] != '"' || p[n + 1] != '"' || !SameSmall(p + 1, key.data(), n)) {
       return false;
     }
     const char* at = Space(p + n + 2);
@@ -641,7 +730,7 @@ class Transcoder {
         return true;
       case Kind::Record: {
         if (depth >= kTranscodeMaxDepth) return false;
-        const ResolvedType& rt = Resolve(*type);
+        const ResolvedType& rt = Resolved(type);
         if (!FixedOrder(rt)) return false;
         dst += '{';
         bool first = true;
@@ -704,6 +793,7 @@ class Transcoder {
   // The value at p of declared type `type` under a field's tag: its text appended to the buffer, p moved past it.
   bool Value(const char*& p, const TypeDesc* type, const TagInfo& tag, Facts& f, int depth) {
     if (depth >= kTranscodeMaxDepth || p >= end_) return false;
+    at_ = buf_.size();
     if (*p == 'n') {
       p = ScanWord(p, end_, "null");
       return p != nullptr && Null(type, f);
@@ -848,6 +938,7 @@ class Transcoder {
     const TypeDesc* et = Deref(elem);
     // Records without JSON operations of their own are read as the plain reader reads them.
     if (et->kind == Kind::Record && !et->hasOwnJSON()) return false;
+    const size_t entry = buf_.size();
     p = Space(p + 1);
     buf_ += '[';
     empty = true;
@@ -857,14 +948,22 @@ class Transcoder {
       for (bool more = true; more;) {
         if (!empty) buf_ += ',';
         empty = false;
+        const size_t before = buf_.size();
         Facts ef;
         if (!Value(p, elem, tag, ef, depth + 1)) return false;
         if (!ef.present && !AbsentElement(elem, tag, depth + 1)) return false;
+        Close(before);
         if (!Next(p, ']', more)) return false;
       }
     }
     buf_ += ']';
+    at_ = entry;
     return true;
+  }
+
+  // Moves the text of the value read last to before, where the element it is stands.
+  void Close(size_t before) {
+    if (at_ != before) buf_.erase(before, at_ - before);
   }
 
   // The members of an object at p read by read(key) into the buffer, then written in ascending order of their keys,
@@ -872,7 +971,6 @@ class Transcoder {
   template <typename Read>
   bool SortedObject(const char*& p, int depth, bool& empty, Read&& read) {
     if (*p != '{') return false;
-    const size_t entry = buf_.size();
     std::vector<KeyedText>& members = Keyed(depth);
     members.clear();
     p = Space(p + 1);
@@ -883,8 +981,8 @@ class Transcoder {
         KeyedText m;
         bool high = false;
         if (!ReadKey(p, m.key, &high) || high) return false;
-        m.begin = buf_.size();
         if (!read(p)) return false;
+        m.begin = at_;
         m.end = buf_.size();
         members.push_back(m);
         if (!Next(p, '}', more)) return false;
@@ -905,7 +1003,7 @@ class Transcoder {
       buf_.append(buf_, members[i].begin, members[i].end - members[i].begin);
     }
     buf_ += '}';
-    buf_.erase(entry, written - entry);
+    at_ = written;
     return true;
   }
 
@@ -935,6 +1033,8 @@ class Transcoder {
   bool Any(const char*& p, int depth, bool& empty) {
     if (depth >= kTranscodeMaxDepth || p >= end_) return false;
     empty = false;
+    const size_t entry = buf_.size();
+    at_ = entry;
     switch (*p) {
       case 'n':
       case 't':
@@ -959,11 +1059,15 @@ class Transcoder {
           for (bool more = true; more;) {
             if (!empty) buf_ += ',';
             empty = false;
+            const size_t before = buf_.size();
             bool inner = false;
-            if (!Any(p, depth + 1, inner) || !Next(p, ']', more)) return false;
+            if (!Any(p, depth + 1, inner)) return false;
+            Close(before);
+            if (!Next(p, ']', more)) return false;
           }
         }
         buf_ += ']';
+        at_ = entry;
         return true;
       }
       case '{':
@@ -1002,9 +1106,8 @@ class Transcoder {
   bool Record(const char*& p, const TypeDesc* t, Facts& f, int depth, Sink& dst, std::string_view guard = {},
               size_t guardFrom = 0) {
     if (p >= end_ || *p != '{' || depth >= kTranscodeMaxDepth) return false;
-    const ResolvedType& rt = Resolve(*t);
+    const ResolvedType& rt = Resolved(t);
     if (!FixedOrder(rt)) return false;
-    const size_t entry = buf_.size();
     std::vector<FieldText>& slots = Slots(depth);
     slots.assign(rt.fields.size(), FieldText{});
     p = Space(p + 1);
@@ -1029,12 +1132,12 @@ class Transcoder {
         if (!Next(p, '}', more)) return false;
       }
     }
-    return Finish(rt, slots, entry, f, depth, dst);
+    return Finish(rt, slots, f, depth, dst);
   }
 
   // The record of the object whose members are these texts, in this order.
   bool RecordOfMembers(std::span<const TextMember> members, const TypeDesc* t) {
-    const ResolvedType& rt = Resolve(*t);
+    const ResolvedType& rt = Resolved(t);
     if (!FixedOrder(rt)) return false;
     std::vector<FieldText>& slots = Slots(0);
     slots.assign(rt.fields.size(), FieldText{});
@@ -1048,7 +1151,7 @@ class Transcoder {
       if (!read) return false;
     }
     Facts f;
-    return Finish(rt, slots, 0, f, 0, buf_);
+    return Finish(rt, slots, f, 0, buf_);
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
@@ -1063,7 +1166,7 @@ class Transcoder {
     if (field.info.isConst) {
       const std::string& c = field.info.constText;
       if (field.info.constPlain && static_cast<size_t>(end_ - p) >= c.size() + 2 && p[0] == '"' &&
-          p[c.size() + 1] == '"' && std::memcmp(p + 1, c.data(), c.size()) == 0) {
+          p[c.size() + 1] == '"' && SameSmall(p + 1, c.data(), c.size())) {
         // A plain word's literal ends at its closing quote.
         p += c.size() + 2;
       } else {
@@ -1072,8 +1175,8 @@ class Transcoder {
         p = e;
       }
     } else {
-      slot.begin = buf_.size();
       if (!Value(p, field.type, field.info, slot.facts, depth + 1)) return false;
+      slot.begin = at_;
       slot.end = buf_.size();
     }
     slot.seen = true;
@@ -1081,8 +1184,8 @@ class Transcoder {
   }
 
   // What a record's read members make of it: defaults read, then the record written in the codec's order after
-  // them, in their place (from entry on).
-  bool Finish(const ResolvedType& rt, std::vector<FieldText>& slots, size_t entry, Facts& f, int depth, Sink& dst) {
+  // them (at_ then tells where).
+  bool Finish(const ResolvedType& rt, std::vector<FieldText>& slots, Facts& f, int depth, Sink& dst) {
     // The fields the object leaves out that have a default read it.
     for (uint32_t i : rt.codecKeyOrder) {
       const ResolvedField& field = rt.fields[i];
@@ -1092,10 +1195,10 @@ class Transcoder {
       const char* saved = end_;
       end_ = text.data() + text.size();
       const char* at = Space(text.data());
-      slot.begin = buf_.size();
       const bool read = Value(at, field.type, field.info, slot.facts, depth + 1) && Space(at) == end_;
       end_ = saved;
       if (!read) return false;
+      slot.begin = at_;
       slot.end = buf_.size();
       slot.seen = true;
     }
@@ -1126,7 +1229,7 @@ class Transcoder {
       }
     }
     dst += '}';
-    buf_.erase(entry, written - entry);
+    at_ = written;
     f = {.present = true, .zero = zero};
     return true;
   }
@@ -1140,7 +1243,9 @@ class Transcoder {
       int member = -1;
     };
     static thread_local Last last;
-    if (last.type == t && last.label == label) return last.member;
+    if (last.type == t && last.label.size() == label.size() && SameSmall(last.label.data(), label.data(), label.size())) {
+      return last.member;
+    }
     int member = -1;
     for (size_t i = 0; i < t->members.size() && member < 0; ++i) {
       if (t->members[i].Label == label) member = static_cast<int>(i);
@@ -1156,7 +1261,9 @@ class Transcoder {
     if (t->discriminator.empty() || depth >= kTranscodeMaxDepth || p >= end_) return false;
     f = {.present = true};
     const char* start = p;
+    const size_t entry = buf_.size();
     auto unknown = [&] {
+      at_ = entry;
       if (!t->hasRawSlot() || Refused(kUnknownDiscriminated)) return false;
       const char* e = ScanValue(start, end_, depth);
       std::string& tmp = Scratch();
@@ -1215,7 +1322,7 @@ class Transcoder {
     const int member = MemberOf(t, label);
     if (member >= 0) {
       const size_t i = static_cast<size_t>(member);
-      const TypeDesc* mt = Deref(Resolve(*t).memberTypes[i]);
+      const TypeDesc* mt = Deref(Resolved(t).memberTypes[i]);
       if (Refused(label) || mt->kind != Kind::Record) return false;
       Facts mf;
       if (guardFrom == 0) return Record(p, mt, mf, depth, dst);
@@ -1228,6 +1335,9 @@ class Transcoder {
   const TranscodeOptions& options_;
   const char* end_;
   Sink& buf_;
+  // Where the text of the value read last begins in the buffer: what a record or a map wrote after its members'
+  // texts, else where its reading began.
+  size_t at_ = 0;
   std::string& text_;
 };
 

@@ -40,6 +40,12 @@ const char* FindLineBreak(const char* p, const char* end) {
   return cr != nullptr ? static_cast<const char*>(cr) : stop;
 }
 
+// The first line break in [p, end) of a text that holds no CR, or end.
+const char* FindLineFeed(const char* p, const char* end) {
+  const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+  return lf != nullptr ? static_cast<const char*>(lf) : end;
+}
+
 // One optional sign, then digits only.
 bool ParseRetry(std::string_view s, int64_t& out) {
   const bool signed_ = !s.empty() && (s.front() == '+' || s.front() == '-');
@@ -147,10 +153,10 @@ bool TightNode(const json::Node& n, std::string_view text) {
 
 }  // namespace
 
-size_t LineEnd(std::string_view text, size_t pos) {
+size_t LineEnd(std::string_view text, size_t pos, bool noCR) {
   if (pos >= text.size()) return std::string_view::npos;
   const char* end = text.data() + text.size();
-  const char* p = FindLineBreak(text.data() + pos, end);
+  const char* p = noCR ? FindLineFeed(text.data() + pos, end) : FindLineBreak(text.data() + pos, end);
   return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
 }
 
@@ -181,7 +187,8 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
   const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
-    i = static_cast<size_t>(FindLineBreak(data.data() + i, end) - data.data());
+    i = static_cast<size_t>((noCR_ ? FindLineFeed(data.data() + i, end) : FindLineBreak(data.data() + i, end)) -
+                            data.data());
     if (i == data.size()) break;
     // A boundary is two line endings in a row, each as long as it can be: CR LF CR LF is one boundary rather
     // than CR LF CR and a stray LF.
@@ -225,6 +232,7 @@ void EventStream::fail(Error err) {
 bool EventStream::nextBlock(std::string_view& block) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
+    splitter_.SetNoCR(!sawCR_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
@@ -246,6 +254,8 @@ bool EventStream::nextBlock(std::string_view& block) {
     size_t want = std::min(kReadChunk, limit_ - end_);
     if (buf_.size() < end_ + want) buf_.resize(end_ + want);
     Result<size_t> n = body_->Read(buf_.data() + end_, want);
+    // Each byte read is looked at once more here, so that the blocks are cut at LFs alone while there is no CR.
+    if (n && !sawCR_ && std::memchr(buf_.data() + end_, '\r', *n) != nullptr) sawCR_ = true;
     if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
@@ -318,7 +328,7 @@ bool EventStream::nextEvent() {
           hasField = true;
         }
       }
-    });
+    }, !sawCR_);
     // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
     trimReadBuffer();
     if (!hasField || (data.empty() && dataRequired_)) continue;

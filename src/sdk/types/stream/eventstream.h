@@ -51,17 +51,18 @@ inline constexpr size_t kMaxBlockSize = size_t{1} << 30;
 
 // Finds event blocks in a growing buffer. Remembers how far it has searched, so each byte is
 // examined a bounded number of times however the input is chunked.
-// The first CR or LF at or after pos; npos when none.
-size_t LineEnd(std::string_view text, size_t pos);
+// The first CR or LF at or after pos; npos when none. A text known to hold no CR (noCR) is searched for LF alone.
+size_t LineEnd(std::string_view text, size_t pos, bool noCR = false);
 
 // Calls field(name, value) for each field line of an event block's text, in order, as a stream's reader takes them:
 // empty lines and comments passed over, a line without a colon a field of that name with no value, one leading space
 // of a value dropped.
+// noCR: the text is known to hold no CR.
 template <typename F>
-void EachField(std::string_view text, F&& field) {
+void EachField(std::string_view text, F&& field, bool noCR = false) {
   size_t pos = 0;
   while (pos <= text.size()) {
-    const size_t eol = LineEnd(text, pos);
+    const size_t eol = LineEnd(text, pos, noCR);
     const std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     if (eol == std::string_view::npos) {
       pos = text.size() + 1;
@@ -89,9 +90,12 @@ class BoundarySplitter {
   // data: the unread bytes; atEOF: no more will come. nullopt asks for more input (or, at end of
   // input with no data, means there is no block).
   std::optional<Cut> Split(std::string_view data, bool atEOF);
+  // The data given to Split holds no CR (the reader has seen none): line breaks are LFs alone.
+  void SetNoCR(bool noCR) { noCR_ = noCR; }
 
  private:
   size_t searched_ = 0;
+  bool noCR_ = false;
 };
 
 class EventStream {
@@ -180,6 +184,7 @@ class EventStream {
   size_t start_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  bool sawCR_ = false;  // a CR has been read: until then line breaks are looked for as LFs alone
   size_t limit_ = kMaxBlockSize;
 };
 
