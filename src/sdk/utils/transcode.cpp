@@ -12,6 +12,10 @@
 #include "base/strings.h"
 #include "json/json.h"
 #include "json/words.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
@@ -341,9 +345,40 @@ struct CopyStops {
 };
 constexpr CopyStops kCopyStops;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same test as SkipPlain's, thirty-two bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] const char* SkipPlainWide(const char* p, const char* e) {
+  const __m256i two = _mm256_set1_epi8(2);
+  const __m256i four = _mm256_set1_epi8(4);
+  const __m256i gt = _mm256_set1_epi8('>');
+  const __m256i amp = _mm256_set1_epi8('&');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  const __m256i space = _mm256_set1_epi8(0x20);
+  while (e - p >= 32) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i stop = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi8(space, b), _mm256_cmpeq_epi8(b, backslash)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(b, two), gt),
+                        _mm256_cmpeq_epi8(_mm256_or_si256(b, four), amp)));
+    const unsigned flagged = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+    if (flagged != 0) return p + __builtin_ctz(flagged);
+    p += 32;
+  }
+  return p;
+}
+
+bool HasAVX2() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return has;
+}
+#endif
+
 // Past the bytes no copy stops at, sixteen at a time: < and > are the bytes that or'ed with 2 make >, " and & those
 // that or'ed with 4 make &.
 inline const char* SkipPlain(const char* p, const char* e) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (e - p >= 64 && HasAVX2()) p = SkipPlainWide(p, e);
+#endif
 #if defined(__SSE2__)
   const __m128i two = _mm_set1_epi8(2);
   const __m128i four = _mm_set1_epi8(4);
@@ -551,14 +586,25 @@ class Transcoder {
 
   // Resolve, through a few entries of this thread's own: an event's handful of types are asked for again and again.
   static const ResolvedType& Resolved(const TypeDesc* t) {
-    struct Entry {
-      const TypeDesc* type;
-      const ResolvedType* resolved;
-    };
-    static thread_local Entry entries[16];
-    Entry& e = entries[(reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) & 15];
-    if (e.type != t) e = {t, &Resolve(*t)};
-    return *e.resolved;
+    return *Entry(t).resolved;
+  }
+
+  // Whether some field of the record has a default tag.
+  static bool AnyDefault(const TypeDesc* t) { return Entry(t).anyDefault; }
+
+  struct Resolution {
+    const TypeDesc* type = nullptr;
+    const ResolvedType* resolved = nullptr;
+    bool anyDefault = false;
+  };
+  static const Resolution& Entry(const TypeDesc* t) {
+    static thread_local Resolution entries[16];
+    Resolution& e = entries[(reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) & 15];
+    if (e.type != t) {
+      const ResolvedType& rt = Resolve(*t);
+      e = {t, &rt, std::any_of(rt.fields.begin(), rt.fields.end(), [](const ResolvedField& f) { return f.info.hasDefault; })};
+    }
+    return e;
   }
 
   bool Refused(std::string_view label) const { return options_.refuseLabel != nullptr && options_.refuseLabel(label); }
@@ -1132,7 +1178,7 @@ class Transcoder {
         if (!Next(p, '}', more)) return false;
       }
     }
-    return Finish(rt, slots, f, depth, dst);
+    return Finish(t, rt, slots, f, depth, dst);
   }
 
   // The record of the object whose members are these texts, in this order.
@@ -1151,7 +1197,7 @@ class Transcoder {
       if (!read) return false;
     }
     Facts f;
-    return Finish(rt, slots, f, 0, buf_);
+    return Finish(t, rt, slots, f, 0, buf_);
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
@@ -1185,9 +1231,10 @@ class Transcoder {
 
   // What a record's read members make of it: defaults read, then the record written in the codec's order after
   // them (at_ then tells where).
-  bool Finish(const ResolvedType& rt, std::vector<FieldText>& slots, Facts& f, int depth, Sink& dst) {
+  bool Finish(const TypeDesc* t, const ResolvedType& rt, std::vector<FieldText>& slots, Facts& f, int depth,
+              Sink& dst) {
     // The fields the object leaves out that have a default read it.
-    for (uint32_t i : rt.codecKeyOrder) {
+    for (uint32_t i : AnyDefault(t) ? std::span<const uint32_t>(rt.codecKeyOrder) : std::span<const uint32_t>()) {
       const ResolvedField& field = rt.fields[i];
       FieldText& slot = slots[i];
       if (slot.seen || field.info.isConst || !field.info.hasDefault) continue;

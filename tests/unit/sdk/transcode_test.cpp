@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "http/http.h"
+#include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/union.h"
@@ -66,7 +68,31 @@ bool HoldsRefusedUnion(const Value& v) {
   }
 }
 
-// Every type one event of a stream is decoded into, from the operations of every command of the tables.
+// Every type one event of a stream is decoded into, from the operations of every command of the tables, with what
+// its stream says about the encoding of an event's data.
+struct StreamEvent {
+  const TypeDesc* type;
+  std::string_view (*encoding)(std::string_view eventName);
+};
+std::vector<StreamEvent> StreamEvents() {
+  std::vector<StreamEvent> out;
+  std::set<const TypeDesc*> seen;
+  for (const cli::GroupRegistration& r : cli::GroupRegistrations()) {
+    for (const cli::CommandDesc& cmd : r.Group->Commands) {
+      if (cmd.Operation == nullptr) continue;
+      for (const SuccessStatus& status : cmd.Operation->Success) {
+        for (const ResponseContent& content : status.Contents) {
+          if (content.Kind == ContentKind::EventStream && content.EventType != nullptr &&
+              seen.insert(content.EventType).second) {
+            out.push_back({content.EventType, content.EventEncoding});
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<const TypeDesc*> StreamEventTypes() {
   std::vector<const TypeDesc*> out;
   std::set<const TypeDesc*> seen;
@@ -90,6 +116,34 @@ std::vector<const TypeDesc*> StreamEventTypes() {
 class Corpus {
  public:
   explicit Corpus(uint32_t seed) : rng_(seed) {}
+
+  // A block of a stream whose data is a text of type: an id, an event name and a retry now and then, the data on
+  // one line or several.
+  std::string Block(const TypeDesc& type) {
+    std::string out;
+    if (Chance(20)) out += "id: " + Pick<std::string>({"7", "", "r\"q", "\xc3\xa9", "<x>"}) + "\n";
+    if (!Chance(10)) out += "event: " + Pick<std::string>({"message", "message", "done", "error", "Message"}) + "\n";
+    std::string data = Text(type);
+    if (Chance(10) && !data.empty()) data.insert(Below(data.size()), "\n");
+    size_t from = 0;
+    for (;;) {
+      const size_t lf = data.find('\n', from);
+      out += "data: " + data.substr(from, lf == std::string::npos ? std::string::npos : lf - from) + "\n";
+      if (lf == std::string::npos) break;
+      from = lf + 1;
+    }
+    if (Chance(10)) out += "retry: " + Pick<std::string>({"0", "3000", "-5"}) + "\n";
+    return out + "\n";
+  }
+
+  // The type an envelope record holds under its Data field; the type itself when it has none.
+  static const TypeDesc& DataOf(const TypeDesc& type) {
+    const TypeDesc* t = Deref(&type);
+    if (t->kind != Kind::Record) return type;
+    const ResolvedType& rt = Resolve(*t);
+    const int data = rt.FieldIndex("Data");
+    return data < 0 ? type : *rt.fields[static_cast<size_t>(data)].type;
+  }
 
   std::string Text(const TypeDesc& type) {
     std::string out;
@@ -402,6 +456,41 @@ TEST(Transcode, AgreesWithTheCodecOnEveryStreamEventType) {
                                                " failing both ways of " + std::to_string(kTextsPerType));
     // The corpus is worth its name only if a good share of it goes the one-pass way.
     EXPECT_GT(written, kTextsPerType / 10) << type->name << " (" << agreedFailures << " failed both ways)";
+  }
+}
+
+TEST(Transcode, AgreesWithTheCodecOnTheEventsOfAStream) {
+  Corpus corpus(1229);
+  constexpr int kBlocksPerType = 1500;
+  for (const StreamEvent& event : StreamEvents()) {
+    const TypeDesc& data = Corpus::DataOf(*event.type);
+    int written = 0;
+    for (int i = 0; i < kBlocksPerType; ++i) {
+      const std::string block = corpus.Block(data);
+      auto s = types::stream::NewEventStream(nullptr, http::MemoryBody(block),
+                                             types::stream::DescriptorUnmarshaller(*event.type), "",
+                                             types::stream::EventType{event.encoding});
+      if (!s->NextUndecoded()) continue;
+      ASSERT_EQ(s->DecodedType(), event.type);
+      std::string fast;
+      const bool took = TranscodeMembers(fast, s->EventMembers(), *event.type, {.refuseLabel = RefusedLabel});
+      if (!s->DecodeCurrent()) {
+        EXPECT_FALSE(took) << "written where the codec fails: " << block;
+        continue;
+      }
+      const Value& v = s->Value();
+      const TypeDesc* own = event.type;
+      if (v.state() == State::Record && v.asRecord().type != nullptr) own = v.asRecord().type;
+      if (v.state() == State::Union && v.asUnion().type != nullptr) own = v.asUnion().type;
+      std::string slow;
+      const bool encoded = static_cast<bool>(AppendMarshalJSON(slow, v, *own, {}, true, {.emptyUnionsAsNull = true}));
+      if (!took) continue;
+      ++written;
+      ASSERT_TRUE(encoded) << block;
+      EXPECT_EQ(fast, slow) << block;
+      EXPECT_FALSE(HoldsRefusedUnion(v)) << block;
+    }
+    EXPECT_GT(written, kBlocksPerType / 10) << event.type->name;
   }
 }
 
