@@ -540,7 +540,14 @@ class Transcoder {
     return Done(written);
   }
 
-  bool TopMembers(std::span<const TextMember> members, const TypeDesc* t) { return Done(RecordOfMembers(members, t)); }
+  // The record of these members written straight into the output.
+  bool TopMembers(std::span<const TextMember> members, const TypeDesc* t) {
+    const size_t mark = out_.size();
+    const bool written = RecordOfMembers(members, t);
+    if (!written) out_.resize(mark);
+    buf_.Trim(size_t{1} << 20);
+    return written;
+  }
 
   bool Done(bool written) {
     if (written) out_.append(buf_.data() + at_, buf_.size() - at_);
@@ -560,6 +567,10 @@ class Transcoder {
     tmp.clear();
     return tmp;
   }
+  // What the buffer holds at [pos, pos + n), appended to the buffer itself or to the output.
+  void AppendBuffered(Sink& dst, size_t pos, size_t n) { dst.append(buf_, pos, n); }
+  void AppendBuffered(std::string& dst, size_t pos, size_t n) { dst.append(buf_.data() + pos, n); }
+
   static void AppendQuoted(Sink& dst, std::string_view s) {
     std::string& tmp = Scratch();
     json::AppendString(tmp, s);
@@ -751,7 +762,8 @@ class Transcoder {
   }
 
   // EncodeValue of an absent value (not a constant), appended to dst.
-  bool Absent(const TypeDesc* type, const TagInfo& tag, int depth, Sink& dst) {
+  template <typename Dst>
+  bool Absent(const TypeDesc* type, const TagInfo& tag, int depth, Dst& dst) {
     if (NilableKind(type->kind)) {
       // A default written in place of nothing is left to the codec.
       if (tag.hasDefault) return false;
@@ -796,7 +808,8 @@ class Transcoder {
     }
   }
 
-  static bool ConstLiteral(const ResolvedField& f, Sink& dst) {
+  template <typename Dst>
+  static bool ConstLiteral(const ResolvedField& f, Dst& dst) {
     const Kind k = Deref(f.type)->kind;
     if ((k == Kind::Text || k == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
       dst += '"';
@@ -1197,7 +1210,7 @@ class Transcoder {
       if (!read) return false;
     }
     Facts f;
-    return Finish(t, rt, slots, f, 0, buf_);
+    return Finish(t, rt, slots, f, 0, out_);
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
@@ -1231,8 +1244,9 @@ class Transcoder {
 
   // What a record's read members make of it: defaults read, then the record written in the codec's order after
   // them (at_ then tells where).
+  template <typename Dst>
   bool Finish(const TypeDesc* t, const ResolvedType& rt, std::vector<FieldText>& slots, Facts& f, int depth,
-              Sink& dst) {
+              Dst& dst) {
     // The fields the object leaves out that have a default read it.
     for (uint32_t i : AnyDefault(t) ? std::span<const uint32_t>(rt.codecKeyOrder) : std::span<const uint32_t>()) {
       const ResolvedField& field = rt.fields[i];
@@ -1270,7 +1284,7 @@ class Transcoder {
       first = false;
       dst += field.keyLiteral;
       if (facts.present) {
-        dst.append(buf_, slot.begin, slot.end - slot.begin);
+        AppendBuffered(dst, slot.begin, slot.end - slot.begin);
       } else if (!Absent(field.type, field.info, depth + 1, dst)) {
         return false;
       }
