@@ -12,12 +12,12 @@
 #include "base/strings.h"
 #include "json/json.h"
 #include "json/words.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/union.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
-#include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -520,9 +520,10 @@ struct KeyedText {
   size_t end = 0;
 };
 
-// Reads the text from a cursor, once, and writes each value's text at the end of a buffer as it goes: a value's text
-// is always all that its reading appended, so a record, whose members are written in another order than they come,
-// finds each member's text there and writes itself after them, then takes their place.
+// Reads the text from a cursor, once, and writes each value's text at the end of a buffer as it goes. A record, whose
+// members are written in another order than they come, finds each member's text there and writes itself after them
+// (at_ says where a value's text begins); the elements of a list are moved down to where each stands, and the
+// outermost record is written into the output.
 class Transcoder {
  public:
   Transcoder(std::string& out, const TranscodeOptions& options, const char* end)
