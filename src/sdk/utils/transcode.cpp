@@ -78,6 +78,20 @@ constexpr int kTranscodeMaxDepth = 48;
     std::memcpy(&y1, b + n - 8, 8);
     return ((x0 ^ y0) | (x1 ^ y1)) == 0;
   }
+  if (n >= 4 && n < 8) {
+    uint32_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   return std::memcmp(a, b, n) == 0;
 }
 
@@ -491,6 +505,12 @@ bool NilableKind(Kind k) {
 
 bool StructKind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::DateTime || k == Kind::Date; }
 
+// Deref, here without a call: the type under a value's pointer wrappers (nullptr for a wrapper of nothing).
+[[gnu::always_inline]] inline const TypeDesc* Under(const TypeDesc* t) {
+  while (t != nullptr && t->kind == Kind::Optional) t = t->elem;
+  return t;
+}
+
 // What the decoded value would be, as far as the encoder asks: whether it is there at all, whether it is its
 // declared type's zero value (IsZeroValue), and whether it is a list or a map without elements.
 struct Facts {
@@ -809,18 +829,30 @@ class Transcoder {
     }
   }
 
+  // A constant field's literal as EncodeValue writes it, made once a field (a few fields' are kept).
   template <typename Dst>
   static bool ConstLiteral(const ResolvedField& f, Dst& dst) {
-    const Kind k = Deref(f.type)->kind;
-    if ((k == Kind::Text || k == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
-      dst += '"';
-      dst += f.info.constText;
-      dst += '"';
-      return true;
+    struct Kept {
+      const ResolvedField* field = nullptr;
+      std::string text;
+      bool ok = false;
+    };
+    static thread_local Kept kept[32];
+    Kept& k = kept[(reinterpret_cast<uintptr_t>(&f) / alignof(ResolvedField)) & 31];
+    if (k.field != &f) {
+      k.field = &f;
+      k.text.clear();
+      const TypeDesc* t = Under(f.type);
+      const Kind kind = t != nullptr ? t->kind : Kind::Any;
+      if ((kind == Kind::Text || kind == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
+        k.text = '"' + f.info.constText + '"';
+        k.ok = true;
+      } else {
+        k.ok = static_cast<bool>(json::AppendCompact(k.text, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
+      }
     }
-    std::string& tmp = Scratch();
-    if (!json::AppendCompact(tmp, handleDefaultConstValue(f.info.constText, *f.type, f.tag))) return false;
-    dst += tmp;
+    if (!k.ok) return false;
+    dst += k.text;
     return true;
   }
 
@@ -858,7 +890,8 @@ class Transcoder {
       p = ScanWord(p, end_, "null");
       return p != nullptr && Null(type, f);
     }
-    const TypeDesc* t = Deref(type);
+    const TypeDesc* t = Under(type);
+    if (t == nullptr) return false;
     f = {.present = true};
     switch (t->kind) {
       case Kind::Text:
@@ -995,7 +1028,8 @@ class Transcoder {
   bool List(const char*& p, const TypeDesc* t, const TagInfo& tag, int depth, bool& empty) {
     if (*p != '[') return false;
     const TypeDesc* elem = t->elem;
-    const TypeDesc* et = Deref(elem);
+    const TypeDesc* et = Under(elem);
+    if (et == nullptr) return false;
     // Records without JSON operations of their own are read as the plain reader reads them.
     if (et->kind == Kind::Record && !et->hasOwnJSON()) return false;
     const size_t entry = buf_.size();
@@ -1384,8 +1418,8 @@ class Transcoder {
     const int member = MemberOf(t, label);
     if (member >= 0) {
       const size_t i = static_cast<size_t>(member);
-      const TypeDesc* mt = Deref(Resolved(t).memberTypes[i]);
-      if (Refused(label) || mt->kind != Kind::Record) return false;
+      const TypeDesc* mt = Under(Resolved(t).memberTypes[i]);
+      if (Refused(label) || mt == nullptr || mt->kind != Kind::Record) return false;
       Facts mf;
       if (guardFrom == 0) return Record(p, mt, mf, depth, dst);
       return Record(p, mt, mf, depth, dst, disc, guardFrom);
