@@ -564,6 +564,10 @@ class Transcoder {
   // The record of these members written straight into the output.
   bool TopMembers(std::span<const TextMember> members, const TypeDesc* t) {
     const size_t mark = out_.size();
+    // Room for about what the members hold, taken once rather than a little at a time as the line is written.
+    size_t held = 64;
+    for (const TextMember& m : members) held += m.key.size() + m.text.size() + 4;
+    out_.reserve(mark + held);
     const bool written = RecordOfMembers(members, t);
     if (!written) out_.resize(mark);
     buf_.Trim(size_t{1} << 20);
