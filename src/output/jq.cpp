@@ -793,6 +793,11 @@ Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std
   return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes, true);
 }
 
+Result<JqOutput> ApplyJqFilterToEncoded(std::string&& encoded, std::string_view expression, std::ostream& errOut) {
+  std::string bytes = std::move(encoded);
+  return RunJq(bytes, expression, "failed to prepare data for jq", errOut, &bytes, true);
+}
+
 Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {
   return RunJq(jsonText, expression, "failed to prepare data for jq", errOut);
 }

@@ -22,6 +22,9 @@ namespace vorn::output {
 // input finds no more inputs and modules are not found: the answer is the program's only input.
 Result<JqOutput> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
                                std::string_view expression, std::ostream& errOut);
+// The same over the text the codec writes of a typed value (AppendMarshalJSON at the top level, empty unions as
+// null), which the caller gives up.
+Result<JqOutput> ApplyJqFilterToEncoded(std::string&& encoded, std::string_view expression, std::ostream& errOut);
 // The same over a JSON text (a generic value); failure to read it "failed to prepare data for jq: %w".
 Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut);
 

@@ -17,6 +17,7 @@
 #include "output/result.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/transcode.h"
 #include "sdk/utils/union.h"
 #include "settings/settings.h"
 
@@ -204,9 +205,43 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
     return err;
   };
 
+  // An event the one-pass writer takes is printed from its text, never decoded: its compact line is the codec's,
+  // and the other forms read that text as they read the codec's. The rest are decoded and printed as before.
+  const TypeDesc* textType = projector ? nullptr : stream->DecodedType();
+  const sdk::utils::TranscodeOptions transcoding{.refuseLabel = isErrorDiscriminator};
+  std::string encoded;
+
   bool first = true;
   for (;;) {
-    const bool more = stream->Next();
+    bool more = false;
+    if (textType != nullptr) {
+      more = stream->NextUndecoded();
+      if (held.err()) return held.err();
+      if (more && lines) {
+        if (sdk::utils::TranscodeMembers(held.lines(), stream->EventMembers(), *textType, transcoding)) {
+          held.lines() += '\n';
+          first = false;
+          continue;
+        }
+      } else if (more) {
+        encoded.clear();
+        if (sdk::utils::TranscodeMembers(encoded, stream->EventMembers(), *textType, transcoding)) {
+          errno = 0;
+          bool halted = false;
+          Error err = outputEncodedItem(out, std::move(encoded), form, jq, color, rawOutput, first, target.Err(), halted);
+          if (err) {
+            if (!w && errno != 0) err = WriteError(w, errno);
+            return done(std::move(err), false);
+          }
+          if (halted) return done({}, false);
+          first = false;
+          continue;
+        }
+      }
+      if (more) more = stream->DecodeCurrent();
+    } else {
+      more = stream->Next();
+    }
     // A failed write while the stream read on ends it; nothing more can be shown.
     if (held.err()) return held.err();
     if (!more) {
@@ -260,6 +295,25 @@ Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, s
   // The event is encoded before its separator is written, so a failure leaves no dangling separator.
   auto doc = normalizeForOutput(event, type);
   if (!doc) return doc.error();
+  return WriteForm(w, form, &doc->root(), {.color = color, .separated = !first});
+}
+
+Error outputEncodedItem(std::ostream& w, std::string&& encoded, settings::OutputForm form, std::string_view jqExpr,
+                        bool color, bool rawOutput, bool first, std::ostream& errOut, bool& halted) {
+  if (!jqExpr.empty()) {
+    auto results = ApplyJqFilterToEncoded(std::move(encoded), jqExpr, errOut);
+    if (!results) return results.error();
+    const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
+    if (Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
+    if (!results->halt) return {};
+    halted = true;
+    return WriteJqHalt(w, errOut, *results->halt);
+  }
+  if (form == OutputForm::kJSON) {
+    return WriteForm(w, form, RawJSON{encoded}, {.color = color, .json = JSONLayout::kAsReceived});
+  }
+  auto doc = json::Document::ParseOwned(std::move(encoded));
+  if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
   return WriteForm(w, form, &doc->root(), {.color = color, .separated = !first});
 }
 

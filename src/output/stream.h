@@ -28,6 +28,9 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
 Error outputOneItem(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type,
                     settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput, bool first,
                     std::ostream& errOut, bool& halted);
+// The same for an event given as the text the codec writes of it (AppendMarshalJSON, empty unions as null).
+Error outputEncodedItem(std::ostream& w, std::string&& encoded, settings::OutputForm form, std::string_view jqExpr,
+                        bool color, bool rawOutput, bool first, std::ostream& errOut, bool& halted);
 
 // The error variant's JSON text when the event is an error event (a union whose Type names an error variant,
 // or a record whose Data is one).

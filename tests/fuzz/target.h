@@ -73,6 +73,7 @@ int ConfigOneInput(const uint8_t* data, size_t size);
 int UrlOneInput(const uint8_t* data, size_t size);
 int CmdlineOneInput(const uint8_t* data, size_t size);
 int McpHttpRequestOneInput(const uint8_t* data, size_t size);
+int TranscodeOneInput(const uint8_t* data, size_t size);
 
 }  // namespace vorn::fuzz
 

@@ -23,6 +23,7 @@ constexpr Target kTargets[] = {
     {"url", UrlOneInput},
     {"cmdline", CmdlineOneInput},
     {"mcp_http_request", McpHttpRequestOneInput},
+    {"transcode", TranscodeOneInput},
 };
 
 TEST(FuzzCorpus, EveryTargetReplaysItsKeptInputs) {

@@ -31,27 +31,19 @@ constexpr size_t kReadChunk = 256 * 1024;
 // before the next, so a long stream holds no more than its largest event at a time.
 constexpr size_t kKeptCapacity = 1024 * 1024;
 
-// The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
-// a stream into lines.
+// The first CR or LF in [p, end), or end: the C library's memchr, which takes many bytes a step, finds the LF, and
+// then the CR before it, which streams seldom send.
 const char* FindLineBreak(const char* p, const char* end) {
-  p = json::words::SkipBlocks(p, end, [](json::words::Block b) {
-    return json::words::BlockOr(json::words::BlockEq(b, '\n'), json::words::BlockEq(b, '\r'));
-  });
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    const uint64_t lf = w ^ (kOnes * '\n');
-    const uint64_t cr = w ^ (kOnes * '\r');
-    // Exact test for a zero byte in either word (no false positives), so the loop only stops at a break.
-    const uint64_t hasLF = (lf - kOnes) & ~lf & kHigh;
-    const uint64_t hasCR = (cr - kOnes) & ~cr & kHigh;
-    if ((hasLF | hasCR) != 0) break;
-    p += 8;
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
+  const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+  const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+  const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
+  return cr != nullptr ? static_cast<const char*>(cr) : stop;
+}
+
+// The first line break in [p, end) of a text that holds no CR, or end.
+const char* FindLineFeed(const char* p, const char* end) {
+  const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+  return lf != nullptr ? static_cast<const char*>(lf) : end;
 }
 
 // One optional sign, then digits only.
@@ -161,10 +153,10 @@ bool TightNode(const json::Node& n, std::string_view text) {
 
 }  // namespace
 
-size_t LineEnd(std::string_view text, size_t pos) {
+size_t LineEnd(std::string_view text, size_t pos, bool noCR) {
   if (pos >= text.size()) return std::string_view::npos;
   const char* end = text.data() + text.size();
-  const char* p = FindLineBreak(text.data() + pos, end);
+  const char* p = noCR ? FindLineFeed(text.data() + pos, end) : FindLineBreak(text.data() + pos, end);
   return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
 }
 
@@ -195,7 +187,8 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
   const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
-    i = static_cast<size_t>(FindLineBreak(data.data() + i, end) - data.data());
+    i = static_cast<size_t>((noCR_ ? FindLineFeed(data.data() + i, end) : FindLineBreak(data.data() + i, end)) -
+                            data.data());
     if (i == data.size()) break;
     // A boundary is two line endings in a row, each as long as it can be: CR LF CR LF is one boundary rather
     // than CR LF CR and a stray LF.
@@ -239,6 +232,7 @@ void EventStream::fail(Error err) {
 bool EventStream::nextBlock(std::string_view& block) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
+    splitter_.SetNoCR(!sawCR_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
@@ -260,6 +254,8 @@ bool EventStream::nextBlock(std::string_view& block) {
     size_t want = std::min(kReadChunk, limit_ - end_);
     if (buf_.size() < end_ + want) buf_.resize(end_ + want);
     Result<size_t> n = body_->Read(buf_.data() + end_, want);
+    // Each byte read is looked at once more here, so that the blocks are cut at LFs alone while there is no CR.
+    if (n && !sawCR_ && std::memchr(buf_.data() + end_, '\r', *n) != nullptr) sawCR_ = true;
     if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
@@ -332,7 +328,7 @@ bool EventStream::nextEvent() {
           hasField = true;
         }
       }
-    });
+    }, !sawCR_);
     // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
     trimReadBuffer();
     if (!hasField || (data.empty() && dataRequired_)) continue;
@@ -404,8 +400,43 @@ Result<utils::Value> EventStream::decodeEvent() {
   return unmarshaller_(object_);
 }
 
-bool EventStream::Next() {
-  if (!nextEvent()) return false;
+bool EventStream::Next() { return NextUndecoded() && DecodeCurrent(); }
+
+bool EventStream::NextUndecoded() {
+  // What the event before left in the buffers goes first (Next has given it back already).
+  trimEventBuffers();
+  return nextEvent();
+}
+
+const utils::TypeDesc* EventStream::DecodedType() const {
+  const DescriptorDecoder* decoder = unmarshaller_.target<DescriptorDecoder>();
+  return decoder != nullptr ? decoder->type : nullptr;
+}
+
+std::span<const utils::TextMember> EventStream::EventMembers() {
+  // The members AppendServerEvent writes, in its order.
+  const ServerEvent& ev = event_;
+  size_t n = 0;
+  if (ev.ID) {
+    idText_.clear();
+    json::AppendString(idText_, *ev.ID);
+    members_[n++] = {"id", idText_};
+  }
+  if (ev.Event) {
+    eventText_.clear();
+    json::AppendString(eventText_, *ev.Event);
+    members_[n++] = {"event", eventText_};
+  }
+  if (!ev.Data.empty()) members_[n++] = {"data", ev.Data};
+  if (ev.Retry) {
+    retryText_.clear();
+    json::AppendInt(retryText_, *ev.Retry);
+    members_[n++] = {"retry", retryText_};
+  }
+  return {members_, n};
+}
+
+bool EventStream::DecodeCurrent() {
   Result<utils::Value> decoded = decodeEvent();
   // The text of a large event goes before the caller prints the decoded one.
   trimEventBuffers();

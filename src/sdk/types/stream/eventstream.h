@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
 #include "http/http.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/transcode.h"
 #include "sdk/utils/value.h"
 
 namespace vorn::sdk::types::stream {
@@ -49,17 +51,18 @@ inline constexpr size_t kMaxBlockSize = size_t{1} << 30;
 
 // Finds event blocks in a growing buffer. Remembers how far it has searched, so each byte is
 // examined a bounded number of times however the input is chunked.
-// The first CR or LF at or after pos; npos when none.
-size_t LineEnd(std::string_view text, size_t pos);
+// The first CR or LF at or after pos; npos when none. A text known to hold no CR (noCR) is searched for LF alone.
+size_t LineEnd(std::string_view text, size_t pos, bool noCR = false);
 
 // Calls field(name, value) for each field line of an event block's text, in order, as a stream's reader takes them:
 // empty lines and comments passed over, a line without a colon a field of that name with no value, one leading space
 // of a value dropped.
+// noCR: the text is known to hold no CR.
 template <typename F>
-void EachField(std::string_view text, F&& field) {
+void EachField(std::string_view text, F&& field, bool noCR = false) {
   size_t pos = 0;
   while (pos <= text.size()) {
-    const size_t eol = LineEnd(text, pos);
+    const size_t eol = LineEnd(text, pos, noCR);
     const std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     if (eol == std::string_view::npos) {
       pos = text.size() + 1;
@@ -87,9 +90,12 @@ class BoundarySplitter {
   // data: the unread bytes; atEOF: no more will come. nullopt asks for more input (or, at end of
   // input with no data, means there is no block).
   std::optional<Cut> Split(std::string_view data, bool atEOF);
+  // The data given to Split holds no CR (the reader has seen none): line breaks are LFs alone.
+  void SetNoCR(bool noCR) { noCR_ = noCR; }
 
  private:
   size_t searched_ = 0;
+  bool noCR_ = false;
 };
 
 class EventStream {
@@ -107,6 +113,17 @@ class EventStream {
   bool Next();
   // The last event decoded; absent before the first.
   const utils::Value& Value() const { return val_; }
+
+  // Next in two steps, for a printer that may write an event from its text without decoding it: NextUndecoded
+  // cuts the next event and answers as Next would, except that the event is not decoded (Value keeps the one
+  // before); DecodeCurrent then decodes it as Next would have, false (Err set) when that fails. EventMembers are
+  // the members of the current event's object as the descriptor decoder reads it, in its order, its data as it
+  // came; DecodedType the type of that decoder, nullptr when the events are decoded otherwise (EventMembers then
+  // stand for nothing).
+  bool NextUndecoded();
+  bool DecodeCurrent();
+  std::span<const utils::TextMember> EventMembers();
+  const utils::TypeDesc* DecodedType() const;
   // The error that ended the stream; empty after a clean end.
   Error Err() const { return err_; }
   // Closes the body and releases the call's time limit.
@@ -156,12 +173,18 @@ class EventStream {
   std::optional<std::string> eventID_;
   ServerEvent event_;   // the current event; its buffers serve the next one unless they grew large
   std::string object_;  // the current event's object, likewise
+  // EventMembers: the members, and the texts of the id, the event name and the retry.
+  utils::TextMember members_[4];
+  std::string idText_;
+  std::string eventText_;
+  std::string retryText_;
 
   BoundarySplitter splitter_;
   std::string buf_;  // buf_[start_, end_) is unread; bytes from end_ on are room for the next read
   size_t start_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  bool sawCR_ = false;  // a CR has been read: until then line breaks are looked for as LFs alone
   size_t limit_ = kMaxBlockSize;
 };
 
