@@ -228,7 +228,8 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
         if (sdk::utils::TranscodeMembers(encoded, stream->EventMembers(), *textType, transcoding)) {
           errno = 0;
           bool halted = false;
-          Error err = outputEncodedItem(out, std::move(encoded), form, jq, color, rawOutput, first, target.Err(), halted);
+          Error err =
+              outputEncodedItem(out, std::move(encoded), form, jq, color, rawOutput, first, target.Err(), halted);
           if (err) {
             if (!w && errno != 0) err = WriteError(w, errno);
             return done(std::move(err), false);
@@ -272,18 +273,26 @@ Error StreamResult(const Target& target, const sdk::utils::OperationResponse& re
   }
 }
 
+namespace {
+
+// A jq program's results for one event, one line per result as the events are; a halt ends the stream's output.
+Error WriteJqOutput(std::ostream& w, Result<JqOutput> results, settings::OutputForm form, bool color, bool rawOutput,
+                    std::ostream& errOut, bool& halted) {
+  if (!results) return results.error();
+  const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
+  if (Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
+  if (!results->halt) return {};
+  halted = true;
+  return WriteJqHalt(w, errOut, *results->halt);
+}
+
+}  // namespace
+
 Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, settings::OutputForm form,
                     std::string_view jqExpr, bool color, bool rawOutput, bool first, std::ostream& errOut,
                     bool& halted) {
   if (!jqExpr.empty()) {
-    auto results = ApplyJqFilter(event, type, jqExpr, errOut);
-    if (!results) return results.error();
-    // One line per result, as the events are.
-    const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
-    if (Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
-    if (!results->halt) return {};
-    halted = true;
-    return WriteJqHalt(w, errOut, *results->halt);
+    return WriteJqOutput(w, ApplyJqFilter(event, type, jqExpr, errOut), form, color, rawOutput, errOut, halted);
   }
   if (form == OutputForm::kJSON) {
     // Straight from the decoded event: its compact line, coloured when asked for.
@@ -301,13 +310,8 @@ Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, s
 Error outputEncodedItem(std::ostream& w, std::string&& encoded, settings::OutputForm form, std::string_view jqExpr,
                         bool color, bool rawOutput, bool first, std::ostream& errOut, bool& halted) {
   if (!jqExpr.empty()) {
-    auto results = ApplyJqFilterToEncoded(std::move(encoded), jqExpr, errOut);
-    if (!results) return results.error();
-    const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
-    if (Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
-    if (!results->halt) return {};
-    halted = true;
-    return WriteJqHalt(w, errOut, *results->halt);
+    return WriteJqOutput(w, ApplyJqFilterToEncoded(std::move(encoded), jqExpr, errOut), form, color, rawOutput, errOut,
+                         halted);
   }
   if (form == OutputForm::kJSON) {
     return WriteForm(w, form, RawJSON{encoded}, {.color = color, .json = JSONLayout::kAsReceived});
