@@ -271,11 +271,16 @@ void EventStream::trimEventBuffers() {
   };
   trim(event_.Data);
   trim(object_);
+  if (dataInEvent_) data_ = event_.Data;
+}
+
+bool EventStream::readBufferTrims() const {
+  // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
+  return buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk;
 }
 
 void EventStream::trimReadBuffer() {
-  // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
-  if (buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk) {
+  if (readBufferTrims()) {
     std::string smaller(buf_.data() + start_, end_ - start_);
     smaller.resize(kReadChunk + (end_ - start_));
     buf_.swap(smaller);
@@ -304,19 +309,28 @@ bool EventStream::nextEvent() {
       if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     }
 
-    // The data lines are joined straight into the event, whose buffer serves event after event.
+    // A single data line is read where it lies in the read buffer (the block stays there until the next one is cut);
+    // several are joined into the event, whose buffer serves event after event.
     std::string& data = ev.Data;
     data.clear();
     ev.Event.reset();
     ev.Retry.reset();
     bool hasField = false;
+    size_t dataLines = 0;
+    std::string_view firstData;
     EachField(text, [&](std::string_view name, std::string_view value) {
       if (name == "id") {
         if (value.find('\0') == std::string_view::npos) eventID_ = std::string(value);
         hasField = true;
       } else if (name == "data") {
-        data.append(value);
-        data += '\n';
+        if (dataLines == 0) {
+          firstData = value;
+        } else {
+          if (dataLines == 1) data.assign(firstData);
+          data += '\n';
+          data.append(value);
+        }
+        ++dataLines;
         hasField = true;
       } else if (name == "event") {
         ev.Event = std::string(value);
@@ -329,22 +343,31 @@ bool EventStream::nextEvent() {
         }
       }
     }, !sawCR_);
-    // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
+    // A large block's room in the read buffer goes before the event is decoded: its data is copied out first.
+    if (dataLines == 1 && readBufferTrims()) {
+      data.assign(firstData);
+      dataLines = 2;
+    }
     trimReadBuffer();
-    if (!hasField || (data.empty() && dataRequired_)) continue;
+    if (!hasField || (dataLines == 0 && dataRequired_)) continue;
     ev.ID = eventID_;
-    if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
+    data_ = dataLines == 1 ? firstData : std::string_view(data);
+    dataInEvent_ = dataLines != 1;
+    if (!sentinel_.empty() && data_ == sentinel_) {
       finished_.store(true);
       release();
       return false;
     }
-    data.pop_back();
 
     const std::string_view name = ev.Event ? std::string_view(*ev.Event) : std::string_view();
     std::string_view encoding = eventType_.GetEventEncoding != nullptr ? eventType_.GetEventEncoding(name) : "auto";
-    if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
+    if (encoding == "auto") encoding = json::Valid(data_) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
-    if (!data.empty() && encoding == "string") data = json::QuoteString(data);
+    if (!data_.empty() && encoding == "string") {
+      data = json::QuoteString(data_);
+      data_ = data;
+      dataInEvent_ = true;
+    }
     return true;
   }
 }
@@ -379,6 +402,11 @@ std::optional<utils::Value> EventStream::decodeCompactEvent() {
 }
 
 Result<utils::Value> EventStream::decodeEvent() {
+  // The decoders read the event's data from the event.
+  if (!dataInEvent_) {
+    event_.Data.assign(data_);
+    dataInEvent_ = true;
+  }
   // Data that compacting would leave as it is goes into the object as it came, once.
   if (decoderParses_) {
     if (std::optional<utils::Value> v = decodeCompactEvent()) return std::move(*v);
@@ -427,7 +455,7 @@ std::span<const utils::TextMember> EventStream::EventMembers() {
     json::AppendString(eventText_, *ev.Event);
     members_[n++] = {"event", eventText_};
   }
-  if (!ev.Data.empty()) members_[n++] = {"data", ev.Data};
+  if (!data_.empty()) members_[n++] = {"data", data_};
   if (ev.Retry) {
     retryText_.clear();
     json::AppendInt(retryText_, *ev.Retry);

@@ -151,6 +151,7 @@ class EventStream {
   // Give back what a large event made the buffers grow to, as soon as they are no longer in use: the read buffer
   // once the block is parsed, the event's text and object once it is decoded.
   void trimReadBuffer();
+  bool readBufferTrims() const;
   void trimEventBuffers();
   void release();
   void fail(Error err);
@@ -172,6 +173,10 @@ class EventStream {
   utils::Value val_;
   std::optional<std::string> eventID_;
   ServerEvent event_;   // the current event; its buffers serve the next one unless they grew large
+  // The current event's data: event_.Data when dataInEvent_, else a single data line where it lies in buf_ (copied
+  // into event_.Data when the event is decoded).
+  std::string_view data_;
+  bool dataInEvent_ = true;
   std::string object_;  // the current event's object, likewise
   // EventMembers: the members, and the texts of the id, the event name and the retry.
   utils::TextMember members_[4];
