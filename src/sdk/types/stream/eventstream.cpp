@@ -451,8 +451,13 @@ std::span<const utils::TextMember> EventStream::EventMembers() {
     members_[n++] = {"id", idText_};
   }
   if (ev.Event) {
-    eventText_.clear();
-    json::AppendString(eventText_, *ev.Event);
+    // A stream mostly names its events alike: the name's text is kept from the event before.
+    if (!eventTextMade_ || *ev.Event != eventName_) {
+      eventName_ = *ev.Event;
+      eventText_.clear();
+      json::AppendString(eventText_, eventName_);
+      eventTextMade_ = true;
+    }
     members_[n++] = {"event", eventText_};
   }
   if (!data_.empty()) members_[n++] = {"data", data_};

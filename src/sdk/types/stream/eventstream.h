@@ -182,6 +182,8 @@ class EventStream {
   utils::TextMember members_[4];
   std::string idText_;
   std::string eventText_;
+  std::string eventName_;  // the name eventText_ quotes, once eventTextMade_
+  bool eventTextMade_ = false;
   std::string retryText_;
 
   BoundarySplitter splitter_;
