@@ -185,6 +185,7 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   if (atEOF && data.empty()) return std::nullopt;
   // A boundary of up to four bytes may straddle the end of what was searched before.
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
+  if (!noCR_) lastLine_ = std::string_view::npos;
   const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
     i = static_cast<size_t>((noCR_ ? FindLineFeed(data.data() + i, end) : FindLineBreak(data.data() + i, end)) -
@@ -195,12 +196,16 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
     const char* p = data.data() + i;
     const size_t first = LineEndLength(p, end);
     if (const size_t second = LineEndLength(p + first, end); second > 0) {
+      const size_t lastLine = lastLine_;
       searched_ = 0;
-      return Cut{i + first + second, i};
+      lastLine_ = 0;
+      return Cut{i + first + second, i, lastLine};
     }
+    if (lastLine_ != std::string_view::npos) lastLine_ = i + 1;
   }
   if (atEOF) {
     searched_ = 0;
+    lastLine_ = 0;
     size_t n = data.size();
     while (n > 0 && (data[n - 1] == '\r' || data[n - 1] == '\n')) --n;
     return Cut{data.size(), n};
@@ -229,12 +234,13 @@ void EventStream::fail(Error err) {
   release();
 }
 
-bool EventStream::nextBlock(std::string_view& block) {
+bool EventStream::nextBlock(std::string_view& block, size_t& lastLine) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
     splitter_.SetNoCR(!sawCR_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
+      lastLine = cut->lastLine;
       start_ += cut->consume;
       return true;
     }
@@ -298,7 +304,8 @@ bool EventStream::nextEvent() {
       return false;
     }
     std::string_view block;
-    if (!nextBlock(block)) {
+    size_t lastLine = std::string_view::npos;
+    if (!nextBlock(block, lastLine)) {
       finished_.store(true);
       release();
       return false;
@@ -306,7 +313,10 @@ bool EventStream::nextEvent() {
     std::string_view text = block;
     if (first_) {
       first_ = false;
-      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+      if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+        lastLine = lastLine == std::string_view::npos || lastLine < 3 ? std::string_view::npos : lastLine - 3;
+      }
     }
 
     // A single data line is read where it lies in the read buffer (the block stays there until the next one is cut);
@@ -318,7 +328,7 @@ bool EventStream::nextEvent() {
     bool hasField = false;
     size_t dataLines = 0;
     std::string_view firstData;
-    EachField(text, [&](std::string_view name, std::string_view value) {
+    auto field = [&](std::string_view name, std::string_view value) {
       if (name == "id") {
         if (value.find('\0') == std::string_view::npos) eventID_ = std::string(value);
         hasField = true;
@@ -342,7 +352,14 @@ bool EventStream::nextEvent() {
           hasField = true;
         }
       }
-    }, !sawCR_);
+    };
+    // The block's last line, where the splitter found it, is taken without being searched again.
+    if (!sawCR_ && lastLine <= text.size()) {
+      EachField(text.substr(0, lastLine), field, true);
+      FieldOfLine(text.substr(lastLine), field);
+    } else {
+      EachField(text, field, !sawCR_);
+    }
     // A large block's room in the read buffer goes before the event is decoded: its data is copied out first.
     if (dataLines == 1 && readBufferTrims()) {
       data.assign(firstData);
