@@ -525,12 +525,13 @@ const TagInfo& NoTag() {
 }
 
 
-// A field's value as read: where its text lies in the buffer, and what the value would be.
+// A field's value as read: where its text lies in the buffer, and what the value would be. A slot serves record after
+// record without being cleared: it holds a value of the record being read only when its reading is that record's.
 struct FieldText {
   size_t begin = 0;
   size_t end = 0;
   Facts facts;
-  bool seen = false;
+  uint64_t reading = 0;
 };
 
 // A member of a map read into the buffer: its key as written and where its value's text lies.
@@ -567,7 +568,7 @@ class Transcoder {
     // Room for about what the members hold, taken once rather than a little at a time as the line is written.
     size_t held = 64;
     for (const TextMember& m : members) held += m.key.size() + m.text.size() + 4;
-    out_.reserve(mark + held);
+    if (out_.capacity() < mark + held) out_.reserve(mark + held);
     const bool written = RecordOfMembers(members, t);
     if (!written) out_.resize(mark);
     buf_.Trim(size_t{1} << 20);
@@ -611,9 +612,14 @@ class Transcoder {
     static thread_local std::string text;
     return text;
   }
-  static std::vector<FieldText>& Slots(int depth) {
+  // The slots of a record of n fields read at depth, and the number of this reading, which no slot holds yet.
+  static std::vector<FieldText>& Slots(int depth, size_t n, uint64_t& reading) {
     static thread_local std::vector<std::vector<FieldText>> pool(kTranscodeMaxDepth + 2);
-    return pool[static_cast<size_t>(depth)];
+    static thread_local uint64_t readings = 0;
+    std::vector<FieldText>& slots = pool[static_cast<size_t>(depth)];
+    if (slots.size() < n) slots.resize(n);
+    reading = ++readings;
+    return slots;
   }
   static std::vector<KeyedText>& Keyed(int depth) {
     static thread_local std::vector<std::vector<KeyedText>> pool(kTranscodeMaxDepth + 2);
@@ -624,9 +630,6 @@ class Transcoder {
   static const ResolvedType& Resolved(const TypeDesc* t) {
     return *Entry(t).resolved;
   }
-
-  // Whether some field of the record has a default tag.
-  static bool AnyDefault(const TypeDesc* t) { return Entry(t).anyDefault; }
 
   struct Resolution {
     const TypeDesc* type = nullptr;
@@ -1204,10 +1207,11 @@ class Transcoder {
   bool Record(const char*& p, const TypeDesc* t, Facts& f, int depth, Sink& dst, std::string_view guard = {},
               size_t guardFrom = 0) {
     if (p >= end_ || *p != '{' || depth >= kTranscodeMaxDepth) return false;
-    const ResolvedType& rt = Resolved(t);
+    const Resolution& entry = Entry(t);
+    const ResolvedType& rt = *entry.resolved;
     if (!FixedOrder(rt)) return false;
-    std::vector<FieldText>& slots = Slots(depth);
-    slots.assign(rt.fields.size(), FieldText{});
+    uint64_t reading = 0;
+    std::vector<FieldText>& slots = Slots(depth, rt.fields.size(), reading);
     p = Space(p + 1);
     if (p < end_ && *p == '}') {
       ++p;
@@ -1226,34 +1230,36 @@ class Transcoder {
           fi = FindField(rt, key, hint);
         }
         if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
-        if (!Member(p, rt, fi, slots, depth)) return false;
+        if (!Member(p, rt, fi, slots, reading, depth)) return false;
         if (!Next(p, '}', more)) return false;
       }
     }
-    return Finish(t, rt, slots, f, depth, dst);
+    return Finish(entry.anyDefault, rt, slots, reading, f, depth, dst);
   }
 
   // The record of the object whose members are these texts, in this order.
   bool RecordOfMembers(std::span<const TextMember> members, const TypeDesc* t) {
-    const ResolvedType& rt = Resolved(t);
+    const Resolution& entry = Entry(t);
+    const ResolvedType& rt = *entry.resolved;
     if (!FixedOrder(rt)) return false;
-    std::vector<FieldText>& slots = Slots(0);
-    slots.assign(rt.fields.size(), FieldText{});
+    uint64_t reading = 0;
+    std::vector<FieldText>& slots = Slots(0, rt.fields.size(), reading);
     size_t hint = 0;
     const char* const end = end_;
     for (const TextMember& m : members) {
       end_ = m.text.data() + m.text.size();
       const char* p = Space(m.text.data());
-      const bool read = Member(p, rt, FindField(rt, m.key, hint), slots, 0) && Space(p) == end_;
+      const bool read = Member(p, rt, FindField(rt, m.key, hint), slots, reading, 0) && Space(p) == end_;
       end_ = end;
       if (!read) return false;
     }
     Facts f;
-    return Finish(t, rt, slots, f, 0, out_);
+    return Finish(entry.anyDefault, rt, slots, reading, f, 0, out_);
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
-  bool Member(const char*& p, const ResolvedType& rt, int fi, std::vector<FieldText>& slots, int depth) {
+  bool Member(const char*& p, const ResolvedType& rt, int fi, std::vector<FieldText>& slots, uint64_t reading,
+              int depth) {
     if (fi < 0) {
       // A member no field reads is checked and passed over.
       p = ScanValue(p, end_, depth);
@@ -1277,20 +1283,20 @@ class Transcoder {
       slot.begin = at_;
       slot.end = buf_.size();
     }
-    slot.seen = true;
+    slot.reading = reading;
     return true;
   }
 
   // What a record's read members make of it: defaults read, then the record written in the codec's order after
   // them (at_ then tells where).
   template <typename Dst>
-  bool Finish(const TypeDesc* t, const ResolvedType& rt, std::vector<FieldText>& slots, Facts& f, int depth,
-              Dst& dst) {
+  bool Finish(bool anyDefault, const ResolvedType& rt, std::vector<FieldText>& slots, uint64_t reading, Facts& f,
+              int depth, Dst& dst) {
     // The fields the object leaves out that have a default read it.
-    for (uint32_t i : AnyDefault(t) ? std::span<const uint32_t>(rt.codecKeyOrder) : std::span<const uint32_t>()) {
+    for (uint32_t i : anyDefault ? std::span<const uint32_t>(rt.codecKeyOrder) : std::span<const uint32_t>()) {
       const ResolvedField& field = rt.fields[i];
       FieldText& slot = slots[i];
-      if (slot.seen || field.info.isConst || !field.info.hasDefault) continue;
+      if (slot.reading == reading || field.info.isConst || !field.info.hasDefault) continue;
       const std::string text = handleDefaultConstValue(field.info.defaultText, *field.type, field.tag);
       const char* saved = end_;
       end_ = text.data() + text.size();
@@ -1300,7 +1306,7 @@ class Transcoder {
       if (!read) return false;
       slot.begin = at_;
       slot.end = buf_.size();
-      slot.seen = true;
+      slot.reading = reading;
     }
     const size_t written = dst.size();
     dst += '{';
@@ -1316,7 +1322,7 @@ class Transcoder {
         if (!ConstLiteral(field, dst)) return false;
         continue;
       }
-      const Facts facts = slot.seen ? slot.facts : Facts{};
+      const Facts facts = slot.reading == reading ? slot.facts : Facts{};
       zero = zero && (!facts.present || facts.zero);
       if (Omitted(field, facts)) continue;
       if (!first) dst += ',';

@@ -185,6 +185,7 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   if (atEOF && data.empty()) return std::nullopt;
   // A boundary of up to four bytes may straddle the end of what was searched before.
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
+  if (!noCR_) lastLine_ = std::string_view::npos;
   const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
     i = static_cast<size_t>((noCR_ ? FindLineFeed(data.data() + i, end) : FindLineBreak(data.data() + i, end)) -
@@ -195,12 +196,16 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
     const char* p = data.data() + i;
     const size_t first = LineEndLength(p, end);
     if (const size_t second = LineEndLength(p + first, end); second > 0) {
+      const size_t lastLine = lastLine_;
       searched_ = 0;
-      return Cut{i + first + second, i};
+      lastLine_ = 0;
+      return Cut{i + first + second, i, lastLine};
     }
+    if (lastLine_ != std::string_view::npos) lastLine_ = i + 1;
   }
   if (atEOF) {
     searched_ = 0;
+    lastLine_ = 0;
     size_t n = data.size();
     while (n > 0 && (data[n - 1] == '\r' || data[n - 1] == '\n')) --n;
     return Cut{data.size(), n};
@@ -229,12 +234,13 @@ void EventStream::fail(Error err) {
   release();
 }
 
-bool EventStream::nextBlock(std::string_view& block) {
+bool EventStream::nextBlock(std::string_view& block, size_t& lastLine) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
     splitter_.SetNoCR(!sawCR_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
+      lastLine = cut->lastLine;
       start_ += cut->consume;
       return true;
     }
@@ -271,11 +277,16 @@ void EventStream::trimEventBuffers() {
   };
   trim(event_.Data);
   trim(object_);
+  if (dataInEvent_) data_ = event_.Data;
+}
+
+bool EventStream::readBufferTrims() const {
+  // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
+  return buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk;
 }
 
 void EventStream::trimReadBuffer() {
-  // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
-  if (buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk) {
+  if (readBufferTrims()) {
     std::string smaller(buf_.data() + start_, end_ - start_);
     smaller.resize(kReadChunk + (end_ - start_));
     buf_.swap(smaller);
@@ -293,7 +304,8 @@ bool EventStream::nextEvent() {
       return false;
     }
     std::string_view block;
-    if (!nextBlock(block)) {
+    size_t lastLine = std::string_view::npos;
+    if (!nextBlock(block, lastLine)) {
       finished_.store(true);
       release();
       return false;
@@ -301,22 +313,34 @@ bool EventStream::nextEvent() {
     std::string_view text = block;
     if (first_) {
       first_ = false;
-      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+      if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+        lastLine = lastLine == std::string_view::npos || lastLine < 3 ? std::string_view::npos : lastLine - 3;
+      }
     }
 
-    // The data lines are joined straight into the event, whose buffer serves event after event.
+    // A single data line is read where it lies in the read buffer (the block stays there until the next one is cut);
+    // several are joined into the event, whose buffer serves event after event.
     std::string& data = ev.Data;
     data.clear();
     ev.Event.reset();
     ev.Retry.reset();
     bool hasField = false;
-    EachField(text, [&](std::string_view name, std::string_view value) {
+    size_t dataLines = 0;
+    std::string_view firstData;
+    auto field = [&](std::string_view name, std::string_view value) {
       if (name == "id") {
         if (value.find('\0') == std::string_view::npos) eventID_ = std::string(value);
         hasField = true;
       } else if (name == "data") {
-        data.append(value);
-        data += '\n';
+        if (dataLines == 0) {
+          firstData = value;
+        } else {
+          if (dataLines == 1) data.assign(firstData);
+          data += '\n';
+          data.append(value);
+        }
+        ++dataLines;
         hasField = true;
       } else if (name == "event") {
         ev.Event = std::string(value);
@@ -328,23 +352,39 @@ bool EventStream::nextEvent() {
           hasField = true;
         }
       }
-    }, !sawCR_);
-    // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
+    };
+    // The block's last line, where the splitter found it, is taken without being searched again.
+    if (!sawCR_ && lastLine <= text.size()) {
+      EachField(text.substr(0, lastLine), field, true);
+      FieldOfLine(text.substr(lastLine), field);
+    } else {
+      EachField(text, field, !sawCR_);
+    }
+    // A large block's room in the read buffer goes before the event is decoded: its data is copied out first.
+    if (dataLines == 1 && readBufferTrims()) {
+      data.assign(firstData);
+      dataLines = 2;
+    }
     trimReadBuffer();
-    if (!hasField || (data.empty() && dataRequired_)) continue;
+    if (!hasField || (dataLines == 0 && dataRequired_)) continue;
     ev.ID = eventID_;
-    if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
+    data_ = dataLines == 1 ? firstData : std::string_view(data);
+    dataInEvent_ = dataLines != 1;
+    if (!sentinel_.empty() && data_ == sentinel_) {
       finished_.store(true);
       release();
       return false;
     }
-    data.pop_back();
 
     const std::string_view name = ev.Event ? std::string_view(*ev.Event) : std::string_view();
     std::string_view encoding = eventType_.GetEventEncoding != nullptr ? eventType_.GetEventEncoding(name) : "auto";
-    if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
+    if (encoding == "auto") encoding = json::Valid(data_) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
-    if (!data.empty() && encoding == "string") data = json::QuoteString(data);
+    if (!data_.empty() && encoding == "string") {
+      data = json::QuoteString(data_);
+      data_ = data;
+      dataInEvent_ = true;
+    }
     return true;
   }
 }
@@ -379,6 +419,11 @@ std::optional<utils::Value> EventStream::decodeCompactEvent() {
 }
 
 Result<utils::Value> EventStream::decodeEvent() {
+  // The decoders read the event's data from the event.
+  if (!dataInEvent_) {
+    event_.Data.assign(data_);
+    dataInEvent_ = true;
+  }
   // Data that compacting would leave as it is goes into the object as it came, once.
   if (decoderParses_) {
     if (std::optional<utils::Value> v = decodeCompactEvent()) return std::move(*v);
@@ -423,11 +468,16 @@ std::span<const utils::TextMember> EventStream::EventMembers() {
     members_[n++] = {"id", idText_};
   }
   if (ev.Event) {
-    eventText_.clear();
-    json::AppendString(eventText_, *ev.Event);
+    // A stream mostly names its events alike: the name's text is kept from the event before.
+    if (!eventTextMade_ || *ev.Event != eventName_) {
+      eventName_ = *ev.Event;
+      eventText_.clear();
+      json::AppendString(eventText_, eventName_);
+      eventTextMade_ = true;
+    }
     members_[n++] = {"event", eventText_};
   }
-  if (!ev.Data.empty()) members_[n++] = {"data", ev.Data};
+  if (!data_.empty()) members_[n++] = {"data", data_};
   if (ev.Retry) {
     retryText_.clear();
     json::AppendInt(retryText_, *ev.Retry);

@@ -58,6 +58,20 @@ size_t LineEnd(std::string_view text, size_t pos, bool noCR = false);
 // empty lines and comments passed over, a line without a colon a field of that name with no value, one leading space
 // of a value dropped.
 // noCR: the text is known to hold no CR.
+// The field of one line of an event block, as EachField takes it.
+template <typename F>
+void FieldOfLine(std::string_view line, F&& field) {
+  if (line.empty() || line.front() == ':') return;
+  std::string_view name = line;
+  std::string_view value;
+  if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+    name = line.substr(0, colon);
+    value = line.substr(colon + 1);
+    if (value.starts_with(' ')) value.remove_prefix(1);
+  }
+  field(name, value);
+}
+
 template <typename F>
 void EachField(std::string_view text, F&& field, bool noCR = false) {
   size_t pos = 0;
@@ -69,15 +83,7 @@ void EachField(std::string_view text, F&& field, bool noCR = false) {
     } else {
       pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
     }
-    if (line.empty() || line.front() == ':') continue;
-    std::string_view name = line;
-    std::string_view value;
-    if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
-      name = line.substr(0, colon);
-      value = line.substr(colon + 1);
-      if (value.starts_with(' ')) value.remove_prefix(1);
-    }
-    field(name, value);
+    FieldOfLine(line, field);
   }
 }
 
@@ -86,6 +92,9 @@ class BoundarySplitter {
   struct Cut {
     size_t consume;    // bytes of data to drop from the front
     size_t blockSize;  // the block is data[0, blockSize)
+    // Where the block's last line begins, when the search found it (the line then holds no line break); npos when
+    // it is not known.
+    size_t lastLine = std::string_view::npos;
   };
   // data: the unread bytes; atEOF: no more will come. nullopt asks for more input (or, at end of
   // input with no data, means there is no block).
@@ -96,6 +105,9 @@ class BoundarySplitter {
  private:
   size_t searched_ = 0;
   bool noCR_ = false;
+  // Just past the last LF the search has found before a boundary, while it has searched from the block's start at
+  // LFs alone; npos once it has not.
+  size_t lastLine_ = 0;
 };
 
 class EventStream {
@@ -140,7 +152,8 @@ class EventStream {
  private:
   // Finds the next block; it stays in buf_ until the following call. False at end of input, on a read error
   // (err_ set then), or when the before-read hook answers false.
-  bool nextBlock(std::string_view& block);
+  // lastLine: where the block's last line begins, npos when not known (BoundarySplitter::Cut).
+  bool nextBlock(std::string_view& block, size_t& lastLine);
   // Cuts and parses the next event into event_; false once the stream has ended, failed or met its sentinel.
   bool nextEvent();
   // Decodes event_ through object_.
@@ -151,6 +164,7 @@ class EventStream {
   // Give back what a large event made the buffers grow to, as soon as they are no longer in use: the read buffer
   // once the block is parsed, the event's text and object once it is decoded.
   void trimReadBuffer();
+  bool readBufferTrims() const;
   void trimEventBuffers();
   void release();
   void fail(Error err);
@@ -172,11 +186,17 @@ class EventStream {
   utils::Value val_;
   std::optional<std::string> eventID_;
   ServerEvent event_;   // the current event; its buffers serve the next one unless they grew large
+  // The current event's data: event_.Data when dataInEvent_, else a single data line where it lies in buf_ (copied
+  // into event_.Data when the event is decoded).
+  std::string_view data_;
+  bool dataInEvent_ = true;
   std::string object_;  // the current event's object, likewise
   // EventMembers: the members, and the texts of the id, the event name and the retry.
   utils::TextMember members_[4];
   std::string idText_;
   std::string eventText_;
+  std::string eventName_;  // the name eventText_ quotes, once eventTextMade_
+  bool eventTextMade_ = false;
   std::string retryText_;
 
   BoundarySplitter splitter_;
