@@ -33,27 +33,6 @@ TagInfo ParseCallerTag(std::string_view tag) { return tag.empty() ? TagInfo{} : 
 
 bool IsModel(const TypeDesc* t) { return t->kind == Kind::Record || t->kind == Kind::Union; }
 
-// Kinds whose values are structs, never "empty" under omitempty.
-bool IsStructKind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::DateTime || k == Kind::Date; }
-
-// Kinds that have a nil value: references, lists, maps, any-values and what is stored as one.
-bool IsNilable(Kind k) {
-  switch (k) {
-    case Kind::Optional:
-    case Kind::List:
-    case Kind::Map:
-    case Kind::Any:
-    case Kind::Bytes:
-    case Kind::RawJSON:
-    case Kind::OptionalNullable:
-    case Kind::BigInt:
-    case Kind::ByteStream:
-    case Kind::EventStream:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool IsNilValue(const TypeDesc* type, const Value& v) {
   if (!IsNilable(type->kind)) return false;

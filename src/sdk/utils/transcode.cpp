@@ -485,26 +485,6 @@ StringCopy CopyString(Sink& out, const char*& at, const char* e, bool& empty) {
 
 // ---- The codec's predicates over what a value would be ----------------------------------------------------------
 
-bool NilableKind(Kind k) {
-  switch (k) {
-    case Kind::Optional:
-    case Kind::List:
-    case Kind::Map:
-    case Kind::Any:
-    case Kind::Bytes:
-    case Kind::RawJSON:
-    case Kind::OptionalNullable:
-    case Kind::BigInt:
-    case Kind::ByteStream:
-    case Kind::EventStream:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool StructKind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::DateTime || k == Kind::Date; }
-
 // Deref, here without a call: the type under a value's pointer wrappers (nullptr for a wrapper of nothing).
 [[gnu::always_inline]] inline const TypeDesc* Under(const TypeDesc* t) {
   while (t != nullptr && t->kind == Kind::Optional) t = t->elem;
@@ -792,7 +772,7 @@ class Transcoder {
   // EncodeValue of an absent value (not a constant), appended to dst.
   template <typename Dst>
   bool Absent(const TypeDesc* type, const TagInfo& tag, int depth, Dst& dst) {
-    if (NilableKind(type->kind)) {
+    if (IsNilable(type->kind)) {
       // A default written in place of nothing is left to the codec.
       if (tag.hasDefault) return false;
       dst += "null";
@@ -877,10 +857,10 @@ class Transcoder {
     const TagInfo& info = field.info;
     if (!(info.json.omitEmpty || info.json.omitZero) || info.isConst) return false;
     const Kind declared = field.type->kind;
-    if (!f.present && NilableKind(declared)) return true;
+    if (!f.present && IsNilable(declared)) return true;
     const bool zero = !f.present || f.zero;
     if (info.json.omitZero && zero) return true;
-    if (info.json.omitEmpty && !StructKind(declared) && zero) return true;
+    if (info.json.omitEmpty && !IsStructKind(declared) && zero) return true;
     return info.json.omitEmpty && f.present && f.empty;
   }
 
@@ -1025,7 +1005,7 @@ class Transcoder {
 
   // An element or a map entry that decoded to nothing, as a list or a map writes it.
   bool AbsentElement(const TypeDesc* elem, const TagInfo& tag, int depth) {
-    if (NilableKind(elem->kind)) {
+    if (IsNilable(elem->kind)) {
       buf_ += "null";
       return true;
     }

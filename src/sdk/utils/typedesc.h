@@ -38,6 +38,30 @@ enum class Kind : uint8_t {
   EventStream,
 };
 
+// Kinds whose values are structs, never "empty" under omitempty.
+constexpr bool IsStructKind(Kind k) {
+  return k == Kind::Record || k == Kind::Union || k == Kind::DateTime || k == Kind::Date;
+}
+
+// Kinds that have a nil value: references, lists, maps, any-values and what is stored as one.
+constexpr bool IsNilable(Kind k) {
+  switch (k) {
+    case Kind::Optional:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Any:
+    case Kind::Bytes:
+    case Kind::RawJSON:
+    case Kind::OptionalNullable:
+    case Kind::BigInt:
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct TypeDesc;
 
 // A type reference: a named or builtin descriptor and up to five wrappers around it, innermost first
