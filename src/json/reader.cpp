@@ -467,28 +467,18 @@ bool Parser<kBuild>::ScanString(std::string_view* decoded) {
     if (c == '\\') {
       rewrite = true;
       if (++p == end_) return Fail(' ', "in string escape code");
-      switch (*p) {
-        case '"':
-        case '\\':
-        case '/':
-        case 'b':
-        case 'f':
-        case 'n':
-        case 'r':
-        case 't':
-          ++p;
-          break;
-        case 'u':
-          ++p;
-          for (int i = 0; i < 4; ++i, ++p) {
-            if (p == end_) return Fail(' ', "in \\u hexadecimal character escape");
-            if (HexValue(static_cast<unsigned char>(*p)) < 0) {
-              return Fail(static_cast<unsigned char>(*p), "in \\u hexadecimal character escape");
-            }
+      if (words::IsShortEscape(*p)) {
+        ++p;
+      } else if (*p == 'u') {
+        ++p;
+        for (int i = 0; i < 4; ++i, ++p) {
+          if (p == end_) return Fail(' ', "in \\u hexadecimal character escape");
+          if (HexValue(static_cast<unsigned char>(*p)) < 0) {
+            return Fail(static_cast<unsigned char>(*p), "in \\u hexadecimal character escape");
           }
-          break;
-        default:
-          return Fail(static_cast<unsigned char>(*p), "in string escape code");
+        }
+      } else {
+        return Fail(static_cast<unsigned char>(*p), "in string escape code");
       }
       continue;
     }

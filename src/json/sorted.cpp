@@ -10,6 +10,7 @@
 
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -134,25 +135,15 @@ class SortedScan {
     if (*p != '\\') return false;  // a control character
     seen |= kEscaped;
     if (++p == end_) return false;
-    switch (*p) {
-      case '"':
-      case '\\':
-      case '/':
-      case 'b':
-      case 'f':
-      case 'n':
-      case 'r':
-      case 't':
-        ++p;
-        break;
-      case 'u':
-        ++p;
-        for (int i = 0; i < 4; ++i, ++p) {
-          if (p == end_ || HexValue(*p) < 0) return false;
-        }
-        break;
-      default:
-        return false;
+    if (words::IsShortEscape(*p)) {
+      ++p;
+    } else if (*p == 'u') {
+      ++p;
+      for (int i = 0; i < 4; ++i, ++p) {
+        if (p == end_ || HexValue(*p) < 0) return false;
+      }
+    } else {
+      return false;
     }
   }
   p_ = p + 1;

@@ -11,6 +11,11 @@
 
 namespace vorn::json::words {
 
+// The letters that follow a backslash in a string as an escape of their own (\u takes four hex digits after it).
+constexpr bool IsShortEscape(char c) {
+  return c == '"' || c == '\\' || c == '/' || c == 'b' || c == 'f' || c == 'n' || c == 'r' || c == 't';
+}
+
 inline constexpr uint64_t kOnes = 0x0101010101010101ULL;
 inline constexpr uint64_t kHigh = 0x8080808080808080ULL;
 

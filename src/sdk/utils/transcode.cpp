@@ -129,23 +129,12 @@ const char* ScanString(const char* p, const char* e, StringMarks& marks) {
     // A backslash.
     marks.escaped = true;
     if (e - p < 2) return nullptr;
-    switch (p[1]) {
-      case '"':
-      case '\\':
-      case '/':
-      case 'b':
-      case 'f':
-      case 'n':
-      case 'r':
-      case 't':
-        p += 2;
-        break;
-      case 'u':
-        if (e - p < 6 || !IsHex(p[2]) || !IsHex(p[3]) || !IsHex(p[4]) || !IsHex(p[5])) return nullptr;
-        p += 6;
-        break;
-      default:
-        return nullptr;
+    if (json::words::IsShortEscape(p[1])) {
+      p += 2;
+    } else if (p[1] == 'u' && e - p >= 6 && IsHex(p[2]) && IsHex(p[3]) && IsHex(p[4]) && IsHex(p[5])) {
+      p += 6;
+    } else {
+      return nullptr;
     }
   }
 }
