@@ -634,22 +634,45 @@ int main(int argc, char** argv) {
       return 1;
     }
     const long pace = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0;
-    auto events = std::make_shared<const std::string>(std::move(stream));
-    srv.Post("/api/v1/llm/responses", [events, pace](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/event-stream", [events, pace](size_t offset, httplib::DataSink& sink) {
-        if (offset >= events->size()) {
+    // Written without a length, as a gateway writes events while it makes them: in chunks of 64 KiB, or one event at
+    // a time at a model's pace. The chunks are framed once, here, and each goes out in one write: the server
+    // library's own chunked writer copies every byte three times, which on some machines took longer than the
+    // client being measured.
+    struct Framed {
+      std::string bytes;
+      std::vector<size_t> starts;  // where each chunk's frame begins, the last chunk (of no bytes) included
+    };
+    auto framed = std::make_shared<Framed>();
+    framed->bytes.reserve(stream.size() + stream.size() / 4096 + 64);
+    for (size_t offset = 0; offset < stream.size();) {
+      size_t n = std::min<size_t>(65536, stream.size() - offset);
+      if (pace > 0) {
+        const size_t end = stream.find("\n\n", offset);
+        n = end == std::string::npos ? stream.size() - offset : end + 2 - offset;
+      }
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", n);
+      framed->starts.push_back(framed->bytes.size());
+      framed->bytes += size;
+      framed->bytes.append(stream, offset, n);
+      framed->bytes += "\r\n";
+      offset += n;
+    }
+    framed->starts.push_back(framed->bytes.size());
+    framed->bytes += "0\r\n\r\n";
+    std::shared_ptr<const Framed> chunks = std::move(framed);
+    srv.Post("/api/v1/llm/responses", [chunks, pace](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Transfer-Encoding", "chunked");
+      res.set_content_provider("text/event-stream", [chunks, pace](size_t offset, httplib::DataSink& sink) {
+        const auto at = std::lower_bound(chunks->starts.begin(), chunks->starts.end(), offset);
+        if (at == chunks->starts.end() || *at != offset) {
           sink.done();
-          return true;
+          return offset >= chunks->bytes.size();
         }
-        // Written without a length, as a gateway writes events while it makes them: in chunks of 64 KiB, or one
-        // event at a time at a model's pace.
-        size_t n = std::min<size_t>(65536, events->size() - offset);
-        if (pace > 0) {
-          if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
-          const size_t end = events->find("\n\n", offset);
-          n = end == std::string::npos ? events->size() - offset : end + 2 - offset;
-        }
-        return sink.write(events->data() + offset, n);
+        const bool last = at + 1 == chunks->starts.end();
+        if (pace > 0 && offset > 0 && !last) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
+        const size_t end = last ? chunks->bytes.size() : *(at + 1);
+        return sink.write(chunks->bytes.data() + offset, end - offset);
       });
     });
   }
