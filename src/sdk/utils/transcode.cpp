@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "base/gofmt.h"
@@ -494,6 +495,56 @@ const TagInfo& NoTag() {
 }
 
 
+// How a record's field is read, where its declaration alone says so, and whether the encoder may leave it out.
+enum class FieldRead : uint8_t {
+  kValue,  // by Value, whatever its type
+  kText,   // a plain text: a string literal copied as the codec writes it (anything else goes by Value)
+  kInt64,  // a plain int64: a JSON integer of up to eighteen digits (anything else goes by Value)
+  kConst,  // a constant: checked against it, its literal written whatever came
+};
+struct FieldPlan {
+  FieldRead read = FieldRead::kValue;
+  bool omittable = false;  // OmittedByCodec may leave it out, so the value's facts are asked
+};
+
+FieldPlan PlanField(const ResolvedField& f) {
+  FieldPlan plan;
+  const TagInfo& info = f.info;
+  plan.omittable = (info.json.omitEmpty || info.json.omitZero) && !info.isConst;
+  if (info.isConst) {
+    plan.read = FieldRead::kConst;
+  } else if (f.type->kind == Kind::Text) {
+    plan.read = FieldRead::kText;
+  } else if (f.type->kind == Kind::Int64 && !info.integerString) {
+    plan.read = FieldRead::kInt64;
+  }
+  return plan;
+}
+
+// An integer at p as the codec reads an int64 at once: an optional minus and one to eighteen digits, with no
+// fraction or exponent; n its value, p moved past it. False for anything else (which the codec reads otherwise).
+[[gnu::always_inline]] inline bool ReadPlainInt64(const char*& p, const char* e, int64_t& n) {
+  const char* q = p;
+  const bool negative = q < e && *q == '-';
+  if (negative) ++q;
+  if (q >= e || !IsDigit(*q)) return false;
+  n = 0;
+  if (*q == '0') {
+    ++q;
+  } else {
+    const char* digits = q;
+    do {
+      if (q - digits == 18) return false;
+      n = n * 10 + (*q - '0');
+      ++q;
+    } while (q < e && IsDigit(*q));
+  }
+  if (q < e && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+  if (negative) n = -n;
+  p = q;
+  return true;
+}
+
 // A field's value as read: where its text lies in the buffer, and what the value would be. A slot serves record after
 // record without being cleared: it holds a value of the record being read only when its reading is that record's.
 struct FieldText {
@@ -604,15 +655,27 @@ class Transcoder {
     const TypeDesc* type = nullptr;
     const ResolvedType* resolved = nullptr;
     bool anyDefault = false;
+    const FieldPlan* plan = nullptr;  // a record's: one per field
   };
   static const Resolution& Entry(const TypeDesc* t) {
     static thread_local Resolution entries[16];
     Resolution& e = entries[(reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) & 15];
     if (e.type != t) {
       const ResolvedType& rt = Resolve(*t);
-      e = {t, &rt, std::any_of(rt.fields.begin(), rt.fields.end(), [](const ResolvedField& f) { return f.info.hasDefault; })};
+      e = {t, &rt, std::any_of(rt.fields.begin(), rt.fields.end(), [](const ResolvedField& f) { return f.info.hasDefault; }),
+           PlanOf(rt)};
     }
     return e;
+  }
+  // The plan of a type's fields, made once a type (and thread).
+  static const FieldPlan* PlanOf(const ResolvedType& rt) {
+    static thread_local std::unordered_map<const ResolvedType*, std::vector<FieldPlan>> plans;
+    auto [at, made] = plans.try_emplace(&rt);
+    if (made) {
+      at->second.reserve(rt.fields.size());
+      for (const ResolvedField& f : rt.fields) at->second.push_back(PlanField(f));
+    }
+    return at->second.data();
   }
 
   bool Refused(std::string_view label) const { return options_.refuseLabel != nullptr && options_.refuseLabel(label); }
@@ -899,30 +962,15 @@ class Transcoder {
       case Kind::Int64:
       case Kind::IntEnum: {
         if (tag.integerString && t->kind == Kind::Int64) return false;
-        const char* e = ScanNumber(p, end_);
-        if (e == nullptr) return false;
-        // An optional minus and up to eighteen digits, as the codec reads an int64 at once.
-        const std::string_view v = SpanOf(p, e);
-        const size_t sign = v.front() == '-' ? 1 : 0;
-        if (v.size() - sign > 18) return false;
+        const char* spelt = p;
         int64_t n = 0;
-        for (size_t i = sign; i < v.size(); ++i) {
-          if (!IsDigit(v[i])) return false;
-          n = n * 10 + (v[i] - '0');
-        }
-        if (sign != 0) n = -n;
+        if (!ReadPlainInt64(p, end_, n)) return false;
         if (t->kind == Kind::IntEnum && !t->open() &&
             std::find(t->intValues.begin(), t->intValues.end(), n) == t->intValues.end()) {
           return false;
         }
-        // A JSON integer of so few digits is written as it is spelt, but for the sign of a zero.
-        if (n == 0) {
-          buf_ += '0';
-        } else {
-          buf_.append(v.data(), v.size());
-        }
+        WriteInt64(spelt, p, n);
         f.zero = n == 0;
-        p = e;
         break;
       }
       case Kind::Double: {
@@ -990,6 +1038,15 @@ class Transcoder {
     }
     if (type->kind == Kind::Optional) f.zero = false;
     return true;
+  }
+
+  // A JSON integer of so few digits is written as it is spelt, but for the sign of a zero.
+  [[gnu::always_inline]] void WriteInt64(const char* spelt, const char* end, int64_t n) {
+    if (n == 0) {
+      buf_ += '0';
+    } else {
+      buf_.append(spelt, end);
+    }
   }
 
   // An element or a map entry that decoded to nothing, as a list or a map writes it.
@@ -1176,7 +1233,8 @@ class Transcoder {
   bool Record(const char*& p, const TypeDesc* t, Facts& f, int depth, Sink& dst, std::string_view guard = {},
               size_t guardFrom = 0) {
     if (p >= end_ || *p != '{' || depth >= kTranscodeMaxDepth) return false;
-    const Resolution& entry = Entry(t);
+    // A copy: the entries are few, and a member of another type may take this one's place while it is read.
+    const Resolution entry = Entry(t);
     const ResolvedType& rt = *entry.resolved;
     if (!FixedOrder(rt)) return false;
     uint64_t reading = 0;
@@ -1199,16 +1257,17 @@ class Transcoder {
           fi = FindField(rt, key, hint);
         }
         if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
-        if (!Member(p, rt, fi, slots, reading, depth)) return false;
+        if (!Member(p, rt, entry.plan, fi, slots, reading, depth)) return false;
         if (!Next(p, '}', more)) return false;
       }
     }
-    return Finish(entry.anyDefault, rt, slots, reading, f, depth, dst);
+    return Finish(entry, rt, slots, reading, f, depth, dst);
   }
 
   // The record of the object whose members are these texts, in this order.
   bool RecordOfMembers(std::span<const TextMember> members, const TypeDesc* t) {
-    const Resolution& entry = Entry(t);
+    // A copy: the entries are few, and a member of another type may take this one's place while it is read.
+    const Resolution entry = Entry(t);
     const ResolvedType& rt = *entry.resolved;
     if (!FixedOrder(rt)) return false;
     uint64_t reading = 0;
@@ -1218,17 +1277,17 @@ class Transcoder {
     for (const TextMember& m : members) {
       end_ = m.text.data() + m.text.size();
       const char* p = Space(m.text.data());
-      const bool read = Member(p, rt, FindField(rt, m.key, hint), slots, reading, 0) && Space(p) == end_;
+      const bool read = Member(p, rt, entry.plan, FindField(rt, m.key, hint), slots, reading, 0) && Space(p) == end_;
       end_ = end;
       if (!read) return false;
     }
     Facts f;
-    return Finish(entry.anyDefault, rt, slots, reading, f, 0, out_);
+    return Finish(entry, rt, slots, reading, f, 0, out_);
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
-  bool Member(const char*& p, const ResolvedType& rt, int fi, std::vector<FieldText>& slots, uint64_t reading,
-              int depth) {
+  bool Member(const char*& p, const ResolvedType& rt, const FieldPlan* plan, int fi, std::vector<FieldText>& slots,
+              uint64_t reading, int depth) {
     if (fi < 0) {
       // A member no field reads is checked and passed over.
       p = ScanValue(p, end_, depth);
@@ -1236,7 +1295,30 @@ class Transcoder {
     }
     const ResolvedField& field = rt.fields[static_cast<size_t>(fi)];
     FieldText& slot = slots[static_cast<size_t>(fi)];
-    if (field.info.isConst) {
+    // The plain kinds are read here, as Value reads them, without its dispatch.
+    const FieldRead read = plan[fi].read;
+    if (read == FieldRead::kText && p < end_ && *p == '"' && depth + 1 < kTranscodeMaxDepth) {
+      at_ = buf_.size();
+      slot.begin = at_;
+      slot.facts = {.present = true};
+      if (!WriteString(p, slot.facts.zero)) return false;
+      slot.end = buf_.size();
+      slot.reading = reading;
+      return true;
+    }
+    if (read == FieldRead::kInt64 && p < end_ && *p != 'n' && depth + 1 < kTranscodeMaxDepth) {
+      at_ = buf_.size();
+      slot.begin = at_;
+      const char* spelt = p;
+      int64_t n = 0;
+      if (!ReadPlainInt64(p, end_, n)) return false;
+      WriteInt64(spelt, p, n);
+      slot.facts = {.present = true, .zero = n == 0};
+      slot.end = buf_.size();
+      slot.reading = reading;
+      return true;
+    }
+    if (read == FieldRead::kConst) {
       const std::string& c = field.info.constText;
       if (field.info.constPlain && static_cast<size_t>(end_ - p) >= c.size() + 2 && p[0] == '"' &&
           p[c.size() + 1] == '"' && SameSmall(p + 1, c.data(), c.size())) {
@@ -1259,8 +1341,9 @@ class Transcoder {
   // What a record's read members make of it: defaults read, then the record written in the codec's order after
   // them (at_ then tells where).
   template <typename Dst>
-  bool Finish(bool anyDefault, const ResolvedType& rt, std::vector<FieldText>& slots, uint64_t reading, Facts& f,
-              int depth, Dst& dst) {
+  bool Finish(const Resolution& entry, const ResolvedType& rt, std::vector<FieldText>& slots, uint64_t reading,
+              Facts& f, int depth, Dst& dst) {
+    const bool anyDefault = entry.anyDefault;
     // The fields the object leaves out that have a default read it.
     for (uint32_t i : anyDefault ? std::span<const uint32_t>(rt.codecKeyOrder) : std::span<const uint32_t>()) {
       const ResolvedField& field = rt.fields[i];
@@ -1293,7 +1376,7 @@ class Transcoder {
       }
       const Facts facts = slot.reading == reading ? slot.facts : Facts{};
       zero = zero && (!facts.present || facts.zero);
-      if (Omitted(field, facts)) continue;
+      if (entry.plan[i].omittable && Omitted(field, facts)) continue;
       if (!first) dst += ',';
       first = false;
       dst += field.keyLiteral;
