@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -502,21 +503,47 @@ enum class FieldRead : uint8_t {
   kInt64,  // a plain int64: a JSON integer of up to eighteen digits (anything else goes by Value)
   kConst,  // a constant: checked against it, its literal written whatever came
 };
+// What reading and writing a record ask of a field, side by side for all of a record's fields.
 struct FieldPlan {
+  std::string_view key;       // the member's key as it is written, unescaped
+  std::string_view literal;   // the key as the codec writes it, quoted, and its colon
+  std::string_view constant;  // a constant's literal as the encoder writes it, where constantKnown
   FieldRead read = FieldRead::kValue;
-  bool omittable = false;  // OmittedByCodec may leave it out, so the value's facts are asked
+  bool skip = false;           // json:"-": no member reads it
+  bool omittable = false;      // OmittedByCodec may leave it out, so the value's facts are asked
+  bool constantKnown = false;  // a constant whose literal the codec would write (else the codec decides)
 };
 
-FieldPlan PlanField(const ResolvedField& f) {
-  FieldPlan plan;
-  const TagInfo& info = f.info;
-  plan.omittable = (info.json.omitEmpty || info.json.omitZero) && !info.isConst;
-  if (info.isConst) {
-    plan.read = FieldRead::kConst;
-  } else if (f.type->kind == Kind::Text) {
-    plan.read = FieldRead::kText;
-  } else if (f.type->kind == Kind::Int64 && !info.integerString) {
-    plan.read = FieldRead::kInt64;
+// A constant field's literal as EncodeValue writes it; false where it could not be made.
+bool MakeConstLiteral(const ResolvedField& f, std::string& text);
+
+// A record type's plan, made once a type (and thread); its texts stay where they are.
+struct RecordPlan {
+  std::vector<FieldPlan> fields;
+  std::vector<std::string> constants;
+};
+
+std::unique_ptr<RecordPlan> MakePlan(const ResolvedType& rt) {
+  auto plan = std::make_unique<RecordPlan>();
+  plan->fields.resize(rt.fields.size());
+  plan->constants.resize(rt.fields.size());
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const ResolvedField& f = rt.fields[i];
+    const TagInfo& info = f.info;
+    FieldPlan& fp = plan->fields[i];
+    fp.key = info.json.key;
+    fp.literal = f.keyLiteral;
+    fp.skip = info.json.skip;
+    fp.omittable = (info.json.omitEmpty || info.json.omitZero) && !info.isConst;
+    if (info.isConst) {
+      fp.read = FieldRead::kConst;
+      fp.constantKnown = MakeConstLiteral(f, plan->constants[i]);
+      fp.constant = plan->constants[i];
+    } else if (f.type->kind == Kind::Text) {
+      fp.read = FieldRead::kText;
+    } else if (f.type->kind == Kind::Int64 && !info.integerString) {
+      fp.read = FieldRead::kInt64;
+    }
   }
   return plan;
 }
@@ -667,15 +694,11 @@ class Transcoder {
     }
     return e;
   }
-  // The plan of a type's fields, made once a type (and thread).
   static const FieldPlan* PlanOf(const ResolvedType& rt) {
-    static thread_local std::unordered_map<const ResolvedType*, std::vector<FieldPlan>> plans;
-    auto [at, made] = plans.try_emplace(&rt);
-    if (made) {
-      at->second.reserve(rt.fields.size());
-      for (const ResolvedField& f : rt.fields) at->second.push_back(PlanField(f));
-    }
-    return at->second.data();
+    static thread_local std::unordered_map<const ResolvedType*, std::unique_ptr<RecordPlan>> plans;
+    std::unique_ptr<RecordPlan>& plan = plans[&rt];
+    if (!plan) plan = MakePlan(rt);
+    return plan->fields.data();
   }
 
   bool Refused(std::string_view label) const { return options_.refuseLabel != nullptr && options_.refuseLabel(label); }
@@ -881,14 +904,7 @@ class Transcoder {
     if (k.field != &f) {
       k.field = &f;
       k.text.clear();
-      const TypeDesc* t = Under(f.type);
-      const Kind kind = t != nullptr ? t->kind : Kind::Any;
-      if ((kind == Kind::Text || kind == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
-        k.text = '"' + f.info.constText + '"';
-        k.ok = true;
-      } else {
-        k.ok = static_cast<bool>(json::AppendCompact(k.text, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
-      }
+      k.ok = MakeConstLiteral(f, k.text);
     }
     if (!k.ok) return false;
     dst += k.text;
@@ -1213,13 +1229,15 @@ class Transcoder {
     }
   }
 
-  static int FindField(const ResolvedType& rt, std::string_view key, size_t& hint) {
-    const size_t n = rt.fields.size();
+  [[gnu::always_inline]] static bool KeyIs(const FieldPlan& f, std::string_view key) {
+    return f.key.size() == key.size() && !f.skip && SameSmall(f.key.data(), key.data(), key.size());
+  }
+
+  static int FindField(const FieldPlan* plan, size_t n, std::string_view key, size_t& hint) {
     // Members mostly come in the order the fields are declared.
-    if (hint < n && rt.fields[hint].info.json.key == key && !rt.fields[hint].info.json.skip) return static_cast<int>(hint++);
+    if (hint < n && KeyIs(plan[hint], key)) return static_cast<int>(hint++);
     for (size_t i = 0; i < n; ++i) {
-      const ResolvedField& f = rt.fields[i];
-      if (f.info.json.key == key && !f.info.json.skip) {
+      if (KeyIs(plan[i], key)) {
         hint = i + 1;
         return static_cast<int>(i);
       }
@@ -1248,13 +1266,12 @@ class Transcoder {
       for (bool more = true; more; ++index) {
         std::string_view key;
         int fi = -1;
-        if (hint < rt.fields.size() && !rt.fields[hint].info.json.skip &&
-            ReadKnownKey(p, rt.fields[hint].info.json.key)) {
-          key = rt.fields[hint].info.json.key;
+        if (hint < rt.fields.size() && !entry.plan[hint].skip && ReadKnownKey(p, entry.plan[hint].key)) {
+          key = entry.plan[hint].key;
           fi = static_cast<int>(hint++);
         } else {
           if (!ReadKey(p, key)) return false;
-          fi = FindField(rt, key, hint);
+          fi = FindField(entry.plan, rt.fields.size(), key, hint);
         }
         if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
         if (!Member(p, rt, entry.plan, fi, slots, reading, depth)) return false;
@@ -1277,7 +1294,9 @@ class Transcoder {
     for (const TextMember& m : members) {
       end_ = m.text.data() + m.text.size();
       const char* p = Space(m.text.data());
-      const bool read = Member(p, rt, entry.plan, FindField(rt, m.key, hint), slots, reading, 0) && Space(p) == end_;
+      const bool read =
+          Member(p, rt, entry.plan, FindField(entry.plan, rt.fields.size(), m.key, hint), slots, reading, 0) &&
+          Space(p) == end_;
       end_ = end;
       if (!read) return false;
     }
@@ -1365,21 +1384,23 @@ class Transcoder {
     bool first = true;
     bool zero = true;
     for (uint32_t i : rt.codecKeyOrder) {
-      const ResolvedField& field = rt.fields[i];
+      const FieldPlan& plan = entry.plan[i];
       const FieldText& slot = slots[i];
-      if (field.info.isConst) {
+      if (plan.read == FieldRead::kConst) {
+        if (!plan.constantKnown) return false;
         if (!first) dst += ',';
         first = false;
-        dst += field.keyLiteral;
-        if (!ConstLiteral(field, dst)) return false;
+        dst += plan.literal;
+        dst += plan.constant;
         continue;
       }
+      const ResolvedField& field = rt.fields[i];
       const Facts facts = slot.reading == reading ? slot.facts : Facts{};
       zero = zero && (!facts.present || facts.zero);
-      if (entry.plan[i].omittable && Omitted(field, facts)) continue;
+      if (plan.omittable && Omitted(field, facts)) continue;
       if (!first) dst += ',';
       first = false;
-      dst += field.keyLiteral;
+      dst += plan.literal;
       if (facts.present) {
         AppendBuffered(dst, slot.begin, slot.end - slot.begin);
       } else if (!Absent(field.type, field.info, depth + 1, dst)) {
@@ -1498,6 +1519,16 @@ class Transcoder {
   size_t at_ = 0;
   std::string& text_;
 };
+
+bool MakeConstLiteral(const ResolvedField& f, std::string& text) {
+  const TypeDesc* t = Under(f.type);
+  const Kind kind = t != nullptr ? t->kind : Kind::Any;
+  if ((kind == Kind::Text || kind == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
+    text = '"' + f.info.constText + '"';
+    return true;
+  }
+  return static_cast<bool>(json::AppendCompact(text, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
+}
 
 }  // namespace
 
