@@ -1273,7 +1273,9 @@ class Transcoder {
           if (!ReadKey(p, key)) return false;
           fi = FindField(entry.plan, rt.fields.size(), key, hint);
         }
-        if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
+        if (key.size() == guard.size() && !guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) {
+          return false;
+        }
         if (!Member(p, rt, entry.plan, fi, slots, reading, depth)) return false;
         if (!Next(p, '}', more)) return false;
       }
@@ -1305,7 +1307,8 @@ class Transcoder {
   }
 
   // The member at p read into the slot of field fi (-1: no field reads it).
-  bool Member(const char*& p, const ResolvedType& rt, const FieldPlan* plan, int fi, std::vector<FieldText>& slots,
+  [[gnu::always_inline]] bool Member(const char*& p, const ResolvedType& rt, const FieldPlan* plan, int fi,
+                                     std::vector<FieldText>& slots,
               uint64_t reading, int depth) {
     if (fi < 0) {
       // A member no field reads is checked and passed over.
