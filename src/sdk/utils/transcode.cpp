@@ -684,15 +684,16 @@ class Transcoder {
     bool anyDefault = false;
     const FieldPlan* plan = nullptr;  // a record's: one per field
   };
-  static const Resolution& Entry(const TypeDesc* t) {
+  [[gnu::always_inline]] static const Resolution& Entry(const TypeDesc* t) {
     static thread_local Resolution entries[16];
     Resolution& e = entries[(reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) & 15];
-    if (e.type != t) {
-      const ResolvedType& rt = Resolve(*t);
-      e = {t, &rt, std::any_of(rt.fields.begin(), rt.fields.end(), [](const ResolvedField& f) { return f.info.hasDefault; }),
-           PlanOf(rt)};
-    }
+    if (e.type != t) Enter(e, t);
     return e;
+  }
+  [[gnu::noinline]] static void Enter(Resolution& e, const TypeDesc* t) {
+    const ResolvedType& rt = Resolve(*t);
+    e = {t, &rt, std::any_of(rt.fields.begin(), rt.fields.end(), [](const ResolvedField& f) { return f.info.hasDefault; }),
+         PlanOf(rt)};
   }
   static const FieldPlan* PlanOf(const ResolvedType& rt) {
     static thread_local std::unordered_map<const ResolvedType*, std::unique_ptr<RecordPlan>> plans;
@@ -724,7 +725,7 @@ class Transcoder {
   }
 
   // A string literal at p as the codec writes the text it holds, appended to the buffer; p moves past it.
-  bool WriteString(const char*& p, bool& empty) {
+  [[gnu::always_inline]] bool WriteString(const char*& p, bool& empty) {
     if (p >= end_ || *p != '"') return false;
     const size_t mark = buf_.size();
     const char* at = p;
@@ -737,6 +738,10 @@ class Transcoder {
       case StringCopy::kOther:
         break;
     }
+    return WriteDecodedString(p, mark, empty);
+  }
+  // What CopyString leaves: the literal decoded, then written as the codec writes a text.
+  [[gnu::noinline]] bool WriteDecodedString(const char*& p, size_t mark, bool& empty) {
     buf_.resize(mark);
     std::string_view s;
     if (!ReadString(p, s)) return false;
