@@ -502,13 +502,16 @@ enum class FieldRead : uint8_t {
   kText,   // a plain text: a string literal copied as the codec writes it (anything else goes by Value)
   kInt64,  // a plain int64: a JSON integer of up to eighteen digits (anything else goes by Value)
   kConst,  // a constant: checked against it, its literal written whatever came
+  kObject,  // a record or a discriminated union, where an object comes (anything else goes by Value)
 };
 // What reading and writing a record ask of a field, side by side for all of a record's fields.
 struct FieldPlan {
   std::string_view key;       // the member's key as it is written, unescaped
   std::string_view literal;   // the key as the codec writes it, quoted, and its colon
   std::string_view constant;  // a constant's literal as the encoder writes it, where constantKnown
+  const TypeDesc* target = nullptr;  // the type under the field's pointers
   FieldRead read = FieldRead::kValue;
+  bool optional = false;       // the field's type is a pointer: a value read is never its zero value
   bool skip = false;           // json:"-": no member reads it
   bool omittable = false;      // OmittedByCodec may leave it out, so the value's facts are asked
   bool constantKnown = false;  // a constant whose literal the codec would write (else the codec decides)
@@ -535,14 +538,19 @@ std::unique_ptr<RecordPlan> MakePlan(const ResolvedType& rt) {
     fp.literal = f.keyLiteral;
     fp.skip = info.json.skip;
     fp.omittable = (info.json.omitEmpty || info.json.omitZero) && !info.isConst;
+    fp.optional = f.type->kind == Kind::Optional;
+    fp.target = Under(f.type);
+    const Kind kind = fp.target != nullptr ? fp.target->kind : Kind::Any;
     if (info.isConst) {
       fp.read = FieldRead::kConst;
       fp.constantKnown = MakeConstLiteral(f, plan->constants[i]);
       fp.constant = plan->constants[i];
-    } else if (f.type->kind == Kind::Text) {
+    } else if (kind == Kind::Text) {
       fp.read = FieldRead::kText;
-    } else if (f.type->kind == Kind::Int64 && !info.integerString) {
+    } else if (kind == Kind::Int64 && !info.integerString) {
       fp.read = FieldRead::kInt64;
+    } else if (kind == Kind::Record || kind == Kind::Union) {
+      fp.read = FieldRead::kObject;
     }
   }
   return plan;
@@ -1323,12 +1331,14 @@ class Transcoder {
     const ResolvedField& field = rt.fields[static_cast<size_t>(fi)];
     FieldText& slot = slots[static_cast<size_t>(fi)];
     // The plain kinds are read here, as Value reads them, without its dispatch.
-    const FieldRead read = plan[fi].read;
+    const FieldPlan& fp = plan[fi];
+    const FieldRead read = fp.read;
     if (read == FieldRead::kText && p < end_ && *p == '"' && depth + 1 < kTranscodeMaxDepth) {
       at_ = buf_.size();
       slot.begin = at_;
       slot.facts = {.present = true};
       if (!WriteString(p, slot.facts.zero)) return false;
+      if (fp.optional) slot.facts.zero = false;
       slot.end = buf_.size();
       slot.reading = reading;
       return true;
@@ -1340,7 +1350,20 @@ class Transcoder {
       int64_t n = 0;
       if (!ReadPlainInt64(p, end_, n)) return false;
       WriteInt64(spelt, p, n);
-      slot.facts = {.present = true, .zero = n == 0};
+      slot.facts = {.present = true, .zero = n == 0 && !fp.optional};
+      slot.end = buf_.size();
+      slot.reading = reading;
+      return true;
+    }
+    if (read == FieldRead::kObject && p < end_ && *p == '{' && depth + 1 < kTranscodeMaxDepth) {
+      at_ = buf_.size();
+      Facts f{.present = true};
+      const bool ok = fp.target->kind == Kind::Record ? Record(p, fp.target, f, depth + 1, buf_)
+                                                      : Union(p, fp.target, f, depth + 1, buf_);
+      if (!ok) return false;
+      if (fp.optional) f.zero = false;
+      slot.facts = f;
+      slot.begin = at_;
       slot.end = buf_.size();
       slot.reading = reading;
       return true;
