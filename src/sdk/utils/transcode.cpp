@@ -518,7 +518,15 @@ struct FieldPlan {
 };
 
 // A constant field's literal as EncodeValue writes it; false where it could not be made.
-bool MakeConstLiteral(const ResolvedField& f, std::string& text);
+bool MakeConstLiteral(const ResolvedField& f, std::string& text) {
+  const TypeDesc* t = Under(f.type);
+  const Kind kind = t != nullptr ? t->kind : Kind::Any;
+  if ((kind == Kind::Text || kind == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
+    text = '"' + f.info.constText + '"';
+    return true;
+  }
+  return static_cast<bool>(json::AppendCompact(text, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
+}
 
 // A record type's plan, made once a type (and thread); its texts stay where they are.
 struct RecordPlan {
@@ -884,17 +892,24 @@ class Transcoder {
         return true;
       case Kind::Record: {
         if (depth >= kTranscodeMaxDepth) return false;
-        const ResolvedType& rt = Resolved(type);
+        const Resolution entry = Entry(type);
+        const ResolvedType& rt = *entry.resolved;
         if (!FixedOrder(rt)) return false;
         dst += '{';
         bool first = true;
         for (uint32_t i : rt.codecKeyOrder) {
           const ResolvedField& f = rt.fields[i];
+          const FieldPlan& plan = entry.plan[i];
           if (Omitted(f, Facts{})) continue;
           if (!first) dst += ',';
           first = false;
-          dst += f.keyLiteral;
-          if (f.info.isConst ? !ConstLiteral(f, dst) : !Absent(f.type, f.info, depth + 1, dst)) return false;
+          dst += plan.literal;
+          if (plan.read == FieldRead::kConst) {
+            if (!plan.constantKnown) return false;
+            dst += plan.constant;
+          } else if (!Absent(f.type, f.info, depth + 1, dst)) {
+            return false;
+          }
         }
         dst += '}';
         return true;
@@ -902,26 +917,6 @@ class Transcoder {
       default:
         return false;
     }
-  }
-
-  // A constant field's literal as EncodeValue writes it, made once a field (a few fields' are kept).
-  template <typename Dst>
-  static bool ConstLiteral(const ResolvedField& f, Dst& dst) {
-    struct Kept {
-      const ResolvedField* field = nullptr;
-      std::string text;
-      bool ok = false;
-    };
-    static thread_local Kept kept[32];
-    Kept& k = kept[(reinterpret_cast<uintptr_t>(&f) / alignof(ResolvedField)) & 31];
-    if (k.field != &f) {
-      k.field = &f;
-      k.text.clear();
-      k.ok = MakeConstLiteral(f, k.text);
-    }
-    if (!k.ok) return false;
-    dst += k.text;
-    return true;
   }
 
   // CheckConst, for the texts it is plain to compare.
@@ -1286,9 +1281,7 @@ class Transcoder {
           if (!ReadKey(p, key)) return false;
           fi = FindField(entry.plan, rt.fields.size(), key, hint);
         }
-        if (key.size() == guard.size() && !guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) {
-          return false;
-        }
+        if (!guard.empty() && index >= guardFrom && EqualFoldASCII(key, guard)) return false;
         if (!Member(p, rt, entry.plan, fi, slots, reading, depth)) return false;
         if (!Next(p, '}', more)) return false;
       }
@@ -1321,8 +1314,7 @@ class Transcoder {
 
   // The member at p read into the slot of field fi (-1: no field reads it).
   [[gnu::always_inline]] bool Member(const char*& p, const ResolvedType& rt, const FieldPlan* plan, int fi,
-                                     std::vector<FieldText>& slots,
-              uint64_t reading, int depth) {
+                                     std::vector<FieldText>& slots, uint64_t reading, int depth) {
     if (fi < 0) {
       // A member no field reads is checked and passed over.
       p = ScanValue(p, end_, depth);
@@ -1550,16 +1542,6 @@ class Transcoder {
   size_t at_ = 0;
   std::string& text_;
 };
-
-bool MakeConstLiteral(const ResolvedField& f, std::string& text) {
-  const TypeDesc* t = Under(f.type);
-  const Kind kind = t != nullptr ? t->kind : Kind::Any;
-  if ((kind == Kind::Text || kind == Kind::TextEnum) && f.info.constPlain && f.info.constText != "null") {
-    text = '"' + f.info.constText + '"';
-    return true;
-  }
-  return static_cast<bool>(json::AppendCompact(text, handleDefaultConstValue(f.info.constText, *f.type, f.tag)));
-}
 
 }  // namespace
 
