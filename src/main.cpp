@@ -187,6 +187,18 @@ void HoldClosedStandardDescriptors() {
   }
 }
 
+// Ends the process once its output is flushed. The libraries a call loaded would otherwise take their state apart
+// on the way out (the TLS library's tables, the transport's connections, their heap): work that no one waits for
+// and that the system does at once when the process ends, about a thirtieth of a single call's time. The program's
+// own state that has to reach a file or the terminal is written before the command returns. The sanitizers' leak
+// check runs at exit, after the usual teardown: their builds return from main as before.
+int EndProcess(int code) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  ::_exit(code);
+#endif
+  return code;
+}
+
 }  // namespace
 
 // The heap by default gives back every free run of over 128 KB at its top at once: a command that reads answer after
@@ -220,7 +232,7 @@ int main(int argc, char** argv) {
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);
-    return FinishOutput(1);
+    return EndProcess(FinishOutput(1));
   }
   const vorn::Error& err = run.err;
   if (err && !AlreadyRendered(err)) {
@@ -230,5 +242,5 @@ int main(int argc, char** argv) {
     const std::string text = (process.isTerminal(STDERR_FILENO) ? vorn::utf8::EscapeControls(message) : message) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
-  return FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0);
+  return EndProcess(FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0));
 }
